@@ -2,6 +2,7 @@
 #include "shell/base_connector.h"
 
 #include "core/file_utils.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/paths.h"
@@ -22,6 +23,8 @@ BaseFormDesigner::BaseFormDesigner(Form* form)
       formData_(std::make_unique<BaseSourceFormData>(form)),
       languageLoader_(std::make_unique<LanguageLoader>()),
       rootPath_(platform::ui::ProgramFolder()) {
+  // A document's window shows the faults of its own work.
+  if (form) form->SetShowsFaults(true);
   // The settings read the designer's paths, so they come after every member.
   settings_ = std::make_unique<BaseSettings>(this);
 }
@@ -220,6 +223,8 @@ int BaseConnector::ShowFormModal() {
 
 int BaseConnector::ShowFormInternal(bool modal) {
   if (!form_) return 0;
+  // What the window starts while it is configured and opens its file is its own work.
+  const platform::threading::FaultScope faults(form_.get());
   if (formParent_) {
     form_->EmbedIn(formParent_);
     form_->SetState(platform::ui::WindowState::Maximized);

@@ -19,6 +19,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/exception.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/message_dialog.h"
@@ -62,7 +63,11 @@ std::shared_ptr<wp::InternalRichTextDocumentServer> FormDocsCreateServer() {
 
 }  // namespace
 
-FormDocs::FormDocs() : server_(FormDocsCreateServer()) {
+FormDocs::FormDocs() {
+  // The layout workers the window starts are its own work: their faults show in it.
+  SetShowsFaults(true);
+  const platform::threading::FaultScope faults(this);
+  server_ = FormDocsCreateServer();
   control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
   control_->SetDocumentServer(server_.get());
   // The window's creation: a maximised window (the ribbon form's glass effect has no

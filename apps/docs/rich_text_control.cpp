@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/handler_faults.h"
 #include "platform/ui/services/message_dialog.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_hyperlinks.h"
@@ -31,6 +32,7 @@
 #include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -344,8 +346,13 @@ void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType sou
     command.Execute();
   } catch (const std::exception& error) {
     // A command that cannot do what was asked says so; the document stays as the model's
-    // update left it.
-    ShowError(core::U16(error.what()));
+    // update left it. One that failed because the layout stopped on an error is that
+    // fault again: the window already shows it, so no message comes with each key.
+    wp::BackgroundFormatter* formatter = view_ ? view_->Formatter() : nullptr;
+    if (formatter && formatter->WorkerError())
+      platform::ui::ReportHandlerFault();
+    else
+      ShowError(core::U16(error.what()));
   }
   if (updateLevel_ == 0 && OnChanged) OnChanged();
 }

@@ -111,8 +111,8 @@ class ScannerDeviceSearchTask : public platform::threading::ITask {
         for (int i = 0; i < count; ++i)
           if (TwainSource* source = twain_.Source(i)) names.push_back(source->ProductName());
       }
-    } catch (const std::exception&) {
-      names.clear();  // a backend that failed: no scanner to offer
+    } catch (...) {
+      names.clear();  // a backend that failed: no scanner to offer (and the wait ends)
     }
     {
       std::lock_guard<std::mutex> lock(search_->mutex);

@@ -12,6 +12,7 @@
 #include "pdf/viewer/page_export.h"
 #include "pdf/viewer/viewer_base.h"
 #include "platform/graphics/canvas_argb.h"
+#include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::pdf {
@@ -60,7 +61,10 @@ TaskCompletedStatus PDFRenderPageTask::Run(const TaskCancelCallback& isCancelled
       }
     }
   } catch (...) {
+    // The page stays unrendered, and the viewer's window says why.
     status = TaskCompletedStatus::Fail;
+    platform::threading::ReportFault(platform::threading::CurrentFaultOwner(),
+                                     std::current_exception());
   }
   status_.store(status);
   return status;

@@ -2,11 +2,14 @@
 #include "platform/scan/data_source.h"
 
 #include <cstring>
+#include <exception>
+#include <new>
 
 #include "platform/scan/dib_builder.h"
 #include "platform/scan/sane_options.h"
 #include "platform/scan/source_dialog.h"
 #include "platform/scan/twain_memory.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/services/message_dialog.h"
 
 namespace qv::platform::scan {
@@ -251,8 +254,17 @@ void DataSource::StartAcquisition() {
   batchOpen_ = true;
   Acquisition* a = acquisition_.get();
   sane::Device* device = device_.get();
-  a->thread = std::thread([device, a, dpiX, dpiY] {
-    ReadImage(device, dpiX, dpiY, a->status, a->message, a->dib);
+  a->thread = threading::StartWorkerThread([device, a, dpiX, dpiY] {
+    try {
+      ReadImage(device, dpiX, dpiY, a->status, a->message, a->dib);
+    } catch (const std::bad_alloc&) {
+      a->status = sane::kNoMem;
+      a->message = "There is not enough memory for the image.";
+    } catch (const std::exception& e) {
+      // The scan ends with the reason, as for a device's own error.
+      a->status = sane::kInvalid;
+      a->message = e.what();
+    }
     a->done.store(true);
   });
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::platform::threading {
@@ -19,14 +20,19 @@ struct Job {
   std::shared_ptr<ITask> Task;
   bool CompleteOnUiThread = false;
   const void* Owner = nullptr;
+  // Whose work the task is (the fault owner where it was queued): its faults go there.
+  const void* FaultOwner = nullptr;
   std::shared_ptr<std::atomic<bool>> Cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
-void Complete(const std::shared_ptr<ITask>& task, TaskCompletedStatus status) {
+void Complete(const std::shared_ptr<ITask>& task, TaskCompletedStatus status,
+              const void* faultOwner) {
+  const FaultScope scope(faultOwner);
   try {
     task->OnComplete(status);
   } catch (...) {
     // A completion handler must not take the worker or the UI loop down with it.
+    ReportFault(faultOwner, std::current_exception());
   }
 }
 }  // namespace task_dispatcher_jobs
@@ -65,19 +71,26 @@ struct TaskDispatcher::Impl {
     auto cancelled = job.Cancelled;
     const TaskCancelCallback isCancelled = [cancelled] { return cancelled->load(); };
     TaskCompletedStatus status;
-    try {
-      status = job.Task->Run(isCancelled);
-    } catch (...) {
-      status = TaskCompletedStatus::Fail;
+    {
+      const FaultScope scope(job.FaultOwner);
+      try {
+        status = job.Task->Run(isCancelled);
+      } catch (...) {
+        // The task fails, and its owner's window says why.
+        status = TaskCompletedStatus::Fail;
+        ReportFault(job.FaultOwner, std::current_exception());
+      }
     }
     if (job.CompleteOnUiThread) {
-      auto work = [task = job.Task, status] { task_dispatcher_jobs::Complete(task, status); };
+      auto work = [task = job.Task, status, owner = job.FaultOwner] {
+        task_dispatcher_jobs::Complete(task, status, owner);
+      };
       if (job.Owner)
         PostToUiThread(job.Owner, std::move(work));
       else
         PostToUiThread(std::move(work));
     } else {
-      task_dispatcher_jobs::Complete(job.Task, status);
+      task_dispatcher_jobs::Complete(job.Task, status, job.FaultOwner);
     }
   }
 };
@@ -120,6 +133,7 @@ void TaskDispatcher::Queue(std::shared_ptr<ITask> task, bool completeOnUiThread,
   job->Task = std::move(task);
   job->CompleteOnUiThread = completeOnUiThread;
   job->Owner = owner;
+  job->FaultOwner = CurrentFaultOwner();
   {
     std::lock_guard lock(impl_->mutex);
     if (impl_->stopping) job->Cancelled->store(true);

@@ -18,7 +18,8 @@ class ITask {
  public:
   virtual ~ITask() = default;
   // Runs on a worker thread. Asks `isCancelled` between its steps and answers how it
-  // ended; an exception counts as Fail.
+  // ended; an exception counts as Fail and is reported (fault_report.h) to the fault owner
+  // of the thread that queued the task, as is one that OnComplete raises.
   virtual TaskCompletedStatus Run(const TaskCancelCallback& isCancelled) = 0;
   // Runs after Run with its answer: on the UI thread (PostToUiThread) when the task was
   // handed over from the UI thread, otherwise on the worker right after Run.

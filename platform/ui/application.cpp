@@ -8,9 +8,15 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+#include <exception>
+
+#include "core/exception.h"
 #include "platform/display/screen.h"
+#include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/suite_style.h"
 #include "platform/ui/toolkit_dialogs.h"
 
@@ -18,20 +24,85 @@ namespace qv::platform::ui {
 
 namespace {
 Application* gInstance = nullptr;
+
+// The application object of the toolkit: every event goes through notify, which catches
+// what a handler lets escape, so that one window's fault never ends the process.
+class SuiteApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    // The window whose event this is owns its faults, and the work it starts; an event of
+    // a window that shows no faults (a dialog) belongs to the event it is handled within.
+    const Form* form = FaultFormOfObject(receiver);
+    const void* owner = form ? form : threading::CurrentFaultOwner();
+    const threading::FaultScope scope(owner);
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      threading::ReportFault(owner, std::current_exception());
+      return false;
+    }
+  }
+};
+
+// The user's text of a fault: our own exceptions' message, else the library's.
+String FaultMessage(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const core::Exception& e) {
+    return e.Message();
+  } catch (...) {
+    return core::U16(threading::FaultText(error));
+  }
+}
+
+constexpr char16_t kFaultNotice[] =
+    u"An error stopped part of the work on this document: %s The document stays open; save "
+    u"it to keep your changes.";
+
+// Shows a fault in its owner's window once the event that raised it has ended (a fault of
+// painting must not paint within the paint); a fault of no window in a message. The fault
+// of a window that has gone meanwhile is only written out.
+void ShowFault(const void* owner, const std::exception_ptr& error) {
+  PostToUiThread([owner, text = FaultMessage(error)] {
+    if (Form* form = Form::FromFaultOwner(owner)) {
+      String notice = kFaultNotice;
+      notice.replace(notice.find(u"%s"), 2, text);
+      form->ShowFault(notice);
+      return;
+    }
+    if (owner) {
+      std::fprintf(stderr, "QV Office: %s\n", core::U8(text).c_str());
+      return;
+    }
+    // One message at a time: a fault that repeats while it is open is not stacked.
+    static bool showing = false;
+    if (showing) return;
+    showing = true;
+    try {
+      MessageDlg(text, MsgDlgType::Error, {MsgDlgBtn::OK});
+    } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to tell
+    }
+    showing = false;
+  });
+}
 }  // namespace
 
 struct Application::Impl {
   std::unique_ptr<QApplication> app;
+  threading::FaultHandler previousFaultHandler;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
-  impl_->app = std::make_unique<QApplication>(argc, argv);
+  impl_->app = std::make_unique<SuiteApplication>(argc, argv);
   SetUiWorkQueueInstalled(true);
   gInstance = this;
   InstallToolkitDialogPresenters(true);
   ApplySuiteStyle();
   // Work that engines hand to the UI thread now runs in the event loop.
   threading::SetUiThreadPoster([](threading::UiWork work) { PostToUiThread(std::move(work)); });
+  impl_->previousFaultHandler = threading::SetFaultHandler(ShowFault);
   // The engines read the resolution of a real screen once, at start-up.
   if (HasDisplay()) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -44,6 +115,7 @@ Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>(
 
 Application::~Application() {
   RunApplicationExitRoutines();
+  threading::SetFaultHandler(std::move(impl_->previousFaultHandler));
   threading::SetUiThreadPoster(nullptr);
   InstallToolkitDialogPresenters(false);
   gInstance = nullptr;

@@ -17,6 +17,7 @@
 
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
+#include "platform/ui/services/handler_faults.h"
 
 namespace qv::platform::ui {
 
@@ -217,7 +218,7 @@ void Button::Init(StringView caption) {
   QObject::connect(b, &QToolButton::clicked, b, [this] {
     if (OnClick) {
       auto handler = OnClick;
-      handler();
+      RunHandler(handler);
     }
   });
 }

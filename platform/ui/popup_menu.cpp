@@ -7,8 +7,10 @@
 #include <QMenu>
 #include <QPointer>
 
+#include "platform/threading/fault_report.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
+#include "platform/ui/services/handler_faults.h"
 
 namespace qv::platform::ui {
 
@@ -16,6 +18,8 @@ struct PopupMenu::Impl {
   std::unique_ptr<QMenu> menu = std::make_unique<QMenu>();
   std::vector<QAction*> actions;  // owned by the menu
   std::vector<std::function<void()>> handlers;
+  // Whose work the items are: the fault owner current when the menu was opened.
+  const void* faultOwner = nullptr;
 };
 
 PopupMenu::PopupMenu() : impl_(std::make_unique<Impl>()) {}
@@ -31,7 +35,10 @@ int PopupMenu::AddItem(StringView caption, std::function<void()> onClick) {
       a, &QAction::triggered, impl_->menu.get(),
       [this, index] {
         if (static_cast<size_t>(index) >= impl_->handlers.size()) return;
-        if (auto h = impl_->handlers[static_cast<size_t>(index)]) h();
+        if (auto h = impl_->handlers[static_cast<size_t>(index)]) {
+          const threading::FaultScope scope(impl_->faultOwner);
+          RunHandler(h);
+        }
       },
       Qt::QueuedConnection);
   return index;
@@ -102,10 +109,12 @@ void PopupMenu::ClickItem(int index) {
 }
 
 void PopupMenu::Popup(int screenX, int screenY) {
+  impl_->faultOwner = threading::CurrentFaultOwner();
   impl_->menu->popup(QPoint(screenX, screenY));
 }
 
 void PopupMenu::PopupAtCursor() {
+  impl_->faultOwner = threading::CurrentFaultOwner();
   impl_->menu->popup(QCursor::pos());
 }
 

@@ -13,6 +13,9 @@
 #include "platform/ui/services/cursors.h"
 #include "platform/ui/services/qt_strings.h"
 
+class QObject;
+class QWidget;
+
 namespace qv::platform::ui {
 
 class Widget;
@@ -58,6 +61,10 @@ inline MouseButton MouseButtonOfQt(Qt::MouseButton b) {
 
 // The Qt cursor that shows a shape of the cursor table.
 Qt::CursorShape QtCursorShape(CursorShape shape);
+
+// The nearest window that shows faults (Form::ShowsFaults) holding the object, or null.
+class Form;
+Form* FaultFormOfObject(QObject* object);
 
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);

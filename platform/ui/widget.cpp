@@ -25,10 +25,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_set>
 
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/info_bar.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_dock_layout.h"
 
@@ -281,6 +283,7 @@ class FormWidget : public QWidget {
     if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
   }
   void Detach() { owner_ = nullptr; }
+  Form* Owner() const { return owner_; }
   bool movePending = false;
 
  protected:
@@ -411,11 +414,48 @@ class FormWidget : public QWidget {
   bool watching_ = false;
 };
 
+namespace {
+// The live windows, for faults that name one as their owner (UI thread only).
+std::unordered_set<const Form*>& LiveForms() {
+  static std::unordered_set<const Form*> forms;
+  return forms;
+}
+}  // namespace
+
 Form::Form() : Widget(nullptr) {
   SetNative(new FormWidget(this));
+  LiveForms().insert(this);
+}
+
+Form* Form::FromFaultOwner(const void* owner) {
+  auto& forms = LiveForms();
+  const auto it = forms.find(static_cast<const Form*>(owner));
+  return it == forms.end() ? nullptr : const_cast<Form*>(*it);
+}
+
+void Form::ShowFault(StringView message) {
+  if (!faultBar_) {
+    faultBar_ = std::make_unique<InfoBar>();
+    faultBar_->SetParent(*this, Align::Top);
+  } else if (faultBar_->Visible() && faultBar_->Text() == message) {
+    return;
+  }
+  faultBar_->ShowMessage(message);
+  if (OnFault) {
+    auto handler = OnFault;
+    handler(String(message));
+  }
+}
+
+Form* FaultFormOfObject(QObject* object) {
+  for (; object; object = object->parent())
+    if (auto* form = dynamic_cast<FormWidget*>(object))
+      if (Form* owner = form->Owner(); owner && owner->ShowsFaults()) return owner;
+  return nullptr;
 }
 
 Form::~Form() {
+  LiveForms().erase(this);
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {
     w->Detach();
     if (loop_) static_cast<QEventLoop*>(loop_)->quit();

@@ -251,6 +251,24 @@ class Form : public Widget {
     return parent_;
   }
 
+  // ---- faults: exceptions that escaped the window's handlers or its work ----
+  // A document's window (a tab's host): its faults show in it, and those of the windows it
+  // holds or opens stop here instead of going on to the window it is embedded in.
+  void SetShowsFaults(bool on) { showsFaults_ = on; }
+  bool ShowsFaults() const { return showsFaults_; }
+  // Shows the message in a bar across the window's top (below the controls aligned there
+  // before it), then runs OnFault; the same message twice shows once.
+  void ShowFault(StringView message);
+  // The bar; null until the first fault.
+  class InfoBar* FaultBar() const {
+    return faultBar_.get();
+  }
+  // After a fault was shown: the host stops the work that failed (the rest goes on).
+  std::function<void(const String& message)> OnFault;
+  // The live window behind a fault owner (platform/threading/fault_report.h), or null
+  // once it is gone. On the UI thread.
+  static Form* FromFaultOwner(const void* owner);
+
   // Close query: return false to keep the window open. Empty = may close.
   std::function<bool()> OnCloseQuery;
   // Close handler: may change the action (default Hide).
@@ -281,6 +299,8 @@ class Form : public Widget {
   Widget* activeControl_ = nullptr;
   int modalResult_ = ModalResult::None;
   bool inModalLoop_ = false;
+  bool showsFaults_ = false;
+  std::unique_ptr<class InfoBar> faultBar_;
   void* loop_ = nullptr;  // the running modal QEventLoop
 };
 

@@ -3,6 +3,10 @@
 // mode refuses, and the settings that shape new documents; dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QTest>
+#include <QWidget>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +26,9 @@
 #include "core/text_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/common_dialogs.h"
+#include "platform/ui/info_bar.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/ribbon_gallery.h"
 #include "platform/ui/tab_strip.h"
 #include "shell/connector_factories.h"
@@ -30,6 +36,7 @@
 #include "shell/office_form.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -129,6 +136,58 @@ TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) 
   EXPECT_FALSE(Window(3).ActionSaveExecute());
   EXPECT_EQ(files.saveRequests.size(), 1u);
   EXPECT_EQ(test::ReadFile(damaged), "PK\x03\x04 not a package at all");
+}
+
+// A layout that fails in one tab shows the error in that tab's bar, without a message at
+// each key; the process, the other tab's layout and the failed tab's save go on.
+TEST_F(FormDocsShell, ALayoutThatThrowsShowsItsTabsBarAndTheRestGoesOn) {
+  Host().NewFile(u".docx");
+  Host().NewFile(u".docx");
+  ASSERT_EQ(Caption(2), u"Docs 2");
+  FormDocs& failing = Window(1);
+  FormDocs& healthy = Window(2);
+  // Typed through the toolkit, as the user types.
+  const auto type = [](FormDocs& form, const char* text) {
+    QWidget* area = ui::NativeWidget(form.Editor())->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+    QTest::keyClicks(area, text);
+  };
+  const auto laidOut = [](FormDocs& form) {
+    wp::RichTextViewBase* view = form.Adapter().View();
+    for (int i = 0; i < 500; ++i) {
+      {
+        wp::RichTextViewLayoutHold hold(*view);
+        if (view->LayoutComplete()) return true;
+      }
+      FormDocsFixture::Spin(20);
+    }
+    return false;
+  };
+  const auto barText = [](FormDocs& form) {
+    return form.FaultBar() && form.FaultBar()->Visible() ? form.FaultBar()->Text() : String();
+  };
+  type(failing, "Some words");
+  ASSERT_TRUE(laidOut(failing));
+  wp::BackgroundFormatter* formatter = failing.Control().ActiveView()->Formatter();
+  ASSERT_NE(formatter, nullptr);
+  formatter->PageFormattingComplete.Add(
+      [](wp::Page*, bool) { throw core::Exception(u"The page cannot be laid out."); });
+  type(failing, " and more");
+  for (int i = 0; i < 500 && barText(failing).empty(); ++i) FormDocsFixture::Spin(20);
+  EXPECT_TRUE(Contains(barText(failing), u"The page cannot be laid out."))
+      << core::U8(barText(failing));
+  EXPECT_TRUE(barText(healthy).empty());
+  EXPECT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages[0]);
+  // The other tab is laid out anew after an edit.
+  type(healthy, "Other");
+  EXPECT_TRUE(laidOut(healthy));
+  EXPECT_TRUE(Contains(Text(healthy), u"Other"));
+  // The failed tab's document is whole and saves.
+  ASSERT_TRUE(Contains(Text(failing), u"Some words")) << core::U8(Text(failing));
+  const String saved = dir.File(u"home/failed.docx");
+  EXPECT_TRUE(failing.SaveDocumentFile(saved));
+  EXPECT_FALSE(test::ReadFile(saved).empty());
+  EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {

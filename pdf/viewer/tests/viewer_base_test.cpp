@@ -4,8 +4,11 @@
 
 #include <thread>
 
+#include "pdf/objects/exceptions.h"
+#include "pdf/viewer/background_service.h"
 #include "pdf/viewer/page_export.h"
 #include "pdf/viewer/tests/viewer_fixtures.h"
+#include "platform/threading/fault_report.h"
 
 namespace qv::pdf::test {
 namespace {
@@ -211,6 +214,43 @@ TEST(BackgroundService, ABackgroundPageEqualsTheSynchronousOne) {
   ASSERT_EQ(background.Width(), 200);
   EXPECT_TRUE(background == direct);
   EXPECT_EQ(background.Pixel(30, 70) & 0xFFFFFF, 0x0000FFu);  // the blue square
+}
+
+// A render that throws fails its page and is reported as a fault of the window whose work
+// scheduled it, instead of vanishing.
+TEST(BackgroundService, ARenderThatThrowsIsReportedToItsWindow) {
+  class ThrowingRender final : public PDFRenderPageTask {
+   public:
+    using PDFRenderPageTask::PDFRenderPageTask;
+
+   protected:
+    bool RenderPage(platform::imaging::Bitmap&,
+                    const platform::threading::TaskCancelCallback&) override {
+      throw PDFException(u"the page could not be drawn");
+    }
+  };
+  ManualTimerClock clock;
+  FixtureViewer viewer(clock.Factory(), false);
+  viewer.Load(UniformFixturePdf(1));
+  PDFBackgroundService service;
+  std::vector<std::pair<const void*, std::string>> faults;
+  const auto previous =
+      platform::threading::SetFaultHandler([&](const void* owner, std::exception_ptr error) {
+        faults.emplace_back(owner, platform::threading::FaultText(error));
+      });
+  const int window = 0;
+  ThrowingRender task(&service, 0, 1, &viewer);
+  platform::threading::TaskCompletedStatus status;
+  {
+    const platform::threading::FaultScope scope(&window);
+    status = task.Run([] { return false; });
+  }
+  platform::threading::SetFaultHandler(previous);
+  EXPECT_EQ(status, platform::threading::TaskCompletedStatus::Fail);
+  EXPECT_EQ(task.Status(), platform::threading::TaskCompletedStatus::Fail);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].first, &window);
+  EXPECT_EQ(faults[0].second, "the page could not be drawn");
 }
 
 }  // namespace

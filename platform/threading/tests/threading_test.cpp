@@ -3,11 +3,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/threading/fault_report.h"
 #include "platform/threading/task_dispatcher.h"
 #include "platform/threading/task_group.h"
 #include "platform/threading/ui_thread.h"
@@ -239,5 +242,105 @@ TEST(TaskGroup, AGroupWaitedForOnEveryWorkerDoesNotDeadlock) {
   EXPECT_EQ(PumpUiThread(), 0);  // group tasks hand nothing back to the UI thread
 }
 
+// Collects the faults the handler receives, with the thread they arrived on.
+struct FaultLog {
+  struct Entry {
+    const void* Owner;
+    std::string Text;
+    bool OnUiThread;
+  };
+  std::vector<Entry> Entries;
+  FaultHandler Previous;
+  FaultLog() {
+    Previous = SetFaultHandler([this](const void* owner, std::exception_ptr error) {
+      Entries.push_back({owner, FaultText(error), IsUiThread()});
+    });
+  }
+  ~FaultLog() { SetFaultHandler(std::move(Previous)); }
+};
+
+TEST(Faults, ATaskThatThrowsIsReportedToTheOwnerWhoseScopeQueuedIt) {
+  FaultLog log;
+  TaskDispatcher dispatcher(2);
+  const int tabA = 0;
+  const int tabB = 0;
+  auto failing = std::make_shared<RecordingTask>();
+  failing->Body = [](const auto&) -> TaskCompletedStatus { throw std::runtime_error("run"); };
+  // A completion that throws, and a task that hands work on from its worker: the work it
+  // queues there carries the owner on.
+  struct ThrowingCompletion : RecordingTask {
+    void OnComplete(TaskCompletedStatus status) override {
+      RecordingTask::OnComplete(status);
+      throw std::logic_error("complete");
+    }
+  };
+  auto completion = std::make_shared<ThrowingCompletion>();
+  auto inner = std::make_shared<RecordingTask>();
+  inner->Body = [](const auto&) -> TaskCompletedStatus { throw std::runtime_error("inner"); };
+  auto outer = std::make_shared<RecordingTask>();
+  outer->Body = [&](const auto&) {
+    dispatcher.Run(inner);
+    return TaskCompletedStatus::Success;
+  };
+  {
+    const FaultScope scope(&tabA);
+    EXPECT_EQ(CurrentFaultOwner(), &tabA);
+    dispatcher.Run(failing);
+    {
+      const FaultScope nested(&tabB);
+      dispatcher.Run(completion);
+      dispatcher.Run(outer);
+    }
+    EXPECT_EQ(CurrentFaultOwner(), &tabA);
+  }
+  EXPECT_EQ(CurrentFaultOwner(), nullptr);
+  ASSERT_TRUE(PumpUntil([&] {
+    return failing->Completed && completion->Completed && inner->Completed &&
+           log.Entries.size() == 3;
+  }));
+  ASSERT_TRUE(dispatcher.WaitIdle(20s));
+  EXPECT_EQ(failing->Status, TaskCompletedStatus::Fail);
+  std::map<std::string, const void*> owners;
+  for (const auto& entry : log.Entries) {
+    EXPECT_TRUE(entry.OnUiThread) << entry.Text;
+    owners[entry.Text] = entry.Owner;
+  }
+  EXPECT_EQ(owners["run"], &tabA);
+  EXPECT_EQ(owners["complete"], &tabB);
+  EXPECT_EQ(owners["inner"], &tabB);
+}
+
+TEST(Faults, AWorkerThreadRunsInItsStartersScopeAndItsFaultIsReported) {
+  FaultLog log;
+  const int tab = 0;
+  const void* seen = nullptr;
+  std::thread worker;
+  {
+    const FaultScope scope(&tab);
+    worker = StartWorkerThread([&] {
+      seen = CurrentFaultOwner();
+      throw std::runtime_error("worker");
+    });
+  }
+  worker.join();
+  EXPECT_EQ(seen, &tab);
+  ASSERT_TRUE(PumpUntil([&] { return !log.Entries.empty(); }));
+  EXPECT_EQ(log.Entries[0].Owner, &tab);
+  EXPECT_EQ(log.Entries[0].Text, "worker");
+}
+
+TEST(Faults, WithoutAHandlerAFaultIsWrittenOutAndTheProcessGoesOn) {
+  const FaultHandler previous = SetFaultHandler(nullptr);
+  testing::internal::CaptureStderr();
+  std::thread([] {
+    ReportFault(nullptr, std::make_exception_ptr(std::runtime_error("lost")));
+  }).join();
+  PumpUiThread();
+  ReportFault(nullptr, std::make_exception_ptr(42));
+  const std::string written = testing::internal::GetCapturedStderr();
+  SetFaultHandler(previous);
+  EXPECT_NE(written.find("lost"), std::string::npos) << written;
+  EXPECT_NE(written.find("unknown error"), std::string::npos) << written;
+}
 }  // namespace
 }  // namespace qv::platform::threading

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/threading/fault_report.h"
+#include "platform/ui/services/handler_faults.h"
 #include "platform/ui/services/qt_strings.h"
 
 namespace qv::platform::ui {
@@ -48,9 +50,9 @@ class UiWorkQueue : public QObject {
     static std::unique_ptr<UiWorkQueue> queue;
     return queue;
   }
-  // Under the lock.
+  // Under the lock. The work keeps the fault owner of the thread that posts it.
   void Add(std::function<void()> work) {
-    work_.push_back(std::move(work));
+    work_.push_back({std::move(work), threading::CurrentFaultOwner()});
     if (woken_) return;
     woken_ = true;
     QCoreApplication::postEvent(this, new QEvent(type_));
@@ -59,20 +61,32 @@ class UiWorkQueue : public QObject {
   // The event is not looked at (the toolkit made it on the posting thread): the only events
   // this object gets are its own.
   bool event(QEvent* e) override {
-    std::deque<std::function<void()>> batch;
+    std::deque<Posted> batch;
     {
       std::lock_guard lock(Mutex());
       batch.swap(work_);
       woken_ = false;
     }
-    // Work posted while this batch runs waits for the next event.
-    for (auto& work : batch) work();
+    // Work posted while this batch runs waits for the next event. A failing item is its
+    // owner's fault; the ones after it still run.
+    for (auto& posted : batch) {
+      const threading::FaultScope scope(posted.FaultOwner);
+      try {
+        posted.Work();
+      } catch (...) {
+        threading::ReportFault(posted.FaultOwner, std::current_exception());
+      }
+    }
     return QObject::event(e);
   }
 
  private:
+  struct Posted {
+    std::function<void()> Work;
+    const void* FaultOwner;
+  };
   QEvent::Type type_;
-  std::deque<std::function<void()>> work_;
+  std::deque<Posted> work_;
   bool woken_ = false;
 };
 }  // namespace
@@ -134,6 +148,14 @@ void PostToUiThread(std::function<void()> fn) {
   if (!fn) return;
   std::lock_guard lock(UiWorkQueue::Mutex());
   if (UiWorkQueue* queue = UiWorkQueue::Instance().get()) queue->Add(std::move(fn));
+}
+
+void ReportHandlerFault(const void* owner) noexcept {
+  try {
+    threading::ReportFault(owner ? owner : threading::CurrentFaultOwner(),
+                           std::current_exception());
+  } catch (...) {  // NOLINT(bugprone-empty-catch): out of memory while reporting
+  }
 }
 
 void ProcessEvents() {

@@ -4,17 +4,25 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/threading/fault_report.h"
+#include "platform/ui/services/handler_faults.h"
+
 namespace qv::platform::ui {
 
 struct Timer::Impl {
   QTimer timer;
+  // Whose work the ticks are: the fault owner current when the timer was started.
+  const void* faultOwner = nullptr;
 };
 
 Timer::Timer() : impl_(std::make_unique<Impl>()) {
   impl_->timer.setInterval(interval_);
   QObject::connect(&impl_->timer, &QTimer::timeout, [this] {
     // Copy the handler: it may replace itself or disable the timer while it runs.
-    if (auto handler = OnTimer) handler();
+    if (auto handler = OnTimer) {
+      const threading::FaultScope scope(impl_->faultOwner);
+      RunHandler(handler);
+    }
   });
 }
 
@@ -28,9 +36,10 @@ void Timer::SetInterval(int milliseconds) {
 void Timer::SetEnabled(bool enabled) {
   enabled_ = enabled;
   // Without an application there is no event loop to run the timer.
-  if (enabled && QCoreApplication::instance())
+  if (enabled && QCoreApplication::instance()) {
+    impl_->faultOwner = threading::CurrentFaultOwner();
     impl_->timer.start();
-  else
+  } else
     impl_->timer.stop();
 }
 

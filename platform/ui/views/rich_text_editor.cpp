@@ -31,6 +31,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/handler_faults.h"
 
 namespace qv::platform::ui {
 
@@ -657,6 +658,18 @@ class RichTextEditorArea : public QAbstractScrollArea {
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int) { Scrolled(); });
   }
   void Detach() { owner_ = nullptr; }
+  // What the document's handlers throw (a layout that failed, met while painting or
+  // typing) is the window's fault, caught here before it unwinds through the toolkit.
+  bool event(QEvent* e) override {
+    bool handled = true;
+    RunHandler([&] { handled = QAbstractScrollArea::event(e); });
+    return handled;
+  }
+  bool viewportEvent(QEvent* e) override {
+    bool handled = true;
+    RunHandler([&] { handled = QAbstractScrollArea::viewportEvent(e); });
+    return handled;
+  }
   void Sync(core::Point extent, core::Point position, core::Size client) {
     syncing_ = true;
     horizontalScrollBar()->setRange(0, extent.X);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 
+#include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/layout/final/paragraph_final_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
@@ -101,7 +102,8 @@ void BackgroundFormatter::RethrowWorkerError() const {
 
 void BackgroundFormatter::Start() {
   if (worker_.joinable()) return;
-  worker_ = std::thread([this] { WorkerLoop(); });
+  // The worker's faults are those of the window whose work started it.
+  worker_ = platform::threading::StartWorkerThread([this] { WorkerLoop(); });
 }
 
 void BackgroundFormatter::SetCommand(Command command) {
@@ -173,16 +175,27 @@ bool BackgroundFormatter::ExecuteStep() {
     else if (command == static_cast<int>(Command::PerformPrimaryLayout))
       PerformPrimaryLayout();
   } catch (...) {
-    // The unit failed: layout stops, and whoever waits for it learns why.
+    StopOnError(std::current_exception());
+  }
+  giveBack();
+  return true;
+}
+
+void BackgroundFormatter::StopOnError(const std::exception_ptr& error) {
+  // The unit failed: layout stops, whoever waits for it learns why, and the window whose
+  // document it is says so (once).
+  Events& e = *events_;
+  bool first = false;
+  {
     std::lock_guard guard(e.mutex);
-    if (!e.error) e.error = std::current_exception();
+    first = !e.error;
+    if (first) e.error = error;
     e.commands[CommandIndex(Command::PerformPrimaryLayout)] = false;
     e.commands[CommandIndex(Command::PerformSecondaryLayout)] = false;
     e.secondaryLayoutComplete = true;
     primaryLayoutComplete_ = true;
   }
-  giveBack();
-  return true;
+  if (first) platform::threading::ReportFault(platform::threading::CurrentFaultOwner(), error);
 }
 
 // Suspension and brackets.
@@ -450,6 +463,7 @@ void BackgroundFormatter::WaitForPrimaryLayout(Condition condition) {
     while (!condition() && !primaryLayoutComplete_) PerformPrimaryLayoutCore();
   } catch (...) {
     EndDocumentUpdate();
+    StopOnError(std::current_exception());
     throw;
   }
   EndDocumentUpdate();

@@ -56,7 +56,9 @@ class BackgroundFormatter {
   const DocumentModelPosition& SecondaryLayoutStart() const { return secondaryLayoutStart_; }
   const DocumentModelPosition& SecondaryLayoutEnd() const { return secondaryLayoutEnd_; }
   bool AlreadySuspended() const { return threadSuspendCount_ > 1; }
-  // The first error a unit of work raised on the worker; layout stopped there.
+  // The first error a unit of layout raised, on the worker or on a thread waiting for the
+  // layout; layout stopped there, and the error went to the fault owner of the thread it
+  // came on (platform/threading/fault_report.h).
   std::exception_ptr WorkerError() const;
 
   // Runs the worker; once, after creation.
@@ -106,6 +108,7 @@ class BackgroundFormatter {
   template <typename Condition>
   void WaitForPrimaryLayout(Condition condition);
   void RethrowWorkerError() const;
+  void StopOnError(const std::exception_ptr& error);
   DocumentModelPosition StoryStart() const;
 
   DocumentFormattingController& controller_;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 
 #include "wordprocessor/layout/background/background_formatter.h"
@@ -294,15 +295,31 @@ TEST_F(BackgroundFormatterFixture, RenderingBracketsAndPagesMarkedForTheirFinalP
   EXPECT_FALSE(layout->Pages[2]->SecondaryFormattingComplete);
 }
 
-TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaits) {
+TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaitsAndItsWindow) {
   std::atomic<int> completed{0};
   formatter->PageFormattingComplete.Add([&](Page*, bool) {
     if (++completed == 2) throw std::runtime_error("page handler failed");
   });
-  formatter->Start();
+  std::vector<std::pair<const void*, std::string>> faults;
+  const auto previous =
+      platform::threading::SetFaultHandler([&](const void* owner, std::exception_ptr error) {
+        faults.emplace_back(owner, platform::threading::FaultText(error));
+      });
+  const int window = 0;
+  {
+    const platform::threading::FaultScope scope(&window);
+    formatter->Start();
+  }
   for (int i = 0; i < 1000 && !formatter->WorkerError(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(formatter->WorkerError());
+  // The window whose work started the worker hears of it once, on this thread.
+  for (int i = 0; i < 1000 && faults.empty(); ++i)
+    platform::threading::PumpUiThread(std::chrono::milliseconds(10));
+  platform::threading::SetFaultHandler(previous);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].first, &window);
+  EXPECT_EQ(faults[0].second, "page handler failed");
   // Neither wait blocks; both raise what the worker met.
   EXPECT_THROW(formatter->WaitForPrimaryLayoutComplete(), std::runtime_error);
   EXPECT_THROW(formatter->WaitForSecondaryLayoutReachesPosition(

@@ -13,6 +13,7 @@
 #include "platform/fonts/font_tables.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/character_code_page.h"
+#include "platform/threading/fault_report.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 
 namespace qv::wp {
@@ -95,9 +96,23 @@ class FontModule {
   bool Running() const { return !terminate_.load(std::memory_order_relaxed); }
 
   // Lists every installed outline family and makes each one's character set; holds the font
-  // lock for its whole run.
+  // lock for its whole run. A failure ends the list where it came (the fonts listed so far
+  // stay) and is reported; the waiters are released either way.
   void RunLoader() {
     const auto started = std::chrono::steady_clock::now();
+    try {
+      LoadFonts();
+    } catch (...) {
+      platform::threading::ReportFault(nullptr, std::current_exception());
+    }
+    std::lock_guard lock(stateMutex_);
+    loaderSeconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    loaderDone_ = true;
+    loaderDoneChanged_.notify_all();
+  }
+
+  void LoadFonts() {
     {
       std::lock_guard lock(lock_);
       std::vector<std::pair<core::String, std::shared_ptr<const fonts::FontFace>>> faces;
@@ -125,11 +140,6 @@ class FontModule {
                                  FontInfo::GetFontUnicodeRanges(face.get()), panose));
       }
     }
-    std::lock_guard lock(stateMutex_);
-    loaderSeconds_ =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    loaderDone_ = true;
-    loaderDoneChanged_.notify_all();
   }
 
  public:

@@ -1,0 +1,92 @@
+// The fault handler, the thread's fault owner, and the hand-over to the UI thread.
+#include "platform/threading/fault_report.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+#include "platform/threading/ui_thread.h"
+
+namespace qv::platform::threading {
+
+namespace {
+thread_local const void* tFaultOwner = nullptr;
+
+struct FaultHandlerSlot {
+  std::mutex mutex;
+  FaultHandler handler;
+};
+
+FaultHandlerSlot& HandlerSlot() {
+  static FaultHandlerSlot slot;
+  return slot;
+}
+
+void DeliverFault(const void* owner, const std::exception_ptr& error) {
+  FaultHandler handler;
+  {
+    FaultHandlerSlot& slot = HandlerSlot();
+    std::lock_guard lock(slot.mutex);
+    handler = slot.handler;
+  }
+  if (!handler) {
+    std::fprintf(stderr, "QV Office: %s\n", FaultText(error).c_str());
+    return;
+  }
+  try {
+    handler(owner, error);
+  } catch (...) {  // NOLINT(bugprone-empty-catch): the handler is the last resort
+  }
+}
+}  // namespace
+
+FaultScope::FaultScope(const void* owner) : previous_(tFaultOwner) {
+  tFaultOwner = owner;
+}
+
+FaultScope::~FaultScope() {
+  tFaultOwner = previous_;
+}
+
+const void* CurrentFaultOwner() {
+  return tFaultOwner;
+}
+
+FaultHandler SetFaultHandler(FaultHandler handler) {
+  FaultHandlerSlot& slot = HandlerSlot();
+  std::lock_guard lock(slot.mutex);
+  return std::exchange(slot.handler, std::move(handler));
+}
+
+void ReportFault(const void* owner, std::exception_ptr error) {
+  if (!error) return;
+  if (IsUiThread()) {
+    DeliverFault(owner, error);
+    return;
+  }
+  PostToUiThread([owner, error = std::move(error)] { DeliverFault(owner, error); });
+}
+
+std::thread StartWorkerThread(std::function<void()> body) {
+  return std::thread([owner = CurrentFaultOwner(), body = std::move(body)] {
+    const FaultScope scope(owner);
+    try {
+      body();
+    } catch (...) {
+      ReportFault(owner, std::current_exception());
+    }
+  });
+}
+
+std::string FaultText(const std::exception_ptr& error) {
+  if (!error) return {};
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "An unknown error occurred.";
+  }
+}
+
+}  // namespace qv::platform::threading

@@ -1,0 +1,49 @@
+// Faults: exceptions that escaped a worker's task or an event handler. They are handed to
+// the one fault handler the user interface installs, which shows each in the window whose
+// work raised it, so that one document's fault never ends the process.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace qv::platform::threading {
+
+// Whose work runs on this thread: the key of the window that shows its faults (a host
+// window), or null. Work handed on from a thread (a task queued, a worker started, work
+// posted to the UI thread) carries the owner that was current when it was handed on.
+class FaultScope {
+ public:
+  explicit FaultScope(const void* owner);
+  ~FaultScope();
+  FaultScope(const FaultScope&) = delete;
+  FaultScope& operator=(const FaultScope&) = delete;
+
+ private:
+  const void* previous_;
+};
+
+// The owner of the innermost open scope on this thread; null outside any.
+const void* CurrentFaultOwner();
+
+// Runs on the UI thread with the owner the fault belongs to (null when none is known).
+using FaultHandler = std::function<void(const void* owner, std::exception_ptr error)>;
+
+// Installs the handler (the user interface's; empty: faults are written to the error
+// output). Returns the handler it replaces.
+FaultHandler SetFaultHandler(FaultHandler handler);
+
+// Hands a fault to the handler: at once on the UI thread, else posted to it. Callable from
+// any thread; a handler that throws is ignored.
+void ReportFault(const void* owner, std::exception_ptr error);
+
+// Starts a worker thread of its own: the body runs in the fault scope of the thread that
+// starts it, and what escapes the body is reported as a fault of that owner instead of
+// ending the process.
+std::thread StartWorkerThread(std::function<void()> body);
+
+// The exception's own text (what()), or a general one for an exception of another kind.
+std::string FaultText(const std::exception_ptr& error);
+
+}  // namespace qv::platform::threading

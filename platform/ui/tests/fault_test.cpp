@@ -1,0 +1,192 @@
+// Faults that escape an event handler or a window's work: the process goes on, and the
+// window whose work failed says so while the other windows are left alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "core/exception.h"
+#include "platform/threading/fault_report.h"
+#include "platform/threading/task_dispatcher.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/info_bar.h"
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/message_dialog.h"
+#include "platform/ui/widget.h"
+
+namespace qv::platform::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A task that throws on its worker.
+class ThrowingTask final : public threading::ITask {
+ public:
+  threading::TaskCompletedStatus Run(const threading::TaskCancelCallback&) override {
+    throw core::Exception(u"the worker failed");
+  }
+  void OnComplete(threading::TaskCompletedStatus) override {}
+};
+
+// A main window holding two document windows side by side, each with a button.
+struct TwoTabs {
+  Form Main;
+  Container PageA, PageB;
+  Form TabA, TabB;
+  Button ButtonA{u"A"}, ButtonB{u"B"};
+  TwoTabs() {
+    PageA.SetParent(Main, Align::Left);
+    PageA.SetWidth(300);
+    PageB.SetParent(Main, Align::Client);
+    for (auto [tab, page, button] :
+         {std::tuple{&TabA, &PageA, &ButtonA}, {&TabB, &PageB, &ButtonB}}) {
+      tab->SetShowsFaults(true);
+      tab->EmbedIn(page);
+      button->SetParent(*tab, Align::Bottom);
+    }
+    Main.SetSize(640, 400);
+    Main.ShowWindow();
+  }
+};
+
+String BarText(const Form& form) {
+  return form.FaultBar() && form.FaultBar()->Visible() ? form.FaultBar()->Text() : String();
+}
+
+template <typename Pred>
+bool ProcessUntil(Pred done) {
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ProcessEvents();
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+TEST(Faults, AHandlerAndTheWorkItStartedFailInTheirOwnWindowOnly) {
+  TwoTabs tabs;
+  threading::TaskDispatcher dispatcher(1);
+  bool stopped = false;
+  tabs.TabA.OnFault = [&](const String&) { stopped = true; };
+  tabs.ButtonA.OnClick = [&] {
+    dispatcher.Run(std::make_shared<ThrowingTask>());  // the worker's fault is A's too
+    throw std::runtime_error("the handler failed");
+  };
+  int clicksB = 0;
+  tabs.ButtonB.OnClick = [&] { ++clicksB; };
+  QWidget* a = NativeWidget(tabs.ButtonA);
+  QTest::mouseClick(a, Qt::LeftButton, {}, a->rect().center());
+  ASSERT_TRUE(ProcessUntil([&] { return BarText(tabs.TabA).find(u"handler") != String::npos; }));
+  EXPECT_TRUE(stopped);
+  ASSERT_TRUE(dispatcher.WaitIdle(20s));
+  ASSERT_TRUE(ProcessUntil([&] { return BarText(tabs.TabA).find(u"worker") != String::npos; }));
+  EXPECT_NE(BarText(tabs.TabA).find(u"stays open"), String::npos) << core::U8(BarText(tabs.TabA));
+  EXPECT_EQ(BarText(tabs.TabB), u"");
+  // The other window still works.
+  QWidget* b = NativeWidget(tabs.ButtonB);
+  QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+  EXPECT_EQ(clicksB, 1);
+}
+
+// A toolkit widget of ours whose painting and own events throw, or count when told not to.
+class FaultyWidget final : public QWidget {
+ public:
+  explicit FaultyWidget(QWidget* parent, bool throws) : QWidget(parent), throws_(throws) {}
+  int Paints = 0;
+  static QEvent::Type Kind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    ++Paints;
+    if (throws_) throw std::runtime_error("painting failed");
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == Kind() && throws_) throw std::out_of_range("event failed");
+    return QWidget::event(e);
+  }
+
+ private:
+  bool throws_;
+};
+
+TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
+  TwoTabs tabs;
+  std::vector<String> faults;
+  tabs.TabA.OnFault = [&](const String& message) { faults.push_back(message); };
+  const auto shown = [&](std::u16string_view text) {
+    return std::any_of(faults.begin(), faults.end(),
+                       [&](const String& f) { return f.find(text) != String::npos; });
+  };
+  auto* faulty = new FaultyWidget(NativeWidget(tabs.TabA), true);
+  auto* healthy = new FaultyWidget(NativeWidget(tabs.TabB), false);
+  for (QWidget* w : {static_cast<QWidget*>(faulty), static_cast<QWidget*>(healthy)}) {
+    w->setGeometry(0, 0, 100, 100);
+    w->show();
+  }
+  faulty->repaint();
+  ASSERT_TRUE(ProcessUntil([&] { return shown(u"painting failed"); }));
+  QCoreApplication::postEvent(faulty, new QEvent(FaultyWidget::Kind()));
+  ASSERT_TRUE(ProcessUntil([&] { return shown(u"event failed"); }));
+  EXPECT_EQ(BarText(tabs.TabB), u"");
+  // The window's painting still works after the failed paint, in the other tab and in this.
+  const int before = healthy->Paints, faultyBefore = faulty->Paints;
+  healthy->repaint();
+  faulty->repaint();
+  EXPECT_GT(healthy->Paints, before);
+  EXPECT_GT(faulty->Paints, faultyBefore);
+}
+
+TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
+  TwoTabs tabs;
+  bool after = false;
+  std::thread([&] {
+    const threading::FaultScope scope(&tabs.TabB);
+    PostToUiThread([] { throw std::runtime_error("posted work failed"); });
+    PostToUiThread([&] { after = true; });
+  }).join();
+  ASSERT_TRUE(ProcessUntil([&] { return after && !BarText(tabs.TabB).empty(); }));
+  EXPECT_NE(BarText(tabs.TabB).find(u"posted work failed"), String::npos);
+  EXPECT_EQ(BarText(tabs.TabA), u"");
+}
+
+class FaultPresenter : public MessageDialogPresenter {
+ public:
+  std::vector<String> texts;
+  int Present(const MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    return ModalResult::OK;
+  }
+};
+
+TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
+  FaultPresenter presenter;
+  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
+  testing::internal::CaptureStderr();
+  {
+    auto gone = std::make_unique<Form>();
+    gone->SetShowsFaults(true);
+    threading::ReportFault(gone.get(), std::make_exception_ptr(std::runtime_error("closed")));
+  }  // the window goes before the fault is shown
+  threading::ReportFault(nullptr, std::make_exception_ptr(std::runtime_error("orphan")));
+  const bool shown = ProcessUntil([&] { return !presenter.texts.empty(); });
+  const std::string written = testing::internal::GetCapturedStderr();
+  SetMessageDialogPresenter(old);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(presenter.texts, std::vector<String>{u"orphan"});
+  EXPECT_NE(written.find("closed"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace qv::platform::ui
