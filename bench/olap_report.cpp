@@ -94,9 +94,8 @@ class BenchSliceGrid : public olap::ISliceGrid {
   olap::CustomThemeStyles styles_;
 };
 
-// Rows "R" (and columns "C" when there are any) with Sum(V), on the columns unless the
-// measures keep their own region (as a chart wants them).
-std::unique_ptr<olap::Slice> GridSlice(olap::Cube& cube, bool columns, bool measuresOnX = true) {
+// Rows "R" (and columns "C" when there are any) with Sum(V) on the columns.
+std::unique_ptr<olap::Slice> GridSlice(olap::Cube& cube, bool columns) {
   auto s = std::make_unique<olap::Slice>(nullptr);
   s->SetCube(&cube);
   s->BeginUpdate();
@@ -104,7 +103,7 @@ std::unique_ptr<olap::Slice> GridSlice(olap::Cube& cube, bool columns, bool meas
   if (columns) s->XAxisContainer().AddDimension(s->GetSliceFieldByName(u"C"), u"", u"");
   s->MeasuresContainer().AddMeasure(s->GetSliceFieldByName(u"V"), u"", u"Sum",
                                     olap::AgrFunc::af_Sum);
-  if (measuresOnX) s->MeasuresContainer().MoveToContainer(&s->XAxisContainer());
+  s->MeasuresContainer().MoveToContainer(&s->XAxisContainer());
   s->EndUpdate();
   return s;
 }
@@ -172,14 +171,23 @@ BENCHMARK(BM_DrawCrossDesign)->Unit(benchmark::kMillisecond);
 
 void BM_ChartCapture(benchmark::State& state) {
   static GridCube cube(qv::bench::Scaled32(1000), 1);
-  std::unique_ptr<olap::Slice> slice = GridSlice(cube.cube, false, false);
+  // One point per row for the measure on the columns.
+  std::unique_ptr<olap::Slice> slice = GridSlice(cube.cube, false);
   rp::Report report;
   auto* page = new rp::ReportPage(&report);
   auto* view = new olap::ChartView(page);
+  view->OlapChart().Template().Param = {olap::TypeChartData::tcd_ByAxisMeasures,
+                                        olap::AxisRegion::ar_ColAxis,
+                                        0,
+                                        olap::AxisRegion::ar_RowAxis,
+                                        1,
+                                        0};
   view->SetBounds(0, 0, 800, 500);
   view->SetSlice(slice.get());
   size_t records = 0;
   for (auto _ : state) {
+    // As the engine prints an object: its bounds saved, filled and captured, restored.
+    view->BeforePrint();
     view->GetData();
     records = view->Picture() ? view->Picture()->Records().size() : 0;
     view->AfterPrint();

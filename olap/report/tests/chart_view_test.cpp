@@ -139,6 +139,38 @@ TEST(ChartViewTest, TheSeriesClassEventChoosesEachSeriesKind) {
   EXPECT_EQ(t.view->OlapChart().Chart().Series(0)->ClassName(), u"TBarSeries");
 }
 
+// The capture is the same every time it runs, printed as the engine prints it or filled
+// and captured directly: restoring the bounds never collapses the view to nothing.
+TEST(ChartViewTest, EveryCaptureRecordsTheChart) {
+  SalesCube cube(FiveSales());
+  ChartOnPage t;
+  Slice slice;
+  slice.SetCube(&cube.cube);
+  ChartLayout(slice);
+  // One point per city for the measure on the columns.
+  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
+  t.view->OlapChart().Template().Param = {
+      TypeChartData::tcd_ByAxisMeasures, AxisRegion::ar_ColAxis, 0, AxisRegion::ar_RowAxis, 1, 0};
+  t.view->SetSlice(&slice);
+  size_t first = 0;
+  for (const bool engine : {false, true}) {
+    for (int i = 0; i < 200; ++i) {
+      if (engine) t.view->BeforePrint();
+      t.view->GetData();
+      ASSERT_NE(t.view->Picture(), nullptr) << "run " << i << (engine ? " printed" : " direct");
+      const size_t records = t.view->Picture()->Records().size();
+      if (first == 0) first = records;
+      ASSERT_EQ(records, first) << "run " << i << (engine ? " printed" : " direct");
+      t.view->AfterPrint();
+      EXPECT_EQ(t.view->Width(), 400);
+      EXPECT_EQ(t.view->Height(), 300);
+    }
+  }
+  // The series' bars, beyond the empty chart's frame.
+  ASSERT_EQ(t.view->OlapChart().Chart().SeriesCount(), 1);
+  EXPECT_GT(first, 9u + 5u);
+}
+
 TEST(ChartViewTest, WithoutALayoutNoPictureIsMade) {
   SalesCube cube(FiveSales());
   ChartOnPage t;

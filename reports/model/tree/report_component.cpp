@@ -73,9 +73,13 @@ void ReportComponent::DrawWithChilds(platform::graphics::Canvas& canvas, long do
 void ReportComponent::BeforePrint() {
   originalRect_ = core::RectF{static_cast<float>(Left()), static_cast<float>(Top()),
                               static_cast<float>(Width()), static_cast<float>(Height())};
+  boundsSaved_ = true;
 }
 
 void ReportComponent::AfterPrint() {
+  // Only bounds BeforePrint saved are restored: an object printed without it (filled and
+  // captured directly) keeps its own instead of collapsing to nothing.
+  if (!boundsSaved_) return;
   SetBounds(originalRect_.Left, originalRect_.Top, originalRect_.Right, originalRect_.Bottom);
 }
 

@@ -86,6 +86,7 @@ class ReportComponent : public Component {
   IShiftObject* shiftObject_ = nullptr;
   int32_t originalObjectsCount_ = -1;
   core::RectF originalRect_;
+  bool boundsSaved_ = false;
 };
 
 // A non-visual component: the designer draws it as a 28 x 28 icon box with caption
