@@ -7,12 +7,37 @@
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace qv::test {
 
+namespace {
+
+// The certificate again with its signature algorithm (sha256WithRSAEncryption, in the
+// signed part and outside it) replaced by an identifier of the same length no one assigns.
+X509* WithUnknownSignatureAlgorithm(X509* cert) {
+  unsigned char* der = nullptr;
+  const int n = i2d_X509(cert, &der);
+  std::vector<uint8_t> bytes(der, der + (n > 0 ? n : 0));
+  OPENSSL_free(der);
+  const uint8_t sha256WithRsa[] = {0x06, 0x09, 0x2A, 0x86, 0x48, 0x86,
+                                   0xF7, 0x0D, 0x01, 0x01, 0x0B};
+  for (size_t i = 0; i + sizeof sha256WithRsa <= bytes.size(); ++i)
+    if (std::equal(std::begin(sha256WithRsa), std::end(sha256WithRsa), bytes.begin() + i))
+      bytes[i + sizeof sha256WithRsa - 1] = 0x7F;  // 1.2.840.113549.1.1.127
+  const unsigned char* p = bytes.data();
+  X509* odd = d2i_X509(nullptr, &p, static_cast<long>(bytes.size()));
+  if (!odd) throw std::runtime_error("test certificate");
+  X509_free(cert);
+  return odd;
+}
+
+}  // namespace
+
 std::vector<uint8_t> MakeTestPkcs12(const std::string& password, const std::string& commonName,
-                                    int rsaBits) {
+                                    int rsaBits, bool unknownSignatureAlgorithm) {
   EVP_PKEY* key = EVP_RSA_gen(static_cast<unsigned int>(rsaBits));
   X509* cert = X509_new();
   if (!key || !cert) throw std::runtime_error("test certificate");
@@ -28,6 +53,7 @@ std::vector<uint8_t> MakeTestPkcs12(const std::string& password, const std::stri
                              reinterpret_cast<const unsigned char*>("QV Office"), -1, -1, 0);
   X509_set_issuer_name(cert, name);
   X509_sign(cert, key, EVP_sha256());
+  if (unknownSignatureAlgorithm) cert = WithUnknownSignatureAlgorithm(cert);
   PKCS12* p12 =
       PKCS12_create(password.c_str(), commonName.c_str(), key, cert, nullptr, 0, 0, 0, 0, 0);
   std::vector<uint8_t> bytes;

@@ -8,10 +8,11 @@
 
 namespace qv::test {
 
-// Signed with SHA-256, valid from an hour ago for a year.
+// Signed with SHA-256, valid from an hour ago for a year. With `unknownSignatureAlgorithm`
+// the certificate names a signature algorithm no library knows (its key signs as ever).
 std::vector<uint8_t> MakeTestPkcs12(const std::string& password,
                                     const std::string& commonName = "QV Office Test",
-                                    int rsaBits = 2048);
+                                    int rsaBits = 2048, bool unknownSignatureAlgorithm = false);
 
 // A PKCS#12 file as older tools write it, for readers that support only those schemes.
 struct LegacyPkcs12Options {

@@ -102,13 +102,21 @@ void PSPDFSignatureOptions::Assign(const PSPDFSignatureOptions& source) {
 }
 
 void PSPDFSignatureOptions::CheckSigner() const {
-  if (Enabled && HasCertificate() && !certificate_->SignatureAlgorithmName().empty() &&
-      !certificate_->HasPrivateKey())
+  if (!Enabled || !HasCertificate()) return;
+  if (!certificate_->HasPrivateKey())
     throw SigningError(*certificate_, "the certificate has no private key");
+  // A trial signature: a key that cannot make one is refused before anything is written.
+  std::string error;
+  if (crypto::SignMessage(*certificate_, std::vector<uint8_t>(20, 0), kSignatureHashOid, &error)
+          .empty())
+    throw SigningError(*certificate_, error);
 }
 
 bool PSPDFSignature::CheckCertificate() const {
-  return options_.HasCertificate() && !options_.Certificate()->SignatureAlgorithmName().empty();
+  // The signature is made with the certificate's key, whatever algorithm its issuer signed
+  // the certificate with (a certificate naming none the library knows still signs): a
+  // signed save is either signed or fails, never silently unsigned.
+  return options_.HasCertificate();
 }
 
 std::vector<uint8_t> PSPDFSignature::Sign(const std::vector<uint8_t>& bytes) const {

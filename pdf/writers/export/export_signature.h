@@ -31,8 +31,8 @@ class PSPDFSignatureOptions {
   void SetCertificate(const platform::crypto::X509Certificate* certificate);
   bool HasCertificate() const { return certificate_ != nullptr; }
   void Assign(const PSPDFSignatureOptions& source);
-  // Throws PSPDFException when the options would sign with a certificate lacking its private
-  // key, so an export fails before its pages are built.
+  // Throws PSPDFException when the options would sign with a certificate whose key is
+  // missing or cannot sign, so an export fails before its pages are built.
   void CheckSigner() const;
 
  private:
@@ -49,7 +49,8 @@ struct PSPDFPlaceHolder {
 class PSPDFSignature {
  public:
   explicit PSPDFSignature(const PSPDFSignatureOptions& options) : options_(options) {}
-  // True when the options hold a certificate that names its signature algorithm.
+  // True when the options hold a certificate: the file is signed with its key (or the save
+  // fails with the signer's reason).
   bool CheckCertificate() const;
   // The signature dictionary with its two gaps.
   void WriteParams(PSPDFWriter& writer);

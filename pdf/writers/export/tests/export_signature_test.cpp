@@ -27,11 +27,20 @@ std::string ReadAll(const core::String& path) {
 TEST(PSPDFSignatureTest, SignedFilesValidateInPdfsig) {
   const auto cert = platform::crypto::X509Certificate::FromPkcs12(
       qv::test::MakeTestPkcs12("pw", "Export Signer"), u"pw");
+  // A certificate whose issuer's signature algorithm no library names still signs with its
+  // key, instead of leaving the file unsigned without a word.
+  const auto unnamed = platform::crypto::X509Certificate::FromPkcs12(
+      qv::test::MakeTestPkcs12("pw", "Export Signer", 2048, true), u"pw");
+  ASSERT_TRUE(unnamed->SignatureAlgorithmName().empty());
   qv::test::TempDir dir;
   const struct {
     bool protect;
     const char16_t* reason;
-  } cases[] = {{false, u"Approved"}, {true, u"Approved"}, {false, u""}};
+    const platform::crypto::X509Certificate* certificate;
+  } cases[] = {{false, u"Approved", cert.get()},
+               {true, u"Approved", cert.get()},
+               {false, u"", cert.get()},
+               {false, u"Approved", unnamed.get()}};
   int index = 0;
   for (const auto& c : cases) {
     PSPDFFile file;
@@ -43,7 +52,8 @@ TEST(PSPDFSignatureTest, SignedFilesValidateInPdfsig) {
     PSPDFSignatureOptions signing;
     signing.Enabled = true;
     signing.Reason = c.reason;
-    signing.SetCertificate(cert.get());
+    signing.SetCertificate(c.certificate);
+    signing.CheckSigner();
     file.SetSignatureOptions(signing);
     if (c.protect) {
       PSPDFSecurityOptions security;
