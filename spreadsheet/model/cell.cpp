@@ -367,7 +367,7 @@ void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
   dataType_ = type;
 }
 
-void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
+void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChanged) {
   if (changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle)) {
     displayValue_.reset();
     SpreadSheetTableRow* row = Row();
@@ -391,6 +391,11 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes) {
       controller->NoteFullCalculation();
     else
       controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());
+  } else if (numberFormatChanged) {
+    // What the formulas reading the cell take from it follows its number format (a number
+    // formatted as a date reads as a date): they are calculated as after a change of value.
+    controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());
+    changes.Include(SpreadSheetChange::sscData);
   }
   controller->BeginNotedDataChange();
   try {
@@ -785,7 +790,10 @@ void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
     return;
   }
   if (handle != styleHandle_) RecordStyleChange();
-  if (SwapHandle(styleHandle_, handle)) CellStyleChanged();
+  const SpreadSheetFormatHandle* format = styleHandle_ ? styleHandle_->DataFormat() : nullptr;
+  if (SwapHandle(styleHandle_, handle))
+    Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
+            format != handle->DataFormat());
 }
 
 const SpreadSheetCustomFormatSettings& SpreadSheetCell::GetFormatSettings() {
@@ -815,7 +823,8 @@ void SpreadSheetCell::ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
     copy->UpdateRunFonts(prevStyle->Font(), newStyle->Font());
     SetAsSharedString(table.Add(copy));
   }
-  Changed({SpreadSheetChange::sscStyle, SpreadSheetChange::sscModified});
+  Changed({SpreadSheetChange::sscStyle, SpreadSheetChange::sscModified},
+          prevStyle && newStyle && prevStyle->DataFormat() != newStyle->DataFormat());
 }
 
 bool SpreadSheetCell::GetAsRTF(String& text) {

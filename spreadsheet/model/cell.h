@@ -140,7 +140,8 @@ class SpreadSheetCell final : public DynamicListItem,
   void SaveToStream(Writer& writer);
 
   // ---- Called by the model -----------------------------------------------------------------
-  void Changed(SpreadSheetChanges changes);
+  // `numberFormatChanged`: the style change gave the cell another number format.
+  void Changed(SpreadSheetChanges changes, bool numberFormatChanged = false);
   // The formula goes without touching the cell's history (the formula is freed elsewhere).
   void FormulaDetached(SpreadSheetFormula* formula);
   // Exchanges value kind and storage with another cell (formulas move along).

@@ -97,6 +97,28 @@ TEST_F(RecalculationFixture, ChangesItCannotFollowCalculateEverything) {
   EXPECT_EQ(Shown(*two, 0, 0), u"70");
 }
 
+// A number formatted as a date reads as a date (to the nanosecond day): a change of the
+// cell's number format alone reaches the formulas reading it, by the editable style or by
+// a style handle, and leaves what a whole calculation gives.
+TEST_F(RecalculationFixture, ANumberFormatChangeCalculatesTheFormulasReadingTheCell) {
+  Set(*one, 5, 0, u"0.3333333333333");                 // A6: a third of a day, to 13 places
+  Set(*one, 5, 1, u"=ROUND(A6*1E12-333333333000,0)");  // B6
+  Set(*one, 5, 2, u"=B6*2");                           // C6, through B6
+  ASSERT_EQ(Shown(*one, 5, 1), u"333");
+  SpreadSheetCell& a6 = *one->GetCell(5, 0);
+  a6.Style().DataFormat().SetFormatCodeID(14);  // a date
+  EXPECT_EQ(Shown(*one, 5, 1), u"0");
+  EXPECT_EQ(Shown(*one, 5, 2), u"0");
+  // A style handle of another cell, with the General format again.
+  SpreadSheetCell& plain = *one->CreateCell(7, 0);
+  a6.Dormant();
+  a6.SetStyleHandle(plain.StyleHandle());
+  EXPECT_EQ(Shown(*one, 5, 1), u"333");
+  EXPECT_EQ(Shown(*one, 5, 2), u"666");
+  book.FormulaController().Calculate();
+  EXPECT_EQ(Shown(*one, 5, 1), u"333");
+}
+
 // Copies of a formula are read from its text by the workbook's one kept parser, which
 // follows the workbook's formula language: after the decimal separator becomes "," (and
 // the list separator ";") a copy reads "1,5" as one number, where a parser kept from
