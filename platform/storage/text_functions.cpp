@@ -12,24 +12,13 @@
 #include "core/file_utils.h"
 #include "platform/components/filer.h"
 #include "platform/components/type_info.h"
+#include "platform/text/code_pages.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 
 namespace qv::platform::storage {
 
 namespace {
-
-struct CharsetCodePage {
-  uint8_t Charset;
-  uint32_t CodePage;
-};
-
-// Font character sets and their code pages.
-constexpr CharsetCodePage kCharsetCodePages[] = {
-    {0, 1252},   {2, 42},     {128, 932},  {129, 949},  {130, 1361}, {134, 936},
-    {136, 950},  {161, 1253}, {162, 1254}, {163, 1258}, {177, 1255}, {178, 1256},
-    {186, 1257}, {204, 1251}, {222, 874},  {238, 1250},
-};
 
 struct CharsetLocale {
   uint8_t Charset;
@@ -150,12 +139,14 @@ String AnsiCPToStr(std::string_view bytes, uint32_t codePage) {
 
 uint32_t CharsetToCodePage(uint8_t charset) {
   if (charset == 1) return kAnsiCodePage;
-  if (charset == 77) return 2;
-  if (charset == 255) return 1;
-  for (const CharsetCodePage& c : kCharsetCodePages)
-    if (c.Charset == charset) return c.CodePage;
-  throw core::ArgumentException(u"The character set " + core::IntToStr(charset) +
-                                u" has no code page");
+  if (charset == 255) return kOemCodePage;
+  // Every other character set as the text layer maps it, which knows no more than the ones
+  // that map back to themselves (it gives its default for any other).
+  const int32_t codePage = platform::text::CodePageFromCharset(charset);
+  if (platform::text::CharsetFromCodePage(codePage) != charset)
+    throw core::ArgumentException(u"The character set " + core::IntToStr(charset) +
+                                  u" has no code page");
+  return static_cast<uint32_t>(codePage);
 }
 
 std::string OemToAnsi(std::string_view bytes) {

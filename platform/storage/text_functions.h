@@ -32,8 +32,9 @@ std::string WideStringToAnsi(StringView text, uint8_t charset, uint32_t codePage
 std::string StrToAnsiCP(StringView text, uint32_t codePage);
 String AnsiCPToStr(std::string_view bytes, uint32_t codePage);
 // The code page of a font character set: the default character set gives the ANSI code
-// page, the Macintosh character set 2 (the Macintosh code page), the OEM character set 1
-// (the OEM code page). Raises core::ArgumentException for a character set without one.
+// page, the OEM character set the OEM code page, every other one its code page as
+// platform/text maps it (the Macintosh character set the Macintosh code page). Raises
+// core::ArgumentException for a character set without one.
 uint32_t CharsetToCodePage(uint8_t charset);
 // OEM bytes to ANSI bytes of the same length ('?' where ANSI has no such character).
 std::string OemToAnsi(std::string_view bytes);

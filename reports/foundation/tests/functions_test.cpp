@@ -16,6 +16,8 @@
 #include "platform/components/string_list.h"
 #include "platform/display/screen.h"
 #include "platform/fonts/font.h"
+#include "platform/text/code_pages.h"
+#include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/foundation/functions.h"
@@ -66,10 +68,18 @@ TEST(TextFunctions, SplitStringAndSplitValues) {
 }
 
 TEST(TextFunctions, CodePagesAndCharsets) {
-  EXPECT_EQ(CharsetToCodePage(77), 2u);
-  EXPECT_EQ(CharsetToCodePage(255), 1u);
+  // Real code pages, the same as the text layer's, which a memo's encoding is made from.
+  EXPECT_EQ(CharsetToCodePage(77), 10000u);
+  EXPECT_EQ(CharsetToCodePage(255), 437u);
   EXPECT_EQ(CharsetToCodePage(1), 1252u);
   EXPECT_EQ(CharsetToCodePage(204), 1251u);
+  EXPECT_EQ(CharsetToCodePage(2), static_cast<uint32_t>(platform::text::CodePageFromCharset(2)));
+  for (const uint8_t charset : {0, 128, 161, 222, 238})
+    EXPECT_EQ(CharsetToCodePage(charset),
+              static_cast<uint32_t>(platform::text::CodePageFromCharset(charset)));
+  EXPECT_EQ(platform::text::Encoding::GetEncoding(CharsetToCodePage(77))
+                .GetString(std::vector<uint8_t>{0x8E}),
+            u"\u00E9");
   EXPECT_THROW(CharsetToCodePage(99), core::ArgumentException);
   EXPECT_EQ(LocaleByCharset(204), 1049u);
   EXPECT_EQ(LocaleByCharset(0), platform::text::UserLocaleId());
