@@ -171,6 +171,16 @@ double GanttControlDataModel::RealProjectFinish() const {
     return properties_->ProjectFinish();
   if (tasks_->Count() > 0 && tasks_->GetItem(0)->IsValueAssigned(GanttTaskAssignedValue::Finish))
     return tasks_->GetItem(0)->Finish();
+  // The root's finish is its tasks' latest: a plan that ended before today ends there.
+  bool anyFinish = false;
+  double latest = 0;
+  for (int32_t i = 1; i < tasks_->Count(); ++i) {
+    const GanttControlTask* task = tasks_->GetItem(i);
+    if (task->Blank() || !task->IsValueAssigned(GanttTaskAssignedValue::Finish)) continue;
+    latest = anyFinish ? std::max(latest, task->Finish()) : task->Finish();
+    anyFinish = true;
+  }
+  if (anyFinish) return latest;
   const double today = DateOf(core::DateTimeNow());
   const GanttControlCalendar* calendar = ActiveCalendar();
   if (!calendar) return today;

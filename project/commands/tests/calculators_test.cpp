@@ -138,6 +138,17 @@ TEST_F(CalculatorTest, ANewProjectFinishMovesTheLateTasks) {
   EXPECT_TRUE(SameMoment(x->Finish(), Fri(17)));
 }
 
+// A plan that ended before today ends with its last task, not today.
+TEST_F(CalculatorTest, TheProjectFinishesWithItsLastTask) {
+  GanttControlTask* a = control.AddTask(u"A", Mon(8));
+  GanttControlTask* b = control.AddTask(u"B", Tue(8), u"PT16H0M0S");
+  control.Link(b, a);
+  Schedule(a);
+  Schedule(b);
+  const GanttControlDataModel& model = control.DataModel();
+  EXPECT_TRUE(SameMoment(model.RealProjectFinish(), Wed(17))) << model.RealProjectFinish();
+}
+
 TEST_F(CalculatorTest, DefaultStarts) {
   GanttControlTask* free = control.AddTask(u"free", Fri(8));
   Schedule(free);
