@@ -213,7 +213,10 @@ void FormResources::Apply() {
     cal::StorageResourceItem* item = items.Item(i);
     const bool kept = std::any_of(entries_.begin(), entries_.end(),
                                   [item](const Entry& e) { return e.Source == item; });
-    if (!kept) items.Delete(i);
+    if (kept) continue;
+    // Its events no longer name it: a resource added later with its ID is not theirs.
+    storage_.RemoveResourceFromEvents(item->ResourceID());
+    items.Delete(i);
   }
   int32_t nextID = 1;
   for (int32_t i = 0; i < items.Count(); ++i) {

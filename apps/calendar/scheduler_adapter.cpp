@@ -22,6 +22,16 @@ namespace scheduler_adapter_detail {
 constexpr uint32_t kDefaultItemColor = 0xD8E6F5;  // a pale blue for events without a label
 constexpr double kMinute = 1.0 / 1440;
 
+// Whether every resource the event is shared with may be changed: an event of a read-only
+// resource is neither dragged nor edited, and no drag gives an event to such a resource.
+bool ResourcesModifiable(cal::SchedulerEvent& event, cal::CustomSchedulerStorage& storage) {
+  cal::StorageResourceItems& items = storage.Resources().Items();
+  for (int32_t i = 0; i < items.Count(); ++i) {
+    cal::StorageResourceItem* item = items.Item(i);
+    if (!item->CanModify() && event.IsResourceEvent(item, false)) return false;
+  }
+  return true;
+}
 }  // namespace scheduler_adapter_detail
 
 SchedulerAdapter::SchedulerAdapter(cal::SchedulerStorage& storage, ui::SchedulerView& view)
@@ -158,6 +168,7 @@ void SchedulerAdapter::DragStart(const ui::SchedulerDrag& drag) {
   const bool resize = drag.Kind == ui::SchedulerDragKind::ResizeStart ||
                       drag.Kind == ui::SchedulerDragKind::ResizeFinish;
   if (resize ? !cal::CanResizeEvent(*e) : !cal::CanMoveEvent(*e)) return;
+  if (!scheduler_adapter_detail::ResourcesModifiable(*e, storage_)) return;
   if (!e->Selected()) list_.Add(e, 0);
   list_.CreateClones();
   clones_.clear();
@@ -174,11 +185,16 @@ void SchedulerAdapter::DragMove(const ui::SchedulerDrag& drag) {
                                    : std::round((drag.ExactTime - drag.ExactPressTime) * 1440) *
                                          scheduler_adapter_detail::kMinute;
   const double slot = view_.TimeScale() * scheduler_adapter_detail::kMinute;
-  const bool regroup =
+  bool regroup =
       GroupResource && drag.PressGroup >= 0 && drag.Group >= 0 && drag.Group != drag.PressGroup &&
       (drag.Kind == ui::SchedulerDragKind::Move || drag.Kind == ui::SchedulerDragKind::Copy);
   cal::StorageResourceItem* from = regroup ? GroupResource(drag.PressGroup) : nullptr;
   cal::StorageResourceItem* to = regroup ? GroupResource(drag.Group) : nullptr;
+  // Into or out of a read-only resource the events keep their resources (the time moves).
+  if ((from && !from->CanModify()) || (to && !to->CanModify())) {
+    regroup = false;
+    from = to = nullptr;
+  }
   for (const CloneStart& c : clones_) {
     c.clone->SetResourceID(c.resources);
     if (regroup && !to) {
@@ -247,8 +263,8 @@ void SchedulerAdapter::OpenEvent(cal::SchedulerControlEvent* event) {
   cal::EventEditInfo info;
   info.Event = event;
   info.ForcePatternEditing = series;
-  info.ReadOnly = ReadOnly;
-  info.AllowDelete = !ReadOnly;
+  info.ReadOnly = ReadOnly || !scheduler_adapter_detail::ResourcesModifiable(*event, storage_);
+  info.AllowDelete = !info.ReadOnly;
   bool modified = false;
   storage_.EditingEventInfos().ShowEditor(info, modified);
   if (modified) Refresh();

@@ -188,8 +188,9 @@ void SchedulerClipboardController::InsertPastedEvents(FilteredEventList& list,
         e->SetDuration(1.0 / 48);
         if (e->State() == 0) e->SetState(2);
       }
-      if (!differentResources || !selected)
-        e->SetResourceID(selected ? selected->ResourceID() : core::Variant::Null());
+      // Pasted into a resource, events of one resource take it; with no resource selected
+      // (a view not grouped by resource) every event keeps its own.
+      if (selected && !differentResources) e->SetResourceID(selected->ResourceID());
       if (scheduler_->CanIntersectEvents() || !e->Conflicts(false)) {
         SchedulerEvent* created = storage->createEvent();
         created->Assign(*e);

@@ -587,6 +587,21 @@ void CustomSchedulerStorage::SetEventValue(SchedulerEvent* event, int32_t index,
   NotifyChanged();
 }
 
+void CustomSchedulerStorage::RemoveResourceFromEvents(const core::Variant& resourceID) {
+  if (resourceID.IsNull() || resourceID.IsEmpty()) return;
+  BeginUpdate();
+  try {
+    for (int32_t i = 0; i < EventCount(); ++i) {
+      SchedulerEvent* event = GetEvent(i);
+      if (event->IsSharedWithResource(resourceID)) event->UnshareWithResource(resourceID);
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
 SchedulerEvent* CustomSchedulerStorage::GetEventByID(const core::Variant& id) {
   if (id.IsNull()) return nullptr;
   if (!idIndexValid_) {

@@ -80,6 +80,9 @@ class CustomSchedulerStorage : public IHolidaysListener {
   int32_t EventCount() const { return static_cast<int32_t>(eventsList_.Count()); }
   SchedulerEvent* GetEvent(int32_t index) const { return eventsList_.Item(index); }
   void SetEvent(int32_t index, const SchedulerEvent& event) { GetEvent(index)->Assign(event); }
+  // Takes the resource out of every event it is shared with, in one batch (a resource the
+  // user removed): an event of it alone is left without a resource. Null does nothing.
+  void RemoveResourceFromEvents(const core::Variant& resourceID);
   // The first posted event whose ID equals `id` (none for Null), through an ID index.
   SchedulerEvent* GetEventByID(const core::Variant& id);
   void Clear();

@@ -134,6 +134,26 @@ TEST(EventClipboardTest, AllDayEventsOccurrencesAndResources) {
   pasted = Pasted(s, before);
   ASSERT_EQ(pasted.size(), 2u);
   EXPECT_EQ(pasted[1]->Start(), Date(2026, 7, 11, 12));
+  // Into a view not grouped by resource (none selected) events keep their resources,
+  // shared ones too; one of a single resource pasted into another resource takes that one.
+  r1->ShareWithResource(s.Resources().Items().Item(2));
+  for (const bool both : {true, false}) {
+    control.Select(both ? std::vector<SchedulerEvent*>{r1, r2} : std::vector<SchedulerEvent*>{r2});
+    clipboard.Copy();
+    control.resource = nullptr;
+    before = size_t(s.EventCount());
+    clipboard.Paste();
+    pasted = Pasted(s, before);
+    ASSERT_EQ(pasted.size(), both ? 2u : 1u);
+    EXPECT_TRUE(core::VariantEquals(pasted[0]->ResourceID(), core::Variant(2)));
+    if (both) EXPECT_TRUE(core::VariantEquals(pasted[1]->ResourceID(), r1->ResourceID()));
+  }
+  control.resource = s.Resources().Items().Item(0);
+  before = size_t(s.EventCount());
+  clipboard.Paste();
+  pasted = Pasted(s, before);
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_TRUE(core::VariantEquals(pasted[0]->ResourceID(), core::Variant(1)));
   // An occurrence pastes as a simple event.
   SchedulerEvent* p = s.createEvent();
   p->SetStart(Date(2026, 7, 13, 9));

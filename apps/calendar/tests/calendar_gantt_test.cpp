@@ -421,6 +421,17 @@ TEST_F(CalendarGantt, AnEventMadeOrDroppedInAResourcesColumnOrCellTakesThatResou
   drag(build, 0, 1);
   EXPECT_TRUE(core::VariantEquals(build->ResourceID(), items.Item(1)->ResourceID()));
   EXPECT_TRUE(messages.texts.empty());
+
+  // A read-only resource's events stay its own, and no drag gives it another's.
+  items.Item(0)->SetReadOnly(true);
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  form->SetGrouping(SchedulerGrouping::Resource);
+  const double pastedStart = pasted->Start();
+  drag(pasted, 0, 1);
+  EXPECT_TRUE(core::VariantEquals(pasted->ResourceID(), items.Item(0)->ResourceID()));
+  EXPECT_DOUBLE_EQ(pasted->Start(), pastedStart);
+  drag(review, 1, 0);
+  EXPECT_TRUE(core::VariantEquals(review->ResourceID(), items.Item(1)->ResourceID()));
 }
 
 TEST_F(CalendarGantt, DayColumnsSplitByResourceOrByDate) {
@@ -505,7 +516,7 @@ TEST_F(CalendarGantt, EventsOfARemovedResourceAreInAnyOrUnderTheResourcesLeft) {
   design->ShareWithResource(items.Item(0));
   build->ShareWithResource(items.Item(0));
   build->ShareWithResource(items.Item(1));
-  // Anna removed: Design keeps her ID, which now names no resource.
+  // Anna removed: her ID leaves the events, Design's only one and one of Build's.
   dialogs.Then<FormResources>([](FormResources& f) {
     f.SelectRow(0);
     f.BtnRemove.Click();
@@ -513,7 +524,9 @@ TEST_F(CalendarGantt, EventsOfARemovedResourceAreInAnyOrUnderTheResourcesLeft) {
   });
   form->ActionResources.Execute();
   ASSERT_EQ(items.Count(), 1);
-  EXPECT_FALSE(design->ResourceID().IsNull());
+  EXPECT_TRUE(design->ResourceID().IsNull());
+  EXPECT_TRUE(build->IsSharedWithResource(items.Item(0)));
+  EXPECT_EQ(build->ResourceIDCount(), 1);
   const std::pair<const char16_t*, int> expected[] = {
       {u"Design", 1}, {u"Build", 0}, {u"Review", 1}};  // Bruno 0, "(Any)" 1
 
