@@ -592,6 +592,14 @@ void OpenXmlImporter::InsertAltChunks() {
   for (auto it = altChunkInfos_.rbegin(); it != altChunkInfos_.rend(); ++it) InsertAltChunk(*it);
 }
 
+namespace {
+void AddDroppedContent(core::DroppedContent& into, const core::DroppedContent& from) {
+  for (size_t kind = 0; kind < core::kDroppedContentKindCount; ++kind)
+    into.Add(static_cast<core::DroppedContentKind>(kind),
+             from.Count(static_cast<core::DroppedContentKind>(kind)));
+}
+}  // namespace
+
 void OpenXmlImporter::InsertAltChunk(const AltChunkInfo& info) {
   const OpenXmlRelation* relation = DocumentRelations().LookupRelationById(info.RelationId);
   if (!relation) return;
@@ -610,6 +618,8 @@ void OpenXmlImporter::InsertAltChunk(const AltChunkInfo& info) {
     throw;
   }
   --openxml_importer::altChunkDepth;
+  // What the chunk's reader left out is the document's: a save asks before it drops it.
+  AddDroppedContent(DocumentModel()->GetDroppedContent(), chunk->GetDroppedContent());
   auto* chunkMain = static_cast<wp::PieceTable*>(chunk->MainPart());
   chunkMain->InsertParagraph(chunkMain->DocumentEndLogPosition());
   wp::PieceTable* pieceTable = info.PieceTable;

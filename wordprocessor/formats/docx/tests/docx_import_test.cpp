@@ -358,6 +358,23 @@ TEST_F(DocxImportFixture, AltChunksInsertedLastToFirst) {
   EXPECT_LT(at("chunk docx"), at("three"));
 }
 
+// What a chunk's own reader leaves out is counted for the document it goes into, so a save
+// asks before it drops it (a DOCX chunk's tracked deletion, an RTF chunk's).
+TEST_F(DocxImportFixture, WhatAChunksReaderDropsCountsForTheDocument) {
+  const std::string inner =
+      "<w:p><w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>gone</w:delText></w:r></w:del>"
+      "<w:r><w:t>kept</w:t></w:r></w:p>";
+  const auto innerDocx = Zip(Package(inner));
+  auto model = Load(
+      Zip(Package(Paragraph("one") + "<w:altChunk r:id=\"rId1\"/>" + "<w:altChunk r:id=\"rId2\"/>",
+                  {{"rId1", "aFChunk", "inner.docx"}, {"rId2", "aFChunk", "inner.rtf"}},
+                  {{"word/inner.docx", std::string(innerDocx.begin(), innerDocx.end())},
+                   {"word/inner.rtf", "{\\rtf1\\ansi {\\deleted gone}kept\\par}"}})));
+  const Strings texts = Texts(*model);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "kept"), 2) << testing::PrintToString(texts);
+  EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 2);
+}
+
 TEST_F(DocxImportFixture, AChunkHoldingItselfFails) {
   // inner.docx is this very package, so each chunk loads another without end.
   std::vector<uint8_t> bytes =
