@@ -102,6 +102,11 @@ const ClipboardData* ClipboardContent::Find(std::string_view type) const {
   return nullptr;
 }
 
+bool ClipboardContent::Offers(std::string_view type) const {
+  const ClipboardData* data = Find(type);
+  return data && !data->Bytes().empty();
+}
+
 namespace {
 
 // Qt offers text/plain under UTF8_STRING, STRING and TEXT as well.
@@ -155,12 +160,11 @@ class ClipboardContentMimeData : public QMimeData {
   explicit ClipboardContentMimeData(ClipboardContent content) : content_(std::move(content)) {}
   QStringList formats() const override {
     QStringList types;
-    for (const auto& item : content_.Items()) types.append(QString::fromStdString(item.first));
+    for (const auto& item : content_.Items())
+      if (!item.second->Bytes().empty()) types.append(QString::fromStdString(item.first));
     return types;
   }
-  bool hasFormat(const QString& type) const override {
-    return content_.Find(type.toStdString()) != nullptr;
-  }
+  bool hasFormat(const QString& type) const override { return content_.Offers(type.toStdString()); }
 
  protected:
   QVariant retrieveData(const QString& type, QMetaType) const override {
@@ -304,7 +308,7 @@ core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) 
 
 const ClipboardData* DataObjectPasteSource::Find(core::StringView format) const {
   for (const core::String& type : ClipboardFormatMimeTypes(format))
-    if (const ClipboardData* data = data_.Find(core::U8(type))) return data;
+    if (data_.Offers(core::U8(type))) return data_.Find(core::U8(type));
   return nullptr;
 }
 

@@ -57,7 +57,9 @@ class ClipboardData {
 // other programs on Linux read: text as "text/plain;charset=utf-8" (with "text/plain" and
 // the X selection's UTF8_STRING), a web page as "text/html" (the page alone), a picture as
 // "image/png", and any other format under its private type (ClipboardMimeType). A format
-// may be rendered only when a paste asks for it; copies of a content share its data.
+// may be rendered only when a reader first asks for it or whether it is there; one that
+// renders no bytes (its export failed) is not offered at all. Copies of a content share
+// its data.
 class ClipboardContent {
  public:
   using Item = std::pair<std::string, std::shared_ptr<const ClipboardData>>;
@@ -81,6 +83,9 @@ class ClipboardContent {
   const std::vector<Item>& Items() const { return items_; }
   // The data under the MIME type; null when there is none.
   const ClipboardData* Find(std::string_view type) const;
+  // Whether data is offered under the MIME type: there is some and it renders bytes (the
+  // question renders it).
+  bool Offers(std::string_view type) const;
 
  private:
   void Put(std::string type, std::shared_ptr<const ClipboardData> data);

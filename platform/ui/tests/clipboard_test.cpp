@@ -8,6 +8,7 @@
 #include <QSysInfo>
 
 #include "platform/ui/services/clipboard.h"
+#include "platform/ui/services/qt_strings.h"
 
 namespace qv::platform::ui {
 namespace clipboard_test {
@@ -95,12 +96,13 @@ TEST(ClipboardContentTest, DeferredFormatsAreWrittenOnceWhenFirstRead) {
   });
   content.SetFormatData(
       u"Broken", std::make_shared<const ClipboardData>([]() -> std::vector<uint8_t> { throw 1; }));
-  // A copy of the content shares its data; nothing is written until a reader asks.
+  // A copy of the content shares its data; nothing is written until a reader asks for a
+  // format or whether it is there.
   const ClipboardContent copy = content;
   DataObjectPasteSource source(copy);
+  EXPECT_EQ(rtfRenders + textRenders, 0);
   EXPECT_TRUE(source.ContainsData(u"Rich Text Format"));
   EXPECT_TRUE(source.ContainsData(u"UnicodeText"));
-  EXPECT_EQ(rtfRenders + textRenders, 0);
   EXPECT_EQ(source.GetDataAsText(u"Rich Text Format"), u"{}");
   EXPECT_EQ(source.GetDataAsText(u"Rich Text Format Without Objects"), u"{}");
   EXPECT_EQ(source.GetDataAsText(u"Text"), u"caf\u00E9");
@@ -108,8 +110,9 @@ TEST(ClipboardContentTest, DeferredFormatsAreWrittenOnceWhenFirstRead) {
   EXPECT_EQ(rtfRenders, 1);
   EXPECT_EQ(textRenders, 1);
   EXPECT_TRUE(content.Find("text/rtf")->Rendered());
-  // A renderer that fails gives no bytes, and a paste reads on.
-  EXPECT_TRUE(source.ContainsData(u"Broken"));
+  // A renderer that fails gives no bytes, and its format is not offered: a paste takes
+  // another.
+  EXPECT_FALSE(source.ContainsData(u"Broken"));
   EXPECT_TRUE(source.GetDataAsBytes(u"Broken").empty());
 
   // On the system clipboard too, each format is written when a reader first asks for it.
@@ -124,11 +127,16 @@ TEST(ClipboardContentTest, DeferredFormatsAreWrittenOnceWhenFirstRead) {
                         ++rtfRenders;
                         return std::vector<uint8_t>{'r'};
                       }));
+  fresh.SetFormatData(
+      u"Failed", std::make_shared<const ClipboardData>([]() -> std::vector<uint8_t> { throw 1; }));
   ASSERT_TRUE(SetClipboardContent(fresh));
+  EXPECT_EQ(rtfRenders + textRenders, 0);
   EXPECT_TRUE(ClipboardHasText());
   ClipboardPasteSource system;
   EXPECT_TRUE(system.ContainsData(u"Rich Text Format"));
-  EXPECT_EQ(rtfRenders + textRenders, 0);
+  EXPECT_FALSE(ClipboardHasFormat(u"Failed"));
+  EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->formats().contains(
+      ToQString(ClipboardMimeType(u"Failed"))));
   core::String text;
   ASSERT_TRUE(GetClipboardText(text));
   EXPECT_EQ(text, u"later");
