@@ -62,9 +62,13 @@ inline MouseButton MouseButtonOfQt(Qt::MouseButton b) {
 // The Qt cursor that shows a shape of the cursor table.
 Qt::CursorShape QtCursorShape(CursorShape shape);
 
-// The nearest window that shows faults (Form::ShowsFaults) holding the object, or null.
+// The nearest window that shows faults (Form::ShowsFaults) holding the object, or null; for
+// an object that is not the toolkit widget of one of our Widgets, null.
 class Form;
 Form* FaultFormOfObject(QObject* object);
+// The same for a toolkit object of our own code (a widget class of platform/ui), which need
+// not belong to a Widget.
+Form* FaultFormOfOwnObject(QObject* object);
 
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);

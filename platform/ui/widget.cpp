@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/exception.h"
@@ -50,12 +51,30 @@ QWidget* NativeWidget(const Widget& w) {
   return NativeHandle::Get(w);
 }
 
+namespace {
+// The toolkit widgets of our Widgets, by address, until each is destroyed: the event dispatch
+// asks only these (and their parents) which window they lie in. Other receivers may be
+// objects of a library built without type information the sanitizer build's checker sees
+// (the web view's), on which it takes every call for a fault.
+std::unordered_set<const QObject*>& OwnNativeWidgets() {
+  static std::unordered_set<const QObject*> widgets;
+  return widgets;
+}
+
+void RegisterOwnNativeWidget(QWidget* w) {
+  if (!w || !OwnNativeWidgets().insert(w).second) return;
+  QObject::connect(w, &QObject::destroyed, [w] { OwnNativeWidgets().erase(w); });
+}
+}  // namespace
+
 Widget::Widget(void* nativeWidget) : handle_(std::make_unique<NativeHandle>()) {
   handle_->widget = static_cast<QWidget*>(nativeWidget);
+  RegisterOwnNativeWidget(handle_->widget);
 }
 
 void Widget::SetNative(void* nativeWidget) {
   handle_->widget = static_cast<QWidget*>(nativeWidget);
+  RegisterOwnNativeWidget(handle_->widget);
 }
 
 Widget::~Widget() {
@@ -283,7 +302,6 @@ class FormWidget : public QWidget {
     if (cursorOverridden_) QGuiApplication::restoreOverrideCursor();
   }
   void Detach() { owner_ = nullptr; }
-  Form* Owner() const { return owner_; }
   bool movePending = false;
 
  protected:
@@ -420,7 +438,24 @@ std::unordered_set<const Form*>& LiveForms() {
   static std::unordered_set<const Form*> forms;
   return forms;
 }
+// The toolkit widgets of the windows that show faults, by address: the event dispatch looks
+// a receiver's ancestors up here, as it may not ask an object's type (a library's objects
+// carry no type information of ours, and one may be half destroyed).
+std::unordered_map<const QObject*, Form*>& FaultShowingWidgets() {
+  static std::unordered_map<const QObject*, Form*> widgets;
+  return widgets;
+}
 }  // namespace
+
+void Form::SetShowsFaults(bool on) {
+  showsFaults_ = on;
+  if (QWidget* w = NativeWidget(*this)) {
+    if (on)
+      FaultShowingWidgets()[w] = this;
+    else
+      FaultShowingWidgets().erase(w);
+  }
+}
 
 Form::Form() : Widget(nullptr) {
   SetNative(new FormWidget(this));
@@ -447,15 +482,21 @@ void Form::ShowFault(StringView message) {
   }
 }
 
-Form* FaultFormOfObject(QObject* object) {
+Form* FaultFormOfOwnObject(QObject* object) {
+  const auto& widgets = FaultShowingWidgets();
+  if (widgets.empty()) return nullptr;
   for (; object; object = object->parent())
-    if (auto* form = dynamic_cast<FormWidget*>(object))
-      if (Form* owner = form->Owner(); owner && owner->ShowsFaults()) return owner;
+    if (const auto it = widgets.find(object); it != widgets.end()) return it->second;
   return nullptr;
+}
+
+Form* FaultFormOfObject(QObject* object) {
+  return OwnNativeWidgets().count(object) ? FaultFormOfOwnObject(object) : nullptr;
 }
 
 Form::~Form() {
   LiveForms().erase(this);
+  if (QWidget* w = NativeWidget(*this)) FaultShowingWidgets().erase(w);
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {
     w->Detach();
     if (loop_) static_cast<QEventLoop*>(loop_)->quit();

@@ -254,7 +254,7 @@ class Form : public Widget {
   // ---- faults: exceptions that escaped the window's handlers or its work ----
   // A document's window (a tab's host): its faults show in it, and those of the windows it
   // holds or opens stop here instead of going on to the window it is embedded in.
-  void SetShowsFaults(bool on) { showsFaults_ = on; }
+  void SetShowsFaults(bool on);
   bool ShowsFaults() const { return showsFaults_; }
   // Shows the message in a bar across the window's top (below the controls aligned there
   // before it), then runs OnFault; the same message twice shows once.

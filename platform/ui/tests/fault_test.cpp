@@ -97,24 +97,25 @@ TEST(Faults, AHandlerAndTheWorkItStartedFailInTheirOwnWindowOnly) {
   EXPECT_EQ(clicksB, 1);
 }
 
-// A toolkit widget of ours whose painting and own events throw, or count when told not to.
+class FaultPresenter : public MessageDialogPresenter {
+ public:
+  std::vector<String> texts;
+  int Present(const MessageDialogRequest& r) override {
+    texts.push_back(r.message);
+    return ModalResult::OK;
+  }
+};
+
+// A toolkit widget whose painting throws, or counts when told not to.
 class FaultyWidget final : public QWidget {
  public:
   explicit FaultyWidget(QWidget* parent, bool throws) : QWidget(parent), throws_(throws) {}
   int Paints = 0;
-  static QEvent::Type Kind() {
-    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return kind;
-  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     ++Paints;
     if (throws_) throw std::runtime_error("painting failed");
-  }
-  bool event(QEvent* e) override {
-    if (e->type() == Kind() && throws_) throw std::out_of_range("event failed");
-    return QWidget::event(e);
   }
 
  private:
@@ -123,12 +124,25 @@ class FaultyWidget final : public QWidget {
 
 TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
   TwoTabs tabs;
+  FaultPresenter presenter;
+  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
   std::vector<String> faults;
   tabs.TabA.OnFault = [&](const String& message) { faults.push_back(message); };
-  const auto shown = [&](std::u16string_view text) {
+  // A panel of the window whose handler throws while the toolkit resizes it: the window's.
+  Container panel;
+  panel.SetParent(tabs.TabA, Align::Top);
+  panel.SetHeight(30);
+  ProcessEvents();
+  panel.OnResize = [] { throw std::out_of_range("resizing failed"); };
+  panel.SetHeight(60);
+  tabs.Main.SetSize(700, 420);
+  ASSERT_TRUE(ProcessUntil([&] {
     return std::any_of(faults.begin(), faults.end(),
-                       [&](const String& f) { return f.find(text) != String::npos; });
-  };
+                       [](const String& f) { return f.find(u"resizing failed") != String::npos; });
+  }));
+  panel.OnResize = nullptr;
+  // A toolkit widget no Widget of ours stands for, failing to paint: caught at the dispatch
+  // too (its window is not looked up through it: a message says it), and painting goes on.
   auto* faulty = new FaultyWidget(NativeWidget(tabs.TabA), true);
   auto* healthy = new FaultyWidget(NativeWidget(tabs.TabB), false);
   for (QWidget* w : {static_cast<QWidget*>(faulty), static_cast<QWidget*>(healthy)}) {
@@ -136,16 +150,17 @@ TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
     w->show();
   }
   faulty->repaint();
-  ASSERT_TRUE(ProcessUntil([&] { return shown(u"painting failed"); }));
-  QCoreApplication::postEvent(faulty, new QEvent(FaultyWidget::Kind()));
-  ASSERT_TRUE(ProcessUntil([&] { return shown(u"event failed"); }));
+  ASSERT_TRUE(ProcessUntil([&] { return !presenter.texts.empty(); }));
+  EXPECT_EQ(presenter.texts[0], u"painting failed");
   EXPECT_EQ(BarText(tabs.TabB), u"");
-  // The window's painting still works after the failed paint, in the other tab and in this.
   const int before = healthy->Paints, faultyBefore = faulty->Paints;
   healthy->repaint();
   faulty->repaint();
   EXPECT_GT(healthy->Paints, before);
   EXPECT_GT(faulty->Paints, faultyBefore);
+  delete faulty;  // its faults stop here
+  ProcessEvents();
+  SetMessageDialogPresenter(old);
 }
 
 TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
@@ -160,15 +175,6 @@ TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
   EXPECT_NE(BarText(tabs.TabB).find(u"posted work failed"), String::npos);
   EXPECT_EQ(BarText(tabs.TabA), u"");
 }
-
-class FaultPresenter : public MessageDialogPresenter {
- public:
-  std::vector<String> texts;
-  int Present(const MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return ModalResult::OK;
-  }
-};
 
 TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
   FaultPresenter presenter;

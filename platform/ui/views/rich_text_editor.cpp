@@ -28,6 +28,7 @@
 #include <map>
 
 #include "platform/graphics/canvas_argb.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/qt_bridge.h"
@@ -662,11 +663,13 @@ class RichTextEditorArea : public QAbstractScrollArea {
   // typing) is the window's fault, caught here before it unwinds through the toolkit.
   bool event(QEvent* e) override {
     bool handled = true;
+    const threading::FaultScope scope(FaultFormOfOwnObject(this));
     RunHandler([&] { handled = QAbstractScrollArea::event(e); });
     return handled;
   }
   bool viewportEvent(QEvent* e) override {
     bool handled = true;
+    const threading::FaultScope scope(FaultFormOfOwnObject(this));
     RunHandler([&] { handled = QAbstractScrollArea::viewportEvent(e); });
     return handled;
   }
