@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/docs/docs_connector.h"
@@ -24,6 +25,7 @@
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "platform/data/sqlite_source.h"
+#include "platform/graphics/canvas_emf.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
@@ -32,8 +34,12 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/fields/mail_merge_data_controller.h"
+#include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/column_presets.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 
 namespace qv::apps::docs {
@@ -42,9 +48,25 @@ namespace {
 namespace ui = platform::ui;
 using core::String;
 
-// 1,000 paragraphs of wrapping text on A4; a table of three rows every 40 paragraphs and a
-// floating text box with square wrapping every 60.
+// A small metafile picture as RTF hexadecimal digits.
+std::string StressMetafileHex() {
+  platform::graphics::EmfCanvas canvas(48, 24, u"stress");
+  canvas.Rectangle(2, 2, 46, 22);
+  static const char* digits = "0123456789abcdef";
+  std::string hex;
+  for (const uint8_t b : canvas.Finish().Write()) {
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
+// 1,000 paragraphs of wrapping text on A4; a table of three rows every 40 paragraphs, a
+// floating text box with square wrapping every 60, a bookmark around a word every 25 and a
+// metafile picture every 50.
 std::string StressDocumentRtf() {
+  const std::string picture =
+      "{\\pict\\emfblip\\picw1270\\pich635\\picwgoal720\\pichgoal360 " + StressMetafileHex() + "}";
   std::string rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation "
       "Sans;}}\n\\sectd\\pgwsxn11906\\pghsxn16838\\marglsxn1440\\margrsxn1440\\margtsxn1440"
@@ -63,9 +85,15 @@ std::string StressDocumentRtf() {
           "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2600\\shpbottom1200\\shpwr2"
           "{\\shptxt\\pard Box " +
           n + " with its own text\\par}}}";
-    rtf += "Paragraph " + n +
-           " of the stress document, with words enough to wrap across the width of the page "
-           "at least once.\\par\n";
+    if (i % 50 == 10) rtf += picture;
+    rtf += "Paragraph ";
+    if (i % 25 == 5)
+      rtf += "{\\*\\bkmkstart bm" + n + "}" + n + "{\\*\\bkmkend bm" + n + "}";
+    else
+      rtf += n;
+    rtf +=
+        " of the stress document, with words enough to wrap across the width of the page "
+        "at least once.\\par\n";
   }
   return rtf + "}";
 }
@@ -131,7 +159,7 @@ class DocsLayoutStress {
     random_.seed(seed);
     // How often each kind of step comes: the cheap edits and frames most, a merge (two
     // copies of the whole document) least.
-    static const int kWeights[] = {3, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 2};
+    static const int kWeights[] = {3, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 2, 1};
     std::discrete_distribution<int> kinds(std::begin(kWeights), std::end(kWeights));
     for (int step = 0; step < steps; ++step) {
       int kind = kinds(random_);
@@ -178,7 +206,29 @@ class DocsLayoutStress {
   }
 
   void BindData() {
-    Form().DocumentModel().MailMergeDataController().SetDataSource(data_.Source());
+    wp::DocumentModel& model = Form().DocumentModel();
+    model.MailMergeDataController().SetDataSource(data_.Source());
+    // The worker reads the bookmarks' places to draw their marks.
+    model.GetBookmarkOptions().SetVisibility(wp::RichTextBookmarkVisibility::Visible);
+  }
+
+  // What a dialog or the ribbon reads of the model without holding the layout: bookmarks by
+  // name and their places, and the pictures' sizes.
+  void ReadAsADialogDoes() {
+    auto& story = *static_cast<wp::PieceTable*>(Form().DocumentModel().MainPart());
+    int64_t sum = 0;
+    for (int i = 5; i <= 1000; i += 25) {
+      if (const wp::Bookmark* b = story.Bookmarks().FindByName(u"bm" + core::IntToStr(i)))
+        sum += b->Start() + b->End();
+    }
+    for (int32_t i = 0; i < story.Bookmarks().Count(); ++i)
+      sum += story.Bookmarks().GetItem(i)->NormalizedStart();
+    const int32_t runs = story.Runs().Count();
+    for (int32_t i = 0; i < runs; ++i)
+      if (const auto* run = dynamic_cast<const wp::InlinePictureRun*>(story.Runs().Items(i)))
+        if (auto* metafile = dynamic_cast<wp::OfficeMetafile*>(run->Image()->GetImage()))
+          sum += metafile->MetafileSizeInHundredthsOfMillimeter().Width;
+    EXPECT_GE(sum, 0);
   }
 
   void Key(uint16_t key, uint32_t shift = 0, core::StringView text = {}) {
@@ -268,6 +318,23 @@ class DocsLayoutStress {
         Form().LoadDocumentFile(Pick(2) ? bigFile_ : fixture_.Dir().File(u"saved.rtf"));
         BindData();
         break;
+      case 13: {  // read as a dialog reads for a while, as the worker lays out
+        // Reloaded (its pictures' sizes not asked yet) and typed into near the start (the
+        // bookmarks after it owe their move), the document is read without a hold and
+        // without turning the event loop, which would order the reads after the worker's.
+        Form().LoadDocumentFile(bigFile_);
+        BindData();
+        editor.UserMouse(ui::RichTextMouseKind::Down, client.Width / 2, 40);
+        editor.UserMouse(ui::RichTextMouseKind::Up, client.Width / 2, 40);
+        for (char16_t ch : String(u"front "))
+          Key(ch == u' ' ? 0x20 : uint16_t(ch & ~0x20), 0, String(1, ch));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        while (std::chrono::steady_clock::now() < until) {
+          ReadAsADialogDoes();
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        break;
+      }
       default:  // frames while the worker lays out
         for (int i = 0; i < 3; ++i) {
           ui::ProcessEvents();

@@ -33,7 +33,12 @@
 //   never moves once appended, so reading by index takes none), a run's and a paragraph's
 //   merged formatting and font indexes (CachedValue), the scan for hidden text (its lock), the
 //   paragraph tree's last leaf (one atomic pointer), the run collection's block hint
-//   (atomic), the font caches and font infos (their own locks). What belongs to one layout
+//   (atomic), the font caches and font infos (their own locks), a metafile's size (one
+//   atomic word). The stories' bookmarks and range permissions (the moves they owe, the
+//   bookmark name index, the permissions' sorted boundaries) are filled at the end of every
+//   batch while it still holds the workers, so reading them afterwards writes nothing; the
+//   sorted run list of a batch's text splits lives in the batch and is read only inside it,
+//   on the UI thread. What belongs to one layout
 //   (its measurer and text caches) or to all layouts of the model (the paragraphs' box
 //   caches) is filled only by the holder of that layout's token, or under DocumentLayoutHold.
 // - Work a worker hands to the UI thread (a page laid out, the fonts to substitute) goes

@@ -27,8 +27,10 @@
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/fields/page_fields.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -329,6 +331,35 @@ TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaitsAndItsW
   // The worker still takes part in suspension and shuts down.
   EXPECT_TRUE(formatter->SuspendWorkThread());
   formatter->ResumeWorkThread();
+}
+
+// What the model fills on read is filled by the end of each batch: after an edit that moves
+// bookmarks, a worker reading their places (to draw their marks) and the UI thread reading
+// them and their names (a dialog, without a hold) only read, as does reading a metafile's
+// size on both. The stress test of the Docs window reads them the same way.
+TEST_F(BackgroundFormatterFixture, BookmarksAndMetafileSizesAreReadOnlyReads) {
+  std::vector<core::String> names;
+  for (int p = 10; p < 60; p += 5) {
+    const int32_t at = story->Paragraphs().GetItem(p)->LogPosition();
+    names.push_back(u"bm" + core::IntToStr(p));
+    story->CreateBookmark(at, 4, names.back());
+  }
+  story->InsertPlainText(5, u"moved ");  // the bookmarks after it owe the move
+  OfficeMetafile metafile(40, 20, 0xFF000000);
+  const auto read = [&](int64_t& sum) {
+    for (int32_t i = 0; i < story->Bookmarks().Count(); ++i)
+      sum += story->Bookmarks().GetItem(i)->Start() + story->Bookmarks().GetItem(i)->End();
+    for (const core::String& name : names)
+      if (const Bookmark* b = story->Bookmarks().FindByName(name)) sum += b->NormalizedStart();
+    sum += metafile.MetafileSizeInHundredthsOfMillimeter().Width;
+  };
+  int64_t worker = 0, ui = 0;
+  std::thread other([&] { read(worker); });
+  read(ui);
+  other.join();
+  EXPECT_EQ(worker, ui);
+  EXPECT_EQ(story->Bookmarks().FindByName(u"bm10")->Start(),
+            story->Paragraphs().GetItem(10)->LogPosition());
 }
 
 TEST_F(BackgroundFormatterFixture, TheWorkerHandsTheFontsItsPassSubstitutesToTheUiThread) {

@@ -311,26 +311,29 @@ Size OfficeMetafile::MetafileSizeInHundredthsOfMillimeter() {
 
 void OfficeMetafile::Clear() {
   OfficeImage::Clear();
-  metafileSize_ = Size{-1, -1};
+  metafileSize_ = kUnknownSize;
 }
 
 void OfficeMetafile::Assign(const gfx::Image& source) {
   OfficeImage::Assign(source);
   if (auto* s = dynamic_cast<const OfficeMetafile*>(&source); s && s != this)
-    metafileSize_ = s->metafileSize_;
+    metafileSize_.Set(s->metafileSize_.Get());
 }
 
 void OfficeMetafile::Changing() {
   OfficeImage::Changing();
-  metafileSize_ = Size{-1, -1};
+  metafileSize_ = kUnknownSize;
 }
 
 Size OfficeMetafile::GetSizeInOriginalUnits() const {
-  if (metafileSize_ == Size{-1, -1} && !Empty()) {
-    const SizeF d = GetPhysicalDimension();
-    metafileSize_ = Size{AtLeastOne(RoundToInt32(d.Width)), AtLeastOne(RoundToInt32(d.Height))};
-  }
-  return metafileSize_;
+  const uint64_t packed = metafileSize_.Get();
+  if (packed != kUnknownSize)
+    return Size{static_cast<int32_t>(packed >> 32), static_cast<int32_t>(packed & 0xFFFFFFFFu)};
+  if (Empty()) return Size{-1, -1};
+  const SizeF d = GetPhysicalDimension();
+  const Size size{AtLeastOne(RoundToInt32(d.Width)), AtLeastOne(RoundToInt32(d.Height))};
+  metafileSize_.Set(PackSize(size));
+  return size;
 }
 
 std::vector<uint8_t> OfficeMetafile::GetWmfImageBytes() const {

@@ -15,6 +15,7 @@
 #include "core/geometry.h"
 #include "core/stream.h"
 #include "platform/graphics/image.h"
+#include "wordprocessor/model/base/cached_value.h"
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
@@ -174,7 +175,7 @@ class OfficeMetafile : public OfficeImage {
 
   // (-1, -1) while unknown: computed from the physical dimension on first read.
   Size MetafileSizeInHundredthsOfMillimeter();
-  void SetMetafileSizeInHundredthsOfMillimeter(Size value) { metafileSize_ = value; }
+  void SetMetafileSizeInHundredthsOfMillimeter(Size value) { metafileSize_ = PackSize(value); }
 
   void Clear() override;
   void Assign(const platform::graphics::Image& source) override;
@@ -196,7 +197,14 @@ class OfficeMetafile : public OfficeImage {
 
  private:
   // Kept from const reads: computing it does not change the picture.
-  mutable Size metafileSize_{-1, -1};
+  // Filled on read by whichever thread asks first (a worker measuring the picture, the UI
+  // thread showing its size); the same value either way. Packed into one word (width high),
+  // which every processor stores at once; all ones while unknown.
+  static constexpr uint64_t kUnknownSize = ~uint64_t{0};
+  static uint64_t PackSize(Size size) {
+    return (uint64_t{static_cast<uint32_t>(size.Width)} << 32) | static_cast<uint32_t>(size.Height);
+  }
+  mutable CachedValue<uint64_t> metafileSize_{kUnknownSize};
 };
 
 class OfficeEmfImage : public OfficeMetafile {

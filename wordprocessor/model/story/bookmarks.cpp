@@ -251,12 +251,16 @@ void Bookmark::SetName(const String& value) {
   name_ = value;
 }
 
+void BookmarkCollection::FillForReaders() const {
+  ApplyPendingShifts();
+  if (byNameBuilt_) return;
+  byName_.reserve(static_cast<size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) IndexName(GetItem(i));
+  byNameBuilt_ = true;
+}
+
 Bookmark* BookmarkCollection::FindByName(const String& name) const {
-  if (!byNameBuilt_) {
-    byName_.reserve(static_cast<size_t>(Count()));
-    for (int32_t i = 0; i < Count(); ++i) IndexName(GetItem(i));
-    byNameBuilt_ = true;
-  }
+  if (!byNameBuilt_) FillForReaders();
   const auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;
   if (found->second) return found->second;
@@ -296,6 +300,11 @@ RangePermissionCollection::RangePermissionCollection(SimplePieceTable* pieceTabl
     : BookmarkBaseCollection(pieceTable) {}
 
 RangePermissionCollection::~RangePermissionCollection() = default;
+
+void RangePermissionCollection::FillForReaders() {
+  ApplyPendingShifts();
+  if (Count() > 0) GetBoundaries();
+}
 
 VisitableDocumentIntervalBoundaryCollection& RangePermissionCollection::GetBoundaries() {
   if (!boundaries_) {

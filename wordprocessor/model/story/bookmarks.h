@@ -173,9 +173,12 @@ class BookmarkCollection : public BookmarkBaseCollection {
     return static_cast<Bookmark*>(DocumentIntervalCollection::GetItem(index));
   }
   // The first bookmark with exactly that name; null when none has it. Looks the name up in
-  // an index built at the first call and kept up to date as bookmarks come, go or are
-  // renamed.
+  // an index built at the first call (or by FillForReaders) and kept up to date as
+  // bookmarks come, go or are renamed.
   Bookmark* FindByName(const String& name) const;
+  // The moves owed to the bookmarks taken up and the name index built, so that reading
+  // positions and names changes nothing (the end of a model batch, workers held).
+  void FillForReaders() const;
 
  protected:
   void InsertCore(int32_t index, std::unique_ptr<DocumentInterval> interval) override;
@@ -202,6 +205,9 @@ class RangePermissionCollection : public BookmarkBaseCollection {
   }
   VisitableDocumentIntervalBoundaryCollection& GetBoundaries();
   bool HasBoundaries() const { return boundaries_ != nullptr; }
+  // The moves owed to the permissions taken up and their boundaries built, so that reading
+  // them changes nothing (the end of a model batch, workers held).
+  void FillForReaders();
 
  protected:
   void OnIntervalInserted(int32_t index) override;

@@ -552,6 +552,9 @@ void DocumentModel::OnLastEndUpdateCore() {
     if (History()) History()->EndTransaction();
     if (changes->ChangeActions().Contains(A::ApplyAutoCorrect)) PerformAutoCorrect();
     ResetParagraphsOnLastEndUpdate(*changes);
+    // What is filled on read is filled now, while the batch holds every worker: a worker
+    // and the user-interface thread then only read it.
+    FillValuesForReaders();
     if (!OnEndDocumentUpdate.Empty()) {
       DocumentUpdateCompleteEventArgs args(changes);
       OnEndDocumentUpdate.Invoke(this, args);
@@ -584,6 +587,15 @@ void DocumentModel::ResetParagraphsOnLastEndUpdate(const DocumentModelDeferredCh
                               changes.ChangeEnd().ParagraphIndex);
   for (CustomPieceTable* story : changes.AdditionalChangedPieceTables())
     story->ResetParagraphs(0, INT32_MAX);
+}
+
+void DocumentModel::FillValuesForReaders() {
+  for (CustomPieceTable* story : GetPieceTables(true)) {
+    auto* full = dynamic_cast<PieceTable*>(story);
+    if (!full) continue;
+    full->Bookmarks().FillForReaders();
+    full->RangePermissions().FillForReaders();
+  }
 }
 
 void DocumentModel::ResetParagraphs() {

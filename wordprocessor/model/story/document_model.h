@@ -643,6 +643,9 @@ class DocumentModel : public SimpleDocumentModel,
   // level lookups run in a circle: the list met twice takes its reference as its link.
   void RepairNumberingStyleChains();
   void ResetParagraphsOnLastEndUpdate(const DocumentModelDeferredChanges& changes);
+  // Fills what the stories fill on read (the bookmarks' and range permissions' owed moves,
+  // the bookmark name index, the permissions' boundaries) at a batch's end.
+  void FillValuesForReaders();
   // Inside set-content mode and outside the field update.
   bool ForwardsStructureChanges() const;
   void SetActivePieceTableCore(CustomPieceTable* pieceTable, Section* section);
