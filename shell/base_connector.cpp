@@ -23,13 +23,21 @@ BaseFormDesigner::BaseFormDesigner(Form* form)
       formData_(std::make_unique<BaseSourceFormData>(form)),
       languageLoader_(std::make_unique<LanguageLoader>()),
       rootPath_(platform::ui::ProgramFolder()) {
-  // A document's window shows the faults of its own work.
-  if (form) form->SetShowsFaults(true);
+  // A document's window shows the faults of its own work, in its language.
+  if (form) {
+    form->SetShowsFaults(true);
+    form->FaultNotice = [this](const String& message) {
+      return core::Format(HostLanguageText(u"TXT_FAULT_NOTICE", settings_->LanguageCode),
+                          {message});
+    };
+  }
   // The settings read the designer's paths, so they come after every member.
   settings_ = std::make_unique<BaseSettings>(this);
 }
 
-BaseFormDesigner::~BaseFormDesigner() = default;
+BaseFormDesigner::~BaseFormDesigner() {
+  if (Form* form = formData_->Form()) form->FaultNotice = nullptr;
+}
 
 void BaseFormDesigner::SetApplicationInfo(std::unique_ptr<BaseApplicationInfo> info) {
   applicationInfo_ = std::move(info);

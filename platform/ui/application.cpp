@@ -67,8 +67,13 @@ constexpr char16_t kFaultNotice[] =
 void ShowFault(const void* owner, const std::exception_ptr& error) {
   PostToUiThread([owner, text = FaultMessage(error)] {
     if (Form* form = Form::FromFaultOwner(owner)) {
-      String notice = kFaultNotice;
-      notice.replace(notice.find(u"%s"), 2, text);
+      String notice;
+      if (form->FaultNotice) {
+        notice = form->FaultNotice(text);
+      } else {
+        notice = kFaultNotice;
+        notice.replace(notice.find(u"%s"), 2, text);
+      }
       form->ShowFault(notice);
       return;
     }

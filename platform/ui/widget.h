@@ -265,6 +265,9 @@ class Form : public Widget {
   }
   // After a fault was shown: the host stops the work that failed (the rest goes on).
   std::function<void(const String& message)> OnFault;
+  // The notice that tells the user of a fault's message, in the window's language; empty:
+  // the English one.
+  std::function<String(const String& message)> FaultNotice;
   // The live window behind a fault owner (platform/threading/fault_report.h), or null
   // once it is gone. On the UI thread.
   static Form* FromFaultOwner(const void* owner);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/application.h"
+#include "platform/ui/info_bar.h"
 #include "shell/tests/framework_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -200,6 +205,27 @@ TEST_F(ConnectorTest, UploadWithoutAServerSaysTheFileWasOnlySaved) {
   EXPECT_NE(messages.last.message.find(u"\"plan.docx\" was saved"), core::String::npos)
       << core::U8(messages.last.message);
   EXPECT_NE(messages.last.message.find(u"not uploaded"), core::String::npos);
+}
+
+// A fault of a window's work is told in the bar across it, in the window's language.
+TEST_F(ConnectorTest, AFaultIsToldInTheWindowsLanguage) {
+  TestConnector c;
+  c.UserID = u"u7";
+  c.LanguageCode = u"srb_lat";
+  c.LocalAppDataRootPath = Data();
+  c.ShowForm();
+  platform::threading::ReportFault(
+      c.Form(), std::make_exception_ptr(core::Exception(u"Slika se ne može pročitati.")));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto barText = [&] {
+    const platform::ui::InfoBar* bar = c.Form()->FaultBar();
+    return bar && bar->Visible() ? bar->Text() : core::String();
+  };
+  while (barText().empty() && std::chrono::steady_clock::now() < deadline)
+    platform::ui::ProcessEvents();
+  EXPECT_EQ(barText(),
+            u"Greška je zaustavila deo rada na ovom dokumentu: Slika se ne može pročitati. "
+            u"Dokument ostaje otvoren; sačuvajte ga da biste zadržali izmene.");
 }
 
 TEST_F(ConnectorTest, StaticFileNameBelongsToTheCaller) {
