@@ -33,6 +33,14 @@ void ChartLayout(Slice& s) {
   s.EndUpdate();
 }
 
+// The layout with the measure on the columns, charted one point per city.
+void ChartMeasureByCity(Slice& s, SliceChart& chart) {
+  ChartLayout(s);
+  s.MeasuresContainer().MoveToContainer(&s.XAxisContainer());
+  chart.Template().Param = {
+      TypeChartData::tcd_ByAxisMeasures, AxisRegion::ar_ColAxis, 0, AxisRegion::ar_RowAxis, 1, 0};
+}
+
 struct ChartOnPage {
   report::Report report;
   report::ReportPage* page = new report::ReportPage(&report);
@@ -108,11 +116,8 @@ TEST(ChartViewTest, TheSeriesClassEventChoosesEachSeriesKind) {
   ChartOnPage t;
   Slice appSlice;
   appSlice.SetCube(&cube.cube);
-  ChartLayout(appSlice);
-  appSlice.MeasuresContainer().MoveToContainer(&appSlice.XAxisContainer());
   SliceChart appChart;
-  appChart.Template().Param = {
-      TypeChartData::tcd_ByAxisMeasures, AxisRegion::ar_ColAxis, 0, AxisRegion::ar_RowAxis, 1, 0};
+  ChartMeasureByCity(appSlice, appChart);
   appChart.SetSlice(&appSlice);
   std::vector<std::pair<int32_t, String>> asked;
   appChart.OnGetSeriesClass = [&](SliceChart&, int32_t index, const String& title,
@@ -146,11 +151,7 @@ TEST(ChartViewTest, EveryCaptureRecordsTheChart) {
   ChartOnPage t;
   Slice slice;
   slice.SetCube(&cube.cube);
-  ChartLayout(slice);
-  // One point per city for the measure on the columns.
-  slice.MeasuresContainer().MoveToContainer(&slice.XAxisContainer());
-  t.view->OlapChart().Template().Param = {
-      TypeChartData::tcd_ByAxisMeasures, AxisRegion::ar_ColAxis, 0, AxisRegion::ar_RowAxis, 1, 0};
+  ChartMeasureByCity(slice, t.view->OlapChart());
   t.view->SetSlice(&slice);
   size_t first = 0;
   for (const bool engine : {false, true}) {
