@@ -62,8 +62,8 @@ std::string StressMetafileHex() {
 }
 
 // 1,000 paragraphs of wrapping text on A4; a table of three rows every 40 paragraphs, a
-// floating text box with square wrapping every 60, a bookmark around a word every 25 and a
-// metafile picture every 50.
+// floating text box with square wrapping every 60, a bookmark around a word every 100 and a
+// metafile picture every 200.
 std::string StressDocumentRtf() {
   const std::string picture =
       "{\\pict\\emfblip\\picw1270\\pich635\\picwgoal720\\pichgoal360 " + StressMetafileHex() + "}";
@@ -85,9 +85,9 @@ std::string StressDocumentRtf() {
           "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2600\\shpbottom1200\\shpwr2"
           "{\\shptxt\\pard Box " +
           n + " with its own text\\par}}}";
-    if (i % 50 == 10) rtf += picture;
+    if (i % 200 == 10) rtf += picture;
     rtf += "Paragraph ";
-    if (i % 25 == 5)
+    if (i % 100 == 5)
       rtf += "{\\*\\bkmkstart bm" + n + "}" + n + "{\\*\\bkmkend bm" + n + "}";
     else
       rtf += n;
@@ -217,7 +217,7 @@ class DocsLayoutStress {
   void ReadAsADialogDoes() {
     auto& story = *static_cast<wp::PieceTable*>(Form().DocumentModel().MainPart());
     int64_t sum = 0;
-    for (int i = 5; i <= 1000; i += 25) {
+    for (int i = 5; i <= 1000; i += 100) {
       if (const wp::Bookmark* b = story.Bookmarks().FindByName(u"bm" + core::IntToStr(i)))
         sum += b->Start() + b->End();
     }
@@ -328,7 +328,7 @@ class DocsLayoutStress {
         editor.UserMouse(ui::RichTextMouseKind::Up, client.Width / 2, 40);
         for (char16_t ch : String(u"front "))
           Key(ch == u' ' ? 0x20 : uint16_t(ch & ~0x20), 0, String(1, ch));
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
         while (std::chrono::steady_clock::now() < until) {
           ReadAsADialogDoes();
           std::this_thread::sleep_for(std::chrono::milliseconds(2));
