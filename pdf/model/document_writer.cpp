@@ -48,18 +48,14 @@ PDFDocumentCustomWriter::PDFDocumentCustomWriter(core::Stream* stream,
     : PDFWriter(stream, false, encryptionInfo),
       securityHandler_(std::dynamic_pointer_cast<PDFEncryptionInfo>(encryptionInfo)),
       context_(std::make_unique<PDFDocumentWritingContext>(*this)),
-      helper_(std::make_unique<PDFWriterHelper>(context_.get(), encryptionInfo)) {
-  objectsOffsets_.reserve(1024);
-}
+      helper_(std::make_unique<PDFWriterHelper>(context_.get(), encryptionInfo)) {}
 
 PDFDocumentCustomWriter::~PDFDocumentCustomWriter() = default;
 
 void PDFDocumentCustomWriter::WriteStandardHeader(core::StringView version) {
-  WriteAscii("%PDF-");
-  WriteString(version, true);
-  static constexpr uint8_t kBinaryMark[] = {'%', 0xE2, 0xE3, 0xCF, 0xD3};
-  WriteBytes(kBinaryMark);
-  WriteLineFeed();
+  std::string header;
+  cross_reference::AppendHeader(header, core::U8(version));
+  WriteAscii(header);
 }
 
 int32_t PDFDocumentCustomWriter::RegisterObject(PDFObject* object) {
@@ -68,7 +64,7 @@ int32_t PDFDocumentCustomWriter::RegisterObject(PDFObject* object) {
 
 void PDFDocumentCustomWriter::Write() {
   WriteHeader();
-  objectsOffsets_.clear();
+  objectsOffsets_.Clear();
   writeObjectList_.Clear();
   RegisterRootObjects();
   if (securityHandler_) {
@@ -82,7 +78,7 @@ void PDFDocumentCustomWriter::Write() {
     PDFObject* object = writeObjectList_.Items(i);
     BeforeWriteObject(i);
     Ref<PDFBase> value = object->CreateValue(*helper_);
-    objectsOffsets_.push_back(Stream().Position());
+    objectsOffsets_.AddNext(Stream().Position());
     BeginWriteObject(object->Number());
     if (value) value->Write(*this);
     EndWriteObject();
@@ -92,8 +88,11 @@ void PDFDocumentCustomWriter::Write() {
   }
   const int64_t crossReferenceOffset = Stream().Position();
   {
+    // Objects are numbered in writing order, so the numbers are unique.
+    objectsOffsets_.AddFreeHead();
+    objectsOffsets_.Prepare();
     std::string table;
-    cross_reference::AppendSequentialTable(table, objectsOffsets_);
+    objectsOffsets_.AppendTable(table);
     WriteAscii(table);
   }
   WriteAscii("trailer\r\n");
@@ -104,9 +103,9 @@ void PDFDocumentCustomWriter::Write() {
     trailer->Write(*this);
   }
   WriteLineFeed();
-  WriteAscii("startxref\r\n");
-  WriteInteger(crossReferenceOffset);
-  WriteAscii("\r\n%%EOF");
+  std::string end;
+  cross_reference::AppendStartXRef(end, crossReferenceOffset);
+  WriteAscii(end);
   Stream().Flush();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/writer.h"
 
@@ -55,7 +56,8 @@ class PDFDocumentCustomWriter : public PDFWriter {
   PDFWriteObjectList& WriteObjectList() { return writeObjectList_; }
   PDFWriterHelper& Helper() { return *helper_; }
   PDFDocumentWritingContext& Context() { return *context_; }
-  const std::vector<int64_t>& ObjectsOffsets() const { return objectsOffsets_; }
+  // The offset of each object written, in writing order.
+  const PDFCrossReferenceTable& ObjectsOffsets() const { return objectsOffsets_; }
 
   // The whole file: header, objects, cross-reference table, trailer, "%%EOF".
   virtual void Write();
@@ -80,7 +82,7 @@ class PDFDocumentCustomWriter : public PDFWriter {
   Ref<PDFObject> encryption_;
   std::unique_ptr<PDFDocumentWritingContext> context_;
   std::unique_ptr<PDFWriterHelper> helper_;
-  std::vector<int64_t> objectsOffsets_;
+  PDFCrossReferenceTable objectsOffsets_;
   PDFWriteObjectList writeObjectList_;
 };
 

@@ -1,5 +1,8 @@
-// Cross-reference entries and tables.
+// Cross-reference entries and tables, the numbering of a one-pass writer, the header and
+// the trailer.
 #include "pdf/objects/cross_reference.h"
+
+#include <algorithm>
 
 #include "core/exception.h"
 
@@ -15,6 +18,14 @@ void AppendDigits(std::string& out, uint64_t value, size_t width) {
 }
 
 }  // namespace
+
+std::string ObjectHeader(int32_t number) {
+  return std::to_string(number) + " 0 obj";
+}
+
+std::string ObjectReference(int32_t number) {
+  return std::to_string(number) + " 0 R";
+}
 
 void AppendEntry(std::string& out, int64_t offset, int32_t generation, bool inUse) {
   if (offset < 0 || offset > kMaxEntryOffset)
@@ -32,19 +43,130 @@ void AppendSubsectionHeader(std::string& out, int32_t first, int32_t count) {
   out += std::to_string(count);
 }
 
-void AppendSequentialTable(std::string& out, std::span<const int64_t> offsets,
-                           std::string_view lineEnd) {
-  out.reserve(out.size() + 32 + (offsets.size() + 1) * (18 + lineEnd.size()));
+void AppendHeader(std::string& out, std::string_view version) {
+  out += "%PDF-";
+  out += version;
+  out += "\r\n%\xE2\xE3\xCF\xD3\r\n";
+}
+
+void AppendTrailer(std::string& out, const TrailerEntries& entries) {
+  out += "trailer\r\n<<\r\n/Size ";
+  out += std::to_string(entries.Size);
+  out += "\r\n";
+  const std::pair<std::string_view, int32_t> references[] = {
+      {"/Root ", entries.Root}, {"/Info ", entries.Info}, {"/Encrypt ", entries.Encrypt}};
+  for (const auto& [key, number] : references) {
+    if (number == 0) continue;
+    out += key;
+    out += ObjectReference(number);
+    out += "\r\n";
+  }
+  if (!entries.ID.empty()) {
+    out += "/ID [<";
+    out += entries.ID;
+    out += "><";
+    out += entries.ID;
+    out += ">]\r\n";
+  }
+  if (entries.Prev >= 0) {
+    out += "/Prev ";
+    out += std::to_string(entries.Prev);
+    out += "\r\n";
+  }
+  out += ">>\r\n";
+}
+
+void AppendStartXRef(std::string& out, int64_t tableOffset, std::string_view separator,
+                     std::string_view end) {
+  out += "startxref";
+  out += separator;
+  out += std::to_string(tableOffset);
+  out += "\r\n%%EOF";
+  out += end;
+}
+
+}  // namespace qv::pdf::cross_reference
+
+namespace qv::pdf {
+
+void PDFCrossReferenceTable::Clear() {
+  entries_.clear();
+  byId_.clear();
+  indexed_ = 0;
+  nextId_ = 1;
+}
+
+int32_t PDFCrossReferenceTable::AddNext(int64_t offset) {
+  const int32_t id = nextId_++;
+  AddId(id, offset);
+  return id;
+}
+
+void PDFCrossReferenceTable::AddId(int32_t id, int64_t offset) {
+  PDFCrossReferenceEntry entry;
+  entry.Id = id;
+  entry.Offset = offset;
+  // A second entry with the number stays in the list for Prepare to refuse.
+  entries_.push_back(entry);
+}
+
+void PDFCrossReferenceTable::AddFreeHead(int64_t offset) {
+  PDFCrossReferenceEntry entry;
+  entry.Offset = offset;
+  entry.GenerationNumber = 65535;
+  entry.FreeEntry = true;
+  entries_.push_back(entry);
+}
+
+void PDFCrossReferenceTable::SetOffset(int32_t id, int64_t offset) {
+  // Entries are indexed only when first looked up, so that a writer that never sets an
+  // offset late pays nothing for the index; a lookup finds a number's first entry.
+  for (; indexed_ < entries_.size(); ++indexed_) byId_.emplace(entries_[indexed_].Id, indexed_);
+  auto it = byId_.find(id);
+  if (it == byId_.end())
+    AddId(id, offset);
+  else
+    entries_[it->second].Offset = offset;
+}
+
+bool PDFCrossReferenceTable::Prepare() {
+  const auto byNumber = [](const PDFCrossReferenceEntry& a, const PDFCrossReferenceEntry& b) {
+    return a.Id < b.Id;
+  };
+  // A file written in number order is sorted already.
+  if (!std::is_sorted(entries_.begin(), entries_.end(), byNumber))
+    std::stable_sort(entries_.begin(), entries_.end(), byNumber);
+  byId_.clear();
+  indexed_ = 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (i > 0 && entries_[i].Id == entries_[i - 1].Id) return false;
+    entries_[i].Subsection = {};
+  }
+  for (size_t i = entries_.size(); i-- > 1;) {
+    PDFCrossReferenceEntry& first = entries_[i - 1];
+    PDFCrossReferenceEntry& second = entries_[i];
+    if (first.Subsection.Start && second.Subsection.Start && second.Id == first.Id + 1) {
+      first.Subsection.Length += second.Subsection.Length;
+      second.Subsection.Start = false;
+    }
+  }
+  return true;
+}
+
+void PDFCrossReferenceTable::AppendTable(std::string& out, std::string_view lineEnd,
+                                         std::string_view entryEnd) const {
+  out.reserve(out.size() + 32 + entries_.size() * (18 + entryEnd.size() + lineEnd.size()));
   out += "xref";
   out += lineEnd;
-  AppendSubsectionHeader(out, 0, static_cast<int32_t>(offsets.size() + 1));
-  out += lineEnd;
-  AppendEntry(out, 0, 65535, false);
-  out += lineEnd;
-  for (int64_t offset : offsets) {
-    AppendEntry(out, offset, 0, true);
+  for (const PDFCrossReferenceEntry& entry : entries_) {
+    if (entry.Subsection.Start) {
+      cross_reference::AppendSubsectionHeader(out, entry.Id, entry.Subsection.Length);
+      out += lineEnd;
+    }
+    cross_reference::AppendEntry(out, entry.Offset, entry.GenerationNumber, !entry.FreeEntry);
+    out += entryEnd;
     out += lineEnd;
   }
 }
 
-}  // namespace qv::pdf::cross_reference
+}  // namespace qv::pdf

@@ -168,9 +168,13 @@ TEST(TokenWriter, ObjectsPlaceholdersAndMatrices) {
 // The table every writer ends a file with: 20-byte entries behind the free head, the
 // subsection header, and offsets that would not fit in ten digits.
 TEST(CrossReference, SequentialTablesAndEntries) {
+  PDFCrossReferenceTable offsets;
+  EXPECT_EQ(offsets.AddNext(15), 1);
+  EXPECT_EQ(offsets.AddNext(9999999999), 2);
+  offsets.AddFreeHead();
+  ASSERT_TRUE(offsets.Prepare());
   std::string table;
-  const int64_t offsets[] = {15, 9999999999};
-  cross_reference::AppendSequentialTable(table, offsets);
+  offsets.AppendTable(table);
   EXPECT_EQ(table,
             "xref\r\n0 3\r\n0000000000 65535 f\r\n0000000015 00000 n\r\n"
             "9999999999 00000 n\r\n");
@@ -182,6 +186,62 @@ TEST(CrossReference, SequentialTablesAndEntries) {
   EXPECT_EQ(header, "12 3");
   EXPECT_THROW(cross_reference::AppendEntry(entry, 10000000000, 0, true), core::ArgumentException);
   EXPECT_THROW(cross_reference::AppendEntry(entry, -1, 0, true), core::ArgumentException);
+}
+
+// A one-pass file: numbers reserved before their objects are written get their offsets
+// late, numbers written out of order are sorted into subsections of consecutive runs,
+// single-character line ends pad each entry with a space, and one number given twice is
+// refused.
+TEST(CrossReference, ReservedNumbersSortIntoSubsections) {
+  PDFCrossReferenceTable objects;
+  objects.AddFreeHead();
+  const int32_t pages = objects.AddNext(0);
+  objects.AddNext(30);
+  objects.AddId(7, 70);
+  objects.SetOffset(pages, 90);
+  objects.SetOffset(6, 60);
+  EXPECT_EQ(objects.NextId(), 3);
+  ASSERT_TRUE(objects.Prepare());
+  std::string table;
+  objects.AppendTable(table, "\n", " ");
+  EXPECT_EQ(table,
+            "xref\n0 3\n0000000000 65535 f \n0000000090 00000 n \n0000000030 00000 n \n"
+            "6 2\n0000000060 00000 n \n0000000070 00000 n \n");
+
+  PDFCrossReferenceTable twice;
+  twice.AddNext(10);
+  twice.AddId(1, 20);
+  EXPECT_FALSE(twice.Prepare());
+}
+
+// The tail: the trailer's entries, each on its own line, only where given, and the
+// "startxref" line in both layouts the writers use.
+TEST(CrossReference, HeaderTrailerAndStartXRef) {
+  std::string header;
+  cross_reference::AppendHeader(header, "1.7");
+  EXPECT_EQ(header, "%PDF-1.7\r\n%\xE2\xE3\xCF\xD3\r\n");
+
+  cross_reference::TrailerEntries entries;
+  entries.Size = 9;
+  entries.Root = 2;
+  std::string plain;
+  cross_reference::AppendTrailer(plain, entries);
+  EXPECT_EQ(plain, "trailer\r\n<<\r\n/Size 9\r\n/Root 2 0 R\r\n>>\r\n");
+  entries.Info = 1;
+  entries.Encrypt = 8;
+  entries.ID = "0A1B";
+  entries.Prev = 1234;
+  std::string full;
+  cross_reference::AppendTrailer(full, entries);
+  EXPECT_EQ(full,
+            "trailer\r\n<<\r\n/Size 9\r\n/Root 2 0 R\r\n/Info 1 0 R\r\n/Encrypt 8 0 R\r\n"
+            "/ID [<0A1B><0A1B>]\r\n/Prev 1234\r\n>>\r\n");
+
+  std::string own, sameLine;
+  cross_reference::AppendStartXRef(own, 567, "\r\n", "\r\n");
+  cross_reference::AppendStartXRef(sameLine, 567, " ");
+  EXPECT_EQ(own, "startxref\r\n567\r\n%%EOF\r\n");
+  EXPECT_EQ(sameLine, "startxref 567\r\n%%EOF");
 }
 
 // Literal strings, hexadecimal strings and names as every writer escapes them.

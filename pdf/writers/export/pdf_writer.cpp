@@ -52,9 +52,9 @@ PSPDFWriter::PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG
       useJPEGCompression_(useJPEG),
       jpegQuality_(jpegQuality),
       encryptHelper_(encryptHelper) {
-  objectsOffsets_.reserve(1024);
-  WriteRaw("%PDF-1.4");
-  WriteRaw("%\xE2\xE3\xCF\xD3");
+  std::string header;
+  cross_reference::AppendHeader(header, "1.4");
+  WriteRaw(header, false);
 }
 
 PSPDFWriter::~PSPDFWriter() = default;
@@ -90,7 +90,7 @@ void PSPDFWriter::EndParamsSet() {
 }
 
 std::string PSPDFWriter::MakeLinkToObject(const PSPDFCustomObject& object) {
-  return std::to_string(object.Index()) + " 0 R";
+  return cross_reference::ObjectReference(object.Index());
 }
 
 int32_t PSPDFWriter::CurrentObjectNumber() const {
@@ -134,8 +134,8 @@ void PSPDFWriter::BeginObject(PSPDFCustomObject& object) {
   if (!catalog_ && dynamic_cast<PSPDFCatalog*>(&object)) catalog_ = &object;
   if (!documentInfo_ && dynamic_cast<PSPDFDocumentInfo*>(&object)) documentInfo_ = &object;
   if (!encryptInfo_ && object.IsEncryptInfo()) encryptInfo_ = &object;
-  objectsOffsets_.push_back(stream_.Position());
-  WriteRaw(std::to_string(object.Index()) + " 0 obj");
+  objectsOffsets_.AddNext(stream_.Position());
+  WriteRaw(cross_reference::ObjectHeader(object.Index()));
 }
 
 void PSPDFWriter::EndObject() {
@@ -175,37 +175,29 @@ void PSPDFWriter::WriteStreamFilter(PSPDFStreamType type) {
     WriteRaw(e == PSPDFStreamEncoding::pseDCT ? "/Filter /DCTDecode" : "/Filter /FlateDecode");
 }
 
-void PSPDFWriter::WriteXRef() {
-  std::string table;
-  cross_reference::AppendSequentialTable(table, objectsOffsets_);
-  WriteRaw(table, false);
-}
-
-void PSPDFWriter::WriteTrailer() {
-  WriteRaw("trailer");
-  WriteRaw("<<");
-  WriteRaw("/Size " + std::to_string(objectsOffsets_.size() + 1));
-  if (catalog_) WriteRaw("/Root " + MakeLinkToObject(*catalog_));
-  if (documentInfo_) WriteRaw("/Info " + MakeLinkToObject(*documentInfo_));
-  if (encryptInfo_ && encryptHelper_) {
-    WriteRaw("/Encrypt " + MakeLinkToObject(*encryptInfo_));
-    const std::string& id = encryptHelper_->FileID();
-    WriteRaw("/ID [<" + id + "><" + id + ">]");
-  }
-  WriteRaw(">>");
-}
-
 void PSPDFWriter::Finish() {
   if (finished_) return;
   finished_ = true;
   // A stream left open by a failure is dropped; the tail goes to the file itself.
   tempBufferStream_.reset();
   currentStream_ = &stream_;
-  int64_t x = stream_.Position();
-  WriteXRef();
-  WriteTrailer();
-  WriteRaw("startxref " + std::to_string(x));
-  WriteRaw("%%EOF", false);
+  const int64_t tableOffset = stream_.Position();
+  cross_reference::TrailerEntries trailer;
+  trailer.Size = static_cast<int64_t>(objectsOffsets_.Count()) + 1;
+  if (catalog_) trailer.Root = catalog_->Index();
+  if (documentInfo_) trailer.Info = documentInfo_->Index();
+  if (encryptInfo_ && encryptHelper_) {
+    trailer.Encrypt = encryptInfo_->Index();
+    trailer.ID = encryptHelper_->FileID();
+  }
+  std::string tail;
+  // Objects are numbered in writing order, so the numbers are unique.
+  objectsOffsets_.AddFreeHead();
+  objectsOffsets_.Prepare();
+  objectsOffsets_.AppendTable(tail);
+  cross_reference::AppendTrailer(tail, trailer);
+  cross_reference::AppendStartXRef(tail, tableOffset, " ");
+  WriteRaw(tail, false);
 }
 
 }  // namespace qv::pdf

@@ -10,6 +10,7 @@
 
 #include "core/exception.h"
 #include "core/strings.h"
+#include "pdf/objects/cross_reference.h"
 
 namespace qv::core {
 class Stream;
@@ -73,11 +74,10 @@ class PSPDFWriter {
   bool UseJPEGCompression() const { return useJPEGCompression_; }
   int32_t JPEGQuality() const { return jpegQuality_; }
   PSPDFEncryptCustomHelper* EncryptHelper() const { return encryptHelper_; }
-  const std::vector<int64_t>& ObjectsOffsets() const { return objectsOffsets_; }
+  // The offset of each object begun, in writing order.
+  const PDFCrossReferenceTable& ObjectsOffsets() const { return objectsOffsets_; }
 
  private:
-  void WriteXRef();
-  void WriteTrailer();
   int32_t CurrentObjectNumber() const;
 
   core::Stream& stream_;
@@ -85,7 +85,7 @@ class PSPDFWriter {
   std::unique_ptr<core::MemoryStream> tempBufferStream_;
   bool deflateBuffer_ = false;
   PSPDFCustomObject* currentObject_ = nullptr;
-  std::vector<int64_t> objectsOffsets_;
+  PDFCrossReferenceTable objectsOffsets_;
   bool compressStreams_;
   bool useJPEGCompression_;
   int32_t jpegQuality_;

@@ -95,10 +95,10 @@ void WriteAnsiLn(core::Stream& stream, std::string_view s) {
   WriteAnsi(stream, "\r\n");
 }
 std::string ObjHeader(int32_t number) {
-  return std::to_string(number) + " 0 obj";
+  return pdf::cross_reference::ObjectHeader(number);
 }
 std::string ObjRef(int32_t number) {
-  return std::to_string(number) + " 0 R";
+  return pdf::cross_reference::ObjectReference(number);
 }
 
 std::string BytesToHex(const void* buffer, size_t size, bool upper) {
@@ -167,85 +167,42 @@ CrossReferenceSection::CrossReferenceSection(bool singleCharacterEOL)
   Init();
 }
 
-void CrossReferenceSection::Clear() {
-  entries_.clear();
-  byId_.clear();
-  nextId_ = 1;
-}
-
-void CrossReferenceSection::Init() {
-  CrossReferenceEntry entry;
-  entry.Id = 0;
-  entry.Offset = sectionOffset_;
-  entry.GenerationNumber = 65535;
-  entry.FreeEntry = true;
-  byId_.emplace(0, entries_.size());
-  entries_.push_back(entry);
-}
-
-int32_t CrossReferenceSection::AddNext(int64_t offset) {
-  const int32_t id = nextId_++;
-  AddId(id, offset);
-  return id;
-}
-
-void CrossReferenceSection::AddId(int32_t id, int64_t offset) {
-  CrossReferenceEntry entry;
-  entry.Id = id;
-  entry.Offset = offset;
-  // A second entry with the number stays in the list for PrepareToOut to refuse; lookups
-  // find the first.
-  byId_.emplace(id, entries_.size());
-  entries_.push_back(entry);
-}
-
-void CrossReferenceSection::SetOffset(int32_t id, int64_t offset) {
-  auto it = byId_.find(id);
-  if (it == byId_.end())
-    AddId(id, offset);
-  else
-    entries_[it->second].Offset = offset;
-}
-
 void CrossReferenceSection::PrepareToOut() {
-  std::stable_sort(
-      entries_.begin(), entries_.end(),
-      [](const CrossReferenceEntry& a, const CrossReferenceEntry& b) { return a.Id < b.Id; });
-  byId_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (i > 0 && entries_[i].Id == entries_[i - 1].Id)
-      throw PDFObjectsException(
-          std::string_view("Cross Reference Error: Entries with the same Id's"));
-    byId_.emplace(entries_[i].Id, i);
-    entries_[i].Subsection = {};
-  }
-  for (size_t i = entries_.size(); i-- > 1;) {
-    CrossReferenceEntry& first = entries_[i - 1];
-    CrossReferenceEntry& second = entries_[i];
-    if (first.Subsection.Start && second.Subsection.Start && second.Id == first.Id + 1) {
-      first.Subsection.Length += second.Subsection.Length;
-      second.Subsection.Start = false;
-    }
-  }
+  if (!Prepare())
+    throw PDFObjectsException(
+        std::string_view("Cross Reference Error: Entries with the same Id's"));
 }
 
 bool CrossReferenceSection::IsSubsection(size_t i, std::string& header) const {
-  const CrossReferenceEntry& entry = entries_[i];
+  const CrossReferenceEntry& entry = Entry(i);
   if (!entry.Subsection.Start) return false;
   header.clear();
   pdf::cross_reference::AppendSubsectionHeader(header, entry.Id, entry.Subsection.Length);
   return true;
 }
 
-std::string CrossReferenceSection::OutLine(size_t i) const {
-  const CrossReferenceEntry& entry = entries_[i];
+namespace {
+
+void CheckEntryOffset(const CrossReferenceEntry& entry) {
   // The entry has ten digits for the offset; a longer one would shift every later entry.
   if (entry.Offset < 0 || entry.Offset > pdf::cross_reference::kMaxEntryOffset)
     throw PDFObjectsException(std::string_view("Cross Reference Error: offset beyond ten digits"));
+}
+
+}  // namespace
+
+std::string CrossReferenceSection::OutLine(size_t i) const {
+  const CrossReferenceEntry& entry = Entry(i);
+  CheckEntryOffset(entry);
   std::string line;
   pdf::cross_reference::AppendEntry(line, entry.Offset, entry.GenerationNumber, !entry.FreeEntry);
   if (singleCharacterEOL_) line += ' ';
   return line;
+}
+
+void CrossReferenceSection::AppendTo(std::string& out) const {
+  for (size_t i = 0; i < Count(); ++i) CheckEntryOffset(Entry(i));
+  AppendTable(out, "\r\n", singleCharacterEOL_ ? " " : "");
 }
 
 // ---------------------------------------------------------------- reference lists

@@ -16,6 +16,7 @@
 
 #include "core/exception.h"
 #include "core/strings.h"
+#include "pdf/objects/cross_reference.h"
 #include "platform/components/string_list.h"
 
 namespace qv::core {
@@ -142,57 +143,35 @@ class QuickAnsiFragment {
   size_t count_ = 0;
 };
 
-struct CrossReferenceSubsection {
-  bool Start = true;
-  int32_t Length = 1;
-};
+using CrossReferenceSubsection = pdf::PDFCrossReferenceEntry::Run;
+using CrossReferenceEntry = pdf::PDFCrossReferenceEntry;
 
-struct CrossReferenceEntry {
-  int32_t Id = 0;
-  int64_t Offset = 0;
-  CrossReferenceSubsection Subsection;
-  int32_t GenerationNumber = 0;
-  bool FreeEntry = false;
-};
-
-class CrossReferenceSection {
+// The export's cross-reference section over the object layer's table: made with the free
+// entry 0, which Clear drops and Init adds back at the section offset.
+class CrossReferenceSection : public pdf::PDFCrossReferenceTable {
  public:
   explicit CrossReferenceSection(bool singleCharacterEOL = false);
 
-  // Frees all entries and restarts numbering at 1; entry 0 comes back only with Init.
-  void Clear();
   // Adds the free entry 0 with generation 65535 and the section offset.
-  void Init();
-  // An in-use entry numbered NextId, which then grows by one; returns the number.
-  int32_t AddNext(int64_t offset);
-  // An in-use entry for a given number; NextId is untouched.
-  void AddId(int32_t id, int64_t offset);
-  // Replaces the offset of the entry with that number, or adds one.
-  void SetOffset(int32_t id, int64_t offset);
+  void Init() { AddFreeHead(sectionOffset_); }
 
   // Sorts by number and joins runs of consecutive numbers into subsections; two entries
   // with one number raise "Cross Reference Error: Entries with the same Id's".
   void PrepareToOut();
-  size_t Count() const { return entries_.size(); }
-  const CrossReferenceEntry& Entry(size_t i) const { return entries_[i]; }
   // True when entry i starts a subsection; the header is "first count".
   bool IsSubsection(size_t i, std::string& header) const;
   // The entry's 18 bytes (19 with a single-character line end) before its line end;
   // PDFObjectsException for an offset that does not fit in ten digits.
   std::string OutLine(size_t i) const;
+  // After PrepareToOut: the whole table, "xref" first, lines ended by CR LF.
+  void AppendTo(std::string& out) const;
 
-  int32_t NextId() const { return nextId_; }
-  void SetNextId(int32_t id) { nextId_ = id; }
   int64_t SectionOffset() const { return sectionOffset_; }
   void SetSectionOffset(int64_t offset) { sectionOffset_ = offset; }
 
  private:
-  std::vector<CrossReferenceEntry> entries_;
-  // Index of each number's entry while unsorted lookups are needed (SetOffset).
-  std::unordered_map<int32_t, size_t> byId_;
   bool singleCharacterEOL_;
   int64_t sectionOffset_ = 0;
-  int32_t nextId_ = 1;
 };
 
 // Distinct object numbers in insertion order (a page's fonts, patterns, images, annotations).

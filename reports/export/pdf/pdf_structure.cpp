@@ -11,6 +11,7 @@
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/syntax.h"
 #include "platform/components/string_list.h"
 #include "reports/export/common/outline_nodes.h"
@@ -475,26 +476,20 @@ void PDFExport::WriteCatalog() {
 void PDFExport::WriteXRefAndTrailer(int64_t prev) {
   core::Stream& out = *pdf_;
   startXRef_ = out.Position();
-  WriteAnsiLn(out, "xref");
   CrossReferenceSection& crs = poh_.CRS();
   crs.PrepareToOut();
-  std::string header;
-  for (size_t i = 0; i < crs.Count(); ++i) {
-    if (crs.IsSubsection(i, header)) WriteAnsiLn(out, header);
-    WriteAnsiLn(out, crs.OutLine(i));
-  }
-  WriteAnsiLn(out, "trailer");
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Size " + std::to_string(crs.NextId()));
-  WriteAnsiLn(out, "/Root " + ObjRef(catalogNo_));
-  WriteAnsiLn(out, "/Info " + ObjRef(infoNo_));
-  if (protection_) WriteAnsiLn(out, "/Encrypt " + ObjRef(encryptNo_));
-  WriteAnsiLn(out, "/ID [<" + fileID_ + "><" + fileID_ + ">]");
-  if (prev >= 0) WriteAnsiLn(out, "/Prev " + std::to_string(prev));
-  WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "startxref");
-  WriteAnsiLn(out, std::to_string(startXRef_));
-  WriteAnsiLn(out, "%%EOF");
+  std::string tail;
+  crs.AppendTo(tail);
+  pdf::cross_reference::TrailerEntries trailer;
+  trailer.Size = crs.NextId();
+  trailer.Root = catalogNo_;
+  trailer.Info = infoNo_;
+  if (protection_) trailer.Encrypt = encryptNo_;
+  trailer.ID = fileID_;
+  trailer.Prev = prev;
+  pdf::cross_reference::AppendTrailer(tail, trailer);
+  pdf::cross_reference::AppendStartXRef(tail, startXRef_, "\r\n", "\r\n");
+  WriteAnsi(out, tail);
 }
 
 }  // namespace qv::report
