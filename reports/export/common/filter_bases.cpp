@@ -1,5 +1,5 @@
 // The export bases: settings dialogs by class, opening the written file, the picture
-// scale.
+// scale; the filters' registration of their texts.
 #include "reports/export/common/filter_bases.h"
 
 #include <limits>
@@ -8,6 +8,8 @@
 
 #include "core/file_utils.h"
 #include "platform/ui/services/shell_open.h"
+#include "reports/export/common/filter_registration.h"
+#include "reports/foundation/resources.h"
 
 namespace qv::report {
 
@@ -69,6 +71,11 @@ void BaseDialogExportFilter::AfterFinish() {
 
 void BaseImageSettingsExportFilter::SetPictureScale(int32_t value) {
   if (value > 1 && value != std::numeric_limits<int32_t>::max()) pictureScale_ = value;
+}
+
+void RegisterExportMessages(std::once_flag& once,
+                            std::initializer_list<core::ResourceStringEntry> texts) {
+  std::call_once(once, [texts] { foundation::ReportMessages().Register(texts); });
 }
 
 }  // namespace qv::report

@@ -10,11 +10,11 @@
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/raw_print_job.h"
 #include "platform/ui/services/settings_file.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/dmp/dmp_printers.h"
 #include "reports/foundation/resources.h"
 #include "reports/foundation/text_functions.h"
@@ -100,33 +100,21 @@ DotMatrixExport* DotMatrixExport::Current() {
 const platform::components::ClassInfo& DotMatrixExport::StaticClassInfo() {
   using S = DotMatrixExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpDotMatrixExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Integer(
-              u"EscModel", [](const S& s) { return s.EscModel; }, pc::FieldSetter<&S::EscModel>)
-          .Boolean(
-              u"OEMConvert", [](const S& s) { return s.OEMConvert; },
-              pc::FieldSetter<&S::OEMConvert>)
-          .Boolean(
-              u"PageBreaks", [](const S& s) { return s.PageBreaks; },
-              pc::FieldSetter<&S::PageBreaks>)
-          .Boolean(
-              u"GraphicFrames", [](const S& s) { return s.GraphicFrames; },
-              pc::FieldSetter<&S::GraphicFrames>)
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpDotMatrixExport",
+      ExportFilterProperties<S>()
+          .Integer<&S::EscModel>(u"EscModel")
+          .Boolean<&S::OEMConvert>(u"OEMConvert")
+          .Boolean<&S::PageBreaks>(u"PageBreaks")
+          .Boolean<&S::GraphicFrames>(u"GraphicFrames")
           .String(
               u"CustomFrameSet", [](const S& s) { return core::U16(s.CustomFrameSet); },
               [](S& s, const String& v) { s.CustomFrameSet = DMPAnsi(v); })
           .String(
               u"InitString", [](const S& s) { return core::U16(s.InitString); },
               [](S& s, const String& v) { s.InitString = DMPAnsi(v); })
-          .Boolean(
-              u"SaveToFile", [](const S& s) { return s.SaveToFile; },
-              pc::FieldSetter<&S::SaveToFile>)
-          .Boolean(
-              u"UseIniSettings", [](const S& s) { return s.UseIniSettings; },
-              pc::FieldSetter<&S::UseIniSettings>)
-          .Take());
+          .Boolean<&S::SaveToFile>(u"SaveToFile")
+          .Boolean<&S::UseIniSettings>(u"UseIniSettings"));
   return info;
 }
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/crypto/md5.h"
 #include "platform/graphics/graphic.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/ooxml/ooxml_fixed_parts.h"
 #include "reports/export/ooxml/ooxml_package.h"
@@ -191,15 +191,13 @@ void DocxWritePart(OOXMLPackage& package, const String& path, std::string_view b
 }  // namespace
 
 void RegisterDOCXExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"9203", u"Microsoft Word 2007 XML"},
-        {u"9206", u"Word 2007 file (*.docx)|*.docx"},
-        {u"DocxColumnsLeftOut", u"Columns beyond 63 were left out on pages %s"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(
+      once, {
+                {u"9203", u"Microsoft Word 2007 XML"},
+                {u"9206", u"Word 2007 file (*.docx)|*.docx"},
+                {u"DocxColumnsLeftOut", u"Columns beyond 63 were left out on pages %s"},
+            });
 }
 
 DOCXExport::DOCXExport(platform::components::Component* owner)
@@ -216,25 +214,15 @@ const platform::components::ClassInfo& DOCXExport::StaticClassInfo() {
   using S = DOCXExport;
   namespace pc = platform::components;
   static const pc::EnumInfo layout{u"TExportType", {u"qeTable", u"qeObjects"}};
-  static const pc::ClassInfo info(
-      u"TrpDOCXExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Enumeration(
-              u"ExportType", layout, [](const S& s) { return s.ExportType; },
-              pc::FieldSetter<&S::ExportType>)
-          .Enumeration(
-              u"PictureType", PictureTypeEnumInfo(), [](const S& s) { return s.PictureType; },
-              pc::FieldSetter<&S::PictureType>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Integer(
-              u"PictureScale", [](const S& s) { return s.PictureScale(); },
-              [](S& s, int32_t v) { s.SetPictureScale(v); })
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpDOCXExport", ExportFilterProperties<S>()
+                            .Enumeration<&S::ExportType>(u"ExportType", layout)
+                            .Enumeration<&S::PictureType>(u"PictureType", PictureTypeEnumInfo())
+                            .OpenAfterExport()
+                            .OverwritePrompt()
+                            .Integer(
+                                u"PictureScale", [](const S& s) { return s.PictureScale(); },
+                                [](S& s, int32_t v) { s.SetPictureScale(v); }));
   return info;
 }
 

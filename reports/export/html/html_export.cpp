@@ -7,12 +7,12 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/ui/services/shell_open.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/ooxml/ooxml_writers.h"
@@ -151,19 +151,14 @@ class HTMLRTTIExportHelper : public CustomRTTIExportHelper {
 }  // namespace
 
 void RegisterHTMLExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"HTMLexport", u"HTML file"},
-        {u"8210", u"HTML file (*.html)|*.html"},
-        {u"HTMLNavFirst", u"First"},
-        {u"HTMLNavPrev", u"Prev"},
-        {u"HTMLNavNext", u"Next"},
-        {u"HTMLNavLast", u"Last"},
-        {u"HTMLNavTotal", u"Total pages"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"HTMLexport", u"HTML file"},
+                                {u"8210", u"HTML file (*.html)|*.html"},
+                                {u"HTMLNavFirst", u"First"},
+                                {u"HTMLNavPrev", u"Prev"},
+                                {u"HTMLNavNext", u"Next"},
+                                {u"HTMLNavLast", u"Last"},
+                                {u"HTMLNavTotal", u"Total pages"}});
 }
 
 HTMLExport::HTMLExport(platform::components::Component* owner) : CustomWebExportFilter(owner) {
@@ -179,58 +174,30 @@ HTMLExport::~HTMLExport() {
 const platform::components::ClassInfo& HTMLExport::StaticClassInfo() {
   using S = HTMLExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpHTMLExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Boolean(
-              u"ExportStyles", [](const S& s) { return s.ExportStyles; },
-              pc::FieldSetter<&S::ExportStyles>)
-          .Boolean(
-              u"ExportPictures", [](const S& s) { return s.ExportPictures; },
-              pc::FieldSetter<&S::ExportPictures>)
-          .Enumeration(
-              u"PictureType", PictureTypeEnumInfo(), [](const S& s) { return s.PictureType; },
-              pc::FieldSetter<&S::PictureType>)
-          .Boolean(
-              u"PicsInSameFolder", [](const S& s) { return s.PicsInSameFolder; },
-              pc::FieldSetter<&S::PicsInSameFolder>)
-          .Boolean(
-              u"FixedWidth", [](const S& s) { return s.FixedWidth; },
-              pc::FieldSetter<&S::FixedWidth>)
-          .Boolean(
-              u"Centered", [](const S& s) { return s.Centered; }, pc::FieldSetter<&S::Centered>)
-          .Boolean(
-              u"Multipage", [](const S& s) { return s.Multipage(); },
-              [](S& s, bool on) { s.SetMultipage(on); })
-          .Boolean(
-              u"Navigator", [](const S& s) { return s.Navigator; }, pc::FieldSetter<&S::Navigator>)
-          .Boolean(
-              u"Outline", [](const S& s) { return s.Outline; }, pc::FieldSetter<&S::Outline>)
-          .Boolean(
-              u"AbsLinks", [](const S& s) { return s.AbsLinks; }, pc::FieldSetter<&S::AbsLinks>)
-          .Boolean(
-              u"Background", [](const S& s) { return s.Background; },
-              pc::FieldSetter<&S::Background>)
-          .Boolean(
-              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
-              pc::FieldSetter<&S::EmptyLines>)
-          .Boolean(
-              u"Print", [](const S& s) { return s.Print; }, pc::FieldSetter<&S::Print>)
-          .String(
-              u"URLTarget", [](const S& s) { return s.URLTarget; }, pc::FieldSetter<&S::URLTarget>)
-          .Boolean(
-              u"MozillaFrames", [](const S& s) { return s.MozillaFrames; },
-              pc::FieldSetter<&S::MozillaFrames>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Integer(
-              u"PictureScale", [](const S& s) { return s.PictureScale(); },
-              [](S& s, int32_t v) { s.SetPictureScale(v); })
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpHTMLExport", ExportFilterProperties<S>()
+                            .Boolean<&S::ExportStyles>(u"ExportStyles")
+                            .Boolean<&S::ExportPictures>(u"ExportPictures")
+                            .Enumeration<&S::PictureType>(u"PictureType", PictureTypeEnumInfo())
+                            .Boolean<&S::PicsInSameFolder>(u"PicsInSameFolder")
+                            .Boolean<&S::FixedWidth>(u"FixedWidth")
+                            .Boolean<&S::Centered>(u"Centered")
+                            .Boolean(
+                                u"Multipage", [](const S& s) { return s.Multipage(); },
+                                [](S& s, bool on) { s.SetMultipage(on); })
+                            .Boolean<&S::Navigator>(u"Navigator")
+                            .Boolean<&S::Outline>(u"Outline")
+                            .Boolean<&S::AbsLinks>(u"AbsLinks")
+                            .Boolean<&S::Background>(u"Background")
+                            .Boolean<&S::EmptyLines>(u"EmptyLines")
+                            .Boolean<&S::Print>(u"Print")
+                            .String<&S::URLTarget>(u"URLTarget")
+                            .Boolean<&S::MozillaFrames>(u"MozillaFrames")
+                            .OpenAfterExport()
+                            .OverwritePrompt()
+                            .Integer(
+                                u"PictureScale", [](const S& s) { return s.PictureScale(); },
+                                [](S& s, int32_t v) { s.SetPictureScale(v); }));
   return info;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/color_quantizer.h"
 #include "platform/imaging/image_codecs.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/pages/page.h"
@@ -77,26 +78,25 @@ class ImageRTTIExportHelper : public CustomRTTIExportHelper {
 }  // namespace
 
 void RegisterImageExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"BMPexport", u"BMP image"},
-        {u"JPEGexport", u"JPEG image"},
-        {u"PNGexport", u"PNG image"},
-        {u"TIFFexport", u"TIFF image"},
-        {u"BMPexportFilter", u"BMP image (*.bmp)|*.bmp"},
-        {u"JPEGexportFilter", u"Jpeg image (*.jpg)|*.jpg"},
-        {u"PNGexportFilter", u"PNG image (*.png)|*.png"},
-        {u"TIFFexportFilter", u"Tiff image (*.tif)|*.tif"},
-        {u"ImageTallPictureCut",
-         u"The picture holds pages %s of %d: one picture is at most 30000 pixels high"},
-        {u"ImageTallPicturePart",
-         u"The picture holds only the top of page %s: one picture is at most 30000 pixels high"},
-        {u"ImageTallPictureWidth",
-         u"The pages are cut at the right: one picture is at most 30000 pixels wide"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(
+      once,
+      {
+          {u"BMPexport", u"BMP image"},
+          {u"JPEGexport", u"JPEG image"},
+          {u"PNGexport", u"PNG image"},
+          {u"TIFFexport", u"TIFF image"},
+          {u"BMPexportFilter", u"BMP image (*.bmp)|*.bmp"},
+          {u"JPEGexportFilter", u"Jpeg image (*.jpg)|*.jpg"},
+          {u"PNGexportFilter", u"PNG image (*.png)|*.png"},
+          {u"TIFFexportFilter", u"Tiff image (*.tif)|*.tif"},
+          {u"ImageTallPictureCut",
+           u"The picture holds pages %s of %d: one picture is at most 30000 pixels high"},
+          {u"ImageTallPicturePart",
+           u"The picture holds only the top of page %s: one picture is at most 30000 pixels high"},
+          {u"ImageTallPictureWidth",
+           u"The pages are cut at the right: one picture is at most 30000 pixels wide"},
+      });
 }
 
 // ---- the common export ---------------------------------------------------------------------

@@ -8,13 +8,13 @@
 #include "core/base64.h"
 #include "core/file_utils.h"
 #include "core/ini_file.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/crypto/keyring.h"
 #include "platform/net/smtp_client.h"
 #include "platform/storage/text_functions.h"
 #include "platform/ui/services/settings_file.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/options/report_options.h"
@@ -84,16 +84,14 @@ std::vector<String> SplitMailLines(const String& text, StringView separator) {
 }  // namespace
 
 void RegisterMailExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"EmailExport", u"E-mail"},
-        {u"RavaVodaviFile", u"RavaVodavi file"},
-        {u"MailNoTransport",
-         u"Sending through %s is not available on this system; send the mail over SMTP"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(
+      once, {
+                {u"EmailExport", u"E-mail"},
+                {u"RavaVodaviFile", u"RavaVodavi file"},
+                {u"MailNoTransport",
+                 u"Sending through %s is not available on this system; send the mail over SMTP"},
+            });
 }
 
 MailExport::MailExport(platform::components::Component* owner) : BaseDialogExportFilter(owner) {
@@ -106,50 +104,25 @@ const platform::components::ClassInfo& MailExport::StaticClassInfo() {
   using S = MailExport;
   namespace pc = platform::components;
   static const pc::EnumInfo transport{u"TMailTransport", {u"SMTP", u"MAPI", u"MSOutlook"}};
-  static const pc::ClassInfo info(
-      u"TrpMailExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .String(
-              u"Address", [](const S& s) { return s.Address; }, pc::FieldSetter<&S::Address>)
-          .String(
-              u"Subject", [](const S& s) { return s.Subject; }, pc::FieldSetter<&S::Subject>)
-          .String(
-              u"FromName", [](const S& s) { return s.FromName; }, pc::FieldSetter<&S::FromName>)
-          .String(
-              u"FromMail", [](const S& s) { return s.FromMail; }, pc::FieldSetter<&S::FromMail>)
-          .String(
-              u"FromCompany", [](const S& s) { return s.FromCompany; },
-              pc::FieldSetter<&S::FromCompany>)
-          .String(
-              u"MailCc", [](const S& s) { return s.MailCc; }, pc::FieldSetter<&S::MailCc>)
-          .String(
-              u"MailBcc", [](const S& s) { return s.MailBcc; }, pc::FieldSetter<&S::MailBcc>)
-          .String(
-              u"SmtpHost", [](const S& s) { return s.SmtpHost; }, pc::FieldSetter<&S::SmtpHost>)
-          .Integer(
-              u"SmtpPort", [](const S& s) { return s.SmtpPort; }, pc::FieldSetter<&S::SmtpPort>)
-          .String(
-              u"Login", [](const S& s) { return s.Login; }, pc::FieldSetter<&S::Login>)
-          .Integer(
-              u"TimeOut", [](const S& s) { return s.TimeOut; }, pc::FieldSetter<&S::TimeOut>)
-          .Boolean(
-              u"ConfurmReading", [](const S& s) { return s.ConfurmReading; },
-              pc::FieldSetter<&S::ConfurmReading>)
-          .Enumeration(
-              u"UseMAPI", transport, [](const S& s) { return s.UseMAPI; },
-              pc::FieldSetter<&S::UseMAPI>)
-          .Integer(
-              u"MAPISendFlag", [](const S& s) { return s.MAPISendFlag; },
-              pc::FieldSetter<&S::MAPISendFlag>)
-          .Boolean(
-              u"ShowExportDialog", [](const S& s) { return s.ShowExportDialog; },
-              pc::FieldSetter<&S::ShowExportDialog>)
-          .Boolean(
-              u"UseIniFile", [](const S& s) { return s.UseIniFile; },
-              pc::FieldSetter<&S::UseIniFile>)
-          .String(
-              u"LogFile", [](const S& s) { return s.LogFile; }, pc::FieldSetter<&S::LogFile>)
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpMailExport", ExportFilterProperties<S>()
+                            .String<&S::Address>(u"Address")
+                            .String<&S::Subject>(u"Subject")
+                            .String<&S::FromName>(u"FromName")
+                            .String<&S::FromMail>(u"FromMail")
+                            .String<&S::FromCompany>(u"FromCompany")
+                            .String<&S::MailCc>(u"MailCc")
+                            .String<&S::MailBcc>(u"MailBcc")
+                            .String<&S::SmtpHost>(u"SmtpHost")
+                            .Integer<&S::SmtpPort>(u"SmtpPort")
+                            .String<&S::Login>(u"Login")
+                            .Integer<&S::TimeOut>(u"TimeOut")
+                            .Boolean<&S::ConfurmReading>(u"ConfurmReading")
+                            .Enumeration<&S::UseMAPI>(u"UseMAPI", transport)
+                            .Integer<&S::MAPISendFlag>(u"MAPISendFlag")
+                            .Boolean<&S::ShowExportDialog>(u"ShowExportDialog")
+                            .Boolean<&S::UseIniFile>(u"UseIniFile")
+                            .String<&S::LogFile>(u"LogFile"));
   return info;
 }
 

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/crypto/md5.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/ooxml/ooxml_fixed_parts.h"
 #include "reports/export/ooxml/ooxml_package.h"
 #include "reports/export/ooxml/ooxml_writers.h"
@@ -116,14 +116,9 @@ String PptxOverride(StringView part, StringView type) {
 }  // namespace
 
 void RegisterPPTXExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"9201", u"Microsoft PowerPoint 2007 XML"},
-        {u"9205", u"PowerPoint 2007 file (*.pptx)|*.pptx"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"9201", u"Microsoft PowerPoint 2007 XML"},
+                                {u"9205", u"PowerPoint 2007 file (*.pptx)|*.pptx"}});
 }
 
 PPTXExport::PPTXExport(platform::components::Component* owner)
@@ -139,22 +134,14 @@ PPTXExport::~PPTXExport() {
 const platform::components::ClassInfo& PPTXExport::StaticClassInfo() {
   using S = PPTXExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpPPTXExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Enumeration(
-              u"PictureType", PictureTypeEnumInfo(), [](const S& s) { return s.PictureType; },
-              pc::FieldSetter<&S::PictureType>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Integer(
-              u"PictureScale", [](const S& s) { return s.PictureScale(); },
-              [](S& s, int32_t v) { s.SetPictureScale(v); })
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpPPTXExport", ExportFilterProperties<S>()
+                            .Enumeration<&S::PictureType>(u"PictureType", PictureTypeEnumInfo())
+                            .OpenAfterExport()
+                            .OverwritePrompt()
+                            .Integer(
+                                u"PictureScale", [](const S& s) { return s.PictureScale(); },
+                                [](S& s, int32_t v) { s.SetPictureScale(v); }));
   return info;
 }
 

@@ -8,11 +8,11 @@
 
 #include "core/date_time.h"
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/text/encoding.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/rtf/rtf_fragments.h"
 #include "reports/foundation/report_utils.h"
@@ -147,14 +147,8 @@ struct RTFExport::Tagged {
 };
 
 void RegisterRTFExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"RTFexport", u"RTF file"},
-        {u"8504", u"RTF file (*.rtf)|*.rtf"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"RTFexport", u"RTF file"}, {u"8504", u"RTF file (*.rtf)|*.rtf"}});
 }
 
 RTFExport::RTFExport(platform::components::Component* owner)
@@ -172,41 +166,21 @@ const platform::components::ClassInfo& RTFExport::StaticClassInfo() {
   namespace pc = platform::components;
   static const pc::EnumInfo headerFooter{u"TrpHeaderFooterMode",
                                          {u"hfText", u"hfPrint", u"hfNone"}};
-  static const pc::ClassInfo info(
-      u"TrpRTFExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Enumeration(
-              u"PictureType", PictureTypeEnumInfo(), [](const S& s) { return s.PictureType; },
-              pc::FieldSetter<&S::PictureType>)
-          .Boolean(
-              u"ExportPageBreaks", [](const S& s) { return s.ExportPageBreaks; },
-              pc::FieldSetter<&S::ExportPageBreaks>)
-          .Boolean(
-              u"ExportPictures", [](const S& s) { return s.ExportPictures; },
-              pc::FieldSetter<&S::ExportPictures>)
-          .Boolean(
-              u"Wysiwyg", [](const S& s) { return s.Wysiwyg; }, pc::FieldSetter<&S::Wysiwyg>)
-          .String(
-              u"Creator", [](const S& s) { return s.Creator; }, pc::FieldSetter<&S::Creator>)
-          .Enumeration(
-              u"HeaderFooterMode", headerFooter, [](const S& s) { return s.HeaderFooterMode; },
-              pc::FieldSetter<&S::HeaderFooterMode>)
-          .Boolean(
-              u"AutoSize", [](const S& s) { return s.AutoSize; }, pc::FieldSetter<&S::AutoSize>)
-          .Boolean(
-              u"SuppressPageHeadersFooters",
-              [](const S& s) { return s.SuppressPageHeadersFooters; },
-              pc::FieldSetter<&CustomExportFilter::SuppressPageHeadersFooters>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Integer(
-              u"PictureScale", [](const S& s) { return s.PictureScale(); },
-              [](S& s, int32_t v) { s.SetPictureScale(v); })
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpRTFExport", ExportFilterProperties<S>()
+                           .Enumeration<&S::PictureType>(u"PictureType", PictureTypeEnumInfo())
+                           .Boolean<&S::ExportPageBreaks>(u"ExportPageBreaks")
+                           .Boolean<&S::ExportPictures>(u"ExportPictures")
+                           .Boolean<&S::Wysiwyg>(u"Wysiwyg")
+                           .String<&S::Creator>(u"Creator")
+                           .Enumeration<&S::HeaderFooterMode>(u"HeaderFooterMode", headerFooter)
+                           .Boolean<&S::AutoSize>(u"AutoSize")
+                           .SuppressPageHeadersFooters()
+                           .OpenAfterExport()
+                           .OverwritePrompt()
+                           .Integer(
+                               u"PictureScale", [](const S& s) { return s.PictureScale(); },
+                               [](S& s, int32_t v) { s.SetPictureScale(v); }));
   return info;
 }
 

@@ -2,10 +2,10 @@
 #include "reports/export/text/csv_export.h"
 
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
@@ -27,14 +27,8 @@ std::string Bytes(const std::vector<uint8_t>& bytes) {
 }  // namespace
 
 void RegisterCSVExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"CSVExport", u"CSV file"},
-        {u"8851", u"CSV file (*.csv)|*.csv"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"CSVExport", u"CSV file"}, {u"8851", u"CSV file (*.csv)|*.csv"}});
 }
 
 CSVExport::CSVExport(platform::components::Component* owner) : BaseDialogExportFilter(owner) {
@@ -49,29 +43,15 @@ CSVExport::~CSVExport() = default;
 const platform::components::ClassInfo& CSVExport::StaticClassInfo() {
   using S = CSVExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpCSVExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .String(
-              u"Separator", [](const S& s) { return s.Separator; }, pc::FieldSetter<&S::Separator>)
-          .Boolean(
-              u"OEMCodepage", [](const S& s) { return s.OEMCodepage; },
-              pc::FieldSetter<&S::OEMCodepage>)
-          .Boolean(
-              u"UTF8", [](const S& s) { return s.UTF8; }, pc::FieldSetter<&S::UTF8>)
-          .Boolean(
-              u"NoSysSymbols", [](const S& s) { return s.NoSysSymbols; },
-              pc::FieldSetter<&S::NoSysSymbols>)
-          .Boolean(
-              u"ForcedQuotes", [](const S& s) { return s.ForcedQuotes; },
-              pc::FieldSetter<&S::ForcedQuotes>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Take());
+  static const pc::ClassInfo info =
+      ExportFilterClassInfo(u"TrpCSVExport", ExportFilterProperties<S>()
+                                                 .String<&S::Separator>(u"Separator")
+                                                 .Boolean<&S::OEMCodepage>(u"OEMCodepage")
+                                                 .Boolean<&S::UTF8>(u"UTF8")
+                                                 .Boolean<&S::NoSysSymbols>(u"NoSysSymbols")
+                                                 .Boolean<&S::ForcedQuotes>(u"ForcedQuotes")
+                                                 .OpenAfterExport()
+                                                 .OverwritePrompt());
   return info;
 }
 

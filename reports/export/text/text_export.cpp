@@ -6,9 +6,9 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/text/encoding.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
@@ -27,14 +27,9 @@ int64_t Round(long double v) {
 }  // namespace
 
 void RegisterTextExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"SimpleTextExport", u"Text file"},
-        {u"8801", u"Text file (*.txt)|*.txt"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(
+      once, {{u"SimpleTextExport", u"Text file"}, {u"8801", u"Text file (*.txt)|*.txt"}});
 }
 
 SimpleTextExport::SimpleTextExport(platform::components::Component* owner)
@@ -49,32 +44,16 @@ SimpleTextExport::~SimpleTextExport() = default;
 const platform::components::ClassInfo& SimpleTextExport::StaticClassInfo() {
   using S = SimpleTextExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpSimpleTextExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Boolean(
-              u"PageBreaks", [](const S& s) { return s.PageBreaks; },
-              pc::FieldSetter<&S::PageBreaks>)
-          .Boolean(
-              u"Frames", [](const S& s) { return s.Frames; }, pc::FieldSetter<&S::Frames>)
-          .Boolean(
-              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
-              pc::FieldSetter<&S::EmptyLines>)
-          .Boolean(
-              u"OEMCodepage", [](const S& s) { return s.OEMCodepage; },
-              pc::FieldSetter<&S::OEMCodepage>)
-          .Boolean(
-              u"UTF8", [](const S& s) { return s.UTF8; }, pc::FieldSetter<&S::UTF8>)
-          .Boolean(
-              u"DeleteEmptyColumns", [](const S& s) { return s.DeleteEmptyColumns; },
-              pc::FieldSetter<&S::DeleteEmptyColumns>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpSimpleTextExport", ExportFilterProperties<S>()
+                                  .Boolean<&S::PageBreaks>(u"PageBreaks")
+                                  .Boolean<&S::Frames>(u"Frames")
+                                  .Boolean<&S::EmptyLines>(u"EmptyLines")
+                                  .Boolean<&S::OEMCodepage>(u"OEMCodepage")
+                                  .Boolean<&S::UTF8>(u"UTF8")
+                                  .Boolean<&S::DeleteEmptyColumns>(u"DeleteEmptyColumns")
+                                  .OpenAfterExport()
+                                  .OverwritePrompt());
   return info;
 }
 

@@ -10,7 +10,6 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/fonts/font.h"
@@ -20,6 +19,7 @@
 #include "platform/graphics/image.h"
 #include "platform/text/locale_format.h"
 #include "reports/export/common/export_pictures.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/xlsx/xlsx_export.h"
 #include "reports/foundation/report_utils.h"
@@ -195,10 +195,11 @@ String XLSObjectText(const IEMObject& object, bool truncate) {
 
 XLSExport::XLSExport(platform::components::Component* owner)
     : BaseImageSettingsExportFilter(owner) {
-  foundation::ReportMessages().Register({{u"XlsOLEexport", u"Excel table (OLE)"},
-                                         {u"XlsRowsLeftOut",
-                                          u"The report has more rows than an XLS sheet holds; "
-                                          u"the rows past 65,536 were left out"}});
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"XlsOLEexport", u"Excel table (OLE)"},
+                                {u"XlsRowsLeftOut",
+                                 u"The report has more rows than an XLS sheet holds; "
+                                 u"the rows past 65,536 were left out"}});
 }
 
 XLSExport::~XLSExport() = default;
@@ -206,45 +207,21 @@ XLSExport::~XLSExport() = default;
 const platform::components::ClassInfo& XLSExport::StaticClassInfo() {
   using S = XLSExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpXLSExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Boolean(
-              u"ExportStyles", [](const S& s) { return s.ExportStyles; },
-              pc::FieldSetter<&S::ExportStyles>)
-          .Boolean(
-              u"ExportPictures", [](const S& s) { return s.ExportPictures; },
-              pc::FieldSetter<&S::ExportPictures>)
-          .Boolean(
-              u"ExportEMF", [](const S& s) { return s.ExportEMF; }, pc::FieldSetter<&S::ExportEMF>)
-          .Boolean(
-              u"MergeCells", [](const S& s) { return s.MergeCells; },
-              pc::FieldSetter<&S::MergeCells>)
-          .Boolean(
-              u"OpenExcelAfterExport", [](const S& s) { return s.OpenExcelAfterExport; },
-              pc::FieldSetter<&S::OpenExcelAfterExport>)
-          .Boolean(
-              u"Wysiwyg", [](const S& s) { return s.Wysiwyg; }, pc::FieldSetter<&S::Wysiwyg>)
-          .Boolean(
-              u"AsText", [](const S& s) { return s.AsText; }, pc::FieldSetter<&S::AsText>)
-          .Boolean(
-              u"Background", [](const S& s) { return s.Background; },
-              pc::FieldSetter<&S::Background>)
-          .Boolean(
-              u"FastExport", [](const S& s) { return s.FastExport; },
-              pc::FieldSetter<&S::FastExport>)
-          .Boolean(
-              u"PageBreaks", [](const S& s) { return s.PageBreaks; },
-              pc::FieldSetter<&S::PageBreaks>)
-          .Boolean(
-              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
-              pc::FieldSetter<&S::EmptyLines>)
-          .Boolean(
-              u"TruncateLongTexts", [](const S& s) { return s.TruncateLongTexts; },
-              pc::FieldSetter<&S::TruncateLongTexts>)
-          .Boolean(
-              u"GridLines", [](const S& s) { return s.GridLines; }, pc::FieldSetter<&S::GridLines>)
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpXLSExport", ExportFilterProperties<S>()
+                           .Boolean<&S::ExportStyles>(u"ExportStyles")
+                           .Boolean<&S::ExportPictures>(u"ExportPictures")
+                           .Boolean<&S::ExportEMF>(u"ExportEMF")
+                           .Boolean<&S::MergeCells>(u"MergeCells")
+                           .Boolean<&S::OpenExcelAfterExport>(u"OpenExcelAfterExport")
+                           .Boolean<&S::Wysiwyg>(u"Wysiwyg")
+                           .Boolean<&S::AsText>(u"AsText")
+                           .Boolean<&S::Background>(u"Background")
+                           .Boolean<&S::FastExport>(u"FastExport")
+                           .Boolean<&S::PageBreaks>(u"PageBreaks")
+                           .Boolean<&S::EmptyLines>(u"EmptyLines")
+                           .Boolean<&S::TruncateLongTexts>(u"TruncateLongTexts")
+                           .Boolean<&S::GridLines>(u"GridLines"));
   return info;
 }
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/graphic.h"
 #include "platform/text/locale_format.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/matrix/export_matrix.h"
 #include "reports/export/ooxml/ooxml_package.h"
 #include "reports/foundation/report_utils.h"
@@ -233,15 +233,10 @@ String DateText(String text) {
 }  // namespace
 
 void RegisterXLSXExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"9200", u"Microsoft Excel 2007 XML"},
-        {u"9204", u"Excel 2007 file (*.xlsx)|*.xlsx"},
-        {u"9154", u"Page"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"9200", u"Microsoft Excel 2007 XML"},
+                                {u"9204", u"Excel 2007 file (*.xlsx)|*.xlsx"},
+                                {u"9154", u"Page"}});
 }
 
 XLSXExport::XLSXExport(platform::components::Component* owner)
@@ -257,29 +252,15 @@ XLSXExport::~XLSXExport() {
 const platform::components::ClassInfo& XLSXExport::StaticClassInfo() {
   using S = XLSXExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpXLSXExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Boolean(
-              u"SingleSheet", [](const S& s) { return s.SingleSheet; },
-              pc::FieldSetter<&S::SingleSheet>)
-          .Integer(
-              u"ChunkSize", [](const S& s) { return s.ChunkSize; }, pc::FieldSetter<&S::ChunkSize>)
-          .Boolean(
-              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
-              pc::FieldSetter<&S::EmptyLines>)
-          .Boolean(
-              u"ExportPageBreaks", [](const S& s) { return s.ExportPageBreaks; },
-              pc::FieldSetter<&S::ExportPageBreaks>)
-          .Boolean(
-              u"Wysiwyg", [](const S& s) { return s.Wysiwyg; }, pc::FieldSetter<&S::Wysiwyg>)
-          .Boolean(
-              u"OpenAfterExport", [](const S& s) { return s.OpenAfterExport; },
-              pc::FieldSetter<&CustomExportFilter::OpenAfterExport>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Take());
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpXLSXExport", ExportFilterProperties<S>()
+                            .Boolean<&S::SingleSheet>(u"SingleSheet")
+                            .Integer<&S::ChunkSize>(u"ChunkSize")
+                            .Boolean<&S::EmptyLines>(u"EmptyLines")
+                            .Boolean<&S::ExportPageBreaks>(u"ExportPageBreaks")
+                            .Boolean<&S::Wysiwyg>(u"Wysiwyg")
+                            .OpenAfterExport()
+                            .OverwritePrompt());
   return info;
 }
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/stream.h"
-#include "platform/components/field_setter.h"
 #include "platform/components/type_info.h"
 #include "platform/text/locale_format.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/ooxml/ooxml_writers.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
@@ -51,14 +51,9 @@ const platform::components::EnumInfo& SplitInfo() {
 }  // namespace
 
 void RegisterXMLExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"XlsXMLexport", u"Excel table (XML)"},
-        {u"8105", u"XML Excel file (*.xls)|*.xls"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(
+      once, {{u"XlsXMLexport", u"Excel table (XML)"}, {u"8105", u"XML Excel file (*.xls)|*.xls"}});
 }
 
 XMLExport::XMLExport(platform::components::Component* owner) : BaseDialogExportFilter(owner) {
@@ -72,41 +67,24 @@ XMLExport::~XMLExport() = default;
 const platform::components::ClassInfo& XMLExport::StaticClassInfo() {
   using S = XMLExport;
   namespace pc = platform::components;
-  static const pc::ClassInfo info(
-      u"TrpXMLExport", &CustomExportFilter::StaticClassInfo(),
-      pc::PropertyTable<S>()
-          .Boolean(
-              u"ExportStyles", [](const S& s) { return s.ExportStyles; },
-              pc::FieldSetter<&S::ExportStyles>)
-          .Boolean(
-              u"ExportPageBreaks", [](const S& s) { return s.ExportPageBreaks; },
-              pc::FieldSetter<&S::ExportPageBreaks>)
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpXMLExport",
+      ExportFilterProperties<S>()
+          .Boolean<&S::ExportStyles>(u"ExportStyles")
+          .Boolean<&S::ExportPageBreaks>(u"ExportPageBreaks")
           .Boolean(
               u"OpenExcelAfterExport", [](const S& s) { return s.OpenExcelAfterExport(); },
               [](S& s, bool on) { s.SetOpenExcelAfterExport(on); })
-          .Boolean(
-              u"Wysiwyg", [](const S& s) { return s.Wysiwyg; }, pc::FieldSetter<&S::Wysiwyg>)
-          .Boolean(
-              u"Background", [](const S& s) { return s.Background; },
-              pc::FieldSetter<&S::Background>)
-          .String(
-              u"Creator", [](const S& s) { return s.Creator; }, pc::FieldSetter<&S::Creator>)
-          .Boolean(
-              u"EmptyLines", [](const S& s) { return s.EmptyLines; },
-              pc::FieldSetter<&S::EmptyLines>)
-          .Enumeration(
-              u"Split", SplitInfo(), [](const S& s) { return s.Split; }, pc::FieldSetter<&S::Split>)
+          .Boolean<&S::Wysiwyg>(u"Wysiwyg")
+          .Boolean<&S::Background>(u"Background")
+          .String<&S::Creator>(u"Creator")
+          .Boolean<&S::EmptyLines>(u"EmptyLines")
+          .Enumeration<&S::Split>(u"Split", SplitInfo())
           .Integer(
               u"RowsCount", [](const S& s) { return s.RowsCount(); },
               [](S& s, int32_t v) { s.SetRowsCount(v); })
-          .Boolean(
-              u"SuppressPageHeadersFooters",
-              [](const S& s) { return s.SuppressPageHeadersFooters; },
-              pc::FieldSetter<&CustomExportFilter::SuppressPageHeadersFooters>)
-          .Boolean(
-              u"OverwritePrompt", [](const S& s) { return s.OverwritePrompt; },
-              pc::FieldSetter<&CustomExportFilter::OverwritePrompt>)
-          .Take());
+          .SuppressPageHeadersFooters()
+          .OverwritePrompt());
   return info;
 }
 

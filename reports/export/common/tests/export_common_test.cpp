@@ -1,7 +1,8 @@
 // The export bases and pictures: the settings dialog with a stream, cancelled and
 // confirmed; the file opened after export (the numbered first file of a series); the
 // picture scale; GIF files (layout, a 1 x 1 picture, a picture long enough to fill the
-// code table several times read back by the GIF decoder); SaveGraphicAs by type.
+// code table several times read back by the GIF decoder); SaveGraphicAs by type; a
+// filter's registered texts and published properties.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,6 +15,9 @@
 #include "platform/ui/services/shell_open.h"
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/common/filter_bases.h"
+#include "reports/export/common/filter_registration.h"
+#include "reports/foundation/report_utils.h"
+#include "reports/foundation/resources.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,6 +32,7 @@ class ExportBaseProbe : public BaseImageSettingsExportFilter {
   void ExportObject(Component*) override {}
   String ExportDialogClass() const override { return u"ProbeDialog"; }
   String Title = u"old";
+  int32_t Kind = 0;
 };
 
 class ProbeDialog : public ExportSettingsDialog {
@@ -70,6 +75,53 @@ TEST(ExportBasesTest, SettingsDialogWithAStreamCancelledAndConfirmed) {
   EXPECT_EQ(made, 3);
   RegisterExportDialog(u"ProbeDialog", nullptr);
   RegisterExportDialog(u"OtherDialog", nullptr);
+}
+
+TEST(ExportBasesTest, RegisteredTextsAndPublishedProperties) {
+  namespace pc = platform::components;
+  using S = ExportBaseProbe;
+  static const pc::EnumInfo kinds{u"TProbeKind", {u"pkOne", u"pkTwo"}};
+  static const pc::ClassInfo info = ExportFilterClassInfo(
+      u"TrpProbeExport", ExportFilterProperties<S>()
+                             .String<&S::Title>(u"Title")
+                             .Integer(
+                                 u"PictureScale", [](const S& s) { return s.PictureScale(); },
+                                 [](S& s, int32_t v) { s.SetPictureScale(v); })
+                             .Enumeration<&S::Kind>(u"Kind", kinds)
+                             .OverwritePrompt()
+                             .OpenAfterExport());
+  EXPECT_EQ(info.Parent(), &CustomExportFilter::StaticClassInfo());
+  // The filter's own properties follow the base's in the order added; a switch the base
+  // publishes keeps its place among the base's.
+  std::vector<String> own;
+  const size_t base = CustomExportFilter::StaticClassInfo().Properties().size();
+  for (size_t i = base; i < info.Properties().size(); ++i)
+    own.push_back(info.Properties()[i]->Name);
+  EXPECT_EQ(own, (std::vector<String>{u"Title", u"PictureScale", u"Kind", u"OpenAfterExport"}));
+  EXPECT_EQ(info.Properties().size(),
+            CustomExportFilter::StaticClassInfo().Properties().size() + 4);
+
+  ExportBaseProbe probe;
+  info.FindProperty(u"Title")->SetString(probe, u"new");
+  info.FindProperty(u"PictureScale")->SetOrdinal(probe, 250);
+  info.FindProperty(u"Kind")->SetOrdinal(probe, 1);
+  info.FindProperty(u"OpenAfterExport")->SetOrdinal(probe, 1);
+  info.FindProperty(u"OverwritePrompt")->SetOrdinal(probe, 1);
+  EXPECT_EQ(probe.Title, u"new");
+  EXPECT_EQ(probe.PictureScale(), 250);
+  EXPECT_EQ(probe.Kind, 1);
+  EXPECT_TRUE(probe.OpenAfterExport);
+  EXPECT_TRUE(probe.OverwritePrompt);
+  EXPECT_EQ(info.FindProperty(u"Kind")->GetOrdinal(probe), 1);
+
+  // The texts are registered on the first call only: a localizer's replacement stays.
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"ProbeExportText", u"Probe"}});
+  EXPECT_EQ(foundation::ResourceString(u"ProbeExportText"), u"Probe");
+  foundation::ReportMessages().Replace(u"ProbeExportText", u"Sonde");
+  RegisterExportMessages(once, {{u"ProbeExportText", u"Other"}});
+  EXPECT_EQ(foundation::ResourceString(u"ProbeExportText"), u"Sonde");
+  EXPECT_EQ(foundation::ReportMessages().GetDefault(u"ProbeExportText"), u"Probe");
 }
 
 TEST(ExportBasesTest, OpeningTheWrittenFileAndPictureScale) {
