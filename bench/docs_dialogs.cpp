@@ -21,11 +21,11 @@
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/commands/document_form_commands.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs {
 namespace {

@@ -15,7 +15,6 @@
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/keyboard_commands.h"
 #include "wordprocessor/commands/ruler_commands.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -26,6 +25,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

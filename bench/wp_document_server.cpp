@@ -21,13 +21,13 @@
 #include "core/file_utils.h"
 #include "platform/data/sqlite_source.h"
 #include "tests/support/run_program.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace {
 

@@ -30,7 +30,6 @@
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/docx/import/css/inline_picture_css_parser.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -46,6 +45,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/unit_converters.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

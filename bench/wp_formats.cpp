@@ -15,7 +15,6 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "tests/support/run_program.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/numbering/default_numbering_lists.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -25,6 +24,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

@@ -28,7 +28,6 @@
 #include "wordprocessor/formats/rtf/export/rtf_export_helper.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -38,6 +37,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

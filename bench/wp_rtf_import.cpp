@@ -31,10 +31,10 @@
 #include "platform/imaging/image_codecs.h"
 #include "tests/support/run_program.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

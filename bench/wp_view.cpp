@@ -19,12 +19,12 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/services/message_dialog.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {

@@ -27,8 +27,6 @@
 #include "shell/host_dropped_content.h"
 #include "shell/host_window.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -37,6 +35,8 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 

@@ -31,7 +31,6 @@
 #include "wordprocessor/commands/table_selection_commands.h"
 #include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_layout_modifier.h"
@@ -47,6 +46,7 @@
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 

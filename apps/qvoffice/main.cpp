@@ -9,7 +9,7 @@
 #include "platform/ui/application.h"
 #include "shell/connector_factories.h"
 #include "shell/office_form.h"
-#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/server/format_registration.h"
 
 int main(int argc, char** argv) {
   qv::platform::ui::Application app(argc, argv);

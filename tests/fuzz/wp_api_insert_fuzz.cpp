@@ -13,10 +13,10 @@
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/clipboard_commands.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -20,6 +19,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace {
 

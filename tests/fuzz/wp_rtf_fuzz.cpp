@@ -6,11 +6,11 @@
 
 #include "core/stream.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace wp = qv::wp;

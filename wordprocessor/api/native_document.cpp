@@ -13,7 +13,6 @@
 #include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/styles.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_helpers.h"
 #include "wordprocessor/model/fields/document_variables.h"
@@ -27,6 +26,7 @@
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -7,12 +7,12 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/command.h"
 #include "wordprocessor/commands/selection_commands.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::wp {
 

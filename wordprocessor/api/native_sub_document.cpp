@@ -10,7 +10,6 @@
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_properties.h"
 #include "wordprocessor/api/paragraphs.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -18,6 +17,7 @@
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -7,7 +7,6 @@
 #include "wordprocessor/api/native_table.h"
 #include "wordprocessor/api/native_table_borders.h"
 #include "wordprocessor/api/native_table_rows.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -17,6 +16,7 @@
 #include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -6,7 +6,6 @@
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/native_table.h"
 #include "wordprocessor/api/native_table_cells.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -15,6 +14,7 @@
 #include "wordprocessor/model/tables/table_row_properties.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -9,7 +9,6 @@
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/paragraphs.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -18,6 +17,7 @@
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

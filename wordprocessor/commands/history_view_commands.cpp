@@ -6,7 +6,6 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/paragraph_indent_commands.h"
-#include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -18,6 +17,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/visible_text_filter.h"
+#include "wordprocessor/server/document_server_options.h"
 
 namespace qv::wp {
 

@@ -10,7 +10,6 @@
 #include "wordprocessor/commands/caret_visibility_commands.h"
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/header_footer_commands.h"
-#include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
@@ -26,6 +25,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/resource_strings.h"
+#include "wordprocessor/server/document_server_options.h"
 
 namespace qv::wp {
 

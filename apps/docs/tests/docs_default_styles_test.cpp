@@ -7,8 +7,6 @@
 #include <memory>
 
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/formatting/borders.h"
@@ -18,6 +16,8 @@
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {

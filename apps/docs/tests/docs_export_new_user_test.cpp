@@ -34,9 +34,9 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {

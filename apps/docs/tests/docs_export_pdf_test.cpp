@@ -32,9 +32,9 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs {
 namespace {

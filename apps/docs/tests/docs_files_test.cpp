@@ -22,13 +22,13 @@
 #include "platform/ui/services/message_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {

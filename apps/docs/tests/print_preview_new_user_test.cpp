@@ -33,9 +33,9 @@
 #include "platform/ui/widget.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {

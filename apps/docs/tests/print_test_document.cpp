@@ -6,8 +6,8 @@
 #include "core/stream.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs::fixtures {
 

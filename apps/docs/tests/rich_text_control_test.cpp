@@ -15,7 +15,6 @@
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_object_boxes.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
@@ -31,6 +30,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs {
 namespace {

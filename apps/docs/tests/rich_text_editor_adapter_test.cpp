@@ -14,7 +14,6 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
@@ -25,6 +24,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs {
 namespace {

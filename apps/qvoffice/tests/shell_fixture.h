@@ -21,8 +21,8 @@
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/workbook.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::test {
 

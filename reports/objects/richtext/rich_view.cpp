@@ -21,8 +21,6 @@
 #include "wordprocessor/api/native_document_position.h"
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/api/paragraph_properties.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -34,6 +32,8 @@
 #include "wordprocessor/model/story/simple_piece_table.h"
 #include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/model/units/utils_types.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::report {
 

@@ -25,7 +25,7 @@
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/native_images.h"
 #include "wordprocessor/api/native_shapes.h"
-#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

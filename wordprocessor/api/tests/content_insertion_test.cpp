@@ -20,13 +20,13 @@
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/api/native_hyperlinks.h"
 #include "wordprocessor/api/tests/api_test_support.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

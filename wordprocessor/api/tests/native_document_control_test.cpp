@@ -11,13 +11,13 @@
 #include "wordprocessor/api/native_sub_document.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -19,7 +19,7 @@
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/api/range_permissions.h"
 #include "wordprocessor/api/sections.h"
-#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -21,7 +21,6 @@
 #include "wordprocessor/api/paragraphs.h"
 #include "wordprocessor/api/sections.h"
 #include "wordprocessor/api/tests/api_test_support.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
@@ -29,6 +28,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -13,7 +13,6 @@
 #include "wordprocessor/api/native_document_server.h"
 #include "wordprocessor/api/numbering_lists.h"
 #include "wordprocessor/api/styles.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/numbering/list_levels.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -22,6 +21,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -25,9 +25,9 @@
 #include "wordprocessor/api/native_table_cells.h"
 #include "wordprocessor/api/native_tables.h"
 #include "wordprocessor/api/table_properties.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -15,7 +15,6 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/selection.h"
@@ -29,6 +28,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

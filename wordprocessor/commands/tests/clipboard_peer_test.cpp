@@ -16,12 +16,12 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -7,7 +7,6 @@
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/numbering_list_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
-#include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
@@ -17,6 +16,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/document_server_options.h"
 
 namespace qv::wp {
 namespace {

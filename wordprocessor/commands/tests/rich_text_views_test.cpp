@@ -13,7 +13,6 @@
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/selection_commands.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -24,6 +23,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::wp {
 namespace {

@@ -7,8 +7,6 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/caret_visibility_commands.h"
 #include "wordprocessor/commands/view/non_print_view_controllers.h"
-#include "wordprocessor/formats/server/document_changes_handler.h"
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
@@ -20,6 +18,8 @@
 #include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/document_changes_handler.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

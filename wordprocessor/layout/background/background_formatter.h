@@ -4,7 +4,7 @@
 // change the model or paint, and when it needs layout that does not exist yet it lays the
 // rows out itself while the worker waits; it never stops inside a table. What the worker and
 // the UI thread may touch when: the rule at the top of
-// wordprocessor/formats/server/document_server_layout_service.h.
+// wordprocessor/server/document_server_layout_service.h.
 #pragma once
 
 #include <condition_variable>

@@ -12,7 +12,7 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 

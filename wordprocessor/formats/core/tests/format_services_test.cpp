@@ -14,7 +14,6 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/core/picture_importers.h"
 #include "wordprocessor/formats/plaintext/plain_text_formats.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_helpers.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -23,6 +22,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/document_model_exporter.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -13,7 +13,6 @@
 #include "platform/storage/zip_archive.h"
 #include "wordprocessor/formats/docx/export/openxml_exporter.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -32,6 +31,7 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

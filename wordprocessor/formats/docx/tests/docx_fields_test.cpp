@@ -9,7 +9,6 @@
 #include "core/base64.h"
 #include "platform/crypto/password_hash.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/fields/field.h"
@@ -18,6 +17,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -14,7 +14,6 @@
 #include "wordprocessor/formats/docx/import/run_destinations.h"
 #include "wordprocessor/formats/docx/import/theme_fonts.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
@@ -29,6 +28,7 @@
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -15,7 +15,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -29,6 +28,7 @@
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/list_levels.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
@@ -16,6 +15,7 @@
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_style.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

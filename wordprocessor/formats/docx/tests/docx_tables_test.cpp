@@ -7,7 +7,6 @@
 #include "core/exception.h"
 #include "wordprocessor/formats/docx/import/table_property_destinations.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -17,6 +16,7 @@
 #include "wordprocessor/model/tables/table_floating_position.h"
 #include "wordprocessor/model/tables/table_properties.h"
 #include "wordprocessor/model/tables/table_row_properties.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -8,13 +8,13 @@
 #include "core/exception.h"
 #include "wordprocessor/formats/docx/import/css/inline_picture_css_parser.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
 #include "wordprocessor/model/units/unit_converters.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

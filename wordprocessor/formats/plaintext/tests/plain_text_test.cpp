@@ -12,7 +12,6 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/plaintext/plain_text_formats.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/numbering/default_numbering_lists.h"
 #include "wordprocessor/model/numbering/list_levels.h"
@@ -27,6 +26,7 @@
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tests/full_model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

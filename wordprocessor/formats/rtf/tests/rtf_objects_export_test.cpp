@@ -15,13 +15,13 @@
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp::test {
 namespace {

@@ -19,7 +19,6 @@
 #include "wordprocessor/formats/rtf/import/rtf_input_position.h"
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/formats/rtf/tests/rtf_test_fixture.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/document_protection.h"
@@ -33,6 +32,7 @@
 #include "wordprocessor/model/tables/table_infos.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
 namespace {

@@ -12,7 +12,6 @@
 #include "core/stream.h"
 #include "wordprocessor/formats/rtf/import/rtf_default_destination.h"
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
-#include "wordprocessor/formats/server/format_registration.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -20,6 +19,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp::test {
 

@@ -1,11 +1,11 @@
 // The document server's layout service.
-#include "wordprocessor/formats/server/document_server_layout_service.h"
+#include "wordprocessor/server/document_server_layout_service.h"
 
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

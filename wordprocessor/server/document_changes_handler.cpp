@@ -1,5 +1,5 @@
 // The document changes handlers.
-#include "wordprocessor/formats/server/document_changes_handler.h"
+#include "wordprocessor/server/document_changes_handler.h"
 
 #include <algorithm>
 

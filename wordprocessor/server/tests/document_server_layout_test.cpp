@@ -16,10 +16,6 @@
 #include <vector>
 
 #include "core/stream.h"
-#include "wordprocessor/formats/server/document_changes_handler.h"
-#include "wordprocessor/formats/server/document_server_layout_service.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -41,6 +37,10 @@
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/server/document_changes_handler.h"
+#include "wordprocessor/server/document_server_layout_service.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::wp {
 namespace {

@@ -1,5 +1,5 @@
 // The document API's layout object.
-#include "wordprocessor/formats/server/rich_text_document_layout.h"
+#include "wordprocessor/server/rich_text_document_layout.h"
 
 namespace qv::wp {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "wordprocessor/formats/server/document_server_layout_service.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
-#include "wordprocessor/formats/server/rich_text_document_layout.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/server/document_server_layout_service.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
+#include "wordprocessor/server/rich_text_document_layout.h"
 
 namespace qv::wp {
 namespace {

@@ -1,5 +1,5 @@
 // Registers the document formats in their start-up order.
-#include "wordprocessor/formats/server/format_registration.h"
+#include "wordprocessor/server/format_registration.h"
 
 #include "wordprocessor/formats/docx/export/openxml_exporter.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"

@@ -8,13 +8,13 @@
 
 #include "core/exception.h"
 #include "core/stream.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/units/exceptions.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::wp::server_test {
 

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "wordprocessor/formats/server/document_server.h"
-#include "wordprocessor/formats/server/rich_text_document_layout.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/server/document_server.h"
+#include "wordprocessor/server/rich_text_document_layout.h"
 
 namespace qv::wp {
 

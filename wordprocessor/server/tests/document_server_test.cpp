@@ -13,16 +13,16 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/formats/server/document_server.h"
-#include "wordprocessor/formats/server/document_server_options.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
-#include "wordprocessor/formats/server/tests/server_test_support.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/document_server.h"
+#include "wordprocessor/server/document_server_options.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
+#include "wordprocessor/server/tests/server_test_support.h"
 
 namespace qv::wp {
 namespace {

@@ -4,8 +4,8 @@
 // selection in step.
 #pragma once
 
-#include "wordprocessor/formats/server/document_server.h"
 #include "wordprocessor/model/base/piece_table_base.h"
+#include "wordprocessor/server/document_server.h"
 
 namespace qv::wp {
 

@@ -1,6 +1,6 @@
 // The document server: construction, the model's notifications turned into the server's
 // events, loading with detection, saving, mail merge, units, options and idle changes.
-#include "wordprocessor/formats/server/document_server.h"
+#include "wordprocessor/server/document_server.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,10 +9,6 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/data/dataset.h"
-#include "wordprocessor/formats/server/document_changes_handler.h"
-#include "wordprocessor/formats/server/document_server_layout_service.h"
-#include "wordprocessor/formats/server/document_server_options.h"
-#include "wordprocessor/formats/server/rich_text_document_layout.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
@@ -37,6 +33,10 @@
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/server/document_changes_handler.h"
+#include "wordprocessor/server/document_server_layout_service.h"
+#include "wordprocessor/server/document_server_options.h"
+#include "wordprocessor/server/rich_text_document_layout.h"
 
 namespace qv::wp {
 

@@ -1,10 +1,10 @@
 // The API-side document server: guarded forwarding to the inner server and the owner's
 // answers.
-#include "wordprocessor/formats/server/internal_document_server.h"
+#include "wordprocessor/server/internal_document_server.h"
 
-#include "wordprocessor/formats/server/document_server_options.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/server/document_server_options.h"
 
 namespace qv::wp {
 

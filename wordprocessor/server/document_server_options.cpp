@@ -1,6 +1,6 @@
 // The option containers: groups read through the server's model, the watched groups'
 // changes gathered into one Changed, and Assign in its fixed order.
-#include "wordprocessor/formats/server/document_server_options.h"
+#include "wordprocessor/server/document_server_options.h"
 
 #include "wordprocessor/model/base/document_container.h"
 #include "wordprocessor/model/options/capability_options.h"

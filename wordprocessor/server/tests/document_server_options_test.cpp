@@ -5,15 +5,15 @@
 #include <memory>
 
 #include "platform/data/dataset.h"
-#include "wordprocessor/formats/server/document_server_options.h"
-#include "wordprocessor/formats/server/format_registration.h"
-#include "wordprocessor/formats/server/internal_document_server.h"
 #include "wordprocessor/model/fields/mail_merge_data_controller.h"
 #include "wordprocessor/model/fields/mail_merge_properties.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/options/view_options.h"
+#include "wordprocessor/server/document_server_options.h"
+#include "wordprocessor/server/format_registration.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::wp {
 namespace {
