@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "pdf/fonts/glyph_subset.h"
+
 namespace qv::pdf {
 
 // --- Glyph -------------------------------------------------------------------------------
@@ -16,22 +18,10 @@ FontFileGlyphDescription::FontFileGlyphDescription(std::span<const uint8_t> glyf
   data_.assign(glyf.begin() + static_cast<std::ptrdiff_t>(from),
                glyf.begin() + static_cast<std::ptrdiff_t>(std::max(from, to)));
   if (numberOfContours_ >= 0) return;
-  // The component records after the box; a walk that reaches the glyph's end keeps the
-  // components found.
-  FontTableReader c(data_, 8);
-  for (;;) {
-    if (c.Remaining() < 4) break;
-    const uint16_t flags = c.UShort();
-    glyphIndexList_.push_back(c.UShort());
-    c.Skip((flags & 0x0001) ? 4 : 2);
-    if (flags & 0x0008)
-      c.Skip(2);
-    else if (flags & 0x0040)
-      c.Skip(4);
-    else if (flags & 0x0080)
-      c.Skip(8);
-    if (!(flags & 0x0020)) break;
-  }
+  const size_t first = std::min(start, glyf.size());
+  const size_t end = std::max(first, std::min(start + length, glyf.size()));
+  for (uint16_t component : GlyphComponents(glyf.subspan(first, end - first)))
+    glyphIndexList_.push_back(component);
 }
 
 void FontFileGlyphDescription::Write(FontTableWriter& writer) const {
@@ -148,17 +138,13 @@ void FontFileGlyphTable::ReadGlyphs(FontFile& file) {
 }
 
 std::vector<uint32_t> FontFileGlyphTable::CalculateOffsets(int32_t glyphCount) const {
-  std::vector<uint32_t> offsets(static_cast<size_t>(std::max(glyphCount, 0)) + 1, 0);
-  uint64_t sum = 0;
-  size_t filled = 0;
-  for (const FontFileSubsetGlyph& glyph : subsetGlyphs_) {
-    if (glyph.Index < 0 || static_cast<size_t>(glyph.Index) >= offsets.size() - 1) continue;
-    while (filled <= static_cast<size_t>(glyph.Index))
-      offsets[filled++] = static_cast<uint32_t>(sum);
-    sum += (static_cast<uint64_t>(glyph.Description->Size()) + 3) / 4 * 4;
-  }
-  while (filled < offsets.size()) offsets[filled++] = static_cast<uint32_t>(sum);
-  return offsets;
+  std::vector<SubsetGlyphSize> sizes;
+  sizes.reserve(subsetGlyphs_.size());
+  for (const FontFileSubsetGlyph& glyph : subsetGlyphs_)
+    if (glyph.Index >= 0)
+      sizes.push_back(
+          {static_cast<uint32_t>(glyph.Index), static_cast<uint32_t>(glyph.Description->Size())});
+  return SubsetGlyphOffsets(sizes, static_cast<size_t>(std::max(glyphCount, 0)), 4);
 }
 
 void FontFileGlyphTable::ApplyLayout(FontFile& file, int32_t glyphCount) {
@@ -175,18 +161,19 @@ void FontFileGlyphTable::ApplyLayout(FontFile& file, int32_t glyphCount) {
 }
 
 void FontFileGlyphTable::CreateSubset(FontFile& file, const std::set<int32_t>& glyphs) {
-  // The glyphs asked for and, transitively, their components, each once (so cycles end).
-  std::set<int32_t> kept;
-  std::vector<int32_t> pending(glyphs.begin(), glyphs.end());
-  while (!pending.empty()) {
-    const int32_t index = pending.back();
-    pending.pop_back();
-    const auto it = glyphs_.find(index);
-    if (it == glyphs_.end() || !kept.insert(index).second) continue;
-    for (const int32_t component : it->second->GlyphIndexList()) pending.push_back(component);
-  }
+  std::vector<uint16_t> roots;
+  for (const int32_t index : glyphs)
+    if (index >= 0 && index <= 0xFFFF) roots.push_back(static_cast<uint16_t>(index));
+  const std::vector<uint16_t> kept =
+      GlyphSubsetClosure(roots, [&](uint16_t index, std::vector<uint16_t>& components) {
+        const auto it = glyphs_.find(index);
+        if (it == glyphs_.end()) return false;
+        for (const int32_t component : it->second->GlyphIndexList())
+          components.push_back(static_cast<uint16_t>(component));
+        return true;
+      });
   subsetGlyphs_.clear();
-  for (const int32_t index : kept) subsetGlyphs_.push_back({index, glyphs_.at(index)});
+  for (const uint16_t index : kept) subsetGlyphs_.push_back({index, glyphs_.at(index)});
   const auto* loca = dynamic_cast<const FontFileLocaTable*>(file.FindTable("loca"));
   const auto count =
       static_cast<int32_t>(loca && !loca->GlyphOffsets().empty() ? loca->GlyphOffsets().size() - 1

@@ -8,6 +8,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/fonts/glyph_subset.h"
 #include "pdf/fonts/sfnt_directory.h"
 #include "platform/fonts/font.h"
 #include "platform/fonts/installed_font_file.h"
@@ -315,22 +316,7 @@ class PSTTFGlyfSection : public PSTTFAbstractSection {
 void PSTTFGlyphInfo::ReadData(PSTTFStream& stream) {
   if (data_.empty()) return;
   stream.ReadRaw(data_.data(), static_cast<int64_t>(data_.size()));
-  if (data_.size() < 2 || data_[0] != 0xFF || data_[1] != 0xFF) return;
-  // A composite glyph: walk its components after the 10-byte header.
-  size_t p = 10;
-  auto word = [&](size_t at) { return static_cast<uint16_t>((data_[at] << 8) | data_[at + 1]); };
-  while (p + 4 <= data_.size()) {
-    uint16_t flags = word(p);
-    componentGlyphs_.push_back(word(p + 2));
-    if (!(flags & 0x0020)) break;
-    p += 4 + ((flags & 0x0001) ? 4 : 2);
-    if (flags & 0x0008)
-      p += 2;
-    else if (flags & 0x0040)
-      p += 4;
-    else if (flags & 0x0080)
-      p += 8;
-  }
+  componentGlyphs_ = GlyphComponents(data_);
 }
 
 // The character list.
@@ -620,40 +606,29 @@ void PSTTFFile::Rebuild(PSTTFCharCacheList& charList) {
   // Glyph index -> its info, so the closure stays linear in the glyphs used.
   std::vector<PSTTFGlyphInfo*> byIndex(65536, nullptr);
   for (auto& g : glyphs) byIndex[g->Index()] = g.get();
+  // Glyph 0 always stays, with its components.
+  std::vector<uint16_t> roots{0};
+  for (size_t i = 0; i < charList.Count(); ++i)
+    roots.push_back(charList.GetCacheItem(i).GlyphIndex);
   std::vector<bool> kept(65536, false);
-  std::vector<uint16_t> pending;
-  auto keep = [&](uint16_t root) {
-    if (!byIndex[root] || kept[root]) return;
-    pending.push_back(root);
-    kept[root] = true;
-    while (!pending.empty()) {
-      PSTTFGlyphInfo* g = byIndex[pending.back()];
-      pending.pop_back();
-      // Components in reverse onto the stack keep them in component order.
-      for (size_t i = g->ComponentCount(); i-- > 0;) {
-        uint16_t c = g->GetComponentGlyph(i);
-        if (byIndex[c] && !kept[c]) {
-          kept[c] = true;
-          pending.push_back(c);
-        }
-      }
-    }
-  };
-  keep(0);  // glyph 0 always stays, with its components
-  for (size_t i = 0; i < charList.Count(); ++i) keep(charList.GetCacheItem(i).GlyphIndex);
+  for (uint16_t index :
+       GlyphSubsetClosure(roots, [&](uint16_t index, std::vector<uint16_t>&components) {
+         const PSTTFGlyphInfo* g = byIndex[index];
+         if (!g) return false;
+         for (size_t i = 0; i < g->ComponentCount(); ++i)
+           components.push_back(g->GetComponentGlyph(i));
+         return true;
+       }))
+    kept[index] = true;
   glyphs.erase(std::remove_if(glyphs.begin(), glyphs.end(),
                               [&](const auto& g) { return !kept[g->Index()]; }),
                glyphs.end());
   charList.SortByGlyphIndex();
+  std::vector<SubsetGlyphSize> sizes;
+  sizes.reserve(glyphs.size());
+  for (const auto& g : glyphs) sizes.push_back({g->Index(), g->DataSize()});
   std::vector<uint32_t>& offsets = loca_->Offsets();
-  uint32_t running = 0;
-  size_t next = 0;
-  for (const auto& g : glyphs) {
-    for (size_t i = next; i <= g->Index() && i < offsets.size(); ++i) offsets[i] = running;
-    next = static_cast<size_t>(g->Index()) + 1;
-    running += g->DataSize();
-  }
-  for (size_t i = next; i < offsets.size(); ++i) offsets[i] = running;
+  if (!offsets.empty()) offsets = SubsetGlyphOffsets(sizes, offsets.size() - 1, 1);
 }
 
 uint16_t PSTTFFile::GetGlyphIndex(uint16_t charCode) const {

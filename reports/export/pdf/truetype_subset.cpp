@@ -2,6 +2,7 @@
 // character map, composites), checksums, and the subset program.
 #include <algorithm>
 
+#include "pdf/fonts/glyph_subset.h"
 #include "pdf/fonts/sfnt_directory.h"
 #include "reports/export/pdf/truetype_collection.h"
 
@@ -192,25 +193,9 @@ uint16_t TrueTypeFont::NumGlyphs() {
 std::vector<uint16_t> TrueTypeFont::GlyphComponents(uint16_t glyph) {
   LoadCoreTables();
   const Core& k = *core_;
-  std::vector<uint16_t> out;
   const uint32_t length = k.GlyphLength(glyph);
-  if (length < 10) return out;
-  const auto g = k.Glyf.subspan(k.Loca[glyph], length);
-  if (static_cast<int16_t>(BeU16(g, 0)) >= 0) return out;
-  uint64_t at = 10;
-  for (;;) {
-    const uint16_t flags = BeU16(g, at);
-    out.push_back(BeU16(g, at + 2));
-    at += 4 + ((flags & 0x0001) ? 4 : 2);
-    if (flags & 0x0008)
-      at += 2;
-    else if (flags & 0x0040)
-      at += 4;
-    else if (flags & 0x0080)
-      at += 8;
-    if (!(flags & 0x0020)) break;
-  }
-  return out;
+  if (length < 10) return {};
+  return pdf::GlyphComponents(k.Glyf.subspan(k.Loca[glyph], length));
 }
 
 void TrueTypeFont::AddCharacterToKeepList(uint32_t value) {
@@ -268,25 +253,23 @@ std::vector<uint8_t> TrueTypeFont::PackFont(bool glyphIds) {
   if (k.IndexToLocFormat > 1) FailFont(u"Unknown IndexToLoc value");
   std::sort(usedGlyphs_.begin(), usedGlyphs_.end());
   BuildGlyphIndexList(glyphIds);
-  std::vector<uint16_t> glyphs = indices_;
-  std::sort(glyphs.begin(), glyphs.end());
+  // The listed glyphs with the components of their components, at any depth.
+  const size_t glyphCount = k.Loca.empty() ? 0 : k.Loca.size() - 1;
+  const std::vector<uint16_t> glyphs =
+      pdf::GlyphSubsetClosure(indices_, [&](uint16_t g, std::vector<uint16_t>& components) {
+        if (g >= glyphCount) return false;
+        components = GlyphComponents(g);
+        return true;
+      });
 
-  // The new glyf data and locations: kept glyphs in order, every other glyph empty.
-  std::vector<uint8_t> glyf;
-  std::vector<uint32_t> loca(k.Loca.size(), 0);
-  size_t next = 0;
-  for (uint16_t g : glyphs) {
-    if (size_t(g) + 1 >= k.Loca.size()) continue;
-    for (size_t j = next; j <= g; ++j) loca[j] = uint32_t(glyf.size());
-    next = size_t(g) + 1;
-    const auto data = k.Glyf.subspan(k.Loca[g], k.GlyphLength(g));
-    glyf.insert(glyf.end(), data.begin(), data.end());
-    // Short locations count words: keep every glyph on an even offset.
-    if (k.IndexToLocFormat == 0 && glyf.size() % 2 != 0) glyf.push_back(0);
-  }
-  for (size_t j = next; j < loca.size(); ++j) loca[j] = uint32_t(glyf.size());
+  // The new glyf data and locations: kept glyphs in order, every other glyph empty; short
+  // locations count words, so every glyph stays on an even offset.
+  const pdf::GlyphTableSubset subset =
+      pdf::SubsetGlyphTable(k.Glyf, k.Loca, glyphs, k.IndexToLocFormat == 0 ? 2 : 1);
+  const std::vector<uint8_t>& glyf = subset.Glyf;
+  const std::vector<uint32_t>& loca = subset.Offsets;
   std::vector<uint8_t> locaBytes(Table("loca").size(), 0);
-  for (size_t j = 0; j < loca.size(); ++j) {
+  for (size_t j = 0; j < loca.size() && j < k.Loca.size(); ++j) {
     if (k.IndexToLocFormat == 0)
       PutU16(locaBytes, 2 * j, static_cast<uint16_t>(loca[j] / 2));
     else

@@ -2,7 +2,8 @@
 // export) writing the same kinds of file: plain, password-protected with RC4 and signed.
 // Each file passes qpdf's check and opens there with its passwords; a protected or signed
 // file shows the same text (pdftotext) and the same pages (pdftoppm) as its plain twin;
-// signatures verify in pdfsig. QV_KEEP_WRITTEN_PDFS names a folder that keeps the files.
+// signatures verify in pdfsig. The model saves both the export writer's file and one
+// LibreOffice wrote. QV_KEEP_WRITTEN_PDFS names a folder that keeps the files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -231,12 +232,12 @@ std::vector<WrittenPdf> WriteWithExportWriter(const std::string& folder) {
 
 // ---- The document model's save ----------------------------------------------------------
 
-std::vector<WrittenPdf> WriteWithDocumentModel(const std::string& folder,
-                                               const std::string& source) {
+std::vector<WrittenPdf> WriteWithDocumentModel(const std::string& folder, const std::string& source,
+                                               const std::string& name) {
   namespace px = qv::pdf;
   const std::vector<uint8_t> pkcs12 = test::MakeTestPkcs12("pw", "Model");
   // The source again, protected with AES-256 by qpdf: the model reads it with its password.
-  const std::string aesSource = folder + "/aes_source.pdf";
+  const std::string aesSource = folder + "/" + name + "_aes_source.pdf";
   int status = 0;
   const std::string log =
       Run({"qpdf", "--encrypt", kUser, kOwner, "256", "--", source, aesSource}, &status);
@@ -278,7 +279,7 @@ std::vector<WrittenPdf> WriteWithDocumentModel(const std::string& folder,
       signing.Signature.Location = u"Riga";
       signing.Signature.ContactInfo = u"signer@example.org";
     }
-    const std::string path = folder + "/model_" + v.Name + ".pdf";
+    const std::string path = folder + "/" + name + "_" + v.Name + ".pdf";
     document.SaveToFile(core::U16(path));
     files.push_back({v.Name, v.Protect ? kUser : "", v.Sign, path});
   }
@@ -353,8 +354,14 @@ TEST(PDFWritersPeerTest, EveryWriterAgreesWithItsPlainFileInPeers) {
   const std::vector<WrittenPdf> exported = WriteWithExportWriter(folder);
   CheckWriterFiles("export", exported, {"Quarterly figures (draft)", "Caf\xC3\xA9"}, folder);
 
-  CheckWriterFiles("model", WriteWithDocumentModel(folder, exported.front().Path),
+  CheckWriterFiles("model", WriteWithDocumentModel(folder, exported.front().Path, "model"),
                    {"Quarterly figures (draft)"}, folder);
+  // A file LibreOffice wrote (subset TrueType fonts, Unicode text) saved again.
+  const char* data = std::getenv("QV_TEST_DATA");
+  const std::string libreOffice = std::string(data ? data : "tests/data") + "/pdf/libreoffice.pdf";
+  CheckWriterFiles("model_libreoffice",
+                   WriteWithDocumentModel(folder, libreOffice, "model_libreoffice"),
+                   {"Paragraph 1.0: The quick brown fox jumps over the lazy dog."}, folder);
 
   CheckWriterFiles("report", WriteWithReportExport(folder), {"Invoice (copy) total \\ 42"}, folder);
 }

@@ -108,6 +108,31 @@ TEST(TrueTypeSubsetTest, SubsetKeepsUsedOutlinesUnderTheirIndices) {
   EXPECT_NE(log.find("glyf"), std::string::npos) << log;
 }
 
+// A composite whose component is itself a composite keeps the outlines at every depth.
+TEST(TrueTypeSubsetTest, NestedCompositesKeepTheirInnerComponents) {
+  const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
+  if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
+  TrueTypeCollection source;
+  source.Initialize(file.data(), file.size());
+  TrueTypeFont& face = *source.LoadFont(u"DejaVu Sans");
+  uint16_t outer = 0, inner = 0;
+  for (uint16_t g = 1; g < face.NumGlyphs() && !inner; ++g)
+    for (uint16_t c : face.GlyphComponents(g))
+      if (const std::vector<uint16_t> deep = face.GlyphComponents(c); !deep.empty()) {
+        outer = g;
+        inner = deep.front();
+        break;
+      }
+  ASSERT_NE(inner, 0) << "DejaVu Sans has composites built from composites";
+  const std::vector<uint8_t> subset = source.PackFont(face, {outer});
+  TrueTypeCollection reread;
+  reread.Initialize(subset.data(), subset.size());
+  TrueTypeFont& sub = reread.Face(0);
+  sub.Prepare({});
+  EXPECT_FALSE(GlyphBytes(sub, inner).empty());
+  EXPECT_EQ(GlyphBytes(sub, inner), GlyphBytes(face, inner));
+}
+
 TEST(TrueTypeSubsetTest, DamagedTablesRaiseMessages) {
   const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
   if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";

@@ -1,0 +1,47 @@
+// The subset of a TrueType glyf table that every PDF writer embeds: the components a
+// composite glyph is built from, the glyphs a subset keeps (those asked for and, at any
+// depth, their components) and the layout of the kept glyphs under their own indices, every
+// other glyph left empty, so that content naming glyphs by index stays valid.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace qv::pdf {
+
+// The glyph indices of the components of a glyph's bytes (numberOfContours first); none for
+// a simple or empty glyph. The walk stops at the last component or where the bytes end, so
+// a cut composite keeps the components found.
+std::vector<uint16_t> GlyphComponents(std::span<const uint8_t> glyph);
+
+// The glyphs to keep, ascending: each root that `components` accepts and, at any depth, the
+// glyphs it is built from, each once (so a cycle ends). `components` fills the direct
+// components of a glyph and answers false for a glyph the font does not have.
+using GlyphComponentsOf = std::function<bool(uint16_t glyph, std::vector<uint16_t>& components)>;
+std::vector<uint16_t> GlyphSubsetClosure(std::span<const uint16_t> roots,
+                                         const GlyphComponentsOf& components);
+
+// The glyph offsets (glyphCount + 1) of a glyf table that holds the kept glyphs (ascending
+// indices, each once, with their sizes in bytes; those from glyphCount on are left out) in index
+// order, each padded with zeros to a multiple of `alignment`; every glyph left out has zero length.
+struct SubsetGlyphSize {
+  uint32_t Index = 0;
+  uint32_t Size = 0;
+};
+std::vector<uint32_t> SubsetGlyphOffsets(std::span<const SubsetGlyphSize> kept, size_t glyphCount,
+                                         uint32_t alignment);
+
+// The glyf table and offsets of the kept glyphs of a font's glyf table and its glyph
+// offsets (glyph g at offsets[g] up to offsets[g + 1]), laid out as SubsetGlyphOffsets does.
+// `kept` is ascending, each glyph once; kept glyphs outside the offsets, or reaching past
+// the table, are left out.
+struct GlyphTableSubset {
+  std::vector<uint8_t> Glyf;
+  std::vector<uint32_t> Offsets;
+};
+GlyphTableSubset SubsetGlyphTable(std::span<const uint8_t> glyf, std::span<const uint32_t> offsets,
+                                  std::span<const uint16_t> kept, uint32_t alignment);
+
+}  // namespace qv::pdf
