@@ -25,8 +25,8 @@ bool IsUnary(Op op) {
   return op == Op::opUplus || op == Op::opUminus || op == Op::opPercent || op == Op::opParen;
 }
 
-bool IsArrayConstant(SpreadSheetFormulaToken* token) {
-  return dynamic_cast<SpreadSheetFormulaArrayToken*>(token) != nullptr;
+bool IsArrayConstantOperand(SpreadSheetFormulaToken* token) {
+  return token && token->IsArrayConstant();
 }
 
 // Empty and null count as FALSE against a Boolean; otherwise the engine's ordering of
@@ -202,7 +202,7 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
   SpreadSheetFormulaTokenDimension dimension;
   dimension.SetDimension(1, 1);
   FormulaError error = FormulaError::ecNone;
-  if (arrayMode || IsArrayConstant(right)) {
+  if (arrayMode || IsArrayConstantOperand(right)) {
     arrayMode = true;
     const SpreadSheetFormulaTokenDimension d = right->GetDimension(error);
     if (error != FormulaError::ecNone) {
@@ -211,7 +211,7 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
     }
     dimension = d;
   }
-  if (left && (arrayMode || IsArrayConstant(left))) {
+  if (left && (arrayMode || IsArrayConstantOperand(left))) {
     arrayMode = true;
     const SpreadSheetFormulaTokenDimension d = left->GetDimension(error);
     if (error != FormulaError::ecNone) {

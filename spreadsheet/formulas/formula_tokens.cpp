@@ -370,7 +370,7 @@ void SpreadSheetFormulaToken::GetCellValue(LinkedObject* sheet, int32_t row, int
                                            Variant& value, FormulaError& error) {
   value = Variant();
   error = FormulaError::ecNone;
-  auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* viewData = ViewDataOf(sheet);
   SpreadSheetCustomFormulaController* controller = Controller();
   if (!IsValidCell(row, column) || !viewData || !controller) {
     error = FormulaError::ecRefErr;
@@ -388,7 +388,7 @@ void SpreadSheetFormulaToken::GetCellValue(LinkedObject* sheet, int32_t row, int
 void SpreadSheetFormulaToken::GetCellValueAsOrdinal(LinkedObject* sheet, int32_t row,
                                                     int32_t column, Variant& value,
                                                     FormulaError& error) {
-  auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* viewData = ViewDataOf(sheet);
   if (sheet && !viewData) RequireViewData(sheet);
   GetCellValueAsOrdinal(sheet, viewData, Controller(), row, column, value, error);
 }

@@ -142,6 +142,8 @@ class SpreadSheetFormulaToken {
   virtual void EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
                               bool followDefinedNames);
   virtual bool IsEnumeration() const { return false; }
+  // An array constant ({1,2;3,4}): operators then work item by item.
+  virtual bool IsArrayConstant() const { return false; }
   // False for what this engine cannot calculate itself (a function it only knows by
   // name, a name nobody defined); the children are asked apart.
   virtual bool IsCalculable() { return true; }
@@ -356,6 +358,7 @@ class SpreadSheetFormulaArrayRowSeparator : public SpreadSheetFormulaToken {};
 class SpreadSheetFormulaArrayToken : public SpreadSheetListToken {
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
+  bool IsArrayConstant() const override { return true; }
   void Calculate(SpreadSheetFormulaResult& result) override {
     SpreadSheetFormulaToken::Calculate(result);
   }

@@ -69,7 +69,7 @@ void MovePart(SpreadSheetReference& ref, int32_t delta) {
 
 String CellText(LinkedObject* sheet, int32_t row, int32_t column,
                 SpreadSheetCustomFormulaController* controller, char16_t decimalSeparator) {
-  auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* viewData = ViewDataOf(sheet);
   if (!viewData || !IsValidCell(row, column) || !controller)
     return ErrorCodeToText(FormulaError::ecRefErr);
   const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
@@ -97,7 +97,7 @@ double NumberOf(const Variant& v) {
 }  // namespace reference_tokens_detail
 
 ISpreadSheetViewData* RequireViewData(LinkedObject* sheet) {
-  auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* viewData = ViewDataOf(sheet);
   if (!viewData) throw SpreadSheetError(u"The IqeSpreadSheetViewData was not supported");
   return viewData;
 }
@@ -327,7 +327,7 @@ bool SpreadSheetFormulaAreaReferenceToken::ForEachValue(const SpreadSheetForEach
     return false;
   }
   LinkedObject* sheet = GetView();
-  auto* viewData = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* viewData = ViewDataOf(sheet);
   SpreadSheetCustomFormulaController* controller = Controller();
   if (!viewData || !controller) {
     error = FormulaError::ecNA;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/variant.h"
+#include "spreadsheet/values/object_link.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
 namespace qv::sheet {
@@ -79,6 +80,14 @@ class ISpreadSheetViewData {
       const std::function<void(int32_t row, int32_t column, const ISpreadSheetCellData&)>& proc,
       bool forward) = 0;
 };
+
+// The cells of a referenced object, null when it has none: the object's own answer, else
+// (an implementation that does not give one) a cast.
+inline ISpreadSheetViewData* ViewDataOf(LinkedObject* object) {
+  if (!object) return nullptr;
+  if (ISpreadSheetViewData* data = object->AsViewData()) return data;
+  return dynamic_cast<ISpreadSheetViewData*>(object);
+}
 
 // The kind of change a reference update follows.
 enum class SpreadSheetFormulaUpdateReferencesMode : uint8_t { urmInsert, urmDelete, urmMove };

@@ -109,7 +109,7 @@ bool CondGridFrom(Token* token, bool isReference, CondGrid& grid, FormulaError& 
     fc = lc = reference->ActualColumn();
   }
   grid.Sheet = reference->ReferencedView();
-  grid.Data = dynamic_cast<ISpreadSheetViewData*>(grid.Sheet);
+  grid.Data = ViewDataOf(grid.Sheet);
   if (fr < 0 || lr < 0 || fc < 0 || lc < 0 || fr > kMaxRowIndex || fc > kMaxColumnIndex ||
       !grid.Data || !reference->IsValid()) {
     error = FormulaError::ecRefErr;

@@ -226,7 +226,7 @@ const LookupNumberIndex* LookupIndexFor(Result& sender, Token* source, bool row,
   index.Bounds = bounds;
   index.Usable = false;
   index.First.clear();
-  auto* view = dynamic_cast<ISpreadSheetViewData*>(sheet);
+  auto* view = ViewDataOf(sheet);
   if (!view) return nullptr;
   bool formulas = false;
   view->ForEachCell(
@@ -877,8 +877,7 @@ void fnFormulaText(Result& sender, Token* params) {
   Token* first = params ? params->FirstChild() : nullptr;
   auto* reference = first && !first->Next() ? LookupReferenceOf(first) : nullptr;
   Area bounds;
-  auto* view =
-      reference ? dynamic_cast<ISpreadSheetViewData*>(reference->ReferencedView()) : nullptr;
+  auto* view = reference ? ViewDataOf(reference->ReferencedView()) : nullptr;
   if (!view || !LookupBounds(reference, bounds)) {
     sender.SetError(FormulaError::ecNA);
     return;

@@ -43,7 +43,7 @@ SpreadSheetEnumValuesProcessingInfo StatProcessingInfo(const StatAggregateFlags&
 bool StatCellFilter(const SpreadSheetEnumValuesProcessingInfo& info,
                     const SpreadSheetCellInfo* cell) {
   if (!cell || (!info.ForSubTotal && !info.IgnoreHiddenRows)) return true;
-  auto* view = dynamic_cast<ISpreadSheetViewData*>(cell->Sheet);
+  auto* view = ViewDataOf(cell->Sheet);
   if (!view) return true;
   if (info.IgnoreHiddenRows && !view->IsRowVisible(cell->Row)) return false;
   if (info.ForSubTotal) {

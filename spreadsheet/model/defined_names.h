@@ -177,6 +177,7 @@ class SpreadSheetExternalSheetCache final : public LinkableObject, public ISprea
   void SetError(int32_t row, int32_t column, SpreadSheetFormulaErrorCode error);
   size_t CellCount() const { return cells_.size(); }
 
+  ISpreadSheetViewData* AsViewData() override { return this; }
   const ISpreadSheetCellData* GetCellData(int32_t row, int32_t column) override;
   void SetCellValue(int32_t, int32_t, SpreadSheetFormulaErrorCode, const core::Variant&) override {}
   int32_t GetNextColumnWithNonEmptyCell(int32_t row, int32_t column, bool forward) override;

@@ -377,6 +377,7 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   bool CellAtPoint(const core::Point& point, int32_t& row, int32_t& column);
 
   // ---- The formula engine's view -----------------------------------------------------------
+  ISpreadSheetViewData* AsViewData() override { return this; }
   const ISpreadSheetCellData* GetCellData(int32_t row, int32_t column) override;
   void SetCellValue(int32_t row, int32_t column, SpreadSheetFormulaErrorCode error,
                     const core::Variant& value) override;

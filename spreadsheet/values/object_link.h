@@ -7,6 +7,7 @@
 namespace qv::sheet {
 
 class ISpreadSheetObjectLink;
+class ISpreadSheetViewData;
 
 // Base of everything a reference can name (sheets, defined names, external links) and of
 // the invalid-object marker.
@@ -16,6 +17,9 @@ class LinkedObject {
   // The shared link through which references reach the object; null for an object that
   // references cannot name.
   virtual std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() { return nullptr; }
+  // The object's cells when it is a sheet that formulas read: a call instead of a cast on
+  // every cell a calculation reads (ViewDataOf in the formulas layer falls back to one).
+  virtual ISpreadSheetViewData* AsViewData() { return nullptr; }
 };
 
 // Reference-counted (held through std::shared_ptr).
