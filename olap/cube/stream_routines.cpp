@@ -6,7 +6,7 @@
 
 #include "core/stream.h"
 #include "olap/cube/cube_errors.h"
-#include "platform/storage/text_functions.h"
+#include "platform/text/code_page_conversions.h"
 
 namespace qv::olap {
 
@@ -139,7 +139,7 @@ void ReadAnsiText(core::Stream& stream, core::String& text) {
   const uint16_t n = ReadWord(stream);
   std::string bytes(n, '\0');
   if (n) ReadExact(stream, bytes.data(), n);
-  text = platform::storage::AnsiCPToStr(bytes, platform::storage::kAnsiCodePage);
+  text = platform::text::AnsiCPToStr(bytes, platform::text::kAnsiCodePage);
 }
 
 uint16_t ReadWord(core::Stream& stream) {

@@ -17,8 +17,8 @@
 #include "olap/cube/formats.h"
 #include "olap/cube/stream_routines.h"
 #include "olap/cube/unique_values.h"
-#include "platform/storage/text_functions.h"
 #include "platform/text/case_mapping.h"
+#include "platform/text/code_page_conversions.h"
 #include "platform/text/date_format.h"
 #include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
@@ -813,7 +813,7 @@ class Utf8TextDTP final : public DataTypeProcessor {
       char* raw = ReadAnsiValue(stream);
       if (!raw) return nullptr;
       const std::string utf8 =
-          core::U8(platform::storage::AnsiCPToStr(raw, platform::storage::kAnsiCodePage));
+          core::U8(platform::text::AnsiCPToStr(raw, platform::text::kAnsiCodePage));
       std::free(raw);
       return CopyUtf8(utf8);
     } else {

@@ -4,22 +4,22 @@
 #include <cmath>
 
 #include "core/date_time.h"
+#include "core/temp_files.h"
 #include "platform/storage/path_utils.h"
-#include "platform/storage/text_functions.h"
 #include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
 core::String GetTempFileNameIn(core::StringView folder, core::StringView prefix) {
-  return platform::storage::GetTempFileName(folder, prefix);
+  return core::GetTempFileName(folder, prefix);
 }
 
 core::String GetSystemTempPath() {
-  return platform::storage::GetTempPath();
+  return core::GetTempPath();
 }
 
 core::String GetOlTempFileName() {
-  return platform::storage::DefaultTempFileName();
+  return core::DefaultTempFileName();
 }
 
 void DeleteFolder(const core::String& folder) {

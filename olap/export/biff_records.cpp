@@ -6,8 +6,8 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "core/temp_files.h"
 #include "platform/storage/list_cache.h"
-#include "platform/storage/text_functions.h"
 
 namespace qv::olap {
 
@@ -36,12 +36,12 @@ BiffStream::BiffStream(bool cached) {
     records_ = std::make_unique<st::ListCache>();
     return;
   }
-  const core::String folder = st::GetTempPath();
-  fileName_ = st::GetTempFileName(folder, u"fc");
+  const core::String folder = core::GetTempPath();
+  fileName_ = core::GetTempFileName(folder, u"fc");
   file_ = std::make_unique<core::FileStream>(fileName_, core::FileMode::CreateReadWrite);
   try {
-    records_ = std::make_unique<st::ListCache>(st::GetTempFileName(folder, u"fc"),
-                                               st::GetTempFileName(folder, u"fc"), 4);
+    records_ = std::make_unique<st::ListCache>(core::GetTempFileName(folder, u"fc"),
+                                               core::GetTempFileName(folder, u"fc"), 4);
   } catch (...) {
     file_.reset();
     core::DeleteFileAt(fileName_);

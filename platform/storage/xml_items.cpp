@@ -4,9 +4,9 @@
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "core/temp_files.h"
 #include "platform/components/object.h"
 #include "platform/components/string_list.h"
-#include "platform/storage/text_functions.h"
 #include "platform/storage/xml_item_codecs.h"
 #include "platform/storage/xml_item_reader_writer.h"
 #include "platform/text/encoding.h"
@@ -258,7 +258,7 @@ void XMLDocument::Clear() {
 
 void XMLDocument::CreateTempFile() {
   if (tempFileCreated_) return;
-  String path = GetTempFileName(tempDir_, u"rf");
+  String path = core::GetTempFileName(tempDir_, u"rf");
   tempStream_ = std::make_unique<core::FileStream>(path, core::FileMode::OpenReadWrite);
   tempFile_ = std::move(path);
   tempStore_ = nextStore_++;

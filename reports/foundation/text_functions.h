@@ -1,8 +1,15 @@
-// The report engine's names for the code-page, temporary-file and string helpers of
-// platform/storage.
+// The report engine's names for the code-page, temporary-file, string-list and erasing
+// helpers of core and platform/, and its small stream and text helpers.
 #pragma once
 
-#include "platform/storage/text_functions.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "core/stream.h"
+#include "core/temp_files.h"
+#include "platform/components/wide_strings.h"
+#include "platform/crypto/secure_erase.h"
+#include "platform/text/code_page_conversions.h"
 
 namespace qv::report::foundation {
 
@@ -11,23 +18,33 @@ using core::StringView;
 using platform::components::Object;
 using platform::components::Persistent;
 
-using platform::storage::AnsiCPToStr;
-using platform::storage::AnsiToWideString;
-using platform::storage::CharsetToCodePage;
-using platform::storage::DefaultTempFileName;
-using platform::storage::GetTempFileName;
-using platform::storage::GetTempPath;
-using platform::storage::IsYes;
-using platform::storage::kAnsiCodePage;
-using platform::storage::kMacCodePage;
-using platform::storage::kOemCodePage;
-using platform::storage::LocaleByCharset;
-using platform::storage::OemToAnsi;
-using platform::storage::SplitString;
-using platform::storage::StreamSeek;
-using platform::storage::StrToAnsiCP;
-using platform::storage::WideStrings;
-using platform::storage::WideStringToAnsi;
-using platform::storage::ZeroMemory;
+using core::DefaultTempFileName;
+using core::GetTempFileName;
+using core::GetTempPath;
+using platform::components::SplitString;
+using platform::components::WideStrings;
+using platform::text::AnsiCPToStr;
+using platform::text::AnsiToWideString;
+using platform::text::CharsetToCodePage;
+using platform::text::kAnsiCodePage;
+using platform::text::kMacCodePage;
+using platform::text::kOemCodePage;
+using platform::text::LocaleByCharset;
+using platform::text::OemToAnsi;
+using platform::text::StrToAnsiCP;
+using platform::text::WideStringToAnsi;
+
+// The stream's seek with a 32-bit offset.
+inline int64_t StreamSeek(core::Stream& stream, int32_t offset, core::SeekOrigin origin) {
+  return stream.Seek(int64_t{offset}, origin);
+}
+// True for exactly "yes".
+inline bool IsYes(StringView text) {
+  return text == u"yes";
+}
+// Zeros the memory so that the compiler keeps the writes (nothing for null or no bytes).
+inline void ZeroMemory(void* address, size_t length) {
+  platform::crypto::SecureErase(address, length);
+}
 
 }  // namespace qv::report::foundation

@@ -8,11 +8,11 @@
 #include "core/base64.h"
 #include "core/file_utils.h"
 #include "core/ini_file.h"
+#include "core/temp_files.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
 #include "platform/crypto/keyring.h"
 #include "platform/net/smtp_client.h"
-#include "platform/storage/text_functions.h"
 #include "platform/ui/services/settings_file.h"
 #include "reports/export/common/filter_registration.h"
 #include "reports/foundation/report_utils.h"
@@ -48,12 +48,12 @@ String MailWithoutExt(const String& name) {
 
 // A folder only this user can enter, made in one step.
 String PrivateMailFolder() {
-  std::string pattern = core::U8(platform::storage::GetTempPath());
+  std::string pattern = core::U8(core::GetTempPath());
   if (!pattern.empty() && pattern.back() != '/') pattern += '/';
   pattern += "rpmailXXXXXX";
   if (!mkdtemp(pattern.data()))
-    throw core::IOException(u"Cannot create a temporary folder in \"" +
-                            platform::storage::GetTempPath() + u"\"");
+    throw core::IOException(u"Cannot create a temporary folder in \"" + core::GetTempPath() +
+                            u"\"");
   return core::U16(pattern);
 }
 

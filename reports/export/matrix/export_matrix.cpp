@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "core/file_utils.h"
-#include "platform/storage/text_functions.h"
+#include "core/temp_files.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/graphics/graphic_formats.h"
@@ -355,7 +355,7 @@ void IEMatrix::AddPage(PageOrientation orientation, long double width, long doub
 
 void IEMatrix::SpillPage() {
   if (!spill_) {
-    spillPath_ = platform::storage::GetTempFileName(pictures_->TempDir(), u"rm");
+    spillPath_ = core::GetTempFileName(pictures_->TempDir(), u"rm");
     spill_ = std::make_unique<core::FileStream>(spillPath_, core::FileMode::CreateReadWrite);
   }
   SpilledBlock block;

@@ -8,14 +8,14 @@
 
 #include "core/strings.h"
 
-namespace qv::platform::storage {
+namespace qv::platform::components {
 class WideStrings;
 }
 namespace qv::platform::graphics {
 class Graphic;
 }
 namespace qv::report::foundation {
-using platform::storage::WideStrings;
+using platform::components::WideStrings;
 }
 
 namespace qv::report {

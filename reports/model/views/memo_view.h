@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/variant.h"
-#include "platform/storage/text_functions.h"
+#include "platform/components/wide_strings.h"
 #include "reports/model/views/data_links.h"
 #include "reports/model/views/highlights.h"
 #include "reports/model/views/view.h"

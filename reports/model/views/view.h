@@ -16,11 +16,11 @@
 #include "reports/model/views/formatted_text.h"
 #include "reports/model/views/hyperlink.h"
 
-namespace qv::platform::storage {
+namespace qv::platform::components {
 class WideStrings;
 }
 namespace qv::report::foundation {
-using platform::storage::WideStrings;
+using platform::components::WideStrings;
 }
 namespace qv::platform::graphics {
 class EmfMetafile;

@@ -1,0 +1,45 @@
+// Temporary files through mkstemps.
+#include "core/temp_files.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/exception.h"
+#include "core/file_utils.h"
+
+namespace qv::core {
+
+String GetTempPath() {
+  const char* env = std::getenv("TMPDIR");
+  if (env && *env) {
+    const String dir = U16(env);
+    if (DirectoryExists(dir)) return IncludeTrailingPathDelimiter(dir);
+  }
+  return u"/tmp/";
+}
+
+String GetTempFileName(StringView folder, StringView prefix) {
+  String dir(folder);
+  if (dir.empty() || !DirectoryExists(dir)) dir = GetTempPath();
+  std::string tmpl = U8(IncludeTrailingPathDelimiter(dir)) + U8(prefix) + "XXXXXX.tmp";
+  const int fd = ::mkstemps(tmpl.data(), 4);
+  if (fd < 0)
+    throw IOException(u"Cannot create a temporary file in \"" + dir + u"\": " +
+                      U16(std::strerror(errno)));
+  ::close(fd);
+  return U16(tmpl);
+}
+
+String GetTempFileName(StringView folder) {
+  return GetTempFileName(folder.empty() ? String() : IncludeTrailingPathDelimiter(folder), u"rf");
+}
+
+String DefaultTempFileName() {
+  return GetTempFileName(GetTempPath(), u"ol");
+}
+
+}  // namespace qv::core
