@@ -754,6 +754,7 @@ int XmlReader::ParseText() {
   } else {
     value_ = XmlView(start, p);
   }
+  rawValue_ = XmlView(start, p);
   cur_ = p;
   if (value_.size() > kXmlMaxTextLength) {
     Fail("huge text node", start);

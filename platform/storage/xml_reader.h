@@ -79,6 +79,9 @@ class XmlReader {
   String Value() const;
   // The same in UTF-8, valid until the next move.
   std::string_view ValueUtf8() const;
+  // A text node's bytes as written (references undecoded, line ends as in the input), in
+  // UTF-8, valid until the next move: for vocabularies whose readers decode text later.
+  std::string_view RawValueUtf8() const { return rawValue_; }
 
   // An attribute by local name and namespace URI, or by its name as written; empty when
   // absent (HasAttribute tells the difference).
@@ -202,6 +205,7 @@ class XmlReader {
   bool empty_ = false;
   bool popPending_ = false;  // the current element ends (empty, or an end tag) at the next move
   std::string_view qualified_, local_, prefix_, uri_, value_;
+  std::string_view rawValue_;  // the text node as written
   std::vector<Attribute> attributes_;
   std::string attributePool_;
   std::string text_;

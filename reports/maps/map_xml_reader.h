@@ -1,20 +1,23 @@
-// The streaming XML reader of the OpenStreetMap and GPX readers: the header and the root
-// element's tag, then the top-level elements under the root one at a time, each with its
-// subtree, so that a large file never stands in memory as a whole. Every tag is an element
-// with its attribute text kept raw; files quoting attribute values with apostrophes are
-// read as if they used double quotes; comments, processing instructions, document types
-// and character data sections are skipped.
+// The streaming XML reader of the OpenStreetMap and GPX readers, over the platform's pull
+// reader: the header and the root element's tag, then the top-level elements under the
+// root one at a time, each with its subtree, so that a large file never stands in memory
+// as a tree. Each element becomes an item whose attribute text holds its attributes as
+// name="value" (for the item's attribute lookup) and whose value is the text before its
+// closing tag as written (character references undecoded); comments, processing
+// instructions and character data sections are skipped.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
+#include <vector>
 
 #include "reports/foundation/xml_document.h"
-#include "reports/foundation/xml_reader_writer.h"
 
 namespace qv::core {
 class Stream;
+}
+namespace qv::platform::storage {
+class XmlReader;
 }
 
 namespace qv::report {
@@ -22,27 +25,27 @@ namespace qv::report {
 using core::String;
 using core::StringView;
 
-enum class ValueDlm : uint8_t { vdUnknown, vdApostrophe, vdQuote };
-
-class MapXMLReader : public foundation::XMLReader {
+class MapXMLReader {
  public:
-  explicit MapXMLReader(core::Stream& stream) : XMLReader(stream) {}
-  ValueDlm Delimiter() const { return valueDlm_; }
+  // Reads the bytes (UTF-8, UTF-16 or a declared 8-bit encoding); `sourceName` names the
+  // file in messages.
+  MapXMLReader(std::vector<uint8_t> bytes, const String& sourceName);
+  ~MapXMLReader();
+  MapXMLReader(const MapXMLReader&) = delete;
+  MapXMLReader& operator=(const MapXMLReader&) = delete;
 
-  // The next tag that has a name or attributes into the item (name, attribute text, the
-  // text before it as value); whether it opens an element.
+  // The next tag into the item (name, attribute text, the text before it as value);
+  // whether it opens an element. At the end of the document the item is left as it was.
+  // Raises the invalid-format error on malformed XML.
   bool IsReadMapXMLRootItem(foundation::XMLItem& item);
   // An element with its children; the closing tag's preceding text becomes its value.
   bool IsReadMapXMLItem(foundation::XMLItem& item);
 
  private:
   bool ReadElement(foundation::XMLItem& item, int depth);
-  // One tag; false at the end of the input.
-  bool ReadTag(String& name, String& text, String& before, bool& selfClosing);
-  void SkipUntil(std::string_view terminator);
 
-  ValueDlm valueDlm_ = ValueDlm::vdUnknown;
-  std::string bytes_;
+  std::unique_ptr<platform::storage::XmlReader> reader_;
+  String preceding_;  // the text since the last tag, as written
 };
 
 // A document read element by element: InitMapXMLFile or InitMapXMLStream, then IsReadItem
@@ -62,12 +65,12 @@ class MapXMLDocument : public foundation::XMLDocument {
   void DoneMapXMLFile();
   // The root element's tag (name and attributes, no children).
   foundation::XMLItem& MapRoot() { return root_; }
+  // The declaration is the old one: version 1.0 without "standalone=".
   bool OldVersion() const { return oldVersion_; }
 
  private:
-  void StartReading(std::unique_ptr<core::Stream> stream, bool declarationRequired);
+  void StartReading(std::vector<uint8_t> bytes, const String& sourceName, bool declarationRequired);
 
-  std::unique_ptr<core::Stream> stream_;
   std::unique_ptr<MapXMLReader> reader_;
   foundation::XMLItem root_;
   bool oldVersion_ = false;

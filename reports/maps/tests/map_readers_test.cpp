@@ -86,6 +86,22 @@ TEST(MapXMLReaderTest, ElementsQuotesValuesAndRefusals) {
   EXPECT_THROW(ReadMapXML(deep, d), core::Exception);
 }
 
+// Attribute values keep a quote of the other kind and their references decoded, and a
+// declared 8-bit encoding is read as such.
+TEST(MapXMLReaderTest, QuotesInValuesAndDeclaredEncodings) {
+  MapXMLDocument doc;
+  auto items = ReadMapXML(
+      "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<gpx creator='say \"hi\"'>"
+      "<wpt cmt=\"a &amp; b&#10;c\" name='it&apos;s'><name>caf\xE9</name></wpt></gpx>",
+      doc);
+  EXPECT_EQ(doc.MapRoot().GetProp(u"creator"), u"say \"hi\"");
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]->GetProp(u"cmt"), u"a & b\nc");
+  EXPECT_EQ(items[0]->GetProp(u"name"), u"it's");
+  ASSERT_EQ(items[0]->Count(), 1);
+  EXPECT_EQ((*items[0])[0]->Value(), u"caf\u00E9");
+}
+
 const char* const kMapOsm =
     "<?xml version=\"1.0\"?>\n<osm version=\"0.6\">\n"
     " <bounds minlat=\"50\" minlon=\"4\" maxlat=\"51\" maxlon=\"5\"/>\n"
