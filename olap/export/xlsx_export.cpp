@@ -22,19 +22,11 @@
 #include "platform/graphics/color.h"
 #include "platform/storage/zip_archive.h"
 #include "platform/ui/services/shell_open.h"
+#include "spreadsheet/formats/package/xlsx_export_parts.h"
 
 namespace qv::olap {
 
 namespace {
-
-constexpr const char* kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
-constexpr const char* kMainNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr const char* kRelNamespace =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr const char* kPackageRelNamespace =
-    "http://schemas.openxmlformats.org/package/2006/relationships";
-constexpr const char* kSheetMl = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 
 // Ampersand, less-than, greater-than and the double quote as entities, in UTF-8.
 std::string XlsxText(const String& text) {
@@ -66,15 +58,16 @@ std::string Decimal(int64_t v) {
   return std::to_string(v);
 }
 
-uint32_t ResolvedRGB(int32_t color) {
-  // 0x00BBGGRR with system colours resolved, as 0xRRGGBB.
-  const uint32_t bgr = platform::graphics::ColorToRGB(static_cast<uint32_t>(color));
-  return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+// 0x00BBGGRR with system colours resolved.
+uint32_t ResolvedBGR(int32_t color) {
+  return platform::graphics::ColorToRGB(static_cast<uint32_t>(color));
 }
 
-std::string Hex6(uint32_t rgb) {
+// RRGGBB of a colour.
+std::string Hex6(int32_t color) {
+  const uint32_t bgr = ResolvedBGR(color);
   char buf[8];
-  std::snprintf(buf, sizeof buf, "%06X", rgb & 0xFFFFFF);
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
   return buf;
 }
 
@@ -93,21 +86,12 @@ struct StyleRec {
 
 }  // namespace
 
-int32_t XLSXStrList::Add(const std::string& text) {
-  const auto [it, added] = index_.try_emplace(text, Count());
-  if (added) items_.push_back(text);
-  return it->second;
-}
-
-void XLSXStrList::Clear() {
-  items_.clear();
-  index_.clear();
-}
-
 // The working state of one export.
 struct XLSXExport::Work {
-  XLSXStrList Fonts, Fills, Borders, CellStyleXfs, CellXfs, NumFmts, Strings;
-  std::vector<uint32_t> Colors;  // 0xRRGGBB, at most 56
+  sheet::XlsxExportStyles StyleSheet;
+  // The codes of the number formats defined, by position.
+  XLSXStrList NumFmtCodes;
+  XLSXStrList Strings;
   int64_t StringsCount = 0;
   std::vector<std::string> Merges;
   std::map<int32_t, std::vector<StyleRec>> StylesMap;
@@ -144,10 +128,9 @@ ModalResult XLSXExport::ShowModal() {
 }
 
 std::string XLSXExport::CellRef(int32_t col, int32_t row) {
-  std::string letters;
-  for (int64_t n = static_cast<int64_t>(col) + 1; n > 0; n = (n - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-  return letters + Decimal(static_cast<int64_t>(row) + 1);
+  std::string ref;
+  sheet::XlsxAppendCellRef(ref, col, int64_t{row} + 1);
+  return ref;
 }
 
 void XLSXExport::GetMeasureCellStyle(const MeasureCell& cell, CustomThemeStyle& style) const {
@@ -168,23 +151,8 @@ void XLSXExport::GetMeasureCellStyle(const MeasureCell& cell, CustomThemeStyle& 
 }
 
 int32_t XLSXExport::AddColor(int32_t color) {
-  std::vector<uint32_t>& colors = work_->Colors;
-  const uint32_t rgb = color == 0 || color == kColorNone ? 0xFFFFFFu : ResolvedRGB(color);
-  for (size_t i = 0; i < colors.size(); ++i)
-    if (colors[i] == rgb) return static_cast<int32_t>(i);
-  if (colors.size() < 56) {
-    colors.push_back(rgb);
-    return static_cast<int32_t>(colors.size() - 1);
-  }
-  // The nearest by the bytes of the two colours' exclusive or; the first wins a tie.
-  const auto distance = [rgb](uint32_t other) {
-    const uint32_t x = rgb ^ other;
-    return (x & 0xFF) + ((x >> 8) & 0xFF) + ((x >> 16) & 0xFF) + ((x >> 24) & 0xFF);
-  };
-  size_t best = 0;
-  for (size_t i = 1; i < colors.size(); ++i)
-    if (distance(colors[i]) < distance(colors[best])) best = i;
-  return static_cast<int32_t>(best);
+  return work_->StyleSheet.AddColor(color == 0 || color == kColorNone ? 0xFFFFFFu
+                                                                      : ResolvedBGR(color));
 }
 
 int32_t XLSXExport::NumFmtId(const Format* format) {
@@ -235,7 +203,14 @@ int32_t XLSXExport::NumFmtId(const Format* format) {
   }
   if (code.empty()) return 0;
   // A code already present keeps its id.
-  return 166 + work_->NumFmts.Add(code);
+  XLSXStrList& codes = work_->NumFmtCodes;
+  const int32_t count = codes.Count();
+  const int32_t index = codes.Add(code);
+  if (index == count)
+    work_->StyleSheet.NumFmts.Add("<numFmt numFmtId=\"" +
+                                  Decimal(sheet::kXlsxFirstCustomNumFmt + index) +
+                                  "\" formatCode=\"" + XlsxText(core::U16(code)) + "\" />");
+  return sheet::kXlsxFirstCustomNumFmt + index;
 }
 
 int32_t XLSXExport::StyleFor(int32_t index, const CustomThemeStyle& style, Alignment alignment,
@@ -256,19 +231,19 @@ int32_t XLSXExport::StyleFor(int32_t index, const CustomThemeStyle& style, Align
   if (f.StrikeOut) font += "<strike/>";
   const int32_t textColor = style.TextColor() == kColorNone ? 0 : style.TextColor();
   font += "<sz val=\"" + Decimal(f.Size > 0 ? f.Size : 10) + "\"/><color rgb=\"FF" +
-          Hex6(ResolvedRGB(textColor)) + "\"/><name val=\"" +
+          Hex6(textColor) + "\"/><name val=\"" +
           XlsxText(f.Name.empty() ? String(u"Arial") : f.Name) + "\"/><charset val=\"1\"/></font>";
-  const int32_t fontId = work_->Fonts.Add(font);
-  const int32_t borderId = work_->Borders.Add(
+  const int32_t fontId = work_->StyleSheet.Fonts.Add(font);
+  const int32_t borderId = work_->StyleSheet.Borders.Add(
       "<border><left style=\"thin\"><color rgb=\"FF000000\"/></left><right style=\"thin\"><color "
       "rgb=\"FF000000\"/></right><top style=\"thin\"><color rgb=\"FF000000\"/></top><bottom "
       "style=\"thin\"><color rgb=\"FF000000\"/></bottom></border>");
   const bool none = style.FillColor() == kColorNone;
-  const int32_t fillId =
-      work_->Fills.Add(std::string("<fill><patternFill patternType=\"") +
-                       (none ? "none" : "solid") + "\"><fgColor indexed=\"" +
-                       Decimal(AddColor(style.FillColor())) + "\"/></patternFill></fill>");
-  const int32_t id = work_->CellXfs.Add(
+  const int32_t fillId = work_->StyleSheet.Fills.Add(
+      std::string("<fill><patternFill patternType=\"") + (none ? "none" : "solid") +
+      "\"><fgColor indexed=\"" + Decimal(AddColor(style.FillColor())) +
+      "\"/></patternFill></fill>");
+  const int32_t id = work_->StyleSheet.CellXfs.Add(
       "<xf numFmtId=\"" + Decimal(numFmt) + "\" fontId=\"" + Decimal(fontId) + "\" fillId=\"" +
       Decimal(fillId) + "\" borderId=\"" + Decimal(borderId) +
       "\" xfId=\"0\" applyNumberFormat=\"0\" applyFont=\"1\" applyFill=\"1\" applyBorder=\"1\" "
@@ -291,17 +266,9 @@ bool XLSXExport::Start() {
 }
 
 void XLSXExport::AddDefaultStyles() {
-  const std::string xf = "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"";
-  const std::string alignment =
-      "><alignment horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>";
-  work_->CellStyleXfs.Add(xf + alignment);
-  work_->CellXfs.Add(xf + " xfId=\"0\"" + alignment);
-  for (const int32_t color : {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF,
-                              0x00FFFF})  // as 0x00BBGGRR
-    AddColor(color);
-  work_->Fills.Add("<fill><patternFill patternType=\"none\"/></fill>");
-  work_->Fills.Add("<fill><patternFill patternType=\"gray125\"/></fill>");
-  work_->Fonts.Add("<font><sz val=\"12\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>");
+  work_->StyleSheet.AddDefaults();
+  // Black is taken as white here, so the palette starts with white.
+  for (const uint32_t color : sheet::kXlsxDefaultPalette) AddColor(static_cast<int32_t>(color));
 }
 
 void XLSXExport::Run() {
@@ -338,7 +305,7 @@ bool IsDateValue(const core::Variant& v) {
 
 void XLSXExport::WriteSheet() {
   Work& w = *work_;
-  w.Borders.Add("<border><left/><right/><top/><bottom/></border>");
+  w.StyleSheet.Borders.Add("<border><left/><right/><top/><bottom/></border>");
   if (Slice* slice = GetSlice()) {
     AxisContainer& x = slice->XAxisContainer();
     AxisContainer& y = slice->YAxisContainer();
@@ -349,10 +316,7 @@ void XLSXExport::WriteSheet() {
     w.ColCount = GetCube() ? GetCubeColumns().VisibleCount() : 0;
     w.RowCount = GetCubeRowCount();
   }
-  Write(kXmlDeclaration);
-  Write(std::string("<worksheet xmlns=\"") + kMainNamespace + "\" xmlns:r=\"" + kRelNamespace +
-        "\"><dimension ref=\"" + CellRef(0, 0) + ":" + CellRef(w.ColCount, w.RowCount) +
-        "\"/><sheetViews><sheetView showGridLines=\"1\" workbookViewId=\"0\"/></sheetViews>"
+  Write(sheet::XlsxWorksheetStart(CellRef(0, 0) + ":" + CellRef(w.ColCount, w.RowCount)) +
         "<sheetData>");
   if (GetSlice())
     ExportSlice();
@@ -559,91 +523,41 @@ void XLSXExport::ExportSlice() {
 }
 
 std::string XLSXExport::StylesPart() const {
-  const Work& w = *work_;
-  std::string part = std::string(kXmlDeclaration) + "<styleSheet xmlns=\"" + kMainNamespace + "\">";
-  const std::pair<const char*, const XLSXStrList*> sections[] = {{"numFmts", &w.NumFmts},
-                                                                 {"fonts", &w.Fonts},
-                                                                 {"fills", &w.Fills},
-                                                                 {"borders", &w.Borders},
-                                                                 {"cellStyleXfs", &w.CellStyleXfs},
-                                                                 {"cellXfs", &w.CellXfs}};
-  for (const auto& [name, list] : sections) {
-    part += std::string("<") + name + " count=\"" + Decimal(list->Count()) + "\">";
-    if (list == &w.NumFmts) {
-      for (int32_t i = 0; i < list->Count(); ++i)
-        part += "<numFmt numFmtId=\"" + Decimal(166 + i) + "\" formatCode=\"" +
-                XlsxText(core::U16(list->Item(i))) + "\" />\r\n";
-    } else {
-      for (const std::string& entry : list->Items()) part += entry + "\r\n";
-    }
-    part += std::string("</") + name + ">";
-  }
-  part +=
-      "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
-      "<dxfs count=\"0\"/><tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" "
-      "defaultPivotStyle=\"PivotStyleLight16\"/><colors><indexedColors>";
-  // Opaque ARGB, as the format reads a colour: the alpha byte written, never dropped.
-  for (const uint32_t rgb : w.Colors) part += "<rgbColor rgb=\"FF" + Hex6(rgb) + "\"/>";
-  return part + "</indexedColors></colors></styleSheet>";
+  return work_->StyleSheet.Part();
 }
 
 std::string XLSXExport::SharedStringsPart() const {
   const Work& w = *work_;
-  std::string part = std::string(kXmlDeclaration) + "<sst xmlns=\"" + kMainNamespace +
-                     "\" count=\"" + Decimal(w.StringsCount) + "\" uniqueCount=\"" +
-                     Decimal(w.Strings.Count()) + "\">";
+  std::string part = sheet::XlsxSharedStringsStart(w.StringsCount, w.Strings.Count());
   for (const std::string& s : w.Strings.Items())
-    part += "<si><t xml:space=\"preserve\">" + s + "</t></si>";
-  return part + "</sst>";
+    part += sheet::kXlsxPlainItemStart + s + sheet::kXlsxPlainItemEnd;
+  return part + sheet::kXlsxSharedStringsEnd;
 }
 
 void XLSXExport::Finish(bool completed) {
   const bool ownFile = output_.OwnsFile();
   if (completed && work_) {
-    const std::string declaration = kXmlDeclaration;
     const std::string contentTypes =
-        declaration +
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"emf\" ContentType=\"image/x-emf\"/>"
-        "<Override PartName=\"/xl/styles.xml\" ContentType=\"" +
-        kSheetMl + "styles+xml\"/><Override PartName=\"/xl/workbook.xml\" ContentType=\"" +
-        kSheetMl + "sheet.main+xml\"/><Override PartName=\"/xl/sharedStrings.xml\" ContentType=\"" +
-        kSheetMl +
-        "sharedStrings+xml\"/><Override PartName=\"/docProps/core.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/>"
-        "<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"" +
-        kSheetMl + "worksheet+xml\"/></Types>";
-    const std::string rels =
-        declaration + "<Relationships xmlns=\"" + kPackageRelNamespace +
-        "\"><Relationship Id=\"rId4000_\" Type=\"" + kRelNamespace +
-        "/officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId5000_\" Type=\"" +
-        kPackageRelNamespace +
-        "/metadata/core-properties\" Target=\"docProps/core.xml\"/></Relationships>";
+        sheet::XlsxContentTypesStart(true) + sheet::XlsxWorkbookOverrides() +
+        sheet::XlsxOverride("/xl/worksheets/sheet1.xml", sheet::kXlsxWorksheetContentType) +
+        sheet::kXlsxContentTypesEnd;
+    const std::string rels = sheet::XlsxRootRelationships();
     const std::string core =
-        declaration +
+        std::string(sheet::kXlsxXmlDeclaration) +
         "<cp:coreProperties "
         "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
         "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
         "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:creator>" +
         XlsxText(Creator) + "</dc:creator></cp:coreProperties>";
-    const std::string workbook =
-        declaration + "<workbook xmlns=\"" + kMainNamespace + "\" xmlns:r=\"" + kRelNamespace +
-        "\"><fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
-        "<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"0\" "
-        "yWindow=\"0\" windowWidth=\"15480\" windowHeight=\"8190\" tabRatio=\"400\" "
-        "firstSheet=\"0\" activeTab=\"0\"/></bookViews><sheets>"
-        "<sheet name=\"Page 1\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr "
-        "calcId=\"124519\"/></workbook>";
+    const std::string workbook = sheet::XlsxWorkbookStart() +
+                                 "<sheet name=\"Page 1\" sheetId=\"1\" r:id=\"rId1\"/>" +
+                                 sheet::kXlsxWorkbookEnd;
     const std::string workbookRels =
-        declaration + "<Relationships xmlns=\"" + kPackageRelNamespace +
-        "\"><Relationship Id=\"rId1000_\" Type=\"" + kRelNamespace +
-        "/styles\" Target=\"styles.xml\"/><Relationship Id=\"rId3000_\" Type=\"" + kRelNamespace +
-        "/sharedStrings\" Target=\"sharedStrings.xml\"/><Relationship Id=\"rId1\" Type=\"" +
-        kRelNamespace + "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+        sheet::XlsxWorkbookRelationshipsStart() +
+        sheet::XlsxRelationship("rId1", sheet::kXlsxWorksheetRelationship,
+                                "worksheets/sheet1.xml") +
+        sheet::kXlsxRelationshipsEnd;
     const std::string styles = StylesPart();
     const std::string strings = SharedStringsPart();
     work_->Sheet.Finish();

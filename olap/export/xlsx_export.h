@@ -1,33 +1,22 @@
 // The XLSX export: a slice as the grid lays it out, or a cube's records, as a one-sheet
 // SpreadsheetML workbook packed into a ZIP archive, with cell styles from the theme styles
-// merged with the measures' highlights.
+// merged with the measures' highlights; the package's parts are the spreadsheet formats'.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "olap/export/export_filter.h"
 #include "olap/slice/slice_types.h"
+#include "spreadsheet/formats/package/xlsx_export_parts.h"
 
 namespace qv::olap {
 
 class Format;
 
 // Strings kept once each: adding a present one gives its index.
-class XLSXStrList {
- public:
-  int32_t Add(const std::string& text);
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
-  const std::string& Item(int32_t index) const { return items_[static_cast<size_t>(index)]; }
-  const std::vector<std::string>& Items() const { return items_; }
-  void Clear();
-
- private:
-  std::vector<std::string> items_;
-  std::unordered_map<std::string, int32_t> index_;
-};
+using XLSXStrList = sheet::XlsxItemList;
 
 class XLSXExport : public CustomExportFilter {
  public:

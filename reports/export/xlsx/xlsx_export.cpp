@@ -26,6 +26,7 @@
 #include "reports/model/views/view.h"
 #include "reports/prepared/picture_cache.h"
 #include "reports/text/html_tags.h"
+#include "spreadsheet/formats/package/xlsx_export_parts.h"
 
 namespace qv::report {
 
@@ -36,13 +37,9 @@ namespace ox = ooxml;
 constexpr long double kColumnWidthPerPixel = 0.111317L;
 constexpr long double kRowHeightPerPixel = 0.754967L;
 constexpr long double kInchesPerMillimetre = 0.0393700787401574803140L;
-constexpr size_t kPaletteCapacity = 56;
-constexpr int32_t kFirstNumFmtId = 166;
+constexpr int32_t kFirstNumFmtId = sheet::kXlsxFirstCustomNumFmt;
 constexpr uint32_t kNoColor = 0x1FFFFFFF;
 
-constexpr char16_t kMainNamespace[] = u"http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-constexpr char16_t kWorksheetContentType[] =
-    u"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
 constexpr char16_t kDrawingContentType[] =
     u"application/vnd.openxmlformats-officedocument.drawing+xml";
 
@@ -71,27 +68,20 @@ std::string Shortest(double value) {
   return std::string(text, r.ptr);
 }
 
+// Markup as it stands, appended to a part.
+void WriteBytesTo(core::Stream& part, std::string_view bytes) {
+  part.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
 std::string Utf8(StringView text) {
   std::string out;
   AppendUtf8(out, text);
   return out;
 }
 
-// Appends the column letters and the row number of a cell.
-void AppendCellRef(std::string& out, int32_t column, int32_t row) {
-  char letters[8];
-  size_t at = sizeof letters;
-  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0 && at > 0; n = (n - 1) / 26)
-    letters[--at] = static_cast<char>('A' + (n - 1) % 26);
-  out.append(letters + at, sizeof letters - at);
-  char digits[24];
-  const auto r = std::to_chars(digits, digits + sizeof digits, row);
-  out.append(digits, r.ptr);
-}
-
 std::string CellRef(int32_t column, int32_t row) {
   std::string ref;
-  AppendCellRef(ref, column, row);
+  sheet::XlsxAppendCellRef(ref, column, row);
   return ref;
 }
 
@@ -292,10 +282,7 @@ String XLSXExport::PageWord() const {
 }
 
 std::string XLSXExport::ColumnLetters(int32_t column) {
-  std::string letters;
-  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0; n = (n - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
-  return letters;
+  return sheet::XlsxColumnLetters(column);
 }
 
 std::string XLSXExport::NumberValue(const String& text, const String& decimalSeparator,
@@ -422,62 +409,22 @@ bool XLSXExport::Start() {
     p.CreateFolders({u"xl", u"docProps", u"_rels", u"xl/_rels", u"xl/worksheets",
                      u"xl/worksheets/_rels", u"xl/drawings", u"xl/drawings/_rels", u"xl/media"});
     contentTypes_ = p.GetPart(u"[Content_Types].xml");
-    {
-      Writer w(contentTypes_, false);
-      w.Write(
-          {ox::kXmlDeclaration, u"<Types xmlns=\"", ox::kContentTypesNamespace, u"\">",
-           ox::DefaultElement(u"xml", u"application/xml"),
-           ox::DefaultElement(u"rels", ox::kRelationshipsContentType),
-           ox::OverrideElement(
-               u"/xl/styles.xml",
-               u"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"),
-           ox::OverrideElement(u"/xl/workbook.xml",
-                               u"application/"
-                               u"vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"),
-           ox::OverrideElement(
-               u"/xl/sharedStrings.xml",
-               u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"),
-           ox::OverrideElement(u"/docProps/core.xml", ox::kCorePropertiesContentType)},
-          false);
-    }
+    WriteBytesTo(*contentTypes_,
+                 sheet::XlsxContentTypesStart(false) + sheet::XlsxWorkbookOverrides());
     core::Stream* rels = p.GetPart(u"_rels/.rels");
-    {
-      Writer w(rels, false);
-      w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">",
-               ox::RelationshipElement(u"rId4000_", ox::kOfficeDocumentType, u"xl/workbook.xml"),
-               ox::RelationshipElement(u"rId5000_", ox::kCorePropertiesType, u"docProps/core.xml"),
-               u"</Relationships>"},
-              false);
-    }
+    WriteBytesTo(*rels, sheet::XlsxRootRelationships());
     p.FreePart(rels);
     core::Stream* core = p.GetPart(u"docProps/core.xml");
     ox::WriteCoreProperties(*core, Report());
     p.FreePart(core);
     workbook_ = p.GetPart(u"xl/workbook.xml");
-    {
-      Writer w(workbook_, false);
-      w.Write(
-          {ox::kXmlDeclaration, u"<workbook xmlns=\"", kMainNamespace, u"\" xmlns:r=\"",
-           ox::kOfficeDocumentRelationships, u"\">",
-           u"<fileVersion appName=\"xl\" lastEdited=\"4\" lowestEdited=\"4\" rupBuild=\"4505\"/>"
-           u"<workbookPr defaultThemeVersion=\"124226\"/><bookViews><workbookView xWindow=\"0\" "
-           u"yWindow=\"0\" windowWidth=\"15480\" windowHeight=\"8190\" tabRatio=\"400\" "
-           u"firstSheet=\"0\" activeTab=\"0\"/></bookViews><sheets>"},
-          false);
-    }
+    WriteBytesTo(*workbook_, sheet::XlsxWorkbookStart());
+    // Written whole when the workbook is finished.
     styles_ = p.GetPart(u"xl/styles.xml");
-    WriteStreamText(*styles_, ox::kXmlDeclaration, false);
     // Deflated on a worker as it is written, like the sheets.
     sharedStrings_ = p.GetDeflatedPart(u"xl/sharedStrings.xml");
-    WriteStreamText(*sharedStrings_, ox::kXmlDeclaration, false);
     workbookRels_ = p.GetPart(u"xl/_rels/workbook.xml.rels");
-    {
-      Writer w(workbookRels_, false);
-      w.Write({ox::kXmlDeclaration, u"<Relationships xmlns=\"", ox::kRelationshipsNamespace, u"\">",
-               ox::RelationshipElement(u"rId1000_", ox::kStylesType, u"styles.xml"),
-               ox::RelationshipElement(u"rId3000_", ox::kSharedStringsType, u"sharedStrings.xml")},
-              false);
-    }
+    WriteBytesTo(*workbookRels_, sheet::XlsxWorkbookRelationshipsStart());
   } catch (const core::Exception& e) {
     // Pages exported into a package that could not be set up would be lost: stop here.
     ReportFailure(e.Message());
@@ -527,23 +474,14 @@ void XLSXExport::FinishPage(ReportPage* page, int32_t index) {
 }
 
 void XLSXExport::SetupStyles() {
-  if (numFmts_.Count() == 0)
-    numFmts_.Add(
-        u"<numFmt numFmtId=\"5\" formatCode=\"#,##0&quot;R.&quot;;\\-#,##0&quot;R.&quot;\"/>");
-  if (numFmts_.Count() == 1) previousNumFmtsCount_ = 0;
+  sheet::XlsxItemList& numFmts = styleSheet_.NumFmts;
+  if (numFmts.Count() == 0)
+    numFmts.Add(
+        "<numFmt numFmtId=\"5\" formatCode=\"#,##0&quot;R.&quot;;\\-#,##0&quot;R.&quot;\"/>");
+  if (numFmts.Count() == 1) previousNumFmtsCount_ = 0;
   AddNumberFormats(0);
-  cellStyleXfs_.Add(
-      u"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment "
-      u"horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>");
-  cellXfs_.Add(
-      u"<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"><alignment "
-      u"horizontal=\"left\" vertical=\"top\" wrapText=\"1\"/></xf>");
-  for (uint32_t rgb :
-       {0x000000u, 0xFFFFFFu, 0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFF00u, 0xFF00FFu, 0x00FFFFu})
-    ColorIndex(rgb);
-  fills_.Add(u"<fill><patternFill patternType=\"none\"/></fill>");
-  fills_.Add(u"<fill><patternFill patternType=\"gray125\"/></fill>");
-  fonts_.Add(u"<font><sz val=\"12\"/><color rgb=\"FF000000\"/><name val=\"Arial\"/></font>");
+  styleSheet_.AddDefaults();
+  for (const uint32_t color : sheet::kXlsxDefaultPalette) ColorIndex(color);
 }
 
 void XLSXExport::AddNumberFormats(int32_t first) {
@@ -556,26 +494,14 @@ void XLSXExport::AddNumberFormats(int32_t first) {
       code = DateFormatCode(format.FormatStr);
     else
       continue;
-    numFmts_.Add(u"<numFmt numFmtId=\"" +
-                 core::IntToStr(kFirstNumFmtId + previousNumFmtsCount_ + s) + u"\" formatCode=\"" +
-                 EscapeOfficeText(code) + u"\" />");
+    styleSheet_.NumFmts.Add(Utf8(u"<numFmt numFmtId=\"" +
+                                 core::IntToStr(kFirstNumFmtId + previousNumFmtsCount_ + s) +
+                                 u"\" formatCode=\"" + EscapeOfficeText(code) + u"\" />"));
   }
 }
 
 int32_t XLSXExport::ColorIndex(uint32_t color) {
-  const uint32_t rgb = platform::graphics::ColorToRGB(color);
-  int32_t best = -1;
-  uint32_t bestDistance = 0;
-  for (size_t i = 0; i < colors_.size(); ++i) {
-    const uint32_t d = ColorDistance(colors_[i], rgb);
-    if (best < 0 || d < bestDistance) {
-      best = static_cast<int32_t>(i);
-      bestDistance = d;
-    }
-  }
-  if (best >= 0 && (bestDistance == 0 || colors_.size() >= kPaletteCapacity)) return best;
-  colors_.push_back(rgb);
-  return static_cast<int32_t>(colors_.size() - 1);
+  return styleSheet_.AddColor(platform::graphics::ColorToRGB(color));
 }
 
 namespace {
@@ -623,7 +549,7 @@ String BorderElement(const IEMStyle& style) {
 
 void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
   const int32_t first = static_cast<int32_t>(cellFormats.size());
-  if (first == 0) borders_.Add(u"<border><left/><right/><top/><bottom/></border>");
+  if (first == 0) styleSheet_.Borders.Add("<border><left/><right/><top/><bottom/></border>");
   const int32_t count = matrix_->StylesCount();
   cellFormats.resize(static_cast<size_t>(count), 0);
   for (int32_t s = first; s < count; ++s) {
@@ -639,8 +565,8 @@ void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
                    foundation::ColorToARGBHex(font.Color()) + u"\"/><name val=\"" +
                    EscapeOfficeText(font.Name()) + u"\"/><charset val=\"" +
                    core::IntToStr(style.Charset) + u"\"/></font>";
-    const int32_t fontId = fonts_.Add(fontElement);
-    const int32_t borderId = borders_.Add(BorderElement(style));
+    const int32_t fontId = styleSheet_.Fonts.Add(Utf8(fontElement));
+    const int32_t borderId = styleSheet_.Borders.Add(Utf8(BorderElement(style)));
     String fill;
     // No colour (the convention's clNone) and black give no fill.
     if (style.Color != 0 && style.Color != kNoColor) {
@@ -652,7 +578,7 @@ void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
     } else {
       fill = u"<fill><patternFill patternType=\"none\"/></fill>";
     }
-    const int32_t fillId = fills_.Add(fill);
+    const int32_t fillId = styleSheet_.Fills.Add(Utf8(fill));
     const int32_t r = ((style.Rotation % 360) + 360) % 360;
     String rotation;
     if (r != 0) {
@@ -716,7 +642,7 @@ void XLSXExport::WriteCellFormats(std::vector<int32_t>& cellFormats) {
         u"horizontal=\"" +
         horizontal + u"\" vertical=\"" + vertical + u"\" wrapText=\"" +
         (style.WordWrap ? u"1" : u"0") + u"\"" + rotation + u" readingOrder=\"1\"/></xf>";
-    cellFormats[static_cast<size_t>(s)] = cellXfs_.Add(xf);
+    cellFormats[static_cast<size_t>(s)] = styleSheet_.CellXfs.Add(Utf8(xf));
   }
 }
 
@@ -873,7 +799,7 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
   b.Bottom = std::max(b.Bottom, sheetRow);
   const auto open = [&] {
     out += "<c r=\"";
-    AppendCellRef(out, column, sheetRow);
+    sheet::XlsxAppendCellRef(out, column, sheetRow);
     out += "\" s=\"";
     AppendInt(out, cellFormat);
     out += '"';
@@ -927,29 +853,24 @@ void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet)
   IEMatrix& m = *matrix_;
   OOXMLPackage& p = *package_;
   const String index = core::IntToStr(map.Index);
-  WriteStreamText(
-      *contentTypes_,
-      ox::OverrideElement(u"/xl/worksheets/sheet" + index + u".xml", kWorksheetContentType), false);
+  const std::string sheetIndex = Utf8(index);
+  WriteBytesTo(*contentTypes_, sheet::XlsxOverride("/xl/worksheets/sheet" + sheetIndex + ".xml",
+                                                   sheet::kXlsxWorksheetContentType));
   WriteStreamText(*workbook_,
                   u"<sheet name=\"" + EscapeOfficeText(map.Name) + u"\" sheetId=\"" + index +
                       u"\" r:id=\"rId" + index + u"\"/>",
                   true);
-  WriteStreamText(*workbookRels_,
-                  ox::RelationshipElement(u"rId" + index, ox::kWorksheetType,
-                                          u"worksheets/sheet" + index + u".xml"),
-                  false);
+  WriteBytesTo(*workbookRels_,
+               sheet::XlsxRelationship("rId" + sheetIndex, sheet::kXlsxWorksheetRelationship,
+                                       "worksheets/sheet" + sheetIndex + ".xml"));
   core::Stream* part = p.GetDeflatedPart(u"xl/worksheets/sheet" + index + u".xml");
   const bool hasObjects = m.TotalObjectsCount() > 0 && m.Width() > 1 && map.LastRow >= map.FirstRow;
   {
     Writer w(part, false);
     std::string out;
     out.reserve(1 << 16);
-    out += Utf8(ox::kXmlDeclaration);
-    out += "<worksheet xmlns=\"" + Utf8(kMainNamespace) + "\" xmlns:r=\"" +
-           Utf8(ox::kOfficeDocumentRelationships) + "\">";
-    out += "<dimension ref=\"A1:" +
-           (hasObjects ? CellRef(m.Width() - 2, map.LastRow - map.FirstRow + 1) : "A1") + "\"/>";
-    out += "<sheetViews><sheetView showGridLines=\"1\" workbookViewId=\"0\"/></sheetViews>";
+    out += sheet::XlsxWorksheetStart(
+        "A1:" + (hasObjects ? CellRef(m.Width() - 2, map.LastRow - map.FirstRow + 1) : "A1"));
     if (hasObjects) {
       out += "<cols>";
       for (int32_t c = 0; c + 1 < m.Width(); ++c)
@@ -1237,49 +1158,29 @@ void XLSXExport::Finish() {
 
 void XLSXExport::FinishPackage() {
   if (Failed()) return;
-  WriteStreamText(*contentTypes_, u"</Types>", false);
-  WriteStreamText(*workbook_, u"</sheets><calcPr calcId=\"124519\"/></workbook>", false);
-  {
-    Writer w(styles_, false);
-    w.Write({u"<styleSheet xmlns=\"", kMainNamespace, u"\">"}, false);
-    w.Write(u"numFmts", numFmts_.Items());
-    w.Write(u"fonts", fonts_.Items());
-    w.Write(u"fills", fills_.Items());
-    w.Write(u"borders", borders_.Items());
-    w.Write(u"cellStyleXfs", cellStyleXfs_.Items());
-    w.Write(u"cellXfs", cellXfs_.Items());
-    w.Write(
-        u"<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/>"
-        u"</cellStyles><dxfs count=\"0\"/><tableStyles count=\"0\" "
-        u"defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>"
-        u"<colors><indexedColors>",
-        false);
-    for (uint32_t rgb : colors_)
-      w.Write(u"<rgbColor rgb=\"" + foundation::ColorToARGBHex(rgb) + u"\"/>", false);
-    w.Write(u"</indexedColors></colors></styleSheet>", false);
-  }
+  WriteBytesTo(*contentTypes_, sheet::kXlsxContentTypesEnd);
+  WriteBytesTo(*workbook_, sheet::kXlsxWorkbookEnd);
+  WriteBytesTo(*styles_, styleSheet_.Part());
   {
     Writer w(sharedStrings_, false);
-    w.Write({u"<sst xmlns=\"", kMainNamespace, u"\" count=\"", core::IntToStr(stringsCount_),
-             u"\" uniqueCount=\"", core::IntToStr(strings_.Count()), u"\">"},
-            false);
+    w.WriteBytes(sheet::XlsxSharedStringsStart(stringsCount_, strings_.Count()));
     for (int32_t i = 0; i < strings_.Count(); ++i) {
       const std::string_view item = strings_[i];
       if (!item.empty() && item[0] == kXlsxPlainItem) {
-        w.WriteBytes("<si><t xml:space=\"preserve\">");
+        w.WriteBytes(sheet::kXlsxPlainItemStart);
         w.WriteBytes(item.substr(1));
-        w.WriteBytes("</t></si>");
+        w.WriteBytes(sheet::kXlsxPlainItemEnd);
       } else {
         w.WriteBytes("<si>");
         w.WriteBytes(item);
         w.WriteBytes("</si>");
       }
     }
-    w.WriteBytes("</sst>");
+    w.WriteBytes(sheet::kXlsxSharedStringsEnd);
   }
   package_->FreePart(sharedStrings_);
   sharedStrings_ = nullptr;
-  WriteStreamText(*workbookRels_, u"</Relationships>", false);
+  WriteBytesTo(*workbookRels_, sheet::kXlsxRelationshipsEnd);
   watermarks_.clear();
   if (Stream) {
     package_->Pack(*Stream);
@@ -1296,10 +1197,8 @@ void XLSXExport::Release() {
   matrix_.reset();
   package_.reset();
   contentTypes_ = workbook_ = styles_ = sharedStrings_ = workbookRels_ = nullptr;
-  for (StrList* list : {&fonts_, &fills_, &borders_, &cellStyleXfs_, &cellXfs_, &numFmts_})
-    list->Clear();
+  styleSheet_.Clear();
   strings_.Clear();
-  colors_.clear();
   mediaExtensions_.clear();
   sheetNames_.clear();
   bounds_.clear();

@@ -12,6 +12,7 @@
 #include "reports/export/common/export_pictures.h"
 #include "reports/export/common/filter_bases.h"
 #include "reports/export/ooxml/ooxml_writers.h"
+#include "spreadsheet/formats/package/xlsx_export_parts.h"
 
 namespace qv::report {
 
@@ -114,7 +115,7 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   core::Stream* styles_ = nullptr;
   core::Stream* sharedStrings_ = nullptr;
   core::Stream* workbookRels_ = nullptr;
-  StrList fonts_, fills_, borders_, cellStyleXfs_, cellXfs_, numFmts_;
+  sheet::XlsxExportStyles styleSheet_;
   // The shared strings. A plain text's item is held without the wrapper all of them
   // share, after a mark FinishPackage writes as the wrapper.
   Utf8ItemList strings_;
@@ -128,7 +129,6 @@ class XLSXExport : public BaseImageSettingsExportFilter {
   std::string rowBytes_;
   size_t nextRowItem_ = 0;
   String cellText_;
-  std::vector<uint32_t> colors_;
   std::unordered_set<String> mediaExtensions_;
   std::unordered_set<String> sheetNames_;
   std::vector<Bounds> bounds_;
