@@ -15,6 +15,7 @@
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
+#include "platform/fonts/font_subset.h"
 
 namespace qv::pdf {
 namespace {
@@ -139,6 +140,23 @@ void BM_Subset200Glyphs(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_Subset200Glyphs)->Unit(benchmark::kMillisecond);
+
+// The peer: HarfBuzz cutting the same font to the same glyphs, indices kept.
+void BM_Subset200GlyphsHarfBuzz(benchmark::State& state) {
+  const auto& bytes = DejaVuSans();
+  if (bytes.empty()) return state.SkipWithError("DejaVu Sans not installed");
+  const int32_t count = FontFile(bytes).MaxpTable()->NumGlyphs();
+  std::vector<uint32_t> glyphs;
+  for (int32_t g = 0; g < 200; ++g) glyphs.push_back(uint32_t(g * count / 200));
+  for (auto _ : state) {
+    std::vector<uint8_t> out;
+    if (!platform::fonts::SubsetFontProgram(bytes, 0, {}, glyphs, out))
+      return state.SkipWithError("HarfBuzz did not subset the font");
+    benchmark::DoNotOptimize(out.size());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_Subset200GlyphsHarfBuzz)->Unit(benchmark::kMillisecond);
 
 // DejaVu Sans read, renamed and written whole (every table copied, the checksums summed).
 void BM_RenameAndWrite(benchmark::State& state) {

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "pdf/objects/cross_reference.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
 #include "pdf/writers/imagepdf/security.h"
@@ -393,10 +395,12 @@ void PdfStream::WriteBody(PdfWrite& w) {
 // ---- Cross-reference table and trailer ----
 
 void PdfXrefEntry::SaveToPdfWrite(PdfWrite& w) const {
-  w.Add(ByteOffset, 10)
-      .Add(int64_t{GenerationNumber}, 5)
-      .Add(EntryType)
-      .Add(std::string_view(" \n"));
+  // An entry not written yet stands at offset 0.
+  std::string entry;
+  cross_reference::AppendEntry(entry, std::max<int64_t>(ByteOffset, 0), GenerationNumber,
+                               EntryType != 'f');
+  entry += " \n";
+  w.Add(std::string_view(entry));
 }
 
 PdfXref::PdfXref() {
@@ -422,7 +426,10 @@ PdfObject* PdfXref::GetObject(int32_t objectNumber) const {
 }
 
 void PdfXref::SaveToPdfWrite(PdfWrite& w) const {
-  w.Add(std::string_view("xref\n0 ")).Add(ItemCount()).Add('\n');
+  std::string header = "xref\n";
+  cross_reference::AppendSubsectionHeader(header, 0, ItemCount());
+  header += '\n';
+  w.Add(std::string_view(header));
   for (const PdfXrefEntry& e : entries_) e.SaveToPdfWrite(w);
 }
 
