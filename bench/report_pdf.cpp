@@ -6,16 +6,20 @@
 // (keying images), RC4 (every protected string and stream) and Whirlpool, over 64 MB.
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "bench/support/short_run.h"
 #include "core/stream.h"
+#include "platform/fonts/font_subset.h"
 #include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "reports/export/pdf/crypto_hashes.h"
 #include "reports/export/pdf/pdf_export.h"
 #include "reports/export/pdf/pdf_fonts.h"
+#include "reports/export/pdf/truetype_collection.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
@@ -252,5 +256,55 @@ void BM_Shaping(benchmark::State& state) {
       benchmark::Counter(double(total) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Shaping)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The font program an export embeds: DejaVu Sans cut to 200 glyphs spread over the font,
+// beside HarfBuzz cutting the same font to the same glyphs (indices kept) in the same run.
+const std::vector<uint8_t>& SubsetBenchFont() {
+  static const std::vector<uint8_t> bytes = [] {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  }();
+  return bytes;
+}
+
+std::vector<uint16_t> SubsetBenchGlyphs(uint16_t glyphCount) {
+  std::vector<uint16_t> glyphs;
+  for (int32_t g = 0; g < 200; ++g) glyphs.push_back(uint16_t(g * glyphCount / 200));
+  return glyphs;
+}
+
+void BM_SubsetFontProgram(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = SubsetBenchFont();
+  if (bytes.empty()) return state.SkipWithError("fonts-dejavu is not installed");
+  size_t size = 0;
+  for (auto _ : state) {
+    rp::TrueTypeCollection collection;
+    collection.Initialize(bytes.data(), bytes.size());
+    rp::TrueTypeFont& face = collection.Face(0);
+    face.Prepare({});
+    size = collection.PackFont(face, SubsetBenchGlyphs(face.NumGlyphs())).size();
+  }
+  state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_SubsetFontProgram)->Unit(benchmark::kMillisecond);
+
+void BM_SubsetFontProgramHarfBuzz(benchmark::State& state) {
+  const std::vector<uint8_t>& bytes = SubsetBenchFont();
+  if (bytes.empty()) return state.SkipWithError("fonts-dejavu is not installed");
+  rp::TrueTypeCollection collection;
+  collection.Initialize(bytes.data(), bytes.size());
+  collection.Face(0).Prepare({});
+  const std::vector<uint16_t> glyphs = SubsetBenchGlyphs(collection.Face(0).NumGlyphs());
+  const std::vector<uint32_t> wanted(glyphs.begin(), glyphs.end());
+  size_t size = 0;
+  for (auto _ : state) {
+    std::vector<uint8_t> out;
+    if (!qv::platform::fonts::SubsetFontProgram(bytes, 0, {}, wanted, out))
+      return state.SkipWithError("HarfBuzz did not subset the font");
+    size = out.size();
+  }
+  state.counters["bytes"] = double(size);
+}
+BENCHMARK(BM_SubsetFontProgramHarfBuzz)->Unit(benchmark::kMillisecond);
 
 }  // namespace
