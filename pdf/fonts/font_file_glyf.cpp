@@ -59,10 +59,7 @@ void FontFileLocaTable::ReadOffsets(FontFile& file) {
     else if (count < wanted)
       maxp->SetNumGlyphs(static_cast<int32_t>(count - 1));
   }
-  FontTableReader r(data_);
-  glyphOffsets_.resize(count);
-  for (uint32_t& offset : glyphOffsets_)
-    offset = isShortFormat_ ? uint32_t{r.UShort()} * 2 : r.ULong();
+  glyphOffsets_ = ReadGlyphOffsets(data_, isShortFormat_, count);
 }
 
 void FontFileLocaTable::SetGlyphOffsets(std::vector<uint32_t> offsets) {
@@ -76,13 +73,7 @@ void FontFileLocaTable::SetShortFormat(bool value) {
 }
 
 void FontFileLocaTable::DoApplyChanges() {
-  FontTableWriter w(data_);
-  for (const uint32_t offset : glyphOffsets_) {
-    if (isShortFormat_)
-      w.UShort((offset / 2) & 0xFFFF);
-    else
-      w.ULong(offset);
-  }
+  FontTableWriter(data_).Bytes(GlyphOffsetsTable(glyphOffsets_, isShortFormat_));
 }
 
 // --- glyf --------------------------------------------------------------------------------

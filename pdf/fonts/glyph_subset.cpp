@@ -18,6 +18,35 @@ uint32_t PaddedGlyphSize(uint32_t size, uint32_t alignment) {
 
 }  // namespace
 
+std::vector<uint32_t> ReadGlyphOffsets(std::span<const uint8_t> loca, bool shortFormat,
+                                       size_t maxCount) {
+  const size_t entry = shortFormat ? 2 : 4;
+  std::vector<uint32_t> offsets(std::min(loca.size() / entry, maxCount));
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    const uint8_t* p = loca.data() + i * entry;
+    offsets[i] = shortFormat
+                     ? 2u * static_cast<uint32_t>(p[0] << 8 | p[1])
+                     : static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+                           static_cast<uint32_t>(p[2]) << 8 | p[3];
+  }
+  return offsets;
+}
+
+std::vector<uint8_t> GlyphOffsetsTable(std::span<const uint32_t> offsets, bool shortFormat) {
+  std::vector<uint8_t> table;
+  table.reserve(offsets.size() * (shortFormat ? 2 : 4));
+  for (uint32_t offset : offsets) {
+    if (shortFormat) offset = (offset / 2) & 0xFFFF;
+    if (!shortFormat) {
+      table.push_back(static_cast<uint8_t>(offset >> 24));
+      table.push_back(static_cast<uint8_t>(offset >> 16));
+    }
+    table.push_back(static_cast<uint8_t>(offset >> 8));
+    table.push_back(static_cast<uint8_t>(offset));
+  }
+  return table;
+}
+
 std::vector<uint16_t> GlyphComponents(std::span<const uint8_t> glyph) {
   std::vector<uint16_t> components;
   if (glyph.size() < 2 || static_cast<int16_t>(GlyphWord(glyph, 0)) >= 0) return components;

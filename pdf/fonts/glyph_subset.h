@@ -4,12 +4,20 @@
 // other glyph left empty, so that content naming glyphs by index stays valid.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
 
 namespace qv::pdf {
+
+// The glyph offsets a loca table holds: halved 16-bit words (short format) or 32-bit
+// offsets, every whole entry of the bytes up to `maxCount`.
+std::vector<uint32_t> ReadGlyphOffsets(std::span<const uint8_t> loca, bool shortFormat,
+                                       size_t maxCount = SIZE_MAX);
+// The loca table of the offsets in the format; a short table halves them (they are even).
+std::vector<uint8_t> GlyphOffsetsTable(std::span<const uint32_t> offsets, bool shortFormat);
 
 // The glyph indices of the components of a glyph's bytes (numberOfContours first); none for
 // a simple or empty glyph. The walk stops at the last component or where the bytes end, so

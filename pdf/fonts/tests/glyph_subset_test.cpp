@@ -1,6 +1,6 @@
-// The glyf subset every PDF writer embeds: the components of composite glyphs, the closure
-// over nested composites and cycles, and the layout under unchanged indices with each
-// writer's padding.
+// The glyf subset every PDF writer embeds: loca in both formats, the components of
+// composite glyphs, the closure over nested composites and cycles, and the layout under
+// unchanged indices with each writer's padding.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -25,6 +25,19 @@ std::vector<uint8_t> CompositeGlyph(const std::vector<std::pair<uint16_t, uint16
     if (flags & 0x0080) g.resize(g.size() + 8);
   }
   return g;
+}
+
+TEST(GlyphSubsetTest, GlyphOffsetsInBothLocaFormats) {
+  const std::vector<uint32_t> offsets = {0, 4, 131070};
+  const std::vector<uint8_t> shortTable = {0, 0, 0, 2, 0xFF, 0xFF};
+  const std::vector<uint8_t> longTable = {0, 0, 0, 0, 0, 0, 0, 4, 0, 1, 0xFF, 0xFE};
+  EXPECT_EQ(GlyphOffsetsTable(offsets, true), shortTable);
+  EXPECT_EQ(GlyphOffsetsTable(offsets, false), longTable);
+  EXPECT_EQ(ReadGlyphOffsets(shortTable, true), offsets);
+  EXPECT_EQ(ReadGlyphOffsets(longTable, false), offsets);
+  // Only whole entries count, and no more than asked for.
+  EXPECT_EQ(ReadGlyphOffsets(std::span(longTable).first(11), false), (std::vector<uint32_t>{0, 4}));
+  EXPECT_EQ(ReadGlyphOffsets(shortTable, true, 2), (std::vector<uint32_t>{0, 4}));
 }
 
 TEST(GlyphSubsetTest, ComponentsOfEveryRecordLayout) {

@@ -248,21 +248,17 @@ class PSTTFLocaSection : public PSTTFAbstractSection {
     bool longFormat = owner_.IndexToLocFormat() == 1;
     if (static_cast<int64_t>(n) * (longFormat ? 4 : 2) > stream.Size() - stream.Position())
       ThrowBadFont("The glyph locations lie outside the font file");
-    offsets_.resize(n);
-    for (auto& o : offsets_) o = longFormat ? stream.ReadLong() : stream.ReadWord() * 2u;
+    std::vector<uint8_t> table(n * (longFormat ? 4 : 2));
+    stream.ReadRaw(table.data(), static_cast<int64_t>(table.size()));
+    offsets_ = ReadGlyphOffsets(table, !longFormat);
   }
   void Reset() override {
     PSTTFAbstractSection::Reset();
     offsets_.clear();
   }
   void WriteData(PSTTFStream& stream) override {
-    bool longFormat = owner_.IndexToLocFormat() == 1;
-    for (uint32_t o : offsets_) {
-      if (longFormat)
-        stream.WriteLong(o);
-      else
-        stream.WriteWord(static_cast<uint16_t>(o / 2));
-    }
+    const std::vector<uint8_t> table = GlyphOffsetsTable(offsets_, owner_.IndexToLocFormat() != 1);
+    stream.WriteRaw(table.data(), static_cast<int64_t>(table.size()));
   }
   uint32_t Tag() const override { return MakeSectionTag("loca"); }
   uint32_t GetOffset(size_t i) const { return offsets_[i]; }

@@ -25,15 +25,6 @@ uint32_t BeU32(std::span<const uint8_t> d, uint64_t at) {
          static_cast<uint32_t>(d[at + 2]) << 8 | d[at + 3];
 }
 
-void PutU16(std::vector<uint8_t>& out, size_t at, uint16_t v) {
-  out[at] = static_cast<uint8_t>(v >> 8);
-  out[at + 1] = static_cast<uint8_t>(v);
-}
-
-void PutU32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
-
 }  // namespace
 
 uint32_t TableChecksum(std::span<const uint8_t> bytes) {
@@ -91,13 +82,8 @@ void TrueTypeFont::LoadCoreTables() {
   }
   core->Glyf = Table("glyf");
   if (const auto loca = Table("loca"); !loca.empty()) {
-    if (core->IndexToLocFormat == 0) {
-      for (size_t i = 0; i + 1 < loca.size(); i += 2) core->Loca.push_back(2u * BeU16(loca, i));
-    } else if (core->IndexToLocFormat == 1) {
-      for (size_t i = 0; i + 3 < loca.size(); i += 4) core->Loca.push_back(BeU32(loca, i));
-    } else {
-      FailFont(u"Unsupported Index to Location format");
-    }
+    if (core->IndexToLocFormat > 1) FailFont(u"Unsupported Index to Location format");
+    core->Loca = pdf::ReadGlyphOffsets(loca, core->IndexToLocFormat == 0);
     // Every glyph must lie inside glyf, in order.
     for (size_t i = 0; i < core->Loca.size(); ++i)
       if (core->Loca[i] > core->Glyf.size() || (i > 0 && core->Loca[i] < core->Loca[i - 1]))
@@ -268,13 +254,10 @@ std::vector<uint8_t> TrueTypeFont::PackFont(bool glyphIds) {
       pdf::SubsetGlyphTable(k.Glyf, k.Loca, glyphs, k.IndexToLocFormat == 0 ? 2 : 1);
   const std::vector<uint8_t>& glyf = subset.Glyf;
   const std::vector<uint32_t>& loca = subset.Offsets;
-  std::vector<uint8_t> locaBytes(Table("loca").size(), 0);
-  for (size_t j = 0; j < loca.size() && j < k.Loca.size(); ++j) {
-    if (k.IndexToLocFormat == 0)
-      PutU16(locaBytes, 2 * j, static_cast<uint16_t>(loca[j] / 2));
-    else
-      PutU32(locaBytes, 4 * j, loca[j]);
-  }
+  // The table keeps the source's length (a trailing part of an entry stays as zeros).
+  std::vector<uint8_t> locaBytes = pdf::GlyphOffsetsTable(
+      std::span(loca).first(std::min(loca.size(), k.Loca.size())), k.IndexToLocFormat == 0);
+  locaBytes.resize(Table("loca").size(), 0);
 
   // Version 3.0 of the names table: the header fields without glyph names.
   std::vector<uint8_t> post;
