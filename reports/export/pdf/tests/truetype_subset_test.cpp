@@ -49,12 +49,17 @@ std::vector<uint8_t> GlyphBytes(TrueTypeFont& face, uint16_t g) {
   return std::vector<uint8_t>(glyf.begin() + entry(g), glyf.begin() + entry(g + 1));
 }
 
+// The DejaVu Sans face of the file read into the collection.
+TrueTypeFont& DejaVuFace(TrueTypeCollection& source, const std::vector<uint8_t>& file) {
+  source.Initialize(file.data(), file.size());
+  return *source.LoadFont(u"DejaVu Sans");
+}
+
 TEST(TrueTypeSubsetTest, SubsetKeepsUsedOutlinesUnderTheirIndices) {
   const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
   if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   TrueTypeCollection source;
-  source.Initialize(file.data(), file.size());
-  TrueTypeFont& face = *source.LoadFont(u"DejaVu Sans");
+  TrueTypeFont& face = DejaVuFace(source, file);
   const uint16_t h = face.GetGlyphIndex(u'H'), e = face.GetGlyphIndex(u'\u00E9');
   const uint16_t z = face.GetGlyphIndex(u'Z');
   ASSERT_NE(h, 0);
@@ -113,8 +118,7 @@ TEST(TrueTypeSubsetTest, NestedCompositesKeepTheirInnerComponents) {
   const std::vector<uint8_t> file = SubsetFontFile(kDejaVu);
   if (file.empty()) QV_PEER_MISSING() << "fonts-dejavu is not installed";
   TrueTypeCollection source;
-  source.Initialize(file.data(), file.size());
-  TrueTypeFont& face = *source.LoadFont(u"DejaVu Sans");
+  TrueTypeFont& face = DejaVuFace(source, file);
   uint16_t outer = 0, inner = 0;
   for (uint16_t g = 1; g < face.NumGlyphs() && !inner; ++g)
     for (uint16_t c : face.GlyphComponents(g))
