@@ -173,6 +173,38 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteWorkbook(XLSXRelationships& packageRels);
   void WriteWorksheet(SpreadSheetTableView& sheet, StringView partName,
                       XLSXRelationships& bookRels);
+  // What a worksheet's elements are written from: the sheet, its part's writer and
+  // relationships, and its used range within the format's limits.
+  struct SheetWriting {
+    SpreadSheetTableView& sheet;
+    XmlStreamWriter& w;
+    XLSXRelationships& rels;
+    Area dims;
+  };
+  struct SheetElement {
+    const char* Name;
+    void (Impl::*Write)(SheetWriting&);
+  };
+  // The worksheet's elements in the order the schema gives them; each writer writes its
+  // element when the sheet has one.
+  static const SheetElement kSheetElements[];
+  void WriteSheetProperties(SheetWriting& s);
+  void WriteSheetDimension(SheetWriting& s);
+  void WriteSheetViews(SheetWriting& s);
+  void WriteSheetFormat(SheetWriting& s);
+  void WriteSheetColumns(SheetWriting& s);
+  void WriteSheetData(SheetWriting& s);
+  void WriteSheetProtection(SheetWriting& s);
+  void WriteSheetMergedCells(SheetWriting& s);
+  void WriteSheetConditionalFormatting(SheetWriting& s);
+  void WriteSheetHyperlinks(SheetWriting& s);
+  void WriteSheetPrintSettings(SheetWriting& s);
+  void WriteSheetDrawing(SheetWriting& s);
+  void WriteSheetComments(SheetWriting& s);
+  void WriteSheetExtensions(SheetWriting& s);
+  int32_t CellStyleIndex(SpreadSheetCellStyleHandle* style) {
+    return cellStyles.Add(style ? style : cellStyleDefault);
+  }
   void WriteSharedStrings(StringView partName, XLSXRelationships& bookRels);
   void WriteStyles(StringView partName, XLSXRelationships& bookRels);
   void WriteMetadata(XLSXRelationships& packageRels);
@@ -580,363 +612,422 @@ void SpreadSheetXLSXWriter::Impl::WriteMetadata(XLSXRelationships& packageRels) 
 // ---- Worksheets
 // -------------------------------------------------------------------------------------
 
+const SpreadSheetXLSXWriter::Impl::SheetElement SpreadSheetXLSXWriter::Impl::kSheetElements[] = {
+    {"sheetPr", &Impl::WriteSheetProperties},
+    {"dimension", &Impl::WriteSheetDimension},
+    {"sheetViews", &Impl::WriteSheetViews},
+    {"sheetFormatPr", &Impl::WriteSheetFormat},
+    {"cols", &Impl::WriteSheetColumns},
+    {"sheetData", &Impl::WriteSheetData},
+    {"sheetProtection", &Impl::WriteSheetProtection},
+    {"mergeCells", &Impl::WriteSheetMergedCells},
+    {"conditionalFormatting", &Impl::WriteSheetConditionalFormatting},
+    {"hyperlinks", &Impl::WriteSheetHyperlinks},
+    {"printOptions", &Impl::WriteSheetPrintSettings},
+    {"drawing", &Impl::WriteSheetDrawing},
+    {"legacyDrawing", &Impl::WriteSheetComments},
+    {"extLst", &Impl::WriteSheetExtensions},
+};
+
 void SpreadSheetXLSXWriter::Impl::WriteWorksheet(SpreadSheetTableView& sheet, StringView partName,
                                                  XLSXRelationships& bookRels) {
-  CustomSpreadSheet& book = Book();
   XLSXRelationships rels;
-  SpreadSheetTableRows& rows = sheet.Rows();
-  SpreadSheetTableColumns& columns = sheet.Columns();
-  SpreadSheetFormulaController& controller = book.FormulaController();
-  const auto styleIndex = [&](SpreadSheetCellStyleHandle* style) {
-    return cellStyles.Add(style ? style : cellStyleDefault);
-  };
-  WritePart(
-      partName, xlsx_type::kWorksheet, &bookRels, xlsx_rel::kWorksheet, [&](XmlStreamWriter& w) {
-        w.StartElement("worksheet");
-        w.WriteNamespace("", Ascii(xlsx_ns::kMain));
-        w.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
-        using P = SpreadSheetTableItemGroupExpandButtonPosition;
-        w.StartElement("sheetPr");
-        w.StartElement("outlinePr");
-        w.WriteAttributeAscii("summaryBelow", XlsxBoolText(rows.Groups().ExpandButtonPosition() ==
-                                                           P::gebpGroupFinish));
-        w.WriteAttributeAscii(
-            "summaryRight",
-            XlsxBoolText(columns.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
-        w.EndElement();
-        XlsxWritePageSetUpPr(w, sheet);
-        w.EndElement();
-
-        Area dims = sheet.Dimensions();
-        dims.Right = std::min(dims.Right, kMaxColumnIndex);
-        dims.Bottom = std::min(dims.Bottom, kMaxRowIndex);
-        w.StartElement("dimension");
-        w.WriteAttribute("ref", XlsxAreaText(dims));
-        w.EndElement();
-
-        // Views.
-        w.StartElement("sheetViews");
-        w.StartElement("sheetView");
-        w.WriteAttributeAscii("workbookViewId", "0");
-        const int32_t zoom = std::clamp(sheet.Options().ZoomFactor(), 10, 400);
-        if (zoom != 100) {
-          w.WriteAttributeInt("zoomScale", zoom);
-          w.WriteAttributeInt("zoomScaleNormal", zoom);
-        }
-        if (sheet.Active()) w.WriteAttributeAscii("tabSelected", "true");
-        using S = SpreadSheetTableViewOptions;
-        w.WriteAttributeAscii("showZeros", XlsxBoolText(sheet.Options().Actual(S::ZeroValues)));
-        w.WriteAttributeAscii("showFormulas",
-                              XlsxBoolText(sheet.Options().Actual(S::ShowFormulas)));
-        w.WriteAttributeAscii("showGridLines", XlsxBoolText(sheet.Options().Actual(S::GridLines)));
-        w.WriteAttributeAscii("showRowColHeaders",
-                              XlsxBoolText(sheet.Options().Actual(S::Headers)));
-        if (sheet.Options().Actual(S::RightToLeftLayout))
-          w.WriteAttributeAscii("rightToLeft", "true");
-        const int32_t frozenColumn = sheet.FrozenColumn(), frozenRow = sheet.FrozenRow();
-        const bool frozen = frozenColumn >= 0 || frozenRow >= 0;
-        const char* pane = frozenColumn >= 0 && frozenRow >= 0 ? "bottomRight"
-                           : frozenColumn >= 0                 ? "topRight"
-                                                               : "bottomLeft";
-        if (frozen) {
-          w.StartElement("pane");
-          w.WriteAttribute("topLeftCell",
-                           XlsxCellText(std::max(frozenRow + 1, 0), std::max(frozenColumn + 1, 0)));
-          w.WriteAttributeAscii("state", "frozen");
-          w.WriteAttributeAscii("activePane", pane);
-          if (frozenColumn >= 0) w.WriteAttributeInt("xSplit", frozenColumn + 1);
-          if (frozenRow >= 0) w.WriteAttributeInt("ySplit", frozenRow + 1);
-          w.EndElement();
-        }
-        SpreadSheetTableViewSelection& selection = sheet.Selection();
-        if (selection.Count() > 0) {
-          std::vector<String> areas;
-          for (int32_t i = 0; i < selection.Count(); ++i) {
-            Area a = selection.Items(i);
-            a.Right = std::min(a.Right, kMaxColumnIndex);
-            a.Bottom = std::min(a.Bottom, kMaxRowIndex);
-            areas.push_back(XlsxAreaText(a));
-          }
-          std::sort(areas.begin(), areas.end());
-          areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
-          String sqref;
-          for (const String& a : areas) sqref += (sqref.empty() ? u"" : u" ") + a;
-          w.StartElement("selection");
-          if (frozen) w.WriteAttributeAscii("pane", pane);
-          const int32_t fr = selection.FocusedRow(), fc = selection.FocusedColumn();
-          if (fr >= 0 && fr <= kMaxRowIndex && fc >= 0 && fc <= kMaxColumnIndex)
-            w.WriteAttribute("activeCell", XlsxCellText(fr, fc));
-          w.WriteAttribute("sqref", sqref);
-          w.EndElement();
-        }
-        w.EndElement();
-        w.EndElement();
-
-        w.StartElement("sheetFormatPr");
-        w.WriteAttributeAscii(
-            "defaultColWidth",
-            XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
-        w.WriteAttributeAscii("customHeight", "true");
-        w.WriteAttributeAscii("defaultRowHeight",
-                              XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(
-                                  std::max(sheet.Options().DefaultRowHeight(), 1))));
-        w.EndElement();
-
-        // Columns: runs of equal neighbours.
-        {
-          SpreadSheetTableItemGroups& groups = columns.Groups();
-          int32_t first = dims.Left;
-          int32_t last = std::max(dims.Right, columns.LastIndex());
-          if (groups.Count() > 0) {
-            first = std::min(first, groups.Items(0)->StartIndex());
-            last = std::max(last, groups.Items(groups.Count() - 1)->FinishIndex());
-          }
-          if (columns.First()) first = std::min(first, columns.First()->Index());
-          last = std::min(last, kMaxColumnIndex);
-          bool opened = false;
-          bool previousCollapsed = false;
-          int32_t c = std::max(first, 0);
-          while (c <= last) {
-            SpreadSheetTableColumn* column = columns.Items(c);
-            SpreadSheetTableItemGroup* group = groups.Find(c);
-            int32_t end = c;
-            while (end + 1 <= last) {
-              SpreadSheetTableColumn* next = columns.Items(end + 1);
-              if (groups.Find(end + 1) != group) break;
-              if ((column == nullptr) != (next == nullptr)) break;
-              if (column &&
-                  (column->StyleHandle() != next->StyleHandle() || column->Size() != next->Size() ||
-                   column->Visible() != next->Visible() ||
-                   column->DefaultSize() != next->DefaultSize() ||
-                   column->IsCustomSize() != next->IsCustomSize()))
-                break;
-              ++end;
-            }
-            if (column || group || previousCollapsed) {
-              if (!opened) {
-                w.StartElement("cols");
-                opened = true;
-              }
-              w.StartElement("col");
-              w.WriteAttributeInt("min", c + 1);
-              w.WriteAttributeInt("max", end + 1);
-              SpreadSheetCellStyleHandle* style = column && !column->HasDefaultStyle()
-                                                      ? column->StyleHandle()
-                                                      : book.CellStyles().DefaultStyle();
-              w.WriteAttributeInt("style", styleIndex(style));
-              const bool ownSize = column && !column->DefaultSize();
-              const int32_t pixels =
-                  ownSize ? column->Size() : sheet.Options().DefaultColumnWidth();
-              w.WriteAttributeAscii("width", XlsxMeasureText(widthHelper->PixelsToWidth(pixels)));
-              if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
-              if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
-              if (ownSize) {
-                w.WriteAttributeAscii("customWidth", "true");
-                if (!column->IsCustomSize()) w.WriteAttributeAscii("bestFit", "true");
-              }
-              if (column && !column->Visible()) w.WriteAttributeAscii("hidden", "true");
+  Area dims = sheet.Dimensions();
+  dims.Right = std::min(dims.Right, kMaxColumnIndex);
+  dims.Bottom = std::min(dims.Bottom, kMaxRowIndex);
+  WritePart(partName, xlsx_type::kWorksheet, &bookRels, xlsx_rel::kWorksheet,
+            [&](XmlStreamWriter& w) {
+              w.StartElement("worksheet");
+              w.WriteNamespace("", Ascii(xlsx_ns::kMain));
+              w.WriteNamespace("r", Ascii(xlsx_ns::kRelationships));
+              SheetWriting writing{sheet, w, rels, dims};
+              for (const SheetElement& element : kSheetElements) (this->*element.Write)(writing);
               w.EndElement();
-            }
-            previousCollapsed = group && group->CollapsedByUser();
-            c = end + 1;
-          }
-          if (cellStyleDefault != book.CellStyles().DefaultStyle() && last < kMaxColumnIndex) {
-            if (!opened) {
-              w.StartElement("cols");
-              opened = true;
-            }
-            w.StartElement("col");
-            w.WriteAttributeInt("min", std::max(last, -1) + 2);
-            w.WriteAttributeInt("max", kMaxColumnIndex + 1);
-            w.WriteAttributeInt("style", styleIndex(book.CellStyles().DefaultStyle()));
-            w.WriteAttributeAscii(
-                "width",
-                XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
-            w.EndElement();
-          }
-          if (opened) w.EndElement();
-        }
-
-        // Rows and cells.
-        SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
-        progress.BeginStage(static_cast<int64_t>(rows.ItemCount()) + 1);
-        w.StartElement("sheetData");
-        {
-          SpreadSheetTableItemGroups& groups = rows.Groups();
-          int32_t groupIndex = 0;
-          int32_t position = 0;
-          SpreadSheetTableRow* row = rows.First();
-          bool previousCollapsed = false;
-          while (true) {
-            constexpr int32_t kNone = 2147483647;
-            while (groupIndex < groups.Count() &&
-                   groups.Items(groupIndex)->FinishIndex() < position)
-              ++groupIndex;
-            const int32_t fromGroup =
-                groupIndex < groups.Count()
-                    ? std::max(position, groups.Items(groupIndex)->StartIndex())
-                    : kNone;
-            const int32_t index = std::min(row ? row->Index() : kNone, fromGroup);
-            if (index == kNone || index > kMaxRowIndex) break;
-            position = index + 1;
-            SpreadSheetTableRow* current = row && row->Index() == index ? row : nullptr;
-            SpreadSheetTableItemGroup* group = groups.Find(index);
-            w.StartElement("row");
-            w.WriteAttributeInt("r", index + 1);
-            if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
-            if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
-            if (current) {
-              if (!current->Visible()) w.WriteAttributeAscii("hidden", "true");
-              if (!current->DefaultSize()) {
-                if (current->IsCustomSize()) w.WriteAttributeAscii("customHeight", "true");
-                w.WriteAttributeAscii("ht", XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(
-                                                std::max(current->Size(), 1))));
-              }
-              if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
-                w.WriteAttributeAscii("customFormat", "true");
-                w.WriteAttributeInt("s", styleIndex(current->StyleHandle()));
-              }
-              for (SpreadSheetCell* cell = current->FirstCell(); cell; cell = cell->Next()) {
-                w.StartElement("c");
-                w.WriteAttribute("r", XlsxCellText(index, cell->ColumnIndex()));
-                w.WriteAttributeInt("s", styleIndex(cell->StyleHandle()));
-                using D = SpreadSheetCellDataType;
-                switch (cell->DataType()) {
-                  case D::cdtBlank:
-                    break;
-                  case D::cdtBoolean:
-                    // 1 and 0, as SpreadsheetML's readers (openpyxl among them) expect.
-                    w.WriteAttributeAscii("t", "b");
-                    w.StartElement("v");
-                    w.WriteTextAscii(cell->GetAsBoolean() ? "1" : "0");
-                    w.EndElement();
-                    break;
-                  case D::cdtError:
-                    w.WriteAttributeAscii("t", "e");
-                    w.WriteElementText("v", ErrorCodeToText(cell->GetAsError()));
-                    break;
-                  case D::cdtCurrency:
-                  case D::cdtFloat:
-                  case D::cdtDateTime:
-                  case D::cdtInteger:
-                    w.WriteAttributeAscii("t", "n");
-                    w.StartElement("v");
-                    w.WriteTextAscii(FloatText(cell->GetAsFloat()));
-                    w.EndElement();
-                    break;
-                  case D::cdtString:
-                    w.WriteAttributeAscii("t", "s");
-                    w.StartElement("v");
-                    w.WriteTextAscii(std::to_string(sharedStrings.Add(cell->GetAsSharedString())));
-                    w.EndElement();
-                    break;
-                  case D::cdtFormula: {
-                    SpreadSheetFormula* formula = cell->GetAsFormula();
-                    Area area;
-                    const int32_t arrayCell = controller.FindArrayFormulaCell(
-                        &sheet, index, cell->ColumnIndex(), nullptr, area);
-                    if (arrayCell == 2) break;  // inside another cell's array formula
-                    // The formula's last value follows it, for readers that do not
-                    // calculate: its kind in "t", numbers without one.
-                    const SpreadSheetFormulaErrorCode error = formula->ActualErrorCode();
-                    const core::Variant value = error == SpreadSheetFormulaErrorCode::ecNone
-                                                    ? formula->ActualValue()
-                                                    : core::Variant();
-                    const D result = error != SpreadSheetFormulaErrorCode::ecNone
-                                         ? D::cdtError
-                                         : DataTypeOfVariant(value);
-                    if (result == D::cdtError) w.WriteAttributeAscii("t", "e");
-                    if (result == D::cdtBoolean) w.WriteAttributeAscii("t", "b");
-                    if (result == D::cdtString) w.WriteAttributeAscii("t", "str");
-                    w.StartElement("f");
-                    if (formula->IsArrayFormula()) {
-                      w.WriteAttributeAscii("t", "array");
-                      w.WriteAttribute("ref", XlsxAreaText(formula->ArrayFormulaArea()));
-                    }
-                    w.WriteText(
-                        XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true));
-                    w.EndElement();
-                    if (result == D::cdtError) {
-                      w.WriteElementText("v", ErrorCodeToText(error));
-                    } else if (result == D::cdtBoolean) {
-                      w.WriteElementText("v", value.AsBoolean() ? u"1" : u"0");
-                    } else if (result == D::cdtString) {
-                      w.WriteElementText("v", XmlConvert::EncodeEscapes(value.AsString(), true));
-                    } else {
-                      double number = 0;
-                      if (value.TryAsDouble(number)) {
-                        w.StartElement("v");
-                        w.WriteTextAscii(FloatText(number));
-                        w.EndElement();
-                      }
-                    }
-                    break;
-                  }
-                  default:
-                    owner.DoError(
-                        SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"wrong data type\"",
-                        SpreadSheetMessageType::ssmtError);
-                }
-                w.EndElement();
-              }
-              row = row->Next();
-              progress.NextStep();
-            }
-            w.EndElement();
-            previousCollapsed = group && group->CollapsedByUser();
-          }
-        }
-        w.EndElement();
-        progress.EndStage();
-        XlsxWriteSheetProtection(w, sheet);
-
-        SpreadSheetMergedCellList& merged = sheet.MergedCells();
-        if (merged.Count() > 0) {
-          w.StartElement("mergeCells");
-          w.WriteAttributeInt("count", merged.Count());
-          for (SpreadSheetMergedCell* m = merged.First(); m; m = m->Next()) {
-            w.StartElement("mergeCell");
-            w.WriteAttribute("ref", XlsxAreaText(m->GetArea()));
-            w.EndElement();
-          }
-          w.EndElement();
-        }
-
-        XlsxWriteConditionalFormatting(
-            w, sheet, [&](SpreadSheetCellStyleHandle* style) { return dxfStyles.Add(style); });
-
-        SpreadSheetHyperlinks& links = sheet.Hyperlinks();
-        bool linksOpen = false;
-        for (SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
-          if (!link->IsAreaCorrect()) continue;
-          if (!linksOpen) {
-            w.StartElement("hyperlinks");
-            linksOpen = true;
-          }
-          w.StartElement("hyperlink");
-          w.WriteAttribute("ref", XlsxAreaText(link->GetArea()));
-          if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havDisplayText))
-            w.WriteAttribute("display", link->DisplayText());
-          if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
-            w.WriteAttribute("tooltip", link->ScreenTip());
-          if (link->ValueType() == SpreadSheetHyperlinkValueType::hvtReference)
-            w.WriteAttribute("location", XlsxWithoutEquals(link->Value()));
-          else
-            w.WriteAttribute("r:id", rels.AddNew(link->Value(), xlsx_rel::kHyperlink, u"External"));
-          w.EndElement();
-        }
-        if (linksOpen) w.EndElement();
-        XlsxWritePrintSettings(w, sheet, dims);
-        if (XlsxHasDrawingContainers(sheet)) WriteDrawing(w, sheet, rels);
-        WriteComments(w, sheet, rels);
-        if (XlsxHasConditionalFormattingExtensions(sheet)) {
-          w.StartElement("extLst");
-          XlsxWriteConditionalFormattingExtensions(w, sheet);
-          w.EndElement();
-        }
-        w.EndElement();
-      });
+            });
   if (rels.Count() > 0) WriteRels(XLSXUtils::GetRelsFileNameForFile(partName), rels);
+}
+
+// The outline buttons' places and the page setup's fit to page.
+void SpreadSheetXLSXWriter::Impl::WriteSheetProperties(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  SpreadSheetTableRows& rows = s.sheet.Rows();
+  SpreadSheetTableColumns& columns = s.sheet.Columns();
+  using P = SpreadSheetTableItemGroupExpandButtonPosition;
+  w.StartElement("sheetPr");
+  w.StartElement("outlinePr");
+  w.WriteAttributeAscii("summaryBelow",
+                        XlsxBoolText(rows.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
+  w.WriteAttributeAscii(
+      "summaryRight", XlsxBoolText(columns.Groups().ExpandButtonPosition() == P::gebpGroupFinish));
+  w.EndElement();
+  XlsxWritePageSetUpPr(w, sheet);
+  w.EndElement();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetDimension(SheetWriting& s) {
+  s.w.StartElement("dimension");
+  s.w.WriteAttribute("ref", XlsxAreaText(s.dims));
+  s.w.EndElement();
+}
+
+// The view: zoom, the shown parts, the frozen pane and the selection.
+void SpreadSheetXLSXWriter::Impl::WriteSheetViews(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  w.StartElement("sheetViews");
+  w.StartElement("sheetView");
+  w.WriteAttributeAscii("workbookViewId", "0");
+  const int32_t zoom = std::clamp(sheet.Options().ZoomFactor(), 10, 400);
+  if (zoom != 100) {
+    w.WriteAttributeInt("zoomScale", zoom);
+    w.WriteAttributeInt("zoomScaleNormal", zoom);
+  }
+  if (sheet.Active()) w.WriteAttributeAscii("tabSelected", "true");
+  using S = SpreadSheetTableViewOptions;
+  w.WriteAttributeAscii("showZeros", XlsxBoolText(sheet.Options().Actual(S::ZeroValues)));
+  w.WriteAttributeAscii("showFormulas", XlsxBoolText(sheet.Options().Actual(S::ShowFormulas)));
+  w.WriteAttributeAscii("showGridLines", XlsxBoolText(sheet.Options().Actual(S::GridLines)));
+  w.WriteAttributeAscii("showRowColHeaders", XlsxBoolText(sheet.Options().Actual(S::Headers)));
+  if (sheet.Options().Actual(S::RightToLeftLayout)) w.WriteAttributeAscii("rightToLeft", "true");
+  const int32_t frozenColumn = sheet.FrozenColumn(), frozenRow = sheet.FrozenRow();
+  const bool frozen = frozenColumn >= 0 || frozenRow >= 0;
+  const char* pane = frozenColumn >= 0 && frozenRow >= 0 ? "bottomRight"
+                     : frozenColumn >= 0                 ? "topRight"
+                                                         : "bottomLeft";
+  if (frozen) {
+    w.StartElement("pane");
+    w.WriteAttribute("topLeftCell",
+                     XlsxCellText(std::max(frozenRow + 1, 0), std::max(frozenColumn + 1, 0)));
+    w.WriteAttributeAscii("state", "frozen");
+    w.WriteAttributeAscii("activePane", pane);
+    if (frozenColumn >= 0) w.WriteAttributeInt("xSplit", frozenColumn + 1);
+    if (frozenRow >= 0) w.WriteAttributeInt("ySplit", frozenRow + 1);
+    w.EndElement();
+  }
+  SpreadSheetTableViewSelection& selection = sheet.Selection();
+  if (selection.Count() > 0) {
+    std::vector<String> areas;
+    for (int32_t i = 0; i < selection.Count(); ++i) {
+      Area a = selection.Items(i);
+      a.Right = std::min(a.Right, kMaxColumnIndex);
+      a.Bottom = std::min(a.Bottom, kMaxRowIndex);
+      areas.push_back(XlsxAreaText(a));
+    }
+    std::sort(areas.begin(), areas.end());
+    areas.erase(std::unique(areas.begin(), areas.end()), areas.end());
+    String sqref;
+    for (const String& a : areas) sqref += (sqref.empty() ? u"" : u" ") + a;
+    w.StartElement("selection");
+    if (frozen) w.WriteAttributeAscii("pane", pane);
+    const int32_t fr = selection.FocusedRow(), fc = selection.FocusedColumn();
+    if (fr >= 0 && fr <= kMaxRowIndex && fc >= 0 && fc <= kMaxColumnIndex)
+      w.WriteAttribute("activeCell", XlsxCellText(fr, fc));
+    w.WriteAttribute("sqref", sqref);
+    w.EndElement();
+  }
+  w.EndElement();
+  w.EndElement();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetFormat(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  w.StartElement("sheetFormatPr");
+  w.WriteAttributeAscii(
+      "defaultColWidth",
+      XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+  w.WriteAttributeAscii("customHeight", "true");
+  w.WriteAttributeAscii("defaultRowHeight", XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(
+                                                std::max(sheet.Options().DefaultRowHeight(), 1))));
+  w.EndElement();
+}
+
+// Columns: runs of equal neighbours.
+void SpreadSheetXLSXWriter::Impl::WriteSheetColumns(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  const Area& dims = s.dims;
+  CustomSpreadSheet& book = Book();
+  SpreadSheetTableColumns& columns = s.sheet.Columns();
+  SpreadSheetTableItemGroups& groups = columns.Groups();
+  int32_t first = dims.Left;
+  int32_t last = std::max(dims.Right, columns.LastIndex());
+  if (groups.Count() > 0) {
+    first = std::min(first, groups.Items(0)->StartIndex());
+    last = std::max(last, groups.Items(groups.Count() - 1)->FinishIndex());
+  }
+  if (columns.First()) first = std::min(first, columns.First()->Index());
+  last = std::min(last, kMaxColumnIndex);
+  bool opened = false;
+  bool previousCollapsed = false;
+  int32_t c = std::max(first, 0);
+  while (c <= last) {
+    SpreadSheetTableColumn* column = columns.Items(c);
+    SpreadSheetTableItemGroup* group = groups.Find(c);
+    int32_t end = c;
+    while (end + 1 <= last) {
+      SpreadSheetTableColumn* next = columns.Items(end + 1);
+      if (groups.Find(end + 1) != group) break;
+      if ((column == nullptr) != (next == nullptr)) break;
+      if (column &&
+          (column->StyleHandle() != next->StyleHandle() || column->Size() != next->Size() ||
+           column->Visible() != next->Visible() || column->DefaultSize() != next->DefaultSize() ||
+           column->IsCustomSize() != next->IsCustomSize()))
+        break;
+      ++end;
+    }
+    if (column || group || previousCollapsed) {
+      if (!opened) {
+        w.StartElement("cols");
+        opened = true;
+      }
+      w.StartElement("col");
+      w.WriteAttributeInt("min", c + 1);
+      w.WriteAttributeInt("max", end + 1);
+      SpreadSheetCellStyleHandle* style = column && !column->HasDefaultStyle()
+                                              ? column->StyleHandle()
+                                              : book.CellStyles().DefaultStyle();
+      w.WriteAttributeInt("style", CellStyleIndex(style));
+      const bool ownSize = column && !column->DefaultSize();
+      const int32_t pixels = ownSize ? column->Size() : sheet.Options().DefaultColumnWidth();
+      w.WriteAttributeAscii("width", XlsxMeasureText(widthHelper->PixelsToWidth(pixels)));
+      if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
+      if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
+      if (ownSize) {
+        w.WriteAttributeAscii("customWidth", "true");
+        if (!column->IsCustomSize()) w.WriteAttributeAscii("bestFit", "true");
+      }
+      if (column && !column->Visible()) w.WriteAttributeAscii("hidden", "true");
+      w.EndElement();
+    }
+    previousCollapsed = group && group->CollapsedByUser();
+    c = end + 1;
+  }
+  if (cellStyleDefault != book.CellStyles().DefaultStyle() && last < kMaxColumnIndex) {
+    if (!opened) {
+      w.StartElement("cols");
+      opened = true;
+    }
+    w.StartElement("col");
+    w.WriteAttributeInt("min", std::max(last, -1) + 2);
+    w.WriteAttributeInt("max", kMaxColumnIndex + 1);
+    w.WriteAttributeInt("style", CellStyleIndex(book.CellStyles().DefaultStyle()));
+    w.WriteAttributeAscii(
+        "width", XlsxMeasureText(widthHelper->PixelsToWidth(sheet.Options().DefaultColumnWidth())));
+    w.EndElement();
+  }
+  if (opened) w.EndElement();
+}
+
+// Rows and cells.
+void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  SpreadSheetTableRows& rows = s.sheet.Rows();
+  SpreadSheetFormulaController& controller = Book().FormulaController();
+  SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
+  progress.BeginStage(static_cast<int64_t>(rows.ItemCount()) + 1);
+  w.StartElement("sheetData");
+  {
+    SpreadSheetTableItemGroups& groups = rows.Groups();
+    int32_t groupIndex = 0;
+    int32_t position = 0;
+    SpreadSheetTableRow* row = rows.First();
+    bool previousCollapsed = false;
+    while (true) {
+      constexpr int32_t kNone = 2147483647;
+      while (groupIndex < groups.Count() && groups.Items(groupIndex)->FinishIndex() < position)
+        ++groupIndex;
+      const int32_t fromGroup = groupIndex < groups.Count()
+                                    ? std::max(position, groups.Items(groupIndex)->StartIndex())
+                                    : kNone;
+      const int32_t index = std::min(row ? row->Index() : kNone, fromGroup);
+      if (index == kNone || index > kMaxRowIndex) break;
+      position = index + 1;
+      SpreadSheetTableRow* current = row && row->Index() == index ? row : nullptr;
+      SpreadSheetTableItemGroup* group = groups.Find(index);
+      w.StartElement("row");
+      w.WriteAttributeInt("r", index + 1);
+      if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
+      if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
+      if (current) {
+        if (!current->Visible()) w.WriteAttributeAscii("hidden", "true");
+        if (!current->DefaultSize()) {
+          if (current->IsCustomSize()) w.WriteAttributeAscii("customHeight", "true");
+          w.WriteAttributeAscii(
+              "ht",
+              XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
+        }
+        if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
+          w.WriteAttributeAscii("customFormat", "true");
+          w.WriteAttributeInt("s", CellStyleIndex(current->StyleHandle()));
+        }
+        for (SpreadSheetCell* cell = current->FirstCell(); cell; cell = cell->Next()) {
+          w.StartElement("c");
+          w.WriteAttribute("r", XlsxCellText(index, cell->ColumnIndex()));
+          w.WriteAttributeInt("s", CellStyleIndex(cell->StyleHandle()));
+          using D = SpreadSheetCellDataType;
+          switch (cell->DataType()) {
+            case D::cdtBlank:
+              break;
+            case D::cdtBoolean:
+              // 1 and 0, as SpreadsheetML's readers (openpyxl among them) expect.
+              w.WriteAttributeAscii("t", "b");
+              w.StartElement("v");
+              w.WriteTextAscii(cell->GetAsBoolean() ? "1" : "0");
+              w.EndElement();
+              break;
+            case D::cdtError:
+              w.WriteAttributeAscii("t", "e");
+              w.WriteElementText("v", ErrorCodeToText(cell->GetAsError()));
+              break;
+            case D::cdtCurrency:
+            case D::cdtFloat:
+            case D::cdtDateTime:
+            case D::cdtInteger:
+              w.WriteAttributeAscii("t", "n");
+              w.StartElement("v");
+              w.WriteTextAscii(FloatText(cell->GetAsFloat()));
+              w.EndElement();
+              break;
+            case D::cdtString:
+              w.WriteAttributeAscii("t", "s");
+              w.StartElement("v");
+              w.WriteTextAscii(std::to_string(sharedStrings.Add(cell->GetAsSharedString())));
+              w.EndElement();
+              break;
+            case D::cdtFormula: {
+              SpreadSheetFormula* formula = cell->GetAsFormula();
+              Area area;
+              const int32_t arrayCell = controller.FindArrayFormulaCell(
+                  &sheet, index, cell->ColumnIndex(), nullptr, area);
+              if (arrayCell == 2) break;  // inside another cell's array formula
+              // The formula's last value follows it, for readers that do not
+              // calculate: its kind in "t", numbers without one.
+              const SpreadSheetFormulaErrorCode error = formula->ActualErrorCode();
+              const core::Variant value = error == SpreadSheetFormulaErrorCode::ecNone
+                                              ? formula->ActualValue()
+                                              : core::Variant();
+              const D result = error != SpreadSheetFormulaErrorCode::ecNone
+                                   ? D::cdtError
+                                   : DataTypeOfVariant(value);
+              if (result == D::cdtError) w.WriteAttributeAscii("t", "e");
+              if (result == D::cdtBoolean) w.WriteAttributeAscii("t", "b");
+              if (result == D::cdtString) w.WriteAttributeAscii("t", "str");
+              w.StartElement("f");
+              if (formula->IsArrayFormula()) {
+                w.WriteAttributeAscii("t", "array");
+                w.WriteAttribute("ref", XlsxAreaText(formula->ArrayFormulaArea()));
+              }
+              w.WriteText(XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true));
+              w.EndElement();
+              if (result == D::cdtError) {
+                w.WriteElementText("v", ErrorCodeToText(error));
+              } else if (result == D::cdtBoolean) {
+                w.WriteElementText("v", value.AsBoolean() ? u"1" : u"0");
+              } else if (result == D::cdtString) {
+                w.WriteElementText("v", XmlConvert::EncodeEscapes(value.AsString(), true));
+              } else {
+                double number = 0;
+                if (value.TryAsDouble(number)) {
+                  w.StartElement("v");
+                  w.WriteTextAscii(FloatText(number));
+                  w.EndElement();
+                }
+              }
+              break;
+            }
+            default:
+              owner.DoError(
+                  SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"wrong data type\"",
+                  SpreadSheetMessageType::ssmtError);
+          }
+          w.EndElement();
+        }
+        row = row->Next();
+        progress.NextStep();
+      }
+      w.EndElement();
+      previousCollapsed = group && group->CollapsedByUser();
+    }
+  }
+  w.EndElement();
+  progress.EndStage();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetProtection(SheetWriting& s) {
+  XlsxWriteSheetProtection(s.w, s.sheet);
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetMergedCells(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  SpreadSheetMergedCellList& merged = sheet.MergedCells();
+  if (merged.Count() > 0) {
+    w.StartElement("mergeCells");
+    w.WriteAttributeInt("count", merged.Count());
+    for (SpreadSheetMergedCell* m = merged.First(); m; m = m->Next()) {
+      w.StartElement("mergeCell");
+      w.WriteAttribute("ref", XlsxAreaText(m->GetArea()));
+      w.EndElement();
+    }
+    w.EndElement();
+  }
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetConditionalFormatting(SheetWriting& s) {
+  XlsxWriteConditionalFormatting(
+      s.w, s.sheet, [&](SpreadSheetCellStyleHandle* style) { return dxfStyles.Add(style); });
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetHyperlinks(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  XLSXRelationships& rels = s.rels;
+  SpreadSheetHyperlinks& links = sheet.Hyperlinks();
+  bool linksOpen = false;
+  for (SpreadSheetHyperlink* link = links.First(); link; link = link->Next()) {
+    if (!link->IsAreaCorrect()) continue;
+    if (!linksOpen) {
+      w.StartElement("hyperlinks");
+      linksOpen = true;
+    }
+    w.StartElement("hyperlink");
+    w.WriteAttribute("ref", XlsxAreaText(link->GetArea()));
+    if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havDisplayText))
+      w.WriteAttribute("display", link->DisplayText());
+    if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip))
+      w.WriteAttribute("tooltip", link->ScreenTip());
+    if (link->ValueType() == SpreadSheetHyperlinkValueType::hvtReference)
+      w.WriteAttribute("location", XlsxWithoutEquals(link->Value()));
+    else
+      w.WriteAttribute("r:id", rels.AddNew(link->Value(), xlsx_rel::kHyperlink, u"External"));
+    w.EndElement();
+  }
+  if (linksOpen) w.EndElement();
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetPrintSettings(SheetWriting& s) {
+  XlsxWritePrintSettings(s.w, s.sheet, s.dims);
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetDrawing(SheetWriting& s) {
+  if (XlsxHasDrawingContainers(s.sheet)) WriteDrawing(s.w, s.sheet, s.rels);
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetComments(SheetWriting& s) {
+  WriteComments(s.w, s.sheet, s.rels);
+}
+
+void SpreadSheetXLSXWriter::Impl::WriteSheetExtensions(SheetWriting& s) {
+  XmlStreamWriter& w = s.w;
+  SpreadSheetTableView& sheet = s.sheet;
+  if (XlsxHasConditionalFormattingExtensions(sheet)) {
+    w.StartElement("extLst");
+    XlsxWriteConditionalFormattingExtensions(w, sheet);
+    w.EndElement();
+  }
 }
 
 // ---- Shared strings and styles
