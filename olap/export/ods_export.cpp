@@ -1,7 +1,7 @@
 // The OpenDocument spreadsheet export: styles.xml with the default paragraph style and
 // the page, content.xml with the font faces, the cell styles made on demand and the table
-// of the cube's records or of the slice's layout (spans and covered cells), meta.xml and
-// the manifest, packed with the mimetype first and stored.
+// of the cube's records or of the slice's layout (spans and covered cells) and meta.xml,
+// in the spreadsheet formats' OpenDocument package.
 #include "olap/export/ods_export.h"
 
 #include <algorithm>
@@ -22,17 +22,16 @@
 #include "olap/slice/measures_container.h"
 #include "olap/slice/slice.h"
 #include "platform/graphics/color.h"
-#include "platform/storage/zip_archive.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/services/shell_open.h"
+#include "spreadsheet/formats/package/ods_export_package.h"
 
 namespace qv::olap {
 
 namespace {
 
-constexpr const char* kOdfDeclaration =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>";
+constexpr const char* kOdfDeclaration = sheet::kOdfXmlDeclaration;
 
 // The root declarations of styles.xml and content.xml, in their order.
 constexpr const char* kOdfNamespaces =
@@ -497,36 +496,11 @@ std::string ODFExport::ContentPart() {
 }
 
 void ODFExport::Run() {
-  const std::string kind = core::U8(ExportType);
-  const std::string mimetype = "application/vnd.oasis.opendocument." + kind;
-  const std::string manifest =
-      std::string(kOdfDeclaration) +
-      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-      "<manifest:file-entry manifest:media-type=\"" +
-      OdfEscaped(core::U16(mimetype)) +
-      "\" manifest:full-path=\"/\"/>"
-      "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"content.xml\"/>"
-      "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"styles.xml\"/>"
-      "<manifest:file-entry manifest:media-type=\"text/xml\" manifest:full-path=\"meta.xml\"/>"
-      "<manifest:file-entry manifest:media-type=\"text/plain\" manifest:full-path=\"mimetype\"/>"
-      "<manifest:file-entry manifest:media-type=\"text/xml\" "
-      "manifest:full-path=\"META-INF/manifest.xml\"/></manifest:manifest>";
+  const std::string mimetype = "application/vnd.oasis.opendocument." + core::U8(ExportType);
   const std::string styles = StylesPart();
   const std::string content = ContentPart();
   const std::string meta = MetaPart();
-  core::MemoryStream package;
-  platform::storage::ZipArchiveWriter zip(package);
-  const auto bytes = [](const std::string& text) {
-    return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  };
-  // The media type first and stored, so that it can be read at a fixed place.
-  zip.AddStoredEntry(u"mimetype", bytes(mimetype));
-  zip.AddEntry(u"META-INF/manifest.xml", bytes(manifest));
-  zip.AddEntry(u"styles.xml", bytes(styles));
-  zip.AddEntry(u"content.xml", bytes(content));
-  zip.AddEntry(u"meta.xml", bytes(meta));
-  zip.Close();
-  package_ = package.Data();
+  package_ = sheet::OdfExportPackage(mimetype, styles, content, meta);
 }
 
 void ODFExport::Finish(bool completed) {
