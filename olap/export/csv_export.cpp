@@ -14,7 +14,6 @@
 #include "olap/slice/slice.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -93,10 +92,8 @@ void CSVExport::Run() {
 }
 
 void CSVExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed) output_.Commit();
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) platform::ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 void CSVExport::WriteLine(String line) {

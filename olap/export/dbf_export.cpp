@@ -13,7 +13,6 @@
 #include "olap/cube/source_holder.h"
 #include "olap/export/export_options.h"
 #include "platform/text/encoding.h"
-#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -95,10 +94,8 @@ bool DBFExport::Start() {
 }
 
 void DBFExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed) output_.Commit();
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) platform::ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 std::vector<DBFField> DBFExport::Fields() {

@@ -14,6 +14,7 @@
 #include "olap/slice/cell_values.h"
 #include "olap/slice/slice.h"
 #include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -177,6 +178,12 @@ void ExportOutput::Commit() {
 void ExportOutput::Close() {
   file_.reset();  // an uncommitted file is dropped, the previous one kept
   stream_ = nullptr;
+}
+
+void ExportOutput::CloseAndOpen(bool openFile, const String& fileName) {
+  const bool ownFile = OwnsFile();
+  Close();
+  if (openFile && ownFile) platform::ui::ShellOpen(fileName);
 }
 
 bool SliceGridExport(CustomExportFilter* filter, Slice& slice, const CustomThemeStyles& styles,

@@ -160,6 +160,8 @@ class ExportOutput {
   // previous file stays.
   void Commit();
   void Close();
+  // Close; with `openFile`, a file the output made goes to the desktop's "open" after.
+  void CloseAndOpen(bool openFile, const String& fileName);
   bool OwnsFile() const { return file_ != nullptr; }
 
  private:

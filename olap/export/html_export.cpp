@@ -17,7 +17,6 @@
 #include "olap/slice/slice.h"
 #include "platform/graphics/color.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -105,10 +104,8 @@ bool HTMLExport::Start() {
 }
 
 void HTMLExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed) output_.Commit();
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) platform::ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 void HTMLExport::WriteLine(const std::string& line) {

@@ -24,7 +24,6 @@
 #include "platform/graphics/color.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
-#include "platform/ui/services/shell_open.h"
 #include "spreadsheet/formats/package/ods_export_package.h"
 
 namespace qv::olap {
@@ -504,15 +503,13 @@ void ODFExport::Run() {
 }
 
 void ODFExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed && !package_.empty()) {
     output_.Get().WriteBuffer(package_.data(), static_cast<int64_t>(package_.size()));
     output_.Commit();
   }
   package_.clear();
   cache_.Clear();
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) platform::ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 }  // namespace qv::olap

@@ -26,7 +26,6 @@
 #include "platform/text/locale_format.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
-#include "platform/ui/services/shell_open.h"
 
 namespace qv::olap {
 
@@ -470,7 +469,6 @@ std::vector<uint8_t> BIFFExport::DocumentSummaryInformation() const {
 }
 
 void BIFFExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed && workbook_) {
     if (!UseDefPalette) workbook_->AddDefPalette(false);
     workbook_->SetPassword(password_);
@@ -494,8 +492,7 @@ void BIFFExport::Finish(bool completed) {
   workbook_.reset();
   sheet_ = nullptr;
   cache_.SetWorkbook(nullptr);
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 }  // namespace qv::olap

@@ -21,7 +21,6 @@
 #include "olap/slice/slice.h"
 #include "platform/graphics/color.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/ui/services/shell_open.h"
 #include "spreadsheet/formats/package/xlsx_export_parts.h"
 
 namespace qv::olap {
@@ -535,7 +534,6 @@ std::string XLSXExport::SharedStringsPart() const {
 }
 
 void XLSXExport::Finish(bool completed) {
-  const bool ownFile = output_.OwnsFile();
   if (completed && work_) {
     const std::string contentTypes =
         sheet::XlsxContentTypesStart(true) + sheet::XlsxWorkbookOverrides() +
@@ -578,8 +576,7 @@ void XLSXExport::Finish(bool completed) {
     output_.Commit();
   }
   work_.reset();
-  output_.Close();
-  if (completed && ownFile && OpenAfterExport) platform::ui::ShellOpen(FileName);
+  output_.CloseAndOpen(completed && OpenAfterExport, FileName);
 }
 
 }  // namespace qv::olap
