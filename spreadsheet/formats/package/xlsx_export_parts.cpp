@@ -29,9 +29,11 @@ uint32_t PaletteDistance(uint32_t a, uint32_t b) {
 }  // namespace
 
 int32_t XlsxItemList::Add(std::string_view item) {
-  const auto [it, added] = index_.try_emplace(std::string(item), Count());
-  if (added) items_.emplace_back(item);
-  return it->second;
+  if (const auto it = index_.find(item); it != index_.end()) return it->second;
+  const int32_t index = Count();
+  index_.emplace(item, index);
+  items_.emplace_back(item);
+  return index;
 }
 
 void XlsxItemList::Clear() {
@@ -56,12 +58,13 @@ int32_t XlsxExportStyles::AddColor(uint32_t bgr) {
   uint32_t bestDistance = 0;
   for (size_t i = 0; i < colors_.size(); ++i) {
     const uint32_t d = PaletteDistance(colors_[i], bgr);
+    if (d == 0) return static_cast<int32_t>(i);
     if (best < 0 || d < bestDistance) {
       best = static_cast<int32_t>(i);
       bestDistance = d;
     }
   }
-  if (best >= 0 && (bestDistance == 0 || colors_.size() >= kPaletteSize)) return best;
+  if (best >= 0 && colors_.size() >= kPaletteSize) return best;
   colors_.push_back(bgr);
   return static_cast<int32_t>(colors_.size() - 1);
 }

@@ -3,7 +3,9 @@
 // sheet's sections over an indexed palette, the shared strings' frame and cell references.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -38,8 +40,13 @@ class XlsxItemList {
   void Clear();
 
  private:
+  // Looked up by the item's view, so that a present item costs no copy.
+  struct ItemHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view item) const { return std::hash<std::string_view>()(item); }
+  };
   std::vector<std::string> items_;
-  std::unordered_map<std::string, int32_t> index_;
+  std::unordered_map<std::string, int32_t, ItemHash, std::equal_to<>> index_;
 };
 
 // The style sheet of an export: the sections of number formats, fonts, fills, borders and
