@@ -109,6 +109,22 @@ ModalResult CustomExportFilter::ShowOptionsDialog(
   return ModalResult::mrOk;
 }
 
+ModalResult CustomExportFilter::ShowOpenAndRepeatOptions(core::StringView caption,
+                                                         bool& openAfterExport, bool& repeatValues,
+                                                         const std::function<void()>& confirmed) {
+  return ShowOptionsDialog(
+      caption,
+      [&](ExportOptions& d, ExportOptionsPage& page) {
+        d.AddCheckBox(page, u"Open after export", openAfterExport);
+        d.AddCheckBox(page, u"Repeat axes values", repeatValues).Enabled = GetSlice() != nullptr;
+      },
+      [&](const ExportOptions& d) {
+        openAfterExport = d.Checked(u"Open after export");
+        repeatValues = d.Checked(u"Repeat axes values");
+        if (confirmed) confirmed();
+      });
+}
+
 void CustomExportFilter::DoProgress(int32_t position) {
   if (ShowProgress && cube_) cube_->InternalOnProgress(ProgressType::olpExporting, position);
 }

@@ -123,6 +123,11 @@ class CustomExportFilter : public Component {
   using OptionsPage = std::function<void(ExportOptions& options, ExportOptionsPage& page)>;
   ModalResult ShowOptionsDialog(core::StringView caption, const OptionsPage& load,
                                 const std::function<void(const ExportOptions& options)>& store);
+  // ShowOptionsDialog of "Open after export" and, for a slice, "Repeat axes values";
+  // `confirmed` runs when the options are taken.
+  ModalResult ShowOpenAndRepeatOptions(core::StringView caption, bool& openAfterExport,
+                                       bool& repeatValues,
+                                       const std::function<void()>& confirmed = {});
 
  private:
   Slice* slice_ = nullptr;

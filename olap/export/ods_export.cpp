@@ -14,7 +14,6 @@
 #include "olap/cube/fields.h"
 #include "olap/cube/formats.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -190,17 +189,8 @@ void ODSExport::InitODS() {
 
 ModalResult ODFExport::ShowModal() {
   if (Stream) return ModalResult::mrOk;
-  return ShowOptionsDialog(
-      ExportTitle,
-      [this](ExportOptions& d, ExportOptionsPage& page) {
-        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
-        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).Enabled = GetSlice() != nullptr;
-      },
-      [this](const ExportOptions& d) {
-        OpenAfterExport = d.Checked(u"Open after export");
-        RepeatValues = d.Checked(u"Repeat axes values");
-        DocumentCreationTime = core::DateTimeNow();
-      });
+  return ShowOpenAndRepeatOptions(ExportTitle, OpenAfterExport, RepeatValues,
+                                  [this] { DocumentCreationTime = core::DateTimeNow(); });
 }
 
 std::string ODFExport::ProcessText(const String& text) {

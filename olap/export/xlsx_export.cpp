@@ -11,7 +11,6 @@
 #include "olap/cube/fields.h"
 #include "olap/cube/formats.h"
 #include "olap/cube/source_holder.h"
-#include "olap/export/export_options.h"
 #include "olap/slice/axis_container.h"
 #include "olap/slice/axis_field.h"
 #include "olap/slice/cell_values.h"
@@ -114,16 +113,7 @@ void XLSXExport::Init() {
 }
 
 ModalResult XLSXExport::ShowModal() {
-  return ShowOptionsDialog(
-      u"Microsoft Excel 2007",
-      [this](ExportOptions& d, ExportOptionsPage& page) {
-        d.AddCheckBox(page, u"Open after export", OpenAfterExport);
-        d.AddCheckBox(page, u"Repeat axes values", RepeatValues).Enabled = GetSlice() != nullptr;
-      },
-      [this](const ExportOptions& d) {
-        OpenAfterExport = d.Checked(u"Open after export");
-        RepeatValues = d.Checked(u"Repeat axes values");
-      });
+  return ShowOpenAndRepeatOptions(u"Microsoft Excel 2007", OpenAfterExport, RepeatValues);
 }
 
 std::string XLSXExport::CellRef(int32_t col, int32_t row) {
