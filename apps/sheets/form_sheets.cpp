@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 #include "apps/sheets/format_cells_dialog.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 #include "shell/host_dropped_content.h"
@@ -159,30 +162,6 @@ void FormSheets::BuildWindow() {
   Ribbon.SetParent(WorkPage, ui::Align::Top);
   Ribbon.SetHeight(128);
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
-  RibbonTabHome = &Ribbon.AddTab(u"Home");
-  RibbonTabData = &Ribbon.AddTab(u"Data");
-  RibbonTabPageLayout = &Ribbon.AddTab(u"Page Layout");
-  struct Group {
-    platform::ui::RibbonTab* tab;
-    const char16_t* caption;
-    std::initializer_list<int> large;
-    std::initializer_list<int> small;
-  };
-  // Indexes into RibbonButtons (the actions' order in WireActions). The sheet and sorting
-  // commands have a tab of their own, so that the ribbon fits a screen 1,280 pixels wide.
-  const Group groups[] = {{RibbonTabHome, u"File", {0, 1, 2, 3}, {4, 5}},
-                          {RibbonTabHome, u"Edit", {10}, {8, 9, 29, 6, 7}},
-                          {RibbonTabHome, u"Cells", {32}, {11, 12, 30, 13, 14, 31, 15, 16}},
-                          {RibbonTabHome, u"Zoom", {22}, {}},
-                          {RibbonTabData, u"Sort and Show", {}, {23, 24, 25, 26, 27, 28}},
-                          {RibbonTabData, u"Sheet", {17}, {18, 19, 20, 21, 33}},
-                          {RibbonTabPageLayout, u"Print", {34}, {35, 36}},
-                          {RibbonTabPageLayout, u"View", {37}, {}}};
-  for (const Group& g : groups) {
-    ui::RibbonGroup& group = g.tab->AddGroup(g.caption);
-    for (int b : g.large) group.Add(RibbonButtons[b]);
-    for (int b : g.small) group.AddSmall(RibbonButtons[b]);
-  }
 
   FormulaBar.SetParent(WorkPage, ui::Align::Top);
   FormulaBar.SetHeight(28);
@@ -299,12 +278,8 @@ void FormSheets::BuildWindow() {
 }
 
 void FormSheets::WireActions() {
-  struct Entry {
-    ui::Action& action;
-    const char16_t* caption;
-    const char16_t* command;  // its picture and accelerator in the commands' table
-    std::function<void()> run;
-  };
+  constexpr auto L = ui::RibbonItem::Large;
+  constexpr auto S = ui::RibbonItem::Small;
   const auto grid = [this](ui::SheetGridCommand command) {
     return [this, command] {
       grid_.UserCommand(command);
@@ -312,64 +287,101 @@ void FormSheets::WireActions() {
     };
   };
   using View = sheet::SpreadSheetTableView;
-  const auto rows = [](const sheet::Area& a) { return a.Bottom - a.Top + 1; };
-  const auto columns = [](const sheet::Area& a) { return a.Right - a.Left + 1; };
-  // In the order of RibbonButtons.
-  const Entry entries[] = {
-      {ActionNew, u"New", u"New", [this] { ActionNewExecute(); }},
-      {ActionOpen, u"Open", u"Open", [this] { ActionOpenExecute(); }},
-      {ActionSave, u"Save", u"Save", [this] { ActionSaveExecute(); }},
-      {ActionSaveAs, u"Save As", u"SaveAs", [this] { ActionSaveAsExecute(); }},
-      {ActionUploadToServer, u"Upload to Server", u"UploadToServer",
-       [this] { ActionUploadToServerExecute(); }},
-      {ActionExportToFile, u"Export to file", u"ExportToFile",
+  const auto rowCount = [](const sheet::Area& a) { return a.Bottom - a.Top + 1; };
+  const auto columnCount = [](const sheet::Area& a) { return a.Right - a.Left + 1; };
+  // Each action has its button in RibbonButtons. The sheet and sorting commands have a tab
+  // of their own, so that the ribbon fits a screen 1,280 pixels wide.
+  ui::Button* b = RibbonButtons;
+  const ui::RibbonRow rows[] = {
+      {u"Home", u"File", L, &b[0], &ActionNew, u"New", u"New", nullptr,
+       [this] { ActionNewExecute(); }},
+      {u"Home", u"File", L, &b[1], &ActionOpen, u"Open", u"Open", nullptr,
+       [this] { ActionOpenExecute(); }},
+      {u"Home", u"File", L, &b[2], &ActionSave, u"Save", u"Save", nullptr,
+       [this] { ActionSaveExecute(); }},
+      {u"Home", u"File", L, &b[3], &ActionSaveAs, u"SaveAs", u"Save As", nullptr,
+       [this] { ActionSaveAsExecute(); }},
+      {u"Home", u"File", S, &b[4], &ActionUploadToServer, u"UploadToServer", u"Upload to Server",
+       nullptr, [this] { ActionUploadToServerExecute(); }},
+      {u"Home", u"File", S, &b[5], &ActionExportToFile, u"ExportToFile", u"Export to file", nullptr,
        [this] { ActionExportToFileExecute(); }},
-      {ActionUndo, u"Undo", u"Undo", grid(ui::SheetGridCommand::Undo)},
-      {ActionRedo, u"Redo", u"Redo", grid(ui::SheetGridCommand::Redo)},
-      {ActionCut, u"Cut", u"Cut", grid(ui::SheetGridCommand::Cut)},
-      {ActionCopy, u"Copy", u"Copy", grid(ui::SheetGridCommand::Copy)},
-      {ActionPaste, u"Paste", u"Paste", grid(ui::SheetGridCommand::Paste)},
-      {ActionInsertRows, u"Insert Rows", u"InsertRows",
-       [this, rows] {
-         RunOnSelection([rows](View& v) {
+      {u"Home", u"Edit", L, &b[10], &ActionPaste, u"Paste", u"Paste", nullptr,
+       grid(ui::SheetGridCommand::Paste)},
+      {u"Home", u"Edit", S, &b[8], &ActionCut, u"Cut", u"Cut", nullptr,
+       grid(ui::SheetGridCommand::Cut)},
+      {u"Home", u"Edit", S, &b[9], &ActionCopy, u"Copy", u"Copy", nullptr,
+       grid(ui::SheetGridCommand::Copy)},
+      {u"Home", u"Edit", S, &b[29], &ActionPasteSpecial, u"PasteSpecial", u"Paste Special", nullptr,
+       [this] { PasteSpecialMenu.PopupAtCursor(); }},
+      {u"Home", u"Edit", S, &b[6], &ActionUndo, u"Undo", u"Undo", nullptr,
+       grid(ui::SheetGridCommand::Undo)},
+      {u"Home", u"Edit", S, &b[7], &ActionRedo, u"Redo", u"Redo", nullptr,
+       grid(ui::SheetGridCommand::Redo)},
+      {u"Home", u"Cells", L, &b[32], &ActionFormatCells, u"FormatCells", u"Format Cells", nullptr,
+       [this] { FormatCells(); }},
+      {u"Home", u"Cells", S, &b[11], &ActionInsertRows, u"InsertRows", u"Insert Rows", nullptr,
+       [this, rowCount] {
+         RunOnSelection([rowCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
-           v.InsertRows(a.Top, rows(a));
+           v.InsertRows(a.Top, rowCount(a));
          });
        }},
-      {ActionInsertColumns, u"Insert Columns", u"InsertColumns",
-       [this, columns] {
-         RunOnSelection([columns](View& v) {
+      {u"Home", u"Cells", S, &b[12], &ActionInsertColumns, u"InsertColumns", u"Insert Columns",
+       nullptr, [this, columnCount] {
+         RunOnSelection([columnCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
-           v.InsertColumns(a.Left, columns(a));
+           v.InsertColumns(a.Left, columnCount(a));
          });
        }},
-      {ActionDeleteRows, u"Delete Rows", u"DeleteRows",
-       [this, rows] {
-         RunOnSelection([rows](View& v) {
+      {u"Home", u"Cells", S, &b[30], &ActionInsertCells, u"InsertCells", u"Insert Cells", nullptr,
+       [this] { RunOnSelection([](View& v) { v.InsertCells(); }); }},
+      {u"Home", u"Cells", S, &b[13], &ActionDeleteRows, u"DeleteRows", u"Delete Rows", nullptr,
+       [this, rowCount] {
+         RunOnSelection([rowCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
-           v.DeleteRows(a.Top, rows(a));
+           v.DeleteRows(a.Top, rowCount(a));
          });
        }},
-      {ActionDeleteColumns, u"Delete Columns", u"DeleteColumns",
-       [this, columns] {
-         RunOnSelection([columns](View& v) {
+      {u"Home", u"Cells", S, &b[14], &ActionDeleteColumns, u"DeleteColumns", u"Delete Columns",
+       nullptr, [this, columnCount] {
+         RunOnSelection([columnCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
-           v.DeleteColumns(a.Left, columns(a));
+           v.DeleteColumns(a.Left, columnCount(a));
          });
        }},
-      {ActionClear, u"Clear", u"Clear",
+      {u"Home", u"Cells", S, &b[31], &ActionDeleteCells, u"DeleteCells", u"Delete Cells", nullptr,
+       [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
+      {u"Home", u"Cells", S, &b[15], &ActionClear, u"Clear", u"Clear", nullptr,
        [this] { RunOnSelection([](View& v) { v.ClearCellValues(); }); }},
-      {ActionMerge, u"Merge Cells", u"MergeCells",
+      {u"Home", u"Cells", S, &b[16], &ActionMerge, u"MergeCells", u"Merge Cells", nullptr,
        [this] {
          RunOnSelection([](View& v) {
            if (v.CanMergeSelected()) v.MergeSelected();
          });
        }},
-      {ActionInsertSheet, u"Insert Sheet", u"InsertSheet", [this] { InsertSheet(); }},
-      {ActionRenameSheet, u"Rename Sheet", u"RenameSheet", [this] { RenameSheet(); }},
-      {ActionDeleteSheet, u"Delete Sheet", u"DeleteSheet", [this] { DeleteSheet(); }},
-      {ActionHideSheet, u"Hide Sheet", u"HideSheet", [this] { HideSheet(); }},
-      {ActionUnhideSheet, u"Unhide Sheet", u"UnhideSheet",
+      {u"Home", u"Zoom", L, &b[22], &ActionZoom, u"Zoom", u"Zoom", nullptr,
+       [this] { ZoomMenu.PopupAtCursor(); }},
+      {u"Data", u"Sort and Show", S, &b[23], &ActionSortAscending, u"SortAscending",
+       u"Sort Ascending", nullptr, [this] { SortSelection(sheet::SortOrder::soAscending); }},
+      {u"Data", u"Sort and Show", S, &b[24], &ActionSortDescending, u"SortDescending",
+       u"Sort Descending", nullptr, [this] { SortSelection(sheet::SortOrder::soDescending); }},
+      {u"Data", u"Sort and Show", S, &b[25], &ActionHideRows, u"HideRows", u"Hide Rows", nullptr,
+       [this] { RunOnSelection([](View& v) { v.HideSelectedRows(); }); }},
+      {u"Data", u"Sort and Show", S, &b[26], &ActionShowRows, u"ShowRows", u"Show Rows", nullptr,
+       [this] { RunOnSelection([](View& v) { v.UnhideSelectedRows(); }); }},
+      {u"Data", u"Sort and Show", S, &b[27], &ActionHideColumns, u"HideColumns", u"Hide Columns",
+       nullptr, [this] { RunOnSelection([](View& v) { v.HideSelectedColumns(); }); }},
+      {u"Data", u"Sort and Show", S, &b[28], &ActionShowColumns, u"ShowColumns", u"Show Columns",
+       nullptr, [this] { RunOnSelection([](View& v) { v.UnhideSelectedColumns(); }); }},
+      {u"Data", u"Sheet", L, &b[17], &ActionInsertSheet, u"InsertSheet", u"Insert Sheet", nullptr,
+       [this] { InsertSheet(); }},
+      {u"Data", u"Sheet", S, &b[18], &ActionRenameSheet, u"RenameSheet", u"Rename Sheet", nullptr,
+       [this] { RenameSheet(); }},
+      {u"Data", u"Sheet", S, &b[19], &ActionDeleteSheet, u"DeleteSheet", u"Delete Sheet", nullptr,
+       [this] { DeleteSheet(); }},
+      {u"Data", u"Sheet", S, &b[20], &ActionHideSheet, u"HideSheet", u"Hide Sheet", nullptr,
+       [this] { HideSheet(); }},
+      {u"Data", u"Sheet", S, &b[21], &ActionUnhideSheet, u"UnhideSheet", u"Unhide Sheet", nullptr,
        [this] {
          UnhideSheetMenu = std::make_unique<ui::PopupMenu>();
          for (int32_t i = 0; i < spreadSheet_->SheetCount(); ++i)
@@ -378,41 +390,22 @@ void FormSheets::WireActions() {
                                       [this, i] { UnhideSheet(i); });
          if (UnhideSheetMenu->Count() > 0) UnhideSheetMenu->PopupAtCursor();
        }},
-      {ActionZoom, u"Zoom", u"Zoom", [this] { ZoomMenu.PopupAtCursor(); }},
-      {ActionSortAscending, u"Sort Ascending", u"SortAscending",
-       [this] { SortSelection(sheet::SortOrder::soAscending); }},
-      {ActionSortDescending, u"Sort Descending", u"SortDescending",
-       [this] { SortSelection(sheet::SortOrder::soDescending); }},
-      {ActionHideRows, u"Hide Rows", u"HideRows",
-       [this] { RunOnSelection([](View& v) { v.HideSelectedRows(); }); }},
-      {ActionShowRows, u"Show Rows", u"ShowRows",
-       [this] { RunOnSelection([](View& v) { v.UnhideSelectedRows(); }); }},
-      {ActionHideColumns, u"Hide Columns", u"HideColumns",
-       [this] { RunOnSelection([](View& v) { v.HideSelectedColumns(); }); }},
-      {ActionShowColumns, u"Show Columns", u"ShowColumns",
-       [this] { RunOnSelection([](View& v) { v.UnhideSelectedColumns(); }); }},
-      {ActionPasteSpecial, u"Paste Special", u"PasteSpecial",
-       [this] { PasteSpecialMenu.PopupAtCursor(); }},
-      {ActionInsertCells, u"Insert Cells", u"InsertCells",
-       [this] { RunOnSelection([](View& v) { v.InsertCells(); }); }},
-      {ActionDeleteCells, u"Delete Cells", u"DeleteCells",
-       [this] { RunOnSelection([](View& v) { v.DeleteCells(); }); }},
-      {ActionFormatCells, u"Format Cells", u"FormatCells", [this] { FormatCells(); }},
-      {ActionProtectSheet, u"Protect Sheet", u"ProtectSheet", [this] { ProtectSheet(); }},
-      {ActionPrint, u"Print", u"Print", [this] { PrintWorkbook(); }},
-      {ActionPrintPreview, u"Print Preview", u"Preview", [this] { PrintPreview(); }},
-      {ActionPageSetup, u"Page Setup", u"PageSetup", [this] { PageSetup(); }},
-      {ActionPageBreakView, u"Page Break View", u"PrintLayoutView",
-       [this] { SetPageBreakView(!pageBreakView_); }},
+      {u"Data", u"Sheet", S, &b[33], &ActionProtectSheet, u"ProtectSheet", u"Protect Sheet",
+       nullptr, [this] { ProtectSheet(); }},
+      {u"Page Layout", u"Print", L, &b[34], &ActionPrint, u"Print", u"Print", nullptr,
+       [this] { PrintWorkbook(); }},
+      {u"Page Layout", u"Print", S, &b[35], &ActionPrintPreview, u"Preview", u"Print Preview",
+       nullptr, [this] { PrintPreview(); }},
+      {u"Page Layout", u"Print", S, &b[36], &ActionPageSetup, u"PageSetup", u"Page Setup", nullptr,
+       [this] { PageSetup(); }},
+      {u"Page Layout", u"View", L, &b[37], &ActionPageBreakView, u"PrintLayoutView",
+       u"Page Break View", nullptr, [this] { SetPageBreakView(!pageBreakView_); }},
   };
-  static_assert(sizeof entries / sizeof entries[0] == kActionCount);
-  int b = 0;
-  for (const Entry& e : entries) {
-    e.action.SetCaption(e.caption);
-    e.action.OnExecute = e.run;
-    e.action.Bind(RibbonButtons[b++]);
-    e.action.SetCommand(e.command);
-  }
+  static_assert(std::size(rows) == kActionCount);
+  const std::vector<ui::RibbonTab*> tabs = ui::BuildRibbon(Ribbon, rows);
+  RibbonTabHome = tabs[0];
+  RibbonTabData = tabs[1];
+  RibbonTabPageLayout = tabs[2];
   RibbonButtons[34].SetShortcut(u"Ctrl+P");
 }
 
