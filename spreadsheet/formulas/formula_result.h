@@ -56,6 +56,8 @@ class SpreadSheetFormulaResult {
   void Clear();
   void ClearValues();
   void Delete(int32_t index);
+  // Gives back the room reserved for evaluating.
+  void ShrinkToFit() { values_.shrink_to_fit(); }
   // Removes the token; `owned` tells whether the caller now owns it.
   SpreadSheetFormulaToken* ExtractToken(SpreadSheetFormulaToken* token, bool& owned);
   SpreadSheetFormulaToken* ExtractValueToken(bool& owned);

@@ -189,6 +189,8 @@ class IterationRestore {
 }  // namespace formulas_detail
 
 void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result) {
+  // Kept until the next calculation: without the room the evaluation reserved.
+  result->ShrinkToFit();
   if (result->IsSingleValue()) {
     cachedResultValue_ = result->Value();
     cachedResultValueIsValid_ = true;

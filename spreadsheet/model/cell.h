@@ -119,6 +119,7 @@ class SpreadSheetCell final : public DynamicListItem,
   String DrawnText();
   SpreadSheetCellDataType DisplayValueDataType();
   void DropDisplayValue() { displayValue_.reset(); }
+  bool HasDisplayValue() const { return displayValue_ != nullptr; }
   // Drops the display value and turns a private style back into a handle.
   void Dormant();
 

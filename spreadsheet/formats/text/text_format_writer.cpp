@@ -210,8 +210,14 @@ void SpreadSheetCustomTextFormatWriter::WriteRow(int32_t row, int32_t sourceRow,
          cell && cell->ColumnIndex() <= area_.Right;
          cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
       for (; next < cell->ColumnIndex(); ++next) WriteCellAt(row, next, nullptr, sourceRow);
+      // The shown text made for the file is not kept: a large sheet would hold one for
+      // every cell once written.
+      const bool shown = cell->HasDisplayValue();
       WriteCellAt(row, cell->ColumnIndex(), cell, sourceRow);
-      if (ReduceMemoryUse) cell->Dormant();
+      if (ReduceMemoryUse)
+        cell->Dormant();
+      else if (!shown)
+        cell->DropDisplayValue();
       next = cell->ColumnIndex() + 1;
     }
   }

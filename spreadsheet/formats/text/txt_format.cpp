@@ -52,7 +52,9 @@ void SpreadSheetTXTWriter::CalculateColumnWidths() {
          cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
       int32_t output = 0;
       if (!TryGetOutputColumnIndex(cell->ColumnIndex(), output)) continue;
+      const bool shown = cell->HasDisplayValue();
       const int32_t length = static_cast<int32_t>(cell->DisplayText().size());
+      if (!shown && !ReduceMemoryUse) cell->DropDisplayValue();
       if (SpreadSheetMergedCell* merged =
               view->MergedCells().FindCell(row->Index(), cell->ColumnIndex())) {
         const Area& m = merged->GetArea();
