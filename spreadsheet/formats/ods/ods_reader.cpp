@@ -466,6 +466,9 @@ struct SpreadSheetODSReader::Impl {
     }
     if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
     (void)found;
+    // The part's bytes (the size of the file unpacked) are not held while the formulas
+    // are resolved.
+    xml.reset();
   }
 
   void ReadSpreadsheet() {
