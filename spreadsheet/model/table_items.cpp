@@ -277,7 +277,11 @@ int32_t SpreadSheetTableRow::ContentHeight() {
   // The row's cells in order, straight along their links (measuring frees none).
   for (SpreadSheetCell* cell = FirstCell(); cell; cell = cell->Next()) {
     int32_t height = 0;
+    // The shown text a measure makes is not kept (a load measures every row); painting
+    // makes it again for the cells in view.
+    const bool shown = cell->HasDisplayValue();
     SpreadSheetTextService::MeasureSize(*cell, nullptr, &height, nullptr);
+    if (!shown) cell->DropDisplayValue();
     result = std::max(result, height);
   }
   return result;
