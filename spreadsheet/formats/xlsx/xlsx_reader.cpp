@@ -266,6 +266,7 @@ struct SpreadSheetXLSXReader::Impl {
   void ReadSharedStrings(StringView partName);
   void ReadWorkbook(StringView partName);
   void ReadWorksheet(SpreadSheetTableView& sheet, int32_t sheetIndex, StringView partName);
+  struct WorksheetReading;
   void ReadExternalLink(StringView partName);
   void ReadExternalSheetData(SpreadSheetExternalSheetCache& sheet, XlsxPartWalker& w);
   void ReadMetadata(StringView partName);
@@ -1148,6 +1149,418 @@ void SpreadSheetXLSXReader::Impl::ReadMetadata(StringView partName) {
 
 // ---- Worksheets ---------------------------------------------------------------------------------
 
+// ---- Worksheets ---------------------------------------------------------------------------------
+
+// One worksheet part being read: the sheet, the part's walker and relationships, and the
+// cell being read. Each element of the worksheet has its handler (kWorksheetElements);
+// the print settings' elements go to the print reader.
+struct SpreadSheetXLSXReader::Impl::WorksheetReading {
+  WorksheetReading(Impl& i, SpreadSheetTableView& s, int32_t index, XlsxPartWalker& walker,
+                   const XLSXRelationships& relationships)
+      : impl(i),
+        book(i.Book()),
+        sheet(s),
+        sheetIndex(index),
+        w(walker),
+        rels(relationships),
+        rows(s.Rows()),
+        columns(s.Columns()),
+        conditionalFormatting(i.owner, s, [&i](int32_t styleIndex) -> SpreadSheetCellStyleHandle* {
+          return styleIndex >= 0 && static_cast<size_t>(styleIndex) < i.dxfStyles.Size()
+                     ? i.dxfStyles.At(static_cast<size_t>(styleIndex))
+                     : nullptr;
+        }) {}
+
+  Impl& impl;
+  CustomSpreadSheet& book;
+  SpreadSheetTableView& sheet;
+  int32_t sheetIndex;
+  XlsxPartWalker& w;
+  const XLSXRelationships& rels;
+  SpreadSheetTableRows& rows;
+  SpreadSheetTableColumns& columns;
+  XlsxConditionalFormattingReader conditionalFormatting;
+  // The cell being read and how its value text is taken.
+  SpreadSheetCell* cell = nullptr;
+  SpreadSheetXLSXCellType valueType = SpreadSheetXLSXCellType::sxctUnknown;
+
+  // The handler of each element of a worksheet, by its name.
+  struct Element {
+    std::string_view Name;
+    void (WorksheetReading::*Read)();
+  };
+  static const Element kElements[];
+  void ReadElement(std::string_view name);
+
+  SpreadSheetCellStyleHandle* StyleAt(int32_t index);
+  void ReadView();
+  void SetValue(const std::string& text);
+  void ReadInline();
+  void ReadCell(SpreadSheetTableRow* row);
+
+  // The worksheet's elements.
+  void SheetProperties();
+  void SheetViews();
+  void SheetFormat();
+  void Columns();
+  void SheetData();
+  void MergeCells();
+  void Hyperlinks();
+  void ConditionalFormatting() { conditionalFormatting.ReadConditionalFormatting(w, false); }
+  void ExtensionList() { conditionalFormatting.ReadExtensionList(w); }
+  void Drawing();
+  void OleObjects();
+  void LegacyDrawing();
+};
+
+const SpreadSheetXLSXReader::Impl::WorksheetReading::Element
+    SpreadSheetXLSXReader::Impl::WorksheetReading::kElements[] = {
+        {"sheetPr", &WorksheetReading::SheetProperties},
+        {"sheetViews", &WorksheetReading::SheetViews},
+        {"sheetFormatPr", &WorksheetReading::SheetFormat},
+        {"cols", &WorksheetReading::Columns},
+        {"sheetData", &WorksheetReading::SheetData},
+        {"mergeCells", &WorksheetReading::MergeCells},
+        {"hyperlinks", &WorksheetReading::Hyperlinks},
+        {"conditionalFormatting", &WorksheetReading::ConditionalFormatting},
+        {"extLst", &WorksheetReading::ExtensionList},
+        {"drawing", &WorksheetReading::Drawing},
+        {"oleObjects", &WorksheetReading::OleObjects},
+        {"legacyDrawing", &WorksheetReading::LegacyDrawing},
+};
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadElement(std::string_view name) {
+  for (const Element& element : kElements)
+    if (element.Name == name) return (this->*element.Read)();
+  XlsxReadWorksheetPrintElement(w, name, sheet);
+}
+
+SpreadSheetCellStyleHandle* SpreadSheetXLSXReader::Impl::WorksheetReading::StyleAt(int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < impl.styles.Size())
+    return impl.styles.At(static_cast<size_t>(index));
+  // A styles part without cell formats (or none): every cell has the default style.
+  if (impl.styles.Size() == 0) return nullptr;
+  impl.Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
+  return nullptr;
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadView() {
+  const String topLeft = w.Attr("topLeftCell");
+  sheet.Options().SetZoomFactor(w.AttrInt("zoomScaleNormal", 100));
+  using S = SpreadSheetTableViewOptions;
+  const auto setting = [&](const char* attr, S::Setting s) {
+    if (w.HasAttr(attr))
+      sheet.Options().Set(
+          s, XlsxParseBool(w.Attr(attr), false) ? DefaultBoolean::bTrue : DefaultBoolean::bFalse);
+  };
+  setting("showZeros", S::ZeroValues);
+  setting("showFormulas", S::ShowFormulas);
+  setting("showGridLines", S::GridLines);
+  setting("showRowColHeaders", S::Headers);
+  setting("rightToLeft", S::RightToLeftLayout);
+  if (w.AttrBool("tabSelected", false)) sheet.SetActive(true);
+  String activePane;
+  w.ForEachChild([&](std::string_view name) {
+    if (name == "pane") {
+      activePane = w.Attr("activePane");
+      int32_t frozenColumn = w.AttrInt("xSplit", 0) - 1;
+      int32_t frozenRow = w.AttrInt("ySplit", 0) - 1;
+      int32_t row = 0, column = 0;
+      if (XlsxParseCellReference(topLeft, row, column)) {
+        if (frozenColumn >= 0) frozenColumn += column;
+        if (frozenRow >= 0) frozenRow += row;
+      }
+      frozenColumn = std::min(frozenColumn, kMaxColumnIndex - 1);
+      frozenRow = std::min(frozenRow, kMaxRowIndex - 1);
+      sheet.FreezePanes(frozenRow, frozenColumn);
+    } else if (name == "selection") {
+      if (!SameText(w.Attr("pane"), activePane)) return;
+      SpreadSheetTableViewSelection& selection = sheet.Selection();
+      selection.Clear();
+      int32_t focusRow = -1, focusColumn = -1;
+      if (!XlsxParseCellReference(w.Attr("activeCell"), focusRow, focusColumn))
+        focusRow = focusColumn = -1;
+      const String sqref = w.Attr("sqref");
+      std::vector<Area> added;
+      size_t i = 0;
+      while (i < sqref.size()) {
+        while (i < sqref.size() && sqref[i] == u' ') ++i;
+        size_t e = i;
+        while (e < sqref.size() && sqref[e] != u' ') ++e;
+        if (e > i) {
+          Area area = ParseArea(StringView(sqref).substr(i, e - i));
+          if (area.Left >= 0 && area.Top >= 0) {
+            if (area.Left == 0 && area.Right >= kMaxColumnIndex) area.Right = 2147483647;
+            if (area.Top == 0 && area.Bottom >= kMaxRowIndex) area.Bottom = 2147483647;
+            if (std::find(added.begin(), added.end(), area) == added.end()) {
+              added.push_back(area);
+              selection.Add(area, SpreadSheetShiftState::Ctrl, focusRow, focusColumn);
+            }
+          }
+        }
+        i = e;
+      }
+    }
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::Columns() {
+  book.SetState(SpreadSheetState::sssReadingCells, true);
+  w.ForEachChild([&](std::string_view name) {
+    if (name != "col") return;
+    const int32_t first = std::min(w.AttrInt("min", 0) - 1, kMaxColumnIndex);
+    const int32_t last = std::min(w.AttrInt("max", 0) - 1, kMaxColumnIndex);
+    if (last < 0 || first < 0 || first > last) return;
+    if (w.HasAttr("outlineLevel")) {
+      const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
+      if (level >= 0) SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(columns, first, level, last);
+    }
+    if (w.HasAttr("collapsed") && first > 0)
+      if (SpreadSheetTableItemGroup* group = columns.Groups().Find(first - 1))
+        group->SetCollapsedByUser(w.AttrBool("collapsed", false));
+    const bool hasWidth = w.HasAttr("width");
+    const int32_t width =
+        hasWidth ? impl.owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("width", 0)) : 0;
+    const bool customWidth = w.AttrBool("customWidth", false);
+    const int32_t styleIndex = w.AttrInt("style", -1);
+    SpreadSheetCellStyleHandle* style = styleIndex >= 0 ? StyleAt(styleIndex) : nullptr;
+    const bool hidden = w.AttrBool("hidden", false);
+    if (last == kMaxColumnIndex && (first == 0 || first == columns.Count())) {
+      if (hasWidth) sheet.Options().SetDefaultColumnWidth(width);
+      if (style) book.DefaultCellStyle().SetHandle(style);
+      return;
+    }
+    for (int32_t c = first; c <= last; ++c) {
+      SpreadSheetTableColumn* column = columns.CreateColumn(c);
+      if (style) column->Style().SetHandle(style);
+      // A width that is the default one and not the user's keeps the default size.
+      if (hasWidth && (customWidth || width != sheet.Options().DefaultColumnWidth()))
+        column->RestoreState(width, false, customWidth, !hidden);
+      else
+        column->SetVisible(!hidden);
+    }
+  });
+  book.SetState(SpreadSheetState::sssReadingCells, false);
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::SetValue(const std::string& text) {
+  using T = SpreadSheetXLSXCellType;
+  double number = 0;
+  switch (valueType) {
+    case T::sxctUndefined:
+      if (XlsxParseFloatUtf8(text, number))
+        cell->SetAsFloat(number);
+      else
+        cell->SetAsString(core::U16(text));
+      break;
+    case T::sxctBoolean:
+      cell->SetAsBoolean(XlsxParseBoolUtf8(text, false));
+      break;
+    case T::sxctError: {
+      SpreadSheetFormulaErrorCode code;
+      const String error = core::U16(text);
+      if (TryTextToErrorCode(error, code))
+        cell->SetAsError(code);
+      else
+        cell->SetAsString(error);
+      break;
+    }
+    case T::sxctFloat:
+      if (XlsxParseFloatUtf8(text, number)) cell->SetAsFloat(number);
+      break;
+    case T::sxctSharedString: {
+      const int32_t index = XlsxParseIntUtf8(text, -1);
+      if (index >= 0 && static_cast<size_t>(index) < impl.sharedStrings.Size())
+        cell->SetAsSharedString(impl.sharedStrings.At(static_cast<size_t>(index)));
+      else
+        impl.Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(index),
+                      Msg::ssmtWarning);
+      break;
+    }
+    case T::sxctString:
+      cell->SetAsString(XmlConvert::DecodeEscapes(core::U16(text)));
+      break;
+    case T::sxctDateTime:
+      if (IsoDateTimeSerial(text, impl.date1904, number)) cell->SetAsFloat(number);
+      break;
+    default:
+      break;
+  }
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadInline() {
+  cell->SetAsSharedString(impl.ReadRichText(w));
+  valueType = SpreadSheetXLSXCellType::sxctRichText;
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow* row) {
+  const std::string* reference = w.AttrUtf8("r");
+  int32_t column;
+  if (!reference || reference->empty()) {
+    SpreadSheetCell* lastCell = row->LastCell();
+    column = lastCell ? lastCell->ColumnIndex() + 1 : 0;
+    if (column > kMaxColumnIndex) {
+      impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", IntText(column + 1));
+      column = 0;
+    }
+  } else {
+    column = XlsxParseColumnOfReferenceUtf8(*reference);
+    if (column < 0 || column > kMaxColumnIndex) {
+      impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(*reference));
+      column = 0;
+    }
+  }
+  impl.owner.CountCell();
+  cell = row->CreateCell(column);
+  const int32_t s = w.AttrInt("s", -1);
+  if (s >= 0)
+    if (SpreadSheetCellStyleHandle* style = StyleAt(s)) cell->SetStyleHandle(style);
+  valueType = CellTypeOf(w.AttrUtf8("t"));
+  w.ForEachChild([&](std::string_view name) {
+    if (name == "v") {
+      // A "v" may hold an inline string; a text value keeps its blanks.
+      const bool normalise = valueType != SpreadSheetXLSXCellType::sxctString;
+      SetValue(w.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
+        if (inner == "is") ReadInline();
+      }));
+    } else if (name == "f") {
+      const String type = w.Attr("t");
+      const Area area = ParseArea(w.Attr("ref"));
+      const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
+      const bool isArray = SameText(type, u"array");
+      if (isArray) impl.owner.CountArrayElements(area);
+      const String text = XmlConvert::DecodeEscapes(w.Text(true));
+      // The value that follows is the result the file stored for the formula.
+      impl.formulas.AddFormula(cell, sheetIndex, text, area, shared, isArray);
+    } else if (name == "is") {
+      ReadInline();
+    }
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
+  book.SetState(SpreadSheetState::sssReadingCells, true);
+  w.ForEachChild([&](std::string_view name) {
+    if (name != "row") return;
+    int32_t index = -1;
+    if (const std::string* text = w.AttrUtf8("r")) {
+      int64_t r = 0;
+      if (!ParseInt64(core::U16(*text), r) || r > kMaxRowNumber) {
+        impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", core::U16(*text));
+        return;
+      }
+      index = static_cast<int32_t>(r - 1);
+    }
+    if (index < 0) index = rows.LastIndex() + 1;
+    if (index > kMaxRowIndex) {
+      impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", IntText(int64_t{index} + 1));
+      return;
+    }
+    SpreadSheetTableRow* row = rows.CreateRow(index);
+    if (w.HasAttr("outlineLevel")) {
+      const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
+      if (level >= 0) SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(rows, index, level);
+    }
+    if (w.HasAttr("collapsed") && index > 0)
+      if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
+        group->SetCollapsedByUser(w.AttrBool("collapsed", false));
+    const bool hidden = w.AttrBool("hidden", false);
+    if (w.HasAttr("ht")) {
+      const int32_t height =
+          ValueUnitsHelper::PointsToPixels(std::clamp(w.AttrFloat("ht", 0), 0.0, 10000.0));
+      row->RestoreState(height, false, w.AttrBool("customHeight", false), !hidden);
+    } else if (hidden) {
+      row->SetVisible(false);
+    }
+    if (w.AttrBool("customFormat", false))
+      if (SpreadSheetCellStyleHandle* style = StyleAt(w.AttrInt("s", 0)))
+        row->Style().SetHandle(style);
+    w.ForEachChild([&](std::string_view child) {
+      if (child == "c") ReadCell(row);
+    });
+  });
+  book.SetState(SpreadSheetState::sssReadingCells, false);
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetProperties() {
+  w.ForEachChild([&](std::string_view child) {
+    if (child == "pageSetUpPr") XlsxReadPageSetUpPr(w, sheet);
+    if (child != "outlinePr") return;
+    using P = SpreadSheetTableItemGroupExpandButtonPosition;
+    if (!w.AttrBool("summaryRight", true))
+      columns.Groups().SetExpandButtonPosition(P::gebpGroupStart);
+    if (!w.AttrBool("summaryBelow", true)) rows.Groups().SetExpandButtonPosition(P::gebpGroupStart);
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetViews() {
+  w.ForEachChild([&](std::string_view child) {
+    if (child == "sheetView") ReadView();
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetFormat() {
+  if (w.HasAttr("defaultColWidth"))
+    sheet.Options().SetDefaultColumnWidth(
+        impl.owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("defaultColWidth", 0)));
+  else
+    sheet.Options().SetDefaultColumnWidth(impl.owner.ColumnWidthHelper().CharsNumberToPixels(
+                                              std::clamp(w.AttrInt("baseColWidth", 8), 0, 255)) +
+                                          3);
+  if (w.AttrBool("customHeight", true))
+    sheet.Options().SetDefaultRowHeight(ValueUnitsHelper::PointsToPixels(
+        std::clamp(w.AttrFloat("defaultRowHeight", 0), 0.0, 10000.0)));
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::MergeCells() {
+  w.ForEachChild([&](std::string_view child) {
+    if (child != "mergeCell") return;
+    const Area area = ParseArea(w.Attr("ref"));
+    if (area.Left >= 0 && area.Top >= 0 && area.Right >= 0 && area.Bottom >= 0)
+      sheet.MergedCells().Add(area);
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::Hyperlinks() {
+  w.ForEachChild([&](std::string_view child) {
+    if (child != "hyperlink") return;
+    const Area area = ParseArea(w.Attr("ref"));
+    if (area.Left < 0 || area.Top < 0) return;
+    SpreadSheetHyperlink* link = sheet.Hyperlinks().Add(area);
+    if (w.HasAttr("display")) link->SetDisplayText(w.Attr("display"));
+    if (w.HasAttr("tooltip")) link->SetScreenTip(w.Attr("tooltip"));
+    String value;
+    if (w.HasAttr("location")) {
+      value = w.Attr("location");
+      if (value.empty() || value[0] != u'=') value = u"=" + value;
+    } else if (const XLSXRelationship* rel = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships))) {
+      value = rel->Target;
+    }
+    impl.hyperlinks.emplace_back(value, link);
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::Drawing() {
+  if (const XLSXRelationship* drawing = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
+    XlsxReadDrawing(impl.owner, drawing->Target, sheet);
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::OleObjects() {
+  // An embedded object's data is not kept (an alternate content wraps one object).
+  w.ForEachChild([&](std::string_view child) {
+    if (child == "oleObject" || child == "AlternateContent")
+      book.DroppedContent.Add(core::DroppedContentKind::EmbeddedObject);
+  });
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::LegacyDrawing() {
+  // The comments first, then the boxes of their VML drawing.
+  if (const XLSXRelationship* comments = rels.FindByType(xlsx_rel::kComments))
+    XlsxReadComments(impl.owner, comments->Target, sheet);
+  if (const XLSXRelationship* vml = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
+    XlsxReadCommentShapes(impl.owner, vml->Target, sheet);
+}
+
 void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int32_t sheetIndex,
                                                 StringView partName) {
   CustomSpreadSheet& book = Book();
@@ -1158,345 +1571,9 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
       book.DroppedContent.Add(core::DroppedContentKind::PivotTable);
   auto walker = OpenPart(partName);
   XlsxPartWalker& w = *walker;
-  SpreadSheetTableRows& rows = sheet.Rows();
-  SpreadSheetTableColumns& columns = sheet.Columns();
-
-  const auto styleAt = [&](int32_t index) -> SpreadSheetCellStyleHandle* {
-    if (index >= 0 && static_cast<size_t>(index) < styles.Size())
-      return styles.At(static_cast<size_t>(index));
-    // A styles part without cell formats (or none): every cell has the default style.
-    if (styles.Size() == 0) return nullptr;
-    Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
-    return nullptr;
-  };
-  XlsxConditionalFormattingReader conditionalFormatting(
-      owner, sheet, [&](int32_t index) -> SpreadSheetCellStyleHandle* {
-        return index >= 0 && static_cast<size_t>(index) < dxfStyles.Size()
-                   ? dxfStyles.At(static_cast<size_t>(index))
-                   : nullptr;
-      });
-
-  const auto readView = [&] {
-    const String topLeft = w.Attr("topLeftCell");
-    sheet.Options().SetZoomFactor(w.AttrInt("zoomScaleNormal", 100));
-    using S = SpreadSheetTableViewOptions;
-    const auto setting = [&](const char* attr, S::Setting s) {
-      if (w.HasAttr(attr))
-        sheet.Options().Set(
-            s, XlsxParseBool(w.Attr(attr), false) ? DefaultBoolean::bTrue : DefaultBoolean::bFalse);
-    };
-    setting("showZeros", S::ZeroValues);
-    setting("showFormulas", S::ShowFormulas);
-    setting("showGridLines", S::GridLines);
-    setting("showRowColHeaders", S::Headers);
-    setting("rightToLeft", S::RightToLeftLayout);
-    if (w.AttrBool("tabSelected", false)) sheet.SetActive(true);
-    String activePane;
-    w.ForEachChild([&](std::string_view name) {
-      if (name == "pane") {
-        activePane = w.Attr("activePane");
-        int32_t frozenColumn = w.AttrInt("xSplit", 0) - 1;
-        int32_t frozenRow = w.AttrInt("ySplit", 0) - 1;
-        int32_t row = 0, column = 0;
-        if (XlsxParseCellReference(topLeft, row, column)) {
-          if (frozenColumn >= 0) frozenColumn += column;
-          if (frozenRow >= 0) frozenRow += row;
-        }
-        frozenColumn = std::min(frozenColumn, kMaxColumnIndex - 1);
-        frozenRow = std::min(frozenRow, kMaxRowIndex - 1);
-        sheet.FreezePanes(frozenRow, frozenColumn);
-      } else if (name == "selection") {
-        if (!SameText(w.Attr("pane"), activePane)) return;
-        SpreadSheetTableViewSelection& selection = sheet.Selection();
-        selection.Clear();
-        int32_t focusRow = -1, focusColumn = -1;
-        if (!XlsxParseCellReference(w.Attr("activeCell"), focusRow, focusColumn))
-          focusRow = focusColumn = -1;
-        const String sqref = w.Attr("sqref");
-        std::vector<Area> added;
-        size_t i = 0;
-        while (i < sqref.size()) {
-          while (i < sqref.size() && sqref[i] == u' ') ++i;
-          size_t e = i;
-          while (e < sqref.size() && sqref[e] != u' ') ++e;
-          if (e > i) {
-            Area area = ParseArea(StringView(sqref).substr(i, e - i));
-            if (area.Left >= 0 && area.Top >= 0) {
-              if (area.Left == 0 && area.Right >= kMaxColumnIndex) area.Right = 2147483647;
-              if (area.Top == 0 && area.Bottom >= kMaxRowIndex) area.Bottom = 2147483647;
-              if (std::find(added.begin(), added.end(), area) == added.end()) {
-                added.push_back(area);
-                selection.Add(area, SpreadSheetShiftState::Ctrl, focusRow, focusColumn);
-              }
-            }
-          }
-          i = e;
-        }
-      }
-    });
-  };
-
-  const auto readColumns = [&] {
-    book.SetState(SpreadSheetState::sssReadingCells, true);
-    w.ForEachChild([&](std::string_view name) {
-      if (name != "col") return;
-      const int32_t first = std::min(w.AttrInt("min", 0) - 1, kMaxColumnIndex);
-      const int32_t last = std::min(w.AttrInt("max", 0) - 1, kMaxColumnIndex);
-      if (last < 0 || first < 0 || first > last) return;
-      if (w.HasAttr("outlineLevel")) {
-        const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
-        if (level >= 0)
-          SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(columns, first, level, last);
-      }
-      if (w.HasAttr("collapsed") && first > 0)
-        if (SpreadSheetTableItemGroup* group = columns.Groups().Find(first - 1))
-          group->SetCollapsedByUser(w.AttrBool("collapsed", false));
-      const bool hasWidth = w.HasAttr("width");
-      const int32_t width =
-          hasWidth ? owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("width", 0)) : 0;
-      const bool customWidth = w.AttrBool("customWidth", false);
-      const int32_t styleIndex = w.AttrInt("style", -1);
-      SpreadSheetCellStyleHandle* style = styleIndex >= 0 ? styleAt(styleIndex) : nullptr;
-      const bool hidden = w.AttrBool("hidden", false);
-      if (last == kMaxColumnIndex && (first == 0 || first == columns.Count())) {
-        if (hasWidth) sheet.Options().SetDefaultColumnWidth(width);
-        if (style) book.DefaultCellStyle().SetHandle(style);
-        return;
-      }
-      for (int32_t c = first; c <= last; ++c) {
-        SpreadSheetTableColumn* column = columns.CreateColumn(c);
-        if (style) column->Style().SetHandle(style);
-        // A width that is the default one and not the user's keeps the default size.
-        if (hasWidth && (customWidth || width != sheet.Options().DefaultColumnWidth()))
-          column->RestoreState(width, false, customWidth, !hidden);
-        else
-          column->SetVisible(!hidden);
-      }
-    });
-    book.SetState(SpreadSheetState::sssReadingCells, false);
-  };
-
-  // The cell being read and how its value text is taken.
-  SpreadSheetCell* cell = nullptr;
-  SpreadSheetXLSXCellType valueType = SpreadSheetXLSXCellType::sxctUnknown;
-  const auto setValue = [&](const std::string& text) {
-    using T = SpreadSheetXLSXCellType;
-    double number = 0;
-    switch (valueType) {
-      case T::sxctUndefined:
-        if (XlsxParseFloatUtf8(text, number))
-          cell->SetAsFloat(number);
-        else
-          cell->SetAsString(core::U16(text));
-        break;
-      case T::sxctBoolean:
-        cell->SetAsBoolean(XlsxParseBoolUtf8(text, false));
-        break;
-      case T::sxctError: {
-        SpreadSheetFormulaErrorCode code;
-        const String error = core::U16(text);
-        if (TryTextToErrorCode(error, code))
-          cell->SetAsError(code);
-        else
-          cell->SetAsString(error);
-        break;
-      }
-      case T::sxctFloat:
-        if (XlsxParseFloatUtf8(text, number)) cell->SetAsFloat(number);
-        break;
-      case T::sxctSharedString: {
-        const int32_t index = XlsxParseIntUtf8(text, -1);
-        if (index >= 0 && static_cast<size_t>(index) < sharedStrings.Size())
-          cell->SetAsSharedString(sharedStrings.At(static_cast<size_t>(index)));
-        else
-          Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(index), Msg::ssmtWarning);
-        break;
-      }
-      case T::sxctString:
-        cell->SetAsString(XmlConvert::DecodeEscapes(core::U16(text)));
-        break;
-      case T::sxctDateTime:
-        if (IsoDateTimeSerial(text, date1904, number)) cell->SetAsFloat(number);
-        break;
-      default:
-        break;
-    }
-  };
-  const auto readInline = [&] {
-    cell->SetAsSharedString(ReadRichText(w));
-    valueType = SpreadSheetXLSXCellType::sxctRichText;
-  };
-  const auto readCell = [&](SpreadSheetTableRow* row) {
-    const std::string* reference = w.AttrUtf8("r");
-    int32_t column;
-    if (!reference || reference->empty()) {
-      SpreadSheetCell* lastCell = row->LastCell();
-      column = lastCell ? lastCell->ColumnIndex() + 1 : 0;
-      if (column > kMaxColumnIndex) {
-        Resource(u"sqeSpreadSheetColumnIndexIsInvalid", IntText(column + 1));
-        column = 0;
-      }
-    } else {
-      column = XlsxParseColumnOfReferenceUtf8(*reference);
-      if (column < 0 || column > kMaxColumnIndex) {
-        Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(*reference));
-        column = 0;
-      }
-    }
-    owner.CountCell();
-    cell = row->CreateCell(column);
-    const int32_t s = w.AttrInt("s", -1);
-    if (s >= 0)
-      if (SpreadSheetCellStyleHandle* style = styleAt(s)) cell->SetStyleHandle(style);
-    valueType = CellTypeOf(w.AttrUtf8("t"));
-    w.ForEachChild([&](std::string_view name) {
-      if (name == "v") {
-        // A "v" may hold an inline string; a text value keeps its blanks.
-        const bool normalise = valueType != SpreadSheetXLSXCellType::sxctString;
-        setValue(w.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
-          if (inner == "is") readInline();
-        }));
-      } else if (name == "f") {
-        const String type = w.Attr("t");
-        const Area reference = ParseArea(w.Attr("ref"));
-        const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
-        const bool isArray = SameText(type, u"array");
-        if (isArray) owner.CountArrayElements(reference);
-        const String text = XmlConvert::DecodeEscapes(w.Text(true));
-        // The value that follows is the result the file stored for the formula.
-        formulas.AddFormula(cell, sheetIndex, text, reference, shared, isArray);
-      } else if (name == "is") {
-        readInline();
-      }
-    });
-  };
-
-  const auto readRows = [&] {
-    book.SetState(SpreadSheetState::sssReadingCells, true);
-    w.ForEachChild([&](std::string_view name) {
-      if (name != "row") return;
-      int32_t index = -1;
-      if (const std::string* text = w.AttrUtf8("r")) {
-        int64_t r = 0;
-        if (!ParseInt64(core::U16(*text), r) || r > kMaxRowNumber) {
-          Resource(u"sqeSpreadSheetRowIndexIsInvalid", core::U16(*text));
-          return;
-        }
-        index = static_cast<int32_t>(r - 1);
-      }
-      if (index < 0) index = rows.LastIndex() + 1;
-      if (index > kMaxRowIndex) {
-        Resource(u"sqeSpreadSheetRowIndexIsInvalid", IntText(int64_t{index} + 1));
-        return;
-      }
-      SpreadSheetTableRow* row = rows.CreateRow(index);
-      if (w.HasAttr("outlineLevel")) {
-        const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
-        if (level >= 0) SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(rows, index, level);
-      }
-      if (w.HasAttr("collapsed") && index > 0)
-        if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
-          group->SetCollapsedByUser(w.AttrBool("collapsed", false));
-      const bool hidden = w.AttrBool("hidden", false);
-      if (w.HasAttr("ht")) {
-        const int32_t height =
-            ValueUnitsHelper::PointsToPixels(std::clamp(w.AttrFloat("ht", 0), 0.0, 10000.0));
-        row->RestoreState(height, false, w.AttrBool("customHeight", false), !hidden);
-      } else if (hidden) {
-        row->SetVisible(false);
-      }
-      if (w.AttrBool("customFormat", false))
-        if (SpreadSheetCellStyleHandle* style = styleAt(w.AttrInt("s", 0)))
-          row->Style().SetHandle(style);
-      w.ForEachChild([&](std::string_view child) {
-        if (child == "c") readCell(row);
-      });
-    });
-    book.SetState(SpreadSheetState::sssReadingCells, false);
-  };
-
-  if (w.ReadRoot()) {
-    w.ForEachChild([&](std::string_view name) {
-      if (name == "sheetPr") {
-        w.ForEachChild([&](std::string_view child) {
-          if (child == "pageSetUpPr") XlsxReadPageSetUpPr(w, sheet);
-          if (child != "outlinePr") return;
-          using P = SpreadSheetTableItemGroupExpandButtonPosition;
-          if (!w.AttrBool("summaryRight", true))
-            columns.Groups().SetExpandButtonPosition(P::gebpGroupStart);
-          if (!w.AttrBool("summaryBelow", true))
-            rows.Groups().SetExpandButtonPosition(P::gebpGroupStart);
-        });
-      } else if (name == "sheetViews") {
-        w.ForEachChild([&](std::string_view child) {
-          if (child == "sheetView") readView();
-        });
-      } else if (name == "sheetFormatPr") {
-        if (w.HasAttr("defaultColWidth"))
-          sheet.Options().SetDefaultColumnWidth(
-              owner.ColumnWidthHelper().WidthToPixels(w.AttrFloat("defaultColWidth", 0)));
-        else
-          sheet.Options().SetDefaultColumnWidth(
-              owner.ColumnWidthHelper().CharsNumberToPixels(
-                  std::clamp(w.AttrInt("baseColWidth", 8), 0, 255)) +
-              3);
-        if (w.AttrBool("customHeight", true))
-          sheet.Options().SetDefaultRowHeight(ValueUnitsHelper::PointsToPixels(
-              std::clamp(w.AttrFloat("defaultRowHeight", 0), 0.0, 10000.0)));
-      } else if (name == "cols") {
-        readColumns();
-      } else if (name == "sheetData") {
-        readRows();
-      } else if (name == "mergeCells") {
-        w.ForEachChild([&](std::string_view child) {
-          if (child != "mergeCell") return;
-          const Area area = ParseArea(w.Attr("ref"));
-          if (area.Left >= 0 && area.Top >= 0 && area.Right >= 0 && area.Bottom >= 0)
-            sheet.MergedCells().Add(area);
-        });
-      } else if (name == "hyperlinks") {
-        w.ForEachChild([&](std::string_view child) {
-          if (child != "hyperlink") return;
-          const Area area = ParseArea(w.Attr("ref"));
-          if (area.Left < 0 || area.Top < 0) return;
-          SpreadSheetHyperlink* link = sheet.Hyperlinks().Add(area);
-          if (w.HasAttr("display")) link->SetDisplayText(w.Attr("display"));
-          if (w.HasAttr("tooltip")) link->SetScreenTip(w.Attr("tooltip"));
-          String value;
-          if (w.HasAttr("location")) {
-            value = w.Attr("location");
-            if (value.empty() || value[0] != u'=') value = u"=" + value;
-          } else if (const XLSXRelationship* rel =
-                         rels.Find(w.AttrNs("id", xlsx_ns::kRelationships))) {
-            value = rel->Target;
-          }
-          hyperlinks.emplace_back(value, link);
-        });
-      } else if (name == "conditionalFormatting") {
-        conditionalFormatting.ReadConditionalFormatting(w, false);
-      } else if (name == "extLst") {
-        conditionalFormatting.ReadExtensionList(w);
-      } else if (name == "drawing") {
-        if (const XLSXRelationship* drawing = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
-          XlsxReadDrawing(owner, drawing->Target, sheet);
-      } else if (name == "oleObjects") {
-        // An embedded object's data is not kept (an alternate content wraps one object).
-        w.ForEachChild([&](std::string_view child) {
-          if (child == "oleObject" || child == "AlternateContent")
-            book.DroppedContent.Add(core::DroppedContentKind::EmbeddedObject);
-        });
-      } else if (name == "legacyDrawing") {
-        // The comments first, then the boxes of their VML drawing.
-        if (const XLSXRelationship* comments = rels.FindByType(xlsx_rel::kComments))
-          XlsxReadComments(owner, comments->Target, sheet);
-        if (const XLSXRelationship* vml = rels.Find(w.AttrNs("id", xlsx_ns::kRelationships)))
-          XlsxReadCommentShapes(owner, vml->Target, sheet);
-      } else {
-        XlsxReadWorksheetPrintElement(w, name, sheet);
-      }
-    });
-  }
-  conditionalFormatting.Finish();
+  WorksheetReading reading(*this, sheet, sheetIndex, w, rels);
+  if (w.ReadRoot()) w.ForEachChild([&](std::string_view name) { reading.ReadElement(name); });
+  reading.conditionalFormatting.Finish();
   book.SetState(SpreadSheetState::sssReadingCells, false);
   CheckWalk(w);
 }
