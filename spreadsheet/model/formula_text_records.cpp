@@ -45,10 +45,13 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
     throw SpreadSheetError(
         core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
   SpreadSheetFormula* formula = Cell->GetAsFormula();
-  if (!parser.R1C1Reference())
-    formula->OffsetReferences(Cell->RowIndex() - Anchor.Y, Cell->ColumnIndex() - Anchor.X);
+  const int32_t rowDelta = Cell->RowIndex() - Anchor.Y,
+                columnDelta = Cell->ColumnIndex() - Anchor.X;
+  const bool moved = !parser.R1C1Reference() && (rowDelta != 0 || columnDelta != 0);
+  if (!parser.R1C1Reference()) formula->OffsetReferences(rowDelta, columnDelta);
   formula->SetIsArrayFormula(IsArray);
-  formula->SetSourceText(formula->AsText());
+  // A formula neither moved nor made an array has the text its cell took it with.
+  if (moved || IsArray) formula->SetSourceText(formula->AsText());
   SpreadSheetTableView* view = Cell->View();
   if (IsArray) view->AddArrayFormula(formula, Reference);
   if (IsShared) {
