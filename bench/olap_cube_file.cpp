@@ -2,7 +2,8 @@
 // 100,000 and 1,000,000 values, three integers, two doubles, a date and a date-time)
 // built in memory, saved and loaded with and without compression (records and MiB per
 // second, peak resident memory), a 100,000-record file appended to it, and a save through
-// a filter that passes half the records. A short run takes a tenth of every size.
+// a filter that passes half the records. A short run takes a hundredth of every size (the
+// compressed saves alone would take seconds at a tenth).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -100,7 +101,7 @@ std::unique_ptr<olap::Cube> BuildCube(int32_t first, int32_t count) {
 }
 
 int32_t Records() {
-  return qv::bench::Scaled32(1000000);
+  return qv::bench::Scaled32(1000000, 100);
 }
 
 olap::Cube& SharedCube() {
@@ -189,7 +190,7 @@ BENCHMARK(BM_LoadCubeStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 
 // A file of 100,000 further records appended to a loaded copy of the cube.
 void BM_AppendCubeStream(benchmark::State& state) {
-  const int32_t appended = qv::bench::Scaled32(100000);
+  const int32_t appended = qv::bench::Scaled32(100000, 100);
   qv::core::MemoryStream file;
   BuildCube(Records(), appended)->SaveToStream(file, olap::CompressionLevel::clMax);
   const qv::core::MemoryStream& base = SavedCube(olap::CompressionLevel::clNone);

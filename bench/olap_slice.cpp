@@ -5,7 +5,7 @@
 // 1,000,000 records built, re-sorted, cut by Top-N, collapsed and expanded, and its cells
 // read; highlight statistics and every highlight kind over 100,000 cells; a schema of 200
 // fields with 100,000 filtered values saved and loaded. A short run
-// takes a tenth of every size.
+// takes a tenth of every size, and a hundredth of the pivot's records and rows read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -238,8 +238,15 @@ double PeakResidentMiB() {
   return kib / 1024;
 }
 
+// The pivot's records: in a short run a hundredth, as building and reading the pivot are the
+// slowest steps of the program.
+int32_t PivotRecords() {
+  return qv::bench::Scaled32(1000000, 100);
+}
+
 DoubleCube& PivotCube() {
-  static DoubleCube* cube = new DoubleCube(Values(), {10, 100, 1000, 12, 31, 5000, Values()});
+  static DoubleCube* cube =
+      new DoubleCube(PivotRecords(), {10, 100, 1000, 12, 31, 5000, PivotRecords()});
   return *cube;
 }
 
@@ -318,7 +325,7 @@ BENCHMARK(BM_PivotResort)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 // as each of these rebuilds computes the cells twice.
 void BM_PivotTopN(benchmark::State& state) {
   static DoubleCube* cube =
-      new DoubleCube(Values() / 10, {10, 100, 1000, 12, 31, 5000, Values() / 10});
+      new DoubleCube(PivotRecords() / 10, {10, 100, 1000, 12, 31, 5000, PivotRecords() / 10});
   olap::Slice slice;
   slice.SetCube(&cube->cube);
   slice.BeginUpdate();
@@ -375,11 +382,13 @@ void BM_PivotTraverseOneScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PivotTraverseOneScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The cell record of every visible cell of the first 20,000 rows, as the grid paints them.
+// The cell record of every visible cell of the first 20,000 rows (200 in a short run), as the
+// grid paints them.
 void BM_PivotVisibleCells(benchmark::State& state) {
   olap::Slice& slice = SharedPivot(state.range(0) == 1);
   const int32_t cols = slice.XAxisContainer().VisibleNodeCount();
-  const int32_t rows = std::min(slice.YAxisContainer().VisibleNodeCount(), 20000);
+  const int32_t rows =
+      std::min(slice.YAxisContainer().VisibleNodeCount(), qv::bench::Scaled32(20000, 100));
   int64_t cells = 0;
   for (auto _ : state) {
     for (int32_t row = 0; row < rows; ++row)

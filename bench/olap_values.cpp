@@ -1,5 +1,6 @@
 // The OLAP engine's value work at scale: comparing and hashing values of a kind, sorting
-// unique-value records, the sorted pointer list, formatting doubles and compressing.
+// unique-value records, the sorted pointer list, formatting doubles and compressing. A short
+// run takes a tenth of every size.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "olap/cube/formats.h"
 #include "olap/cube/lists.h"
@@ -20,16 +22,23 @@ namespace {
 namespace olap = qv::olap;
 using qv::core::Variant;
 
-constexpr int kValues = 1000000;
+int ValueCount() {
+  return qv::bench::Scaled32(1000000);
+}
+
+int ListCount() {
+  return qv::bench::Scaled32(100000);
+}
 
 // Records and value buffers of one kind, made once.
 struct KindData {
   explicit KindData(olap::DataType type) : values(type, true) {
+    const int valueCount = ValueCount();
     std::mt19937 random(11);
     const olap::DataTypeProcessor& p = values.GetDataTypeProcessor();
-    buffers.reserve(kValues);
-    records.reserve(kValues);
-    for (int i = 0; i < kValues; ++i) {
+    buffers.reserve(valueCount);
+    records.reserve(valueCount);
+    for (int i = 0; i < valueCount; ++i) {
       void* buffer = nullptr;
       void* copy = nullptr;
       if (type == olap::DataType::oldt_String || type == olap::DataType::oldt_WideString) {
@@ -79,16 +88,17 @@ void BM_CompareAndHash(benchmark::State& state) {
   const auto type = static_cast<olap::DataType>(state.range(0));
   KindData& data = DataOf(type);
   const olap::DataTypeProcessor& p = data.values.GetDataTypeProcessor();
+  const int valueCount = ValueCount();
   for (auto _ : state) {
     int64_t sum = 0;
-    for (int i = 1; i < kValues; ++i) {
+    for (int i = 1; i < valueCount; ++i) {
       sum +=
           p.Compare(data.records[static_cast<size_t>(i - 1)], data.records[static_cast<size_t>(i)]);
       sum += p.Hash(data.buffers[static_cast<size_t>(i)]);
     }
     benchmark::DoNotOptimize(sum);
   }
-  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetItemsProcessed(state.iterations() * valueCount);
   state.SetLabel(qv::core::U8(olap::DataTypeNames[state.range(0)]));
 }
 BENCHMARK(BM_CompareAndHash)
@@ -105,23 +115,25 @@ void BM_SortUValues(benchmark::State& state) {
     return p.Compare(a, b);
   };
   const int companions = static_cast<int>(state.range(0));
+  const int valueCount = ValueCount();
   for (auto _ : state) {
     state.PauseTiming();
     std::vector<olap::CommonUV*> main = data.records;
     std::vector<olap::CommonUV*> c1 = data.records, c2 = data.records;
     olap::CommonUV** arrays[] = {c1.data(), c2.data()};
     state.ResumeTiming();
-    olap::SortUValues(0, kValues - 1, main.data(), -1, companions, companions ? arrays : nullptr,
+    olap::SortUValues(0, valueCount - 1, main.data(), -1, companions, companions ? arrays : nullptr,
                       nullptr, compare);
     benchmark::DoNotOptimize(main.data());
   }
-  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetItemsProcessed(state.iterations() * valueCount);
 }
 BENCHMARK(BM_SortUValues)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OrderListAutoSortedAdds(benchmark::State& state) {
   std::mt19937 random(3);
-  std::vector<intptr_t> keys(100000);
+  const int count = ListCount();
+  std::vector<intptr_t> keys(static_cast<size_t>(count));
   for (auto& k : keys) k = static_cast<intptr_t>(random() % 1000000);
   for (auto _ : state) {
     olap::OrderList list(true);
@@ -133,14 +145,15 @@ void BM_OrderListAutoSortedAdds(benchmark::State& state) {
     for (intptr_t k : keys) list.Add(reinterpret_cast<void*>(k));
     benchmark::DoNotOptimize(list.Count());
   }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_OrderListAutoSortedAdds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OrderListReIndex(benchmark::State& state) {
   std::mt19937 random(5);
+  const int count = ListCount();
   olap::OrderList list;
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < count; ++i)
     list.Add(reinterpret_cast<void*>(static_cast<intptr_t>(random() % 1000000)));
   list.SetCompare([&list](int32_t a, int32_t b) {
     const intptr_t x = reinterpret_cast<intptr_t>(list.Get(a));
@@ -151,7 +164,7 @@ void BM_OrderListReIndex(benchmark::State& state) {
     list.ReIndex();
     benchmark::DoNotOptimize(list.GetIndexAtOrder(0));
   }
-  state.SetItemsProcessed(state.iterations() * 100000);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_OrderListReIndex)->Unit(benchmark::kMillisecond);
 
@@ -159,18 +172,21 @@ void BM_FormatData(benchmark::State& state) {
   olap::Format format;
   format.GetTypeFormat().SetKind(olap::FormatKind::fkNumeric);
   format.GetTypeFormat().SetFormatStr(u"%2.2n");
+  const int valueCount = ValueCount();
   for (auto _ : state) {
     size_t total = 0;
-    for (int i = 0; i < kValues; ++i) total += format.FormatData(Variant(i * 1.25), nullptr).size();
+    for (int i = 0; i < valueCount; ++i)
+      total += format.FormatData(Variant(i * 1.25), nullptr).size();
     benchmark::DoNotOptimize(total);
   }
-  state.SetItemsProcessed(state.iterations() * kValues);
+  state.SetItemsProcessed(state.iterations() * valueCount);
 }
 BENCHMARK(BM_FormatData)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ZCompressStream(benchmark::State& state) {
   // Text of words drawn from a vocabulary of 4,096, as an exported table holds.
   static const std::vector<uint8_t> data = [] {
+    const auto size = static_cast<size_t>(qv::bench::Scaled(64 << 20));
     std::vector<std::string> words(4096);
     uint32_t x = 1;
     auto next = [&x] { return x = x * 1103515245u + 12345u; };
@@ -178,13 +194,13 @@ void BM_ZCompressStream(benchmark::State& state) {
       for (uint32_t n = 3 + (next() >> 28) % 8; n > 0; --n)
         w.push_back(static_cast<char>('a' + (next() >> 16) % 26));
     std::vector<uint8_t> bytes;
-    bytes.reserve((64u << 20) + 16);
-    while (bytes.size() < (64u << 20)) {
+    bytes.reserve(size + 16);
+    while (bytes.size() < size) {
       const std::string& w = words[(next() >> 12) % 4096];
       bytes.insert(bytes.end(), w.begin(), w.end());
       bytes.push_back((next() >> 20) % 10 == 0 ? '\n' : ' ');
     }
-    bytes.resize(64u << 20);
+    bytes.resize(size);
     return bytes;
   }();
   for (auto _ : state) {

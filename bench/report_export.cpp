@@ -140,7 +140,8 @@ struct ExportedReport {
 
 template <typename Export>
 void ExportPages(benchmark::State& state, const char16_t* name) {
-  ExportedReport r(qv::bench::Scaled32(100));
+  // A page at 300 dpi takes a quarter second: two pages in a short run, still more than one.
+  ExportedReport r(qv::bench::Scaled32(100, 50));
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_export";
   std::filesystem::create_directories(folder);
   const int32_t pages = r.report->PreviewPages()->Count();
