@@ -2,8 +2,9 @@
 // the same picture to GIF (when installed), and PNG and TIFF exports of 100 pages at
 // 300 dpi, the export matrix (200,000 objects over 2,000 pages, 10,000 distinct styles),
 // CSV, plain-text, XLSX, XLS and XML Spreadsheet 2003 exports of 1,000 pages and of 1,000,000
-// cells (XLSX on one sheet and on sheets of 5,000 rows; beside LibreOffice converting a CSV of
-// the same texts to XLSX, and to XLS), RTF, DOCX
+// cells (XLSX on one sheet and on sheets of 5,000 rows; the million cells' preparation alone and
+// prepared and exported in one go, beside LibreOffice converting a CSV of the same texts to
+// XLSX, and to XLS), RTF, DOCX
 // (table and objects mode), PPTX and HTML (one document, pages, frameset) exports of 1,000 pages
 // (beside LibreOffice converting our RTF of the same report to DOCX), parsing a 10 MB rich text
 // into fragments, a dot-matrix export of 1,000 pages, a 10 MB attachment mailed to a local SMTP
@@ -416,38 +417,51 @@ void BM_RtfFragmentParse10MB(benchmark::State& state) {
 }
 BENCHMARK(BM_RtfFragmentParse10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 20,000 rows of 50 memos: 1,000,000 cells, prepared once.
+// 20,000 rows of 50 memos: 1,000,000 cells, each the line number and the column.
+constexpr int32_t kMillionCellsColumns = 50;
+
+std::unique_ptr<rp::Report> MillionCellsReport(int32_t rows) {
+  qv::script::library::RegisterScriptLibrary();
+  rp::RegisterPreviewPages();
+  rp::RegisterReportEngine();
+  auto report = std::make_unique<rp::Report>();
+  auto* page = new rp::ReportPage(report.get());
+  page->SetName(u"Page1");
+  page->SetPaperWidth(20 * kMillionCellsColumns / 3.78 + 30);
+  auto* md = new rp::MasterData(page);
+  md->SetName(u"MD");
+  md->SetHeight(18);
+  md->SetRowCount(rows);
+  for (int32_t c = 0; c < kMillionCellsColumns; ++c) {
+    auto* memo = new rp::MemoView(md);
+    memo->SetName(u"C" + qv::core::IntToStr(c));
+    memo->SetBounds(c * 20, 0, 20, 18);
+    memo->SetText(u"[Line#]." + qv::core::IntToStr(c));
+  }
+  return report;
+}
+
+void PrepareOrThrow(rp::Report& report) {
+  if (!report.PrepareReport()) throw std::runtime_error(qv::core::U8(report.Errors().Text()));
+}
+
+void ResetReportFactories() {
+  rp::SetEngineFactory(nullptr);
+  rp::SetPreviewPagesFactory(nullptr);
+  rp::SetOutlineFactory(nullptr);
+}
+
+// The million cells prepared once, for the exports.
 struct MillionCells {
-  static constexpr int32_t kColumns = 50;
-  MillionCells() {
-    qv::script::library::RegisterScriptLibrary();
-    rp::RegisterPreviewPages();
-    rp::RegisterReportEngine();
-    rows = qv::bench::Scaled32(20000);
-    report = std::make_unique<rp::Report>();
-    auto* page = new rp::ReportPage(report.get());
-    page->SetName(u"Page1");
-    page->SetPaperWidth(20 * kColumns / 3.78 + 30);
-    auto* md = new rp::MasterData(page);
-    md->SetName(u"MD");
-    md->SetHeight(18);
-    md->SetRowCount(rows);
-    for (int32_t c = 0; c < kColumns; ++c) {
-      auto* memo = new rp::MemoView(md);
-      memo->SetName(u"C" + qv::core::IntToStr(c));
-      memo->SetBounds(c * 20, 0, 20, 18);
-      memo->SetText(u"[Line#]." + qv::core::IntToStr(c));
-    }
-    if (!report->PrepareReport()) throw std::runtime_error(qv::core::U8(report->Errors().Text()));
+  MillionCells() : rows(qv::bench::Scaled32(20000)), report(MillionCellsReport(rows)) {
+    PrepareOrThrow(*report);
   }
   ~MillionCells() {
     report.reset();
-    rp::SetEngineFactory(nullptr);
-    rp::SetPreviewPagesFactory(nullptr);
-    rp::SetOutlineFactory(nullptr);
+    ResetReportFactories();
   }
-  std::unique_ptr<rp::Report> report;
   int32_t rows = 0;
+  std::unique_ptr<rp::Report> report;
 };
 
 MillionCells& Million() {
@@ -487,7 +501,7 @@ void ExportMillionCells(benchmark::State& state, const char16_t* name,
       static_cast<double>(std::filesystem::file_size(folder / qv::core::U8(name)));
   state.counters["peak MiB"] = ResidentMiB("VmHWM:") - before;
   std::filesystem::remove_all(folder);
-  state.counters["cells"] = static_cast<double>(m.rows) * MillionCells::kColumns;
+  state.counters["cells"] = static_cast<double>(m.rows) * kMillionCellsColumns;
 }
 
 void BM_XlsxExportMillionCells(benchmark::State& state) {
@@ -509,6 +523,49 @@ void BM_Xml2003ExportMillionCells(benchmark::State& state) {
 }
 BENCHMARK(BM_Xml2003ExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Preparing the million cells alone: the report built, then prepared (timed).
+void BM_PrepareMillionCells(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(20000);
+  int32_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<rp::Report> report = MillionCellsReport(rows);
+    state.ResumeTiming();
+    PrepareOrThrow(*report);
+    pages = report->PreviewPages()->Count();
+    state.PauseTiming();
+    report.reset();
+    state.ResumeTiming();
+  }
+  ResetReportFactories();
+  state.counters["pages"] = pages;
+  state.counters["cells"] = static_cast<double>(rows) * kMillionCellsColumns;
+}
+BENCHMARK(BM_PrepareMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// What a process that makes the XLSX does: the report built, prepared and exported (beside
+// LibreOffice's conversion of a CSV of the same texts below).
+void BM_XlsxPrepareAndExportMillionCells(benchmark::State& state) {
+  const int32_t rows = qv::bench::Scaled32(20000);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qv_report_whole";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "cells.xlsx";
+  for (auto _ : state) {
+    std::unique_ptr<rp::Report> report = MillionCellsReport(rows);
+    PrepareOrThrow(*report);
+    rp::XLSXExport e;
+    e.SetShowDialog(false);
+    e.ShowProgress = false;
+    e.SetFileName(qv::core::U16(file.string()));
+    if (!report->Export(e)) throw std::runtime_error("the export failed");
+  }
+  ResetReportFactories();
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+  std::filesystem::remove_all(folder);
+  state.counters["cells"] = static_cast<double>(rows) * kMillionCellsColumns;
+}
+BENCHMARK(BM_XlsxPrepareAndExportMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // LibreOffice converting a CSV of the same cell texts to XLSX.
 void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
   const std::string soffice = qv::bench::PeerProgram(state, "soffice", "LibreOffice CSV to XLSX");
@@ -519,7 +576,7 @@ void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
   {
     std::string csv;
     for (int32_t r = 1; r <= rows; ++r) {
-      for (int32_t c = 0; c < MillionCells::kColumns; ++c)
+      for (int32_t c = 0; c < kMillionCellsColumns; ++c)
         csv += (c ? "," : "") + std::to_string(r) + "." + std::to_string(c);
       csv += "\n";
     }
@@ -535,7 +592,7 @@ void BM_LibreOfficeCsvToXlsxMillionCells(benchmark::State& state) {
       throw std::runtime_error(out);
   }
   std::filesystem::remove_all(folder);
-  state.counters["cells"] = static_cast<double>(rows) * MillionCells::kColumns;
+  state.counters["cells"] = static_cast<double>(rows) * kMillionCellsColumns;
 }
 BENCHMARK(BM_LibreOfficeCsvToXlsxMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 
