@@ -13,6 +13,7 @@
 #include "reports/model/options/report_options.h"
 #include "reports/model/postprocess/post_processor.h"
 #include "reports/model/template/report.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/dmp_styles.h"
 #include "reports/model/views/memo_view.h"
@@ -28,7 +29,7 @@ constexpr long double kStretchTolerance = 0.0001L;
 std::vector<View*> StretchViewsOf(const Component& band) {
   std::vector<View*> views;
   for (int32_t i = 0; i < band.ObjectCount(); ++i)
-    if (auto* v = dynamic_cast<View*>(band.ObjectAt(i))) views.push_back(v);
+    if (auto* v = CastOnceAType<View>(band.ObjectAt(i))) views.push_back(v);
   return views;
 }
 
@@ -45,13 +46,13 @@ long double StretchBottomOf(const View* v) {
 }
 
 bool IsMaxHeightObject(const Component* c) {
-  const auto* s = dynamic_cast<const Stretcheable*>(c);
+  const auto* s = CastOnceAType<const Stretcheable>(c);
   return s && (s->GetStretchMode() == StretchMode::MaxHeight ||
                s->GetStretchMode() == StretchMode::PartMaxHeight);
 }
 
 bool IsPartMaxHeightObject(const Component* c) {
-  const auto* s = dynamic_cast<const Stretcheable*>(c);
+  const auto* s = CastOnceAType<const Stretcheable>(c);
   return s && s->GetStretchMode() == StretchMode::PartMaxHeight;
 }
 
@@ -81,7 +82,7 @@ std::vector<Component*> StretchObjectsUpTo(Component& container, int32_t limit) 
 }  // namespace
 
 void Engine::PrepareShiftTree(Component* container) {
-  shiftEngine_->PrepareShiftTree(dynamic_cast<ReportComponent*>(container));
+  shiftEngine_->PrepareShiftTree(CastOnceAType<ReportComponent>(container));
 }
 
 void Engine::Stretch(Band* band, bool skipGetData) {
@@ -111,13 +112,11 @@ void Engine::PrepareObjects(Band* band, bool skipGetData, std::vector<Stretcheab
   const int32_t evaluated = band == vMasterBand_ ? band->OriginalObjectsCount() : -1;
   for (int32_t i = 0; i < band->ObjectCount(); ++i) {
     Component* top = band->ObjectAt(i);
-    if (auto* sub = dynamic_cast<Subreport*>(top); sub && sub->PrintOnParent) onParent = true;
+    if (auto* sub = CastOnceAType<Subreport>(top); sub && sub->PrintOnParent) onParent = true;
     const bool getData = !skipGetData && (evaluated < 0 || i < evaluated);
-    std::vector<Component*> objects{top};
-    for (Component* d : top->AllObjects()) objects.push_back(d);
-    for (Component* c : objects) {
-      auto* rc = dynamic_cast<ReportComponent*>(c);
-      if (!rc) continue;
+    auto prepare = [&](Component* c) {
+      auto* rc = CastOnceAType<ReportComponent>(c);
+      if (!rc) return;
       if (getData) {
         report.CurObject = c->Name();
         rc->BeforePrint();
@@ -126,25 +125,33 @@ void Engine::PrepareObjects(Band* band, bool skipGetData, std::vector<Stretcheab
           report.DoBeforePrint(c);
           curBand_ = saved;
         }
-        auto* view = dynamic_cast<View*>(c);
+        auto* view = CastOnceAType<View>(c);
         if (c->Visible() && (!view || view->GetProcessing().ProcessAt == ProcessAtMode::Default)) {
           report.SetSelfValue(c);
           rc->GetData();  // runs the object's after-data event
         }
       }
       shiftEngine_->InitShiftAmount(rc, 0);
-      auto* s = dynamic_cast<Stretcheable*>(c);
-      if (!s || !band->Visible() || !c->Visible()) continue;
+      auto* s = CastOnceAType<Stretcheable>(c);
+      if (!s || !band->Visible() || !c->Visible()) return;
       if (StretchHasScaling(*s, ContentAutoScale::Dynamic)) scaling.push_back(s);
-      if (s->GetStretchMode() == StretchMode::DontStretch && !s->CanShrink()) continue;
+      if (s->GetStretchMode() == StretchMode::DontStretch && !s->CanShrink()) return;
       const long double h = s->CalcHeight();
       const bool grows = s->GetStretchMode() != StretchMode::DontStretch && s->Height() < h;
       const bool shrinks = s->CanShrink() && s->Height() > h;
-      if (!grows && !shrinks) continue;
+      if (!grows && !shrinks) return;
       shiftEngine_->InitShiftAmount(s, h - s->Height());
       if (std::fabs(static_cast<double>(h - s->Height())) > 0.0001) s->SetHeight(h);
       changed = true;
+    };
+    // The object's descendants as they are before it runs (most objects have none).
+    if (top->AllObjects().empty()) {
+      prepare(top);
+      continue;
     }
+    const std::vector<Component*> descendants = top->AllObjects();
+    prepare(top);
+    for (Component* c : descendants) prepare(c);
   }
 }
 
@@ -187,7 +194,7 @@ void Engine::CalcContainerHeight(Band* band, std::vector<Stretcheable*>& scaling
     }
   }
   // A dot-matrix text with a bottom frame line needs one more text row for it.
-  if (auto* dmp = dynamic_cast<DMPMemoView*>(lowest);
+  if (auto* dmp = CastOnceAType<DMPMemoView>(lowest);
       dmp && dmp->GetFrame().Typ().Has(FrameType::Bottom))
     bottom += kDMPCellHeight;
   if (band->Stretched) band->SetHeight(bottom);
@@ -195,7 +202,7 @@ void Engine::CalcContainerHeight(Band* band, std::vector<Stretcheable*>& scaling
   if (!band->OnAfterCalcHeight().empty()) report.DoNotifyEvent(band, band->OnAfterCalcHeight());
   for (View* v : views) {
     v->AlignToBottom(3, bottom);
-    if (auto* s = dynamic_cast<Stretcheable*>(v);
+    if (auto* s = CastOnceAType<Stretcheable>(v);
         s && StretchHasScaling(*s, ContentAutoScale::Static))
       s->ScaleContentToFitBounds();
   }
@@ -217,7 +224,7 @@ void Engine::UnStretch(Band* band) {
   } unlock{*band};
   const std::vector<Component*> objects = limit < 0 ? all : StretchObjectsUpTo(*band, limit);
   for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-    if (auto* rc = dynamic_cast<ReportComponent*>(*it)) rc->AfterPrint();
+    if (auto* rc = CastOnceAType<ReportComponent>(*it)) rc->AfterPrint();
   report.DoAfterPrint(band);
   band->AfterPrint();
   if (FinalPass) band->DisposeFillMemo();
@@ -273,10 +280,10 @@ void Engine::InitializeSplit(Component* container, std::vector<Component*>& save
   for (int32_t i = 0; i < container->ObjectCount(); ++i) {
     Component* c = container->ObjectAt(i);
     savedObjects.push_back(c);
-    auto* view = dynamic_cast<View*>(c);
+    auto* view = CastOnceAType<View>(c);
     if (!view) continue;
-    if (!dynamic_cast<Subreport*>(c)) splitObjects.push_back(c);
-    if (auto* s = dynamic_cast<Stretcheable*>(c)) {
+    if (!CastOnceAType<Subreport>(c)) splitObjects.push_back(c);
+    if (auto* s = CastOnceAType<Stretcheable>(c)) {
       s->InitPart();
       s->SetSaveHeight(s->Height());
     }
@@ -289,7 +296,7 @@ void Engine::ShiftSplitObjects(std::vector<Component*>& splitObjects,
                                std::vector<Component*>& moved, Component* object,
                                long double amount) {
   long double reach = object->Height();
-  if (auto* s = dynamic_cast<Stretcheable*>(object))
+  if (auto* s = CastOnceAType<Stretcheable>(object))
     reach = IsMaxHeightObject(s) ? std::numeric_limits<long double>::infinity() : s->SaveHeight();
   const long double below = object->Top() + reach - kStretchTolerance;
   for (Component* other : splitObjects) {
@@ -310,7 +317,7 @@ bool Engine::SplitObjects(Component* container, std::vector<Component*>& savedOb
   while (i < splitObjects.size()) {
     Component* object = splitObjects[i];
     auto* view = static_cast<View*>(object);
-    auto* s = dynamic_cast<Stretcheable*>(object);
+    auto* s = CastOnceAType<Stretcheable>(object);
     long double part = 0, full = object->Height();
     bool complete = height >= object->Top() + object->Height();
     if (s) {
@@ -353,7 +360,7 @@ bool Engine::SplitObjects(Component* container, std::vector<Component*>& savedOb
         if (splitFreshPart_ && s->Top() <= kStretchTolerance) {
           // Nothing of it fits even at the top of a fresh page (a line taller than the
           // page body): it prints cut at the part's edge instead of moving on forever.
-          if (auto* memo = dynamic_cast<CustomMemoView*>(s)) memo->SetText(memo->PartMemo());
+          if (auto* memo = CastOnceAType<CustomMemoView>(s)) memo->SetText(memo->PartMemo());
           container->Objects().Add(s->GetSaveToComponent());
           leftSplit.push_back(object);
           splitObjects.erase(splitObjects.begin() + static_cast<std::ptrdiff_t>(i));
@@ -410,7 +417,7 @@ void Engine::FinalizeSplit(Component* container, std::vector<Component*>& savedO
   container->Objects().Clear();
   for (Component* c : splitObjects) {
     c->SetTop(c->Top() - splitHeight);
-    if (auto* s = dynamic_cast<Stretcheable*>(c)) {
+    if (auto* s = CastOnceAType<Stretcheable>(c)) {
       if (s->Top() < 0) s->SetTop(0);
       s->SetHeight(s->SaveHeight());
       s->AlignToBottom(2, container->Height());

@@ -5,6 +5,7 @@
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
@@ -43,7 +44,7 @@ void Engine::RunSubreport(Subreport* subreport) {
 void Engine::ShowSubreports(Band* band) {
   std::vector<Subreport*> subreports;
   for (int32_t i = 0; i < band->ObjectCount(); ++i)
-    if (auto* s = dynamic_cast<Subreport*>(band->ObjectAt(i));
+    if (auto* s = CastOnceAType<Subreport>(band->ObjectAt(i));
         s && s->Visible() && !s->PrintOnParent)
       subreports.push_back(s);
   if (subreports.empty()) return;
@@ -98,7 +99,7 @@ void Engine::ShowSubreportsOnParent(Band* container) {
   const int32_t page = pages.CurPage;
   std::vector<Subreport*> subreports;
   for (int32_t i = 0; i < original; ++i)
-    if (auto* s = dynamic_cast<Subreport*>(container->ObjectAt(i));
+    if (auto* s = CastOnceAType<Subreport>(container->ObjectAt(i));
         s && s->Visible() && s->PrintOnParent)
       subreports.push_back(s);
   for (Subreport* sub : subreports) {
@@ -119,14 +120,14 @@ void Engine::ShowSubreportsOnParent(Band* container) {
   NullBand* output = CurrentOutputBand();
   std::vector<std::pair<Component*, std::pair<long double, long double>>> moving;
   for (Component* c : output->AllObjects())
-    if (dynamic_cast<View*>(c) && !dynamic_cast<Subreport*>(c))
+    if (CastOnceAType<View>(c) && !CastOnceAType<Subreport>(c))
       moving.push_back({c, {c->AbsLeft(), c->AbsTop()}});
   for (auto& [c, at] : moving) {
     c->SetLeft(at.first);
     c->SetTop(at.second);
     c->SetParentFont(false);
     c->SetParent(container);
-    if (auto* s = dynamic_cast<Stretcheable*>(c)) s->SetStretchMode(StretchMode::DontStretch);
+    if (auto* s = CastOnceAType<Stretcheable>(c)) s->SetStretchMode(StretchMode::DontStretch);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "reports/model/bands/band.h"
 #include "reports/model/tree/report_component.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/view.h"
 
 namespace qv::report {
@@ -33,12 +34,12 @@ bool ShiftOverlapV(const ShiftRect& a, const ShiftRect& b) {
 }
 
 ShiftMode ShiftModeOf(const ReportComponent* object) {
-  const auto* view = dynamic_cast<const View*>(object);
+  const auto* view = CastOnceAType<const View>(object);
   return view ? view->GetShiftMode() : ShiftMode::Always;
 }
 
 ShiftItem* ShiftItemOf(const ReportComponent* object) {
-  return object ? dynamic_cast<ShiftItem*>(object->ShiftObject()) : nullptr;
+  return object ? CastOnceAType<ShiftItem>(object->ShiftObject()) : nullptr;
 }
 
 long double ShiftBottom(const ShiftItem* item) {
@@ -98,7 +99,7 @@ void ShiftItem::RestoreState() {
   if (!stored_) return;
   SetHeight(stored_->Height);
   SetTop(stored_->Top);
-  if (auto* s = dynamic_cast<Stretcheable*>(object_)) s->RestoreContentScale();
+  if (auto* s = CastOnceAType<Stretcheable>(object_)) s->RestoreContentScale();
   stored_.reset();
 }
 
@@ -171,7 +172,7 @@ void ObjectShiftEngine::PrepareShiftTree(ReportComponent* container) {
   auto within = [width](long double x) { return x >= 0 && x <= width; };
   std::vector<std::unique_ptr<ShiftItem>> sorted;
   for (int32_t i = 0; i < container->ObjectCount(); ++i) {
-    auto* object = dynamic_cast<ReportComponent*>(container->ObjectAt(i));
+    auto* object = CastOnceAType<ReportComponent>(container->ObjectAt(i));
     if (!object || width <= 0) continue;
     if (within(object->Left()) || within(object->Left() + object->Width()))
       sorted.push_back(std::make_unique<ShiftItem>(object));

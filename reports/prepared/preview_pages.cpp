@@ -18,6 +18,7 @@
 #include "reports/model/styles/watermarks.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/xml_serializer.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/picture_view.h"
 #include "reports/prepared/picture_cache.h"
@@ -365,7 +366,7 @@ void PreviewPages::AddPage(ReportPage* page) {
 void PreviewPages::WriteObject(Component& object, foundation::XMLItem& parent, bool whole) {
   if (!object.Visible() || !object.RfComponentStyle().Has(ComponentStyleFlag::PreviewVisible))
     return;
-  auto* view = dynamic_cast<View*>(&object);
+  auto* view = CastOnceAType<View>(&object);
   if (view && view->IsPostProcessAllowed())
     view->SaveContentToDictionary(Report(), PostProcessor());
   foundation::XMLItem* item = parent.Add();
@@ -377,7 +378,7 @@ void PreviewPages::WriteObject(Component& object, foundation::XMLItem& parent, b
     item->SetName(object.AliasName());
     const bool finalPass = !Engine() || Engine()->FinalPass;
     if (finalPass) {
-      if (auto* cached = dynamic_cast<ICachedView*>(&object)) cached->SaveToCache(*pictureCache_);
+      if (auto* cached = CastOnceAType<ICachedView>(&object)) cached->SaveToCache(*pictureCache_);
       item->SetText(TrimLeadingBlank(object.RfComponentStyle().Has(ComponentStyleFlag::DefaultDiff)
                                          ? object.AllDiff(source)
                                          : object.Diff(source)));

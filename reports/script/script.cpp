@@ -3,6 +3,7 @@
 #include "reports/script/script.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "core/stream.h"
@@ -123,16 +124,23 @@ void Script::SetLines(const pc::StringList& lines) {
 
 // ---- items -----------------------------------------------------------------------------
 
+uint64_t Script::NextItemsVersion() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
+
 void Script::Add(const String& name, ItemList* item) {
   if (auto* v = dynamic_cast<CustomVariable*>(item))
     v->SetAddedBy(addedBy_ ? addedBy_ : v->AddedBy());
   items_.emplace(platform::text::ToUpperBuffer(name), item);
+  itemsVersion_ = NextItemsVersion();
 }
 
 void Script::Remove(ItemList* item) {
   for (auto it = items_.begin(); it != items_.end(); ++it)
     if (it->second == item) {
       items_.erase(it);
+      itemsVersion_ = NextItemsVersion();
       return;
     }
 }

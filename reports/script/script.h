@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -127,6 +128,9 @@ class Script : public report::foundation::CustomComponent {
   CustomVariable* Find(StringView name) const;
   ClassVariable* FindClass(StringView name) const;
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // A number that changes whenever an item is added or removed, unique among all scripts
+  // (so that a caller may keep what it found by name until the items change).
+  uint64_t ItemsVersion() const { return itemsVersion_; }
   ItemList* GetItem(int32_t index) const;
   Variant GetVariable(StringView name) const;
   void SetVariable(StringView name, const Variant& value);
@@ -198,7 +202,9 @@ class Script : public report::foundation::CustomComponent {
   bool useClassLateBinding_ = false;
   bool clearLocalVars_ = false;
 
+  static uint64_t NextItemsVersion();
   std::multimap<String, ItemList*> items_;  // upper-cased name; owned
+  uint64_t itemsVersion_ = NextItemsVersion();
   std::unique_ptr<Statement> statement_;
   std::map<String, std::vector<int32_t>> unitLines_;
   Script* parent_ = nullptr;

@@ -297,6 +297,7 @@ void Report::Clear() {
   scriptText_->SetText(u"begin\n\nend.");
   sysVariables_->Clear();
   for (const char16_t* name : kReportSystemVariables) sysVariables_->Add(name);
+  for (SysVariableLookup& lookup : sysLookups_) lookup = SysVariableLookup();
   OnRunDialogs.clear();
   OnStartReport.clear();
   OnStopReport.clear();

@@ -5,6 +5,7 @@
 // lists of an attached designer or preview, and its own text layout object.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,8 +22,9 @@ namespace qv::platform::components {
 class StringList;
 }
 namespace qv::script {
+class CustomVariable;
 class Script;
-}
+}  // namespace qv::script
 namespace qv::platform::ui {
 class Container;
 class ProgressWindow;
@@ -246,6 +248,8 @@ class Report : public Component {
                      bool fromRunningScript = false);
   // A plain name's value; false when the name is none of those Calc looks up first.
   bool ResolveValueByName(const String& name, core::Variant& value);
+  // The index of `name` among the system variables (-1 when it is none).
+  int32_t SysVariableIndex(const String& name);
   // Registers the report's objects ("Report", "Value", "Self" and the functions Get, Set,
   // IIF, SUM, AVG, MIN, MAX and COUNT too) in the script and compiles the report's
   // script, a parent template's first. `activeReport` (this one when null) is the
@@ -517,6 +521,23 @@ class Report : public Component {
   std::unique_ptr<report::Styles> styles_;
   std::unique_ptr<report::Watermarks> watermarks_;
   std::unique_ptr<platform::components::StringList> sysVariables_;
+  // The names last looked up among the system variables, with their indexes: the list is
+  // fixed after Clear, and a run looks the same few names up for every object it prints.
+  struct SysVariableLookup {
+    String Name;
+    int32_t Index = -1;
+  };
+  SysVariableLookup sysLookups_[4];
+  size_t nextSysLookup_ = 0;
+  // The script's "Value" and "Self" variables as last found, kept while the script's items
+  // stay as they were: every object a run prints sets both.
+  struct ScriptLocalLookup {
+    const script::Script* Script = nullptr;
+    uint64_t Version = 0;
+    script::CustomVariable* Variable = nullptr;
+  };
+  ScriptLocalLookup valueLookup_, selfLookup_;
+  script::CustomVariable* FindScriptLocal(ScriptLocalLookup& lookup, const char16_t* name);
   std::unique_ptr<CustomEngine> engine_;
   std::unique_ptr<PreviewPagesList> previewPagesList_;
   std::unique_ptr<DelayedCommandManager> commandManager_;

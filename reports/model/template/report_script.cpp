@@ -1,6 +1,8 @@
 // The report's expressions and script: Calc with its lookup of plain names, the
 // functions the report answers for its script, preparing and compiling the script, and
 // the calls that run script event handlers.
+#include <iterator>
+
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/text/case_mapping.h"
@@ -14,6 +16,7 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/tree/aggregate_list.h"
 #include "reports/model/tree/report_component.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/script/bindings.h"
 #include "reports/script/items.h"
 #include "reports/script/script.h"
@@ -118,7 +121,7 @@ bool Report::ResolveValueByName(const String& name, core::Variant& value) {
     }
     return true;
   }
-  const int32_t sys = sysVariables_->IndexOf(name);
+  const int32_t sys = SysVariableIndex(name);
   if (sys >= 0) {
     CustomPreviewPages* pages = PreviewPages();
     switch (static_cast<ReportSysVariable>(sys)) {
@@ -193,6 +196,18 @@ bool Report::ResolveValueByName(const String& name, core::Variant& value) {
     return true;
   }
   return false;
+}
+
+int32_t Report::SysVariableIndex(const String& name) {
+  // An empty name is never kept, so an empty slot matches nothing.
+  for (const SysVariableLookup& lookup : sysLookups_)
+    if (!lookup.Name.empty() && lookup.Name == name) return lookup.Index;
+  const int32_t index = sysVariables_->IndexOf(name);
+  if (!name.empty()) {
+    sysLookups_[nextSysLookup_] = {name, index};
+    nextSysLookup_ = (nextSysLookup_ + 1) % std::size(sysLookups_);
+  }
+  return index;
 }
 
 core::Variant Report::GetForScript(const String& name) {
@@ -347,13 +362,13 @@ void Report::DoParamEvent(const String& handler, core::Variant& params, bool run
 void Report::DoBeforePrint(Component* object) {
   if (!object) return;
   if (OnBeforePrint) OnBeforePrint(*object);
-  if (auto* c = dynamic_cast<ReportComponent*>(object)) DoNotifyEvent(c, c->OnBeforePrint());
+  if (auto* c = CastOnceAType<ReportComponent>(object)) DoNotifyEvent(c, c->OnBeforePrint());
 }
 
 void Report::DoAfterPrint(Component* object) {
   if (!object) return;
   if (OnAfterPrint) OnAfterPrint(*object);
-  if (auto* c = dynamic_cast<ReportComponent*>(object)) DoNotifyEvent(c, c->OnAfterPrint());
+  if (auto* c = CastOnceAType<ReportComponent>(object)) DoNotifyEvent(c, c->OnAfterPrint());
 }
 
 core::Variant Report::LocalValue() const {
@@ -361,8 +376,14 @@ core::Variant Report::LocalValue() const {
   return v ? v->GetValue() : core::Variant::Null();
 }
 
+script::CustomVariable* Report::FindScriptLocal(ScriptLocalLookup& lookup, const char16_t* name) {
+  if (lookup.Script != script_.get() || lookup.Version != script_->ItemsVersion())
+    lookup = {script_.get(), script_->ItemsVersion(), script_->FindLocal(name)};
+  return lookup.Variable;
+}
+
 void Report::SetLocalValue(const core::Variant& value) {
-  if (script::CustomVariable* v = script_->FindLocal(u"Value")) v->SetValue(value);
+  if (script::CustomVariable* v = FindScriptLocal(valueLookup_, u"Value")) v->SetValue(value);
 }
 
 platform::components::Object* Report::SelfValue() const {
@@ -373,7 +394,7 @@ platform::components::Object* Report::SelfValue() const {
 }
 
 void Report::SetSelfValue(platform::components::Object* view) {
-  if (script::CustomVariable* v = script_->FindLocal(u"Self"))
+  if (script::CustomVariable* v = FindScriptLocal(selfLookup_, u"Self"))
     v->SetValue(script::ValueOfObject(view));
 }
 

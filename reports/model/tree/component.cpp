@@ -18,6 +18,7 @@
 #include "reports/model/tree/freed_blocks.h"
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
 #include "reports/text/draw_text.h"
@@ -57,6 +58,16 @@ String DiffFloatText(long double value) {
 
 void AppendDiff(String& out, StringView name, StringView value) {
   out += u" ";
+  out += name;
+  out += u"=\"";
+  out += value;
+  out += u"\"";
+}
+
+void AppendDiff(String& out, StringView owner, StringView name, StringView value) {
+  out += u" ";
+  out += owner;
+  out += u".";
   out += name;
   out += u"=\"";
   out += value;
@@ -717,9 +728,9 @@ String Component::Diff(Component* d) {
   if (!d) return out;
   if (foundation::FloatDiffers(left_, d->left_) && IsLeftStored())
     AppendDiff(out, u"l", DiffFloatText(left_));
-  if ((dynamic_cast<const Band*>(this) || foundation::FloatDiffers(top_, d->top_)) && IsTopStored())
+  if ((CastOnceAType<const Band>(this) || foundation::FloatDiffers(top_, d->top_)) && IsTopStored())
     AppendDiff(out, u"t", DiffFloatText(top_));
-  const auto* memo = dynamic_cast<const CustomMemoView*>(this);
+  const auto* memo = CastOnceAType<const CustomMemoView>(this);
   if (IsWidthStored() && foundation::FloatDiffers(width_, d->width_) &&
       !(memo && memo->AutoWidth()))
     AppendDiff(out, u"w", DiffFloatText(width_));

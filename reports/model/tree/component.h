@@ -483,6 +483,9 @@ int64_t RoundHalfEven(long double value);
 // Prepared-page attribute text: a blank, the name, an equals sign and the value in
 // double quotes (the value already in its attribute form).
 void AppendDiff(String& out, StringView name, StringView value);
+// The same for a property of a part: the name is `owner` "." `name` (made in `out`, so
+// that a part with nothing to write costs nothing).
+void AppendDiff(String& out, StringView owner, StringView name, StringView value);
 // A floating value as shortest decimal text under the process-wide number format.
 String DiffFloatText(long double value);
 

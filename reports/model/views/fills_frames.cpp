@@ -11,6 +11,7 @@
 #include "reports/foundation/functions.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/model/tree/component.h"
+#include "reports/model/tree/type_casts.h"
 
 namespace qv::report {
 
@@ -153,13 +154,13 @@ void BrushFill::Draw(pg::Canvas& canvas, int32_t x, int32_t y, int32_t x1, int32
 
 String BrushFill::Diff(const CustomFill* fill, StringView add) const {
   const auto* other = dynamic_cast<const BrushFill*>(fill);
-  String out, prefix = String(add) + u".";
+  String out;
   if (!other || BackColor != other->BackColor)
-    AppendDiff(out, prefix + u"BackColor", FillColorText(BackColor));
+    AppendDiff(out, add, u"BackColor", FillColorText(BackColor));
   if (!other || ForeColor != other->ForeColor)
-    AppendDiff(out, prefix + u"ForeColor", FillColorText(ForeColor));
+    AppendDiff(out, add, u"ForeColor", FillColorText(ForeColor));
   if (!other || Style != other->Style)
-    AppendDiff(out, prefix + u"Style", core::IntToStr(static_cast<int32_t>(Style)));
+    AppendDiff(out, add, u"Style", core::IntToStr(static_cast<int32_t>(Style)));
   return out;
 }
 
@@ -278,13 +279,13 @@ void GradientFill::Draw(pg::Canvas& canvas, int32_t x, int32_t y, int32_t x1, in
 
 String GradientFill::Diff(const CustomFill* fill, StringView add) const {
   const auto* other = dynamic_cast<const GradientFill*>(fill);
-  String out, prefix = String(add) + u".";
+  String out;
   if (!other || StartColor != other->StartColor)
-    AppendDiff(out, prefix + u"StartColor", FillColorText(StartColor));
+    AppendDiff(out, add, u"StartColor", FillColorText(StartColor));
   if (!other || EndColor != other->EndColor)
-    AppendDiff(out, prefix + u"EndColor", FillColorText(EndColor));
+    AppendDiff(out, add, u"EndColor", FillColorText(EndColor));
   if (!other || Style != other->Style)
-    AppendDiff(out, prefix + u"GradientStyle", core::IntToStr(static_cast<int32_t>(Style)));
+    AppendDiff(out, add, u"GradientStyle", core::IntToStr(static_cast<int32_t>(Style)));
   return out;
 }
 
@@ -359,12 +360,12 @@ void GlassFill::Draw(pg::Canvas& canvas, int32_t x, int32_t y, int32_t x1, int32
 
 String GlassFill::Diff(const CustomFill* fill, StringView add) const {
   const auto* other = dynamic_cast<const GlassFill*>(fill);
-  String out, prefix = String(add) + u".";
-  if (!other || Color != other->Color) AppendDiff(out, prefix + u"Color", FillColorText(Color));
-  if (!other || Blend != other->Blend) AppendDiff(out, prefix + u"Blend", DiffFloatText(Blend));
-  if (!other || Hatch != other->Hatch) AppendDiff(out, prefix + u"Hatch", FillBoolText(Hatch));
+  String out;
+  if (!other || Color != other->Color) AppendDiff(out, add, u"Color", FillColorText(Color));
+  if (!other || Blend != other->Blend) AppendDiff(out, add, u"Blend", DiffFloatText(Blend));
+  if (!other || Hatch != other->Hatch) AppendDiff(out, add, u"Hatch", FillBoolText(Hatch));
   if (!other || Orientation != other->Orientation)
-    AppendDiff(out, prefix + u"Orientation", core::IntToStr(static_cast<int32_t>(Orientation)));
+    AppendDiff(out, add, u"Orientation", core::IntToStr(static_cast<int32_t>(Orientation)));
   return out;
 }
 
@@ -380,8 +381,8 @@ std::unique_ptr<CustomFill> CreateFill(FillType type) {
 }
 
 FillType GetFillType(const CustomFill* fill) {
-  if (dynamic_cast<const GradientFill*>(fill)) return FillType::Gradient;
-  if (dynamic_cast<const GlassFill*>(fill)) return FillType::Glass;
+  if (CastOnceAType<const GradientFill>(fill)) return FillType::Gradient;
+  if (CastOnceAType<const GlassFill>(fill)) return FillType::Glass;
   return FillType::Brush;
 }
 
@@ -422,13 +423,13 @@ bool FrameLine::IsWidthStored() const {
 
 String FrameLine::Diff(const FrameLine& line, StringView lineName, bool widthChanged,
                        bool styleChanged, bool colorChanged) const {
-  String out, prefix = String(lineName) + u".";
+  String out;
   if (colorChanged ? IsColorStored() : color_ != line.color_)
-    AppendDiff(out, prefix + u"Color", FillColorText(color_));
+    AppendDiff(out, lineName, u"Color", FillColorText(color_));
   if (styleChanged ? IsStyleStored() : style_ != line.style_)
-    AppendDiff(out, prefix + u"Style", core::IntToStr(static_cast<int32_t>(style_)));
+    AppendDiff(out, lineName, u"Style", core::IntToStr(static_cast<int32_t>(style_)));
   if (widthChanged ? IsWidthStored() : std::fabs(width_ - line.width_) > 0.0001L)
-    AppendDiff(out, prefix + u"Width", DiffFloatText(width_));
+    AppendDiff(out, lineName, u"Width", DiffFloatText(width_));
   return out;
 }
 

@@ -115,9 +115,8 @@ void Hyperlink::AssignVariables(Report& report) const {
 }
 
 String Hyperlink::Diff(const Hyperlink& link, StringView add) const {
-  String out, prefix = String(add) + u".";
-  if (Kind != link.Kind)
-    AppendDiff(out, prefix + u"Kind", core::IntToStr(static_cast<int32_t>(Kind)));
+  String out;
+  if (Kind != link.Kind) AppendDiff(out, add, u"Kind", core::IntToStr(static_cast<int32_t>(Kind)));
   const std::pair<const char16_t*, const String Hyperlink::*> texts[] = {
       {u"DetailReport", &Hyperlink::DetailReport},
       {u"DetailPage", &Hyperlink::DetailPage},
@@ -127,7 +126,7 @@ String Hyperlink::Diff(const Hyperlink& link, StringView add) const {
       {u"ValuesSeparator", &Hyperlink::ValuesSeparator}};
   for (const auto& [name, member] : texts)
     if (this->*member != link.*member)
-      AppendDiff(out, prefix + name, foundation::XMLEscape(this->*member));
+      AppendDiff(out, add, name, foundation::XMLEscape(this->*member));
   return out;
 }
 

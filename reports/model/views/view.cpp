@@ -21,6 +21,7 @@
 #include "reports/model/template/expression_cache.h"
 #include "reports/model/template/report.h"
 #include "reports/model/tree/component_interfaces.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/data_links.h"
 
 namespace qv::report {
@@ -175,24 +176,24 @@ void View::SetFillType(report::FillType type) {
 }
 
 uint32_t View::Color() const {
-  if (const auto* b = dynamic_cast<const BrushFill*>(&fill_.Get())) return b->BackColor;
-  if (const auto* g = dynamic_cast<const GradientFill*>(&fill_.Get())) return g->GetColor();
-  if (const auto* g = dynamic_cast<const GlassFill*>(&fill_.Get())) return g->Color;
+  if (const auto* b = CastOnceAType<const BrushFill>(&fill_.Get())) return b->BackColor;
+  if (const auto* g = CastOnceAType<const GradientFill>(&fill_.Get())) return g->GetColor();
+  if (const auto* g = CastOnceAType<const GlassFill>(&fill_.Get())) return g->Color;
   return kClNone;
 }
 
 void View::SetColor(uint32_t color) {
-  if (auto* b = dynamic_cast<BrushFill*>(&fill_.Get())) b->BackColor = color;
-  if (auto* g = dynamic_cast<GlassFill*>(&fill_.Get())) g->Color = color;
+  if (auto* b = CastOnceAType<BrushFill>(&fill_.Get())) b->BackColor = color;
+  if (auto* g = CastOnceAType<GlassFill>(&fill_.Get())) g->Color = color;
 }
 
 BrushStyle View::GetBrushStyle() const {
-  const auto* b = dynamic_cast<const BrushFill*>(&fill_.Get());
+  const auto* b = CastOnceAType<const BrushFill>(&fill_.Get());
   return b ? b->Style : BrushStyle::Clear;
 }
 
 void View::SetBrushStyle(BrushStyle style) {
-  if (auto* b = dynamic_cast<BrushFill*>(&fill_.Get())) b->Style = style;
+  if (auto* b = CastOnceAType<BrushFill>(&fill_.Get())) b->Style = style;
 }
 
 void View::SetProcessing(const ObjectProcessing& processing) {
@@ -458,7 +459,7 @@ void View::GetData() {
     }
     link.Value = value;
   }
-  if (auto* object = dynamic_cast<IDataLinkObject*>(this)) {
+  if (auto* object = CastOnceAType<IDataLinkObject>(this)) {
     String dataLink = object->GetDataLink(DataLinkLoadMethod::OnGetData);
     if (!dataLink.empty() && object->IsExpressionDataLink()) {
       dataLink = ExpandExpressions(dataLink, true);
@@ -470,7 +471,7 @@ void View::GetData() {
 
 String View::Diff(Component* dictionaryObject) {
   String out = ReportComponent::Diff(dictionaryObject);
-  auto* d = dynamic_cast<View*>(dictionaryObject);
+  auto* d = CastOnceAType<View>(dictionaryObject);
   if (!d) return out;
   if (align_ != d->align_) AppendDiff(out, u"Align", core::IntToStr(static_cast<int32_t>(align_)));
   out += frame_.Diff(d->frame_);
@@ -489,7 +490,7 @@ String View::Diff(Component* dictionaryObject) {
 
 void View::AssignApperence(Component* source) {
   ReportComponent::AssignApperence(source);
-  if (auto* v = dynamic_cast<View*>(source)) {
+  if (auto* v = CastOnceAType<View>(source)) {
     frame_.Assign(v->frame_);
     SetFill(v->fill_.Get());
   }
