@@ -1,15 +1,25 @@
 // Content interpretation: every page of a 3,500-page text PDF that LibreOffice writes run
 // through the base interpreter, recognized with each page's text converted and taken as
-// the text of a selection of every page, beside pdftotext of the same file; one page of
-// 100,000 path operators, 1,000,000 content-builder operations and 1,000,000 hit tests on
-// a dense page.
+// the text of a selection of every page, beside pdftotext of the same file; the whole text
+// of a dense 3,574-page PDF that LibreOffice makes from a flat ODT, as whole processes
+// (this program with --text-of, pdftotext and mutool draw -F txt, in alternating runs); one
+// page of 100,000 path operators, 1,000,000 content-builder operations and 1,000,000 hit
+// tests on a dense page.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/support/libreoffice_document.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/model/content/command_constructor.h"
 #include "pdf/model/content/commands.h"
@@ -135,6 +145,173 @@ void BM_PdftotextOfTheSameFile(benchmark::State& state) {
 }
 BENCHMARK(BM_PdftotextOfTheSameFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A flat ODT of `pages` full pages of running text (a heading and nine paragraphs of 60
+// words each, some bold, accented letters and numbers among them) converted to PDF by
+// LibreOffice once and kept in the bench data folder; empty when it could not be made.
+std::string DenseDocumentPath(int32_t pages) {
+  const std::string folder = bench::BenchDataFolder();
+  const std::string name = "libreoffice_dense_text_" + std::to_string(pages);
+  const std::string pdf = folder + "/" + name + ".pdf";
+  if (std::filesystem::exists(pdf)) return pdf;
+  static const char* const kWords[] = {"the",
+                                       "quick",
+                                       "brown",
+                                       "fox",
+                                       "jumps",
+                                       "over",
+                                       "lazy",
+                                       "dog",
+                                       "while",
+                                       "seven",
+                                       "bold",
+                                       "wizards",
+                                       "quietly",
+                                       "judge",
+                                       "each",
+                                       "vexing",
+                                       "problem",
+                                       "of",
+                                       "large",
+                                       "documents",
+                                       "and",
+                                       "their",
+                                       "many",
+                                       "pages,",
+                                       "numbers",
+                                       "like",
+                                       "1,234.56",
+                                       "or",
+                                       "42%",
+                                       "stay;",
+                                       "caf\xc3\xa9",
+                                       "na\xc3\xafve",
+                                       "\xc3\x98resund",
+                                       "Stra\xc3\x9f"
+                                       "e",
+                                       "\xc3\xbc"
+                                       "ber"};
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+      "<office:automatic-styles><style:style style:name=\"PB\" style:family=\"paragraph\">"
+      "<style:paragraph-properties fo:break-before=\"page\"/></style:style>"
+      "<style:style style:name=\"B\" style:family=\"text\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style></office:automatic-styles><office:body>"
+      "<office:text>";
+  uint32_t seed = 1;
+  for (int32_t page = 1; page <= pages; ++page) {
+    xml += "<text:p text:style-name=\"PB\">Page " + std::to_string(page) + "</text:p>";
+    for (int paragraph = 1; paragraph <= 9; ++paragraph) {
+      xml += "<text:p>" + std::to_string(paragraph) + ".";
+      for (int word = 0; word < 60; ++word) {
+        seed = (seed * 1103515245u + 12345u) & 0x7FFFFFFFu;
+        const char* text = kWords[(seed >> 16) % std::size(kWords)];
+        xml += ' ';
+        if ((seed >> 8) % 23 == 0)
+          xml += std::string("<text:span text:style-name=\"B\">") + text + "</text:span>";
+        else
+          xml += text;
+      }
+      xml += ".</text:p>";
+    }
+  }
+  xml += "</office:text></office:body></office:document>";
+  const std::string source = folder + "/" + name + ".fodt";
+  core::WriteFileAtomic(core::U16(source), xml);
+  bench::ConvertToPdfWithLibreOffice(source, folder);
+  return std::filesystem::exists(pdf) ? pdf : std::string();
+}
+
+// What this program does when run with --text-of: the whole text of a PDF file, as the
+// copy of a selection of every page gives it, written to a file in UTF-8.
+int WriteWholeDocumentText(const char* input, const char* output) {
+  try {
+    PDFDocument document;
+    document.LoadFromFile(core::U16(input));
+    PDFPageTextRanges ranges;
+    ranges.reserve(static_cast<size_t>(document.PageCount()));
+    for (int32_t i = 0; i < document.PageCount(); ++i)
+      ranges.push_back(PDFPageTextRange::Create(i));
+    core::WriteFileAtomic(core::U16(output),
+                          core::U8(PDFTextUtils::ConvertToString(ranges, document.Pages())));
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+std::string& SelfPath() {
+  static std::string path;
+  return path;
+}
+
+double ChildrenCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The whole text of the dense file as whole processes: this program, pdftotext and mutool
+// (with QV_BENCH_PEERS=1) one after another in each iteration, so that each round sees the
+// same load; the counters are the medians of wall and CPU seconds and our time over each
+// peer's.
+void BM_WholeTextOfA3574PagePdfAsProcesses(benchmark::State& state) {
+  const std::string path = DenseDocumentPath(bench::Scaled32(3574, 10));
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  const std::string pdftotext = bench::PeerPath("pdftotext");
+  const std::string mutool = bench::PeerPath("mutool");
+  test::TempDir dir;
+  const std::string output = core::U8(dir.File(u"out.txt"));
+  struct Contender {
+    const char* name;
+    std::vector<std::string> command;
+    std::vector<double> wall, cpu;
+  };
+  std::vector<Contender> contenders;
+  contenders.push_back({"ours", {SelfPath(), "--text-of", path, output}, {}, {}});
+  if (!pdftotext.empty())
+    contenders.push_back({"pdftotext", {pdftotext, "-q", "-enc", "UTF-8", path, output}, {}, {}});
+  if (!mutool.empty())
+    contenders.push_back(
+        {"mutool", {mutool, "draw", "-q", "-F", "txt", "-o", output, path}, {}, {}});
+  for (auto _ : state) {
+    for (Contender& contender : contenders) {
+      std::string log;
+      const double cpu0 = ChildrenCpuSeconds();
+      const auto t0 = std::chrono::steady_clock::now();
+      if (test::RunProgram(contender.command, log) != 0) {
+        state.SkipWithError((std::string(contender.name) + " failed: " + log).c_str());
+        return;
+      }
+      contender.wall.push_back(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      contender.cpu.push_back(ChildrenCpuSeconds() - cpu0);
+    }
+  }
+  const double ours = Median(contenders.front().wall);
+  for (const Contender& contender : contenders) {
+    const std::string name = contender.name;
+    state.counters[name + "_s"] = Median(contender.wall);
+    state.counters[name + "_cpu_s"] = Median(contender.cpu);
+    if (&contender != &contenders.front() && Median(contender.wall) > 0)
+      state.counters["ours_over_" + name] = ours / Median(contender.wall);
+  }
+}
+BENCHMARK(BM_WholeTextOfA3574PagePdfAsProcesses)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // 1,000,000 hit tests on a page of 60 lines of 12 words each.
 void BM_HitTestsOnADensePage(benchmark::State& state) {
   std::string content;
@@ -211,3 +388,15 @@ BENCHMARK(BM_Builder1000000Operations)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qv::pdf
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--text-of") == 0)
+    return qv::pdf::WriteWholeDocumentText(argv[2], argv[3]);
+  qv::pdf::SelfPath() = std::filesystem::canonical("/proc/self/exe").string();
+  qv::bench::DetectShortRun(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -20,6 +20,16 @@ inline std::string BenchDataFolder() {
   return path;
 }
 
+// LibreOffice's PDF of `source` written into `folder` under the source's name, with the bench
+// data folder's own profile.
+inline void ConvertToPdfWithLibreOffice(const std::string& source, const std::string& folder) {
+  std::string log;
+  test::RunProgram(
+      {"soffice", "-env:UserInstallation=file://" + BenchDataFolder() + "/lo-profile", "--headless",
+       "--convert-to", "pdf:writer_pdf_Export", "--outdir", folder, source},
+      log);
+}
+
 // The path of the PDF of `pages` pages of text (a heading and six paragraphs each);
 // empty when LibreOffice could not make it.
 inline std::string LibreOfficeDocumentPath(int pages) {
@@ -38,11 +48,7 @@ inline std::string LibreOfficeDocumentPath(int pages) {
     html += "</body></html>";
     const std::string source = folder + "/" + name + ".html";
     core::WriteFileAtomic(core::U16(source), html);
-    std::string log;
-    test::RunProgram(
-        {"soffice", "-env:UserInstallation=file://" + folder + "/lo-profile", "--headless",
-         "--convert-to", "pdf:writer_pdf_Export", "--outdir", folder, source},
-        log);
+    ConvertToPdfWithLibreOffice(source, folder);
   }
   return std::filesystem::exists(pdf) ? pdf : std::string();
 }

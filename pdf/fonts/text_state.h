@@ -157,12 +157,10 @@ using PDFPageTextRanges = std::vector<PDFPageTextRange>;
 struct PDFTextCharacter {
   PDFOrientedRect Bounds;
   float FontSizeF = 0;
-  core::String Text;
+  // The character's code units (a ligature's letters, or none) in the text buffer of the page
+  // it was recognized on, which the word part holding the character keeps.
+  core::StringView Text;
   core::PointF BaseLineLocation;
-  static PDFTextCharacter Create(const PDFOrientedRect& bounds, core::String text, float fontSize,
-                                 core::PointF baseLineLocation) {
-    return {bounds, fontSize, std::move(text), baseLineLocation};
-  }
 };
 using PDFTextCharacters = std::vector<PDFTextCharacter>;
 

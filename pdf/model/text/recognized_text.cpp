@@ -2,7 +2,9 @@
 #include "pdf/model/text/recognized_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "pdf/fonts/bidi.h"
@@ -39,7 +41,7 @@ void VerticalRange(const PDFOrientedRect& r, float angle, float& bottom, float& 
   bottom = top - r.Height;
 }
 
-bool IsBlankCharacter(const core::String& text) {
+bool IsBlankCharacter(core::StringView text) {
   return text == u" " || text == u"\u00A0" || text == u"\t";
 }
 
@@ -47,9 +49,40 @@ bool BoundsIntersect(const core::RectF& a, const core::RectF& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
 
-void AppendCharacters(BiDiStringBuilder& builder, const PDFTextCharacters& characters, size_t from,
-                      size_t to) {
+void AppendCharacters(BiDiStringBuilder& builder, std::span<const PDFTextCharacter> characters,
+                      size_t from, size_t to) {
   for (size_t i = from; i < to && i < characters.size(); ++i) builder.Append(characters[i].Text);
+}
+
+// The text the bidirectional builder makes of the characters as one line. Without a
+// right-to-left character (by its first code unit, as the builder classes it) that is their
+// texts in order, a lone NUL read as a space, without the white space and control
+// characters at either end; only other characters need the builder.
+core::String CharactersText(std::span<const PDFTextCharacter> characters) {
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  size_t length = 0;
+  for (const PDFTextCharacter& c : characters) {
+    if (!c.Text.empty() && classes.GetCharacterClass(c.Text[0]) == BiDiCharacterClass::bccRTL) {
+      BiDiStringBuilder builder;
+      AppendCharacters(builder, characters, 0, characters.size());
+      return builder.EndCurrentLineAndGetString();
+    }
+    length += c.Text.size();
+  }
+  core::String text;
+  text.reserve(length);
+  for (const PDFTextCharacter& c : characters) {
+    if (c.Text.size() == 1 && c.Text[0] == 0)
+      text += u' ';
+    else
+      text += c.Text;
+  }
+  size_t first = 0, last = text.size();
+  while (first < last && text[first] <= 0x20) ++first;
+  while (last > first && text[last - 1] <= 0x20) --last;
+  if (last < text.size()) text.erase(last);
+  if (first > 0) text.erase(0, first);
+  return text;
 }
 
 }  // namespace
@@ -61,17 +94,24 @@ PDFImage::PDFImage(PDFDocumentImage* image, const core::RectF& bounds)
 
 PDFImage::~PDFImage() = default;
 
-PDFTextWordPart::PDFTextWordPart(const PDFOrientedRect& bounds, PDFTextCharacters characters,
-                                 int32_t wrapOffset, bool wordEnded)
-    : characters_(std::move(characters)), wordEnded_(wordEnded), wrapOffset_(wrapOffset) {
+PDFTextWordPart::PDFTextWordPart(const PDFOrientedRect& bounds,
+                                 std::shared_ptr<const PDFRecognizedTextStore> store,
+                                 std::span<const PDFTextCharacter> characters, int32_t wrapOffset,
+                                 bool wordEnded)
+    : store_(std::move(store)),
+      characters_(characters),
+      wordEnded_(wordEnded),
+      wrapOffset_(wrapOffset) {
   bounds_ = bounds;
 }
 
 core::String PDFTextWordPart::Text() const {
+  return CachedText();
+}
+
+const core::String& PDFTextWordPart::CachedText() const {
   if (!textComputed_) {
-    BiDiStringBuilder builder;
-    AppendCharacters(builder, characters_, 0, characters_.size());
-    text_ = builder.EndCurrentLineAndGetString();
+    text_ = CharactersText(characters_);
     textComputed_ = true;
   }
   return text_;
@@ -82,9 +122,10 @@ bool PDFTextWordPart::Same(int32_t wordIndex, int32_t offset) const {
 }
 
 PDFTextWord::PDFTextWord(const PDFTextWordPartList& parts) {
-  for (const auto& part : parts)
-    parts_.push_back(std::make_shared<PDFTextWordPart>(part->Bounds(), part->Characters(),
-                                                       part->WrapOffset(), part->WordEnded()));
+  for (const auto& part : parts) {
+    parts_.push_back(std::make_shared<PDFTextWordPart>(*part));
+    parts_.back()->SetWordIndex(0);
+  }
   if (!parts_.empty()) bounds_ = parts_.front()->Bounds();
 }
 
@@ -93,15 +134,19 @@ PDFTextWord::PDFTextWord(PDFTextWordPartList&& parts) : parts_(std::move(parts))
 }
 
 core::String PDFTextWord::Text() const {
+  return CachedText();
+}
+
+const core::String& PDFTextWord::CachedText() const {
   if (!textComputed_) {
     text_.clear();
     // A part before a line's end loses its hyphen; a soft hyphen of no width is not in the
     // part at all.
     for (size_t i = 0; i < parts_.size(); ++i) {
-      core::String part = parts_[i]->Text();
+      core::StringView part = parts_[i]->CachedText();
       if (i + 1 < parts_.size() && !part.empty() &&
-          PDFBaseTextUtils::IsWrapSymbol(core::StringView(part).substr(part.size() - 1)))
-        part.pop_back();
+          PDFBaseTextUtils::IsWrapSymbol(part.substr(part.size() - 1)))
+        part.remove_suffix(1);
       text_ += part;
     }
     textComputed_ = true;
@@ -170,10 +215,74 @@ PDFTextLineList PDFTextLineList::Clone() const {
   return copy;
 }
 
+// --- Code texts --------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kNoRange = ~uint32_t(0);
+
+}  // namespace
+
+PDFTextCodeTexts::PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char16_t>& buffer)
+    : fontData_(fontData), buffer_(buffer) {
+  font_ = fontData ? fontData->Font() : nullptr;
+  if (font_) {
+    cmap_ = font_->GetCMap();
+    simple_ = dynamic_cast<const PDFSimpleFont*>(font_) != nullptr;
+    composite_ = dynamic_cast<const PDFType0Font*>(font_) != nullptr;
+  }
+  singleBytes_.fill({0, kNoRange});
+}
+
+PDFTextCodeTexts::Range PDFTextCodeTexts::Store(core::StringView text) {
+  const Range range{static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(text.size())};
+  buffer_.insert(buffer_.end(), text.begin(), text.end());
+  return range;
+}
+
+PDFTextCodeTexts::Range PDFTextCodeTexts::TextOf(std::span<const uint8_t> code, int32_t value) {
+  if (code.size() == 1 && !composite_) {
+    Range& range = singleBytes_[code[0]];
+    if (range.Length == kNoRange) range = Store(MakeText(code, value));
+    return range;
+  }
+  if (code.size() > 4) return Store(MakeText(code, value));
+  uint64_t key = code.size();
+  for (const uint8_t byte : code) key = (key << 8) | byte;
+  if (composite_) key |= uint64_t(uint32_t(value)) << 32;
+  const auto [it, added] = others_.try_emplace(key);
+  if (added) it->second = Store(MakeText(code, value));
+  return it->second;
+}
+
+core::String PDFTextCodeTexts::MakeText(std::span<const uint8_t> code, int32_t value) const {
+  if (font_) {
+    if (cmap_) {
+      core::String text = cmap_->MapCode(code);
+      if (!text.empty()) return text;
+    }
+    if (simple_ && !code.empty()) return fontData_->SimpleCodeText(code.back());
+    // A predefined CMap other than the Unicode ones: the CID's text in its collection.
+    if (const auto* type0 = composite_ ? static_cast<const PDFType0Font*>(font_) : nullptr)
+      if (const auto* predefined =
+              dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(type0->GetEncoding());
+          predefined && predefined->Mapping() && !predefined->Name().starts_with(u"Uni") &&
+          type0->SystemInfo()) {
+        core::String text = PDFPredefinedCMaps::Instance().TextOfCID(type0->SystemInfo()->Ordering,
+                                                                     uint32_t(value));
+        if (!text.empty()) return text;
+      }
+  }
+  core::String text;
+  for (size_t i = 0; i + 1 < code.size(); i += 2)
+    text += static_cast<char16_t>((code[i] << 8) | code[i + 1]);
+  return text;
+}
+
 // --- Text blocks -------------------------------------------------------------------------
 
 PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
-                           const PDFFontData* fontData)
+                           const PDFFontData* fontData, PDFTextCodeTexts& texts)
     : fontData_(fontData) {
   PDFTextState& text = state.TextState();
   const PDFTransformationMatrix m =
@@ -203,6 +312,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   const bool sameSign = (g.GetA() >= 0) == (g.GetD() >= 0);
   const PDFBytesDynArray& codes = data.GetCharCodes();
   characters_.reserve(codes.size());
+  textRanges_.reserve(codes.size());
   double advance = 0;
   bool first = true;
   // The widths the interpreter gave the glyphs (from the font's widths or its program's
@@ -224,9 +334,9 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
     const core::PointF origin = sameSign ? p0 : (g.GetD() < 0 ? p2 : p1);
     const PDFOrientedRect rect(origin, std::hypot(p1.X - p0.X, p1.Y - p0.Y),
                                std::hypot(p2.X - p0.X, p2.Y - p0.Y), angle_);
-    characters_.push_back(PDFTextCharacter::Create(rect, GetActualCharacter(codes[i], code),
-                                                   static_cast<float>(fontSize_),
-                                                   place.Transform(core::PointF{0, 0})));
+    characters_.push_back(
+        {rect, static_cast<float>(fontSize_), {}, place.Transform(core::PointF{0, 0})});
+    textRanges_.push_back(texts.TextOf(codes[i], code));
     const core::RectF b = rect.GetBounds();
     if (first) {
       bounds_ = PDFRectangle(b.Left, b.Top, b.Right, b.Bottom);
@@ -249,30 +359,11 @@ double PDFTextBlock::CalculateCharacterWidth(int32_t code) const {
   return fontData_->MissingWidth();
 }
 
-core::String PDFTextBlock::GetActualCharacter(std::span<const uint8_t> code, int32_t value) const {
-  const PDFCustomFont* font = fontData_ ? fontData_->Font() : nullptr;
-  if (font) {
-    if (const PDFCharacterMapping* map = font->GetCMap()) {
-      core::String text = map->MapCode(code);
-      if (!text.empty()) return text;
-    }
-    if (dynamic_cast<const PDFSimpleFont*>(font) && !code.empty())
-      return fontData_->SimpleCodeText(code.back());
-    // A predefined CMap other than the Unicode ones: the CID's text in its collection.
-    if (const auto* type0 = dynamic_cast<const PDFType0Font*>(font))
-      if (const auto* predefined =
-              dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(type0->GetEncoding());
-          predefined && predefined->Mapping() && !predefined->Name().starts_with(u"Uni") &&
-          type0->SystemInfo()) {
-        core::String text = PDFPredefinedCMaps::Instance().TextOfCID(type0->SystemInfo()->Ordering,
-                                                                     uint32_t(value));
-        if (!text.empty()) return text;
-      }
-  }
-  core::String text;
-  for (size_t i = 0; i + 1 < code.size(); i += 2)
-    text += static_cast<char16_t>((code[i] << 8) | code[i + 1]);
-  return text;
+void PDFTextBlock::ResolveTexts(const std::vector<char16_t>& buffer) {
+  for (size_t i = 0; i < characters_.size(); ++i)
+    characters_[i].Text =
+        core::StringView(buffer.data() + textRanges_[i].Offset, textRanges_[i].Length);
+  textRanges_ = {};
 }
 
 // --- The cursor --------------------------------------------------------------------------
@@ -387,7 +478,7 @@ bool PDFTextParserState::IsGapSpace() {
 // --- Words and lines -----------------------------------------------------------------
 
 void PDFPageWordBuilder::Clear() {
-  characters_.clear();
+  partStart_ = store_->Characters.size();
   minX_ = minY_ = std::numeric_limits<float>::max();
   maxX_ = maxY_ = -std::numeric_limits<float>::max();
 }
@@ -397,7 +488,7 @@ void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, float b
   float bottom, top;
   VerticalRange(character.Bounds, blockAngle, bottom, top);
   const core::PointF baseline = Rotated(character.BaseLineLocation, -blockAngle);
-  if (characters_.empty() && minX_ == std::numeric_limits<float>::max()) {
+  if (store_->Characters.size() == partStart_ && minX_ == std::numeric_limits<float>::max()) {
     minX_ = baseline.X;
     angle_ = blockAngle;
   }
@@ -409,7 +500,7 @@ void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, float b
     return;
   maxX_ = std::max(maxX_, baseline.X + character.Bounds.Width);
   minX_ = std::min(minX_, baseline.X);
-  characters_.push_back(character);
+  store_->Characters.push_back(character);
   state_.SetWordBoundaries(Rotated({minX_, minY_}, angle_), Rotated({maxX_, minY_}, angle_));
 }
 
@@ -426,16 +517,18 @@ std::shared_ptr<PDFTextWord> PDFPageWordBuilder::Build(float lineXOffset) {
     } while (!state_.IsSpace() && !state_.IsSeparator() && !state_.IsFinished() &&
              !state_.IsCJKWord());
     state_.ClearDistancesCounter();
-    if (characters_.empty()) return nullptr;
-    bool anyText = false;
-    for (const PDFTextCharacter& c : characters_) anyText = anyText || !c.Text.empty();
-    if (!anyText) return nullptr;
+    const std::span<const PDFTextCharacter> characters =
+        std::span<const PDFTextCharacter>(store_->Characters).subspan(partStart_);
+    if (characters.empty()) return nullptr;
+    if (std::all_of(characters.begin(), characters.end(),
+                    [](const PDFTextCharacter& c) { return c.Text.empty(); }))
+      return nullptr;
     const PDFOrientedRect rect(Rotated({minX_, maxY_}, angle_), maxX_ - minX_, maxY_ - minY_,
                                angle_);
     const bool wrapped = state_.IsWrap() && rect.Left >= lineXOffset;
     const bool ended = !wrapped && (state_.IsSpace() || state_.IsFinished());
-    auto part = std::make_shared<PDFTextWordPart>(rect, std::move(characters_), wrapOffset, ended);
-    const int32_t length = static_cast<int32_t>(part->Text().size());
+    auto part = std::make_shared<PDFTextWordPart>(rect, store_, characters, wrapOffset, ended);
+    const int32_t length = static_cast<int32_t>(part->CachedText().size());
     parts.push_back(std::move(part));
     if (wrapped && length > 1 && !state_.IsFinished()) {
       wrapOffset += length;
@@ -462,10 +555,14 @@ void PDFPageTextLineBuilder::CompleteLine(PDFTextLineList& lines) {
     word->SetIndex(wordIndex_++);
     lineParts_.push_back(word->WordPartList().front());
   }
+  // The next line is likely about as long as this one.
+  const size_t words = lineWords_.size(), parts = lineParts_.size();
   lines.Add(std::make_shared<PDFTextLine>(std::move(lineWords_), std::move(lineParts_)));
   lineWords_.clear();
   lineParts_.clear();
-  lineWordsByText_.clear();
+  lineWords_.reserve(words);
+  lineParts_.reserve(parts);
+  lineWordsByText_.Clear();
 }
 
 void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
@@ -474,13 +571,12 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
   while (true) {
     std::shared_ptr<PDFTextWord> word = words_.Build(lineXOffset_);
     if (word) {
-      const core::String text = word->Text();
-      bool duplicate = false;
-      const auto range = lineWordsByText_.equal_range(text);
-      for (auto it = range.first; it != range.second && !duplicate; ++it)
-        duplicate = lineWords_[it->second]->Overlap(*word);
+      // Overlapping words have the same text, so only words of the same hash are compared.
+      const size_t hash = std::hash<core::StringView>()(word->CachedText());
+      const bool duplicate = lineWordsByText_.AnyOf(
+          hash, [&](size_t index) { return lineWords_[index]->Overlap(*word); });
       if (!duplicate) {
-        lineWordsByText_.emplace(text, lineWords_.size());
+        lineWordsByText_.Add(hash, lineWords_.size());
         lineWords_.push_back(word);
         const PDFOrientedRect& r = word->WordPartList().front()->Bounds();
         lineXOffset_ = std::max(
@@ -506,33 +602,67 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
   }
 }
 
+void PDFLineWordIndex::Clear() {
+  std::fill(slots_.begin(), slots_.end(), 0);
+  hashes_.clear();
+}
+
+void PDFLineWordIndex::Insert(size_t wordIndex) {
+  const size_t mask = slots_.size() - 1;
+  size_t i = hashes_[wordIndex] & mask;
+  while (slots_[i] != 0) i = (i + 1) & mask;
+  slots_[i] = static_cast<uint32_t>(wordIndex + 1);
+}
+
+void PDFLineWordIndex::Add(size_t hash, size_t wordIndex) {
+  if (hashes_.size() <= wordIndex) hashes_.resize(wordIndex + 1);
+  hashes_[wordIndex] = hash;
+  // At most half the slots are taken, so a probe meets an empty one soon.
+  if (2 * (wordIndex + 1) > slots_.size()) {
+    slots_.assign(std::bit_ceil(std::max<size_t>(32, 4 * (wordIndex + 1))), 0);
+    for (size_t w = 0; w <= wordIndex; ++w) Insert(w);
+    return;
+  }
+  Insert(wordIndex);
+}
+
 PDFTextParser::PDFTextParser(const core::RectF& pageCropBox, PDFRecognizedContent& content)
-    : pageCropBox_(pageCropBox), content_(content) {}
+    : pageCropBox_(pageCropBox),
+      content_(content),
+      store_(std::make_shared<PDFRecognizedTextStore>()) {}
 
 PDFTextParser::~PDFTextParser() = default;
 
 void PDFTextParser::AddBlock(const PDFStringData& data, PDFGraphicsState& state) {
   if (data.GetCharCodes().empty() || data.Advances.empty()) return;
   const auto* font = dynamic_cast<const PDFCustomFont*>(state.TextState().Font());
-  const PDFFontData* fontData = nullptr;
-  if (font) {
-    auto it = fontData_.find(font);
-    if (it == fontData_.end()) {
-      std::unique_ptr<PDFFontData> created;
+  auto it = fonts_.find(font);
+  if (it == fonts_.end()) {
+    FontTexts entry;
+    if (font) {
       if (dynamic_cast<const PDFSimpleFont*>(font) || dynamic_cast<const PDFType0Font*>(font))
-        created = PDFFontData::CreateFontData(font);
+        entry.Data = PDFFontData::CreateFontData(font);
       else
-        created = std::make_unique<PDFFontData>(font, 0, std::vector<double>(), 0);
-      it = fontData_.emplace(font, std::move(created)).first;
+        entry.Data = std::make_unique<PDFFontData>(font, 0, std::vector<double>(), 0);
     }
-    fontData = it->second.get();
+    entry.Texts = std::make_unique<PDFTextCodeTexts>(entry.Data.get(), store_->Text);
+    it = fonts_.emplace(font, std::move(entry)).first;
   }
-  blocks_.push_back(std::make_unique<PDFTextBlock>(data, state, fontData));
+  blocks_.push_back(
+      std::make_unique<PDFTextBlock>(data, state, it->second.Data.get(), *it->second.Texts));
 }
 
 void PDFTextParser::Parse() {
+  // The buffer is complete: the characters' texts can point into it, and the words' copies
+  // of the characters fit in the room reserved here.
+  size_t characters = 0;
+  for (const auto& block : blocks_) {
+    block->ResolveTexts(store_->Text);
+    characters += block->Characters().size();
+  }
+  store_->Characters.reserve(store_->Characters.size() + characters);
   PDFTextParserState state(blocks_, pageCropBox_);
-  PDFPageTextLineBuilder builder(state);
+  PDFPageTextLineBuilder builder(state, store_);
   builder.Populate(content_.TextLines());
 }
 
@@ -690,7 +820,7 @@ PDFPageTextPosition PDFTextLine::FindPosition(core::PointF point) const {
     const PDFTextWordPart& last = *parts_.back();
     return PDFPageTextPosition::Create(last.WordIndex(), last.WrapOffset() + last.Length());
   }
-  const PDFTextCharacters& characters = chosen->Characters();
+  const std::span<const PDFTextCharacter> characters = chosen->Characters();
   size_t index = 0;
   while (index < characters.size()) {
     const PDFOrientedRect& r = characters[index].Bounds;
@@ -705,7 +835,7 @@ std::pair<PDFPageTextPosition, PDFPageTextPosition> PDFTextLine::GetCharactersIn
     const core::RectF& rect) const {
   PDFPageTextPosition first = PDFPageTextPosition::Invalid(), last = first;
   for (const auto& part : parts_) {
-    const PDFTextCharacters& characters = part->Characters();
+    const std::span<const PDFTextCharacter> characters = part->Characters();
     for (size_t i = 0; i < characters.size(); ++i) {
       if (!BoundsIntersect(characters[i].Bounds.GetBounds(), rect)) continue;
       const int32_t offset = part->WrapOffset() + static_cast<int32_t>(i);
@@ -730,7 +860,7 @@ std::vector<PDFOrientedRect> PDFTextLine::GetHighlightRects(PDFPageTextPosition 
     left = kNone, right = -kNone, top = -kNone, bottom = kNone;
   };
   for (const auto& part : parts_) {
-    const PDFTextCharacters& characters = part->Characters();
+    const std::span<const PDFTextCharacter> characters = part->Characters();
     bool firstInPart = true;
     bool coveredAny = false;
     for (size_t i = 0; i < characters.size(); ++i) {

@@ -4,8 +4,10 @@
 // the images a page draws, and the text of a range of words.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +21,7 @@
 
 namespace qv::pdf {
 
+class PDFCharacterMapping;
 class PDFCustomFont;
 class PDFDocumentImage;
 class PDFGraphicsState;
@@ -64,6 +67,14 @@ class PDFImage : public PDFRecognizedObject {
   Ref<PDFDocumentImage> documentImage_;
 };
 
+// The characters and code units of one page's recognized text, shared by its word parts:
+// every character is copied once into `Characters` (reserved up front, so the parts' spans
+// stay valid) and every distinct code's text is stored once in `Text`.
+struct PDFRecognizedTextStore {
+  std::vector<char16_t> Text;
+  std::vector<PDFTextCharacter> Characters;
+};
+
 class PDFTextObject : public PDFRecognizedObject {
  public:
   int32_t HitCode() const override { return 4; }
@@ -77,11 +88,15 @@ class PDFTextObject : public PDFRecognizedObject {
 
 class PDFTextWordPart : public PDFTextObject {
  public:
-  PDFTextWordPart(const PDFOrientedRect& bounds, PDFTextCharacters characters, int32_t wrapOffset,
-                  bool wordEnded);
+  // `characters` lie in `store`, which the part keeps.
+  PDFTextWordPart(const PDFOrientedRect& bounds,
+                  std::shared_ptr<const PDFRecognizedTextStore> store,
+                  std::span<const PDFTextCharacter> characters, int32_t wrapOffset, bool wordEnded);
   // The characters' texts in logical order.
   core::String Text() const override;
-  const PDFTextCharacters& Characters() const { return characters_; }
+  // Text() without a copy.
+  const core::String& CachedText() const;
+  std::span<const PDFTextCharacter> Characters() const { return characters_; }
   bool WordEnded() const { return wordEnded_; }
   int32_t WordIndex() const { return wordIndex_; }
   void SetWordIndex(int32_t index) { wordIndex_ = index; }
@@ -92,7 +107,8 @@ class PDFTextWordPart : public PDFTextObject {
   bool IsEmpty() const { return characters_.empty(); }
 
  private:
-  PDFTextCharacters characters_;
+  std::shared_ptr<const PDFRecognizedTextStore> store_;
+  std::span<const PDFTextCharacter> characters_;
   bool wordEnded_;
   int32_t wordIndex_ = 0;
   int32_t wrapOffset_;
@@ -107,6 +123,8 @@ class PDFTextWord : public PDFTextObject {
   explicit PDFTextWord(PDFTextWordPartList&& parts);
   // Every part but the last without its final character (the wrap symbol), then the last.
   core::String Text() const override;
+  // Text() without a copy.
+  const core::String& CachedText() const;
   const PDFTextWordPartList& WordPartList() const { return parts_; }
   int32_t Index() const { return index_; }
   void SetIndex(int32_t index);
@@ -172,10 +190,44 @@ class PDFTextLineList {
   mutable PDFTextWordList words_;
 };
 
+// The texts of one font's codes on a page, each made once and kept in the page's text buffer
+// as a range of code units: ToUnicode, else the simple encoding's Unicode value, else UTF-16BE
+// of the bytes.
+class PDFTextCodeTexts {
+ public:
+  struct Range {
+    uint32_t Offset = 0;
+    uint32_t Length = 0;
+  };
+  PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char16_t>& buffer);
+  // `value` is the code's value in the string data (a composite font's CID).
+  Range TextOf(std::span<const uint8_t> code, int32_t value);
+
+ private:
+  core::String MakeText(std::span<const uint8_t> code, int32_t value) const;
+  Range Store(core::StringView text);
+
+  const PDFFontData* fontData_;
+  const PDFCustomFont* font_ = nullptr;
+  const PDFCharacterMapping* cmap_ = nullptr;
+  bool simple_ = false;
+  // A Type 0 font, whose text may depend on the CID as well as on the bytes.
+  bool composite_ = false;
+  std::vector<char16_t>& buffer_;
+  // One-byte codes of a font whose text follows from the bytes alone; Length ~0 when not
+  // yet made.
+  std::array<Range, 256> singleBytes_;
+  std::unordered_map<uint64_t, Range> others_;
+};
+
 // One glyph string: its characters positioned in page space.
 class PDFTextBlock {
  public:
-  PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state, const PDFFontData* fontData);
+  // The characters' texts are ranges of `texts`' buffer until ResolveTexts.
+  PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state, const PDFFontData* fontData,
+               PDFTextCodeTexts& texts);
+  // Points the characters' texts into the finished buffer.
+  void ResolveTexts(const std::vector<char16_t>& buffer);
   float Angle() const { return angle_; }
   const PDFTextCharacters& Characters() const { return characters_; }
   float CharacterSpacing() const { return characterSpacing_; }
@@ -194,13 +246,11 @@ class PDFTextBlock {
   const PDFRectangle& Bounds() const { return bounds_; }
   // The width of a code in glyph space thousandths: the font's width, else its missing one.
   double CalculateCharacterWidth(int32_t code) const;
-  // ToUnicode, else the simple encoding's Unicode value, else UTF-16BE of the bytes.
-  // `value` is the code's value in the string data (a composite font's CID).
-  core::String GetActualCharacter(std::span<const uint8_t> code, int32_t value = 0) const;
 
  private:
   float angle_ = 0;
   PDFTextCharacters characters_;
+  std::vector<PDFTextCodeTexts::Range> textRanges_;
   float characterSpacing_ = 0;
   const PDFFontData* fontData_;
   double fontSize_ = 0;
@@ -264,7 +314,10 @@ class PDFTextParserState {
 
 class PDFPageWordBuilder {
  public:
-  explicit PDFPageWordBuilder(PDFTextParserState& state) : state_(state) {}
+  // The words' characters are copied into `store`, whose character list has room for every
+  // character of the state's blocks.
+  PDFPageWordBuilder(PDFTextParserState& state, std::shared_ptr<PDFRecognizedTextStore> store)
+      : state_(state), store_(std::move(store)) {}
   // The next word from the cursor; none when its characters hold no text.
   std::shared_ptr<PDFTextWord> Build(float lineXOffset);
 
@@ -273,13 +326,41 @@ class PDFPageWordBuilder {
   void AddCharacter(const PDFTextCharacter& character, float blockAngle);
 
   PDFTextParserState& state_;
-  PDFTextCharacters characters_;
+  std::shared_ptr<PDFRecognizedTextStore> store_;
+  // Where the current part's characters begin in the store.
+  size_t partStart_ = 0;
   float minX_, maxX_, minY_, maxY_, angle_ = 0;
+};
+
+// The words of a line by their texts' hashes, for the duplicate test: open addressing over
+// the word indexes, so that a line costs no allocation per word.
+class PDFLineWordIndex {
+ public:
+  void Clear();
+  void Add(size_t hash, size_t wordIndex);
+  // Calls `visit(wordIndex)` for each word added with this hash until it answers true;
+  // true when one did.
+  template <typename Visit>
+  bool AnyOf(size_t hash, Visit visit) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      const size_t word = slots_[i] - 1;
+      if (hashes_[word] == hash && visit(word)) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Insert(size_t wordIndex);
+  std::vector<uint32_t> slots_;  // a power of two of them: word index + 1, or 0 when empty
+  std::vector<size_t> hashes_;   // by word index
 };
 
 class PDFPageTextLineBuilder {
  public:
-  explicit PDFPageTextLineBuilder(PDFTextParserState& state) : state_(state), words_(state) {}
+  PDFPageTextLineBuilder(PDFTextParserState& state, std::shared_ptr<PDFRecognizedTextStore> store)
+      : state_(state), words_(state, std::move(store)) {}
   void Populate(PDFTextLineList& lines);
 
  private:
@@ -293,7 +374,7 @@ class PDFPageTextLineBuilder {
   PDFTextWordPartList lineParts_;
   float lineXOffset_ = 0;
   // Candidates for the duplicate test by text within the current line.
-  std::unordered_multimap<core::String, size_t> lineWordsByText_;
+  PDFLineWordIndex lineWordsByText_;
 };
 
 // What recognition of a page found.
@@ -320,13 +401,19 @@ class PDFTextParser {
   PDFTextParser(const core::RectF& pageCropBox, PDFRecognizedContent& content);
   ~PDFTextParser();
   void AddBlock(const PDFStringData& data, PDFGraphicsState& state);
+  // Once, after the last block.
   void Parse();
 
  private:
+  struct FontTexts {
+    std::unique_ptr<PDFFontData> Data;
+    std::unique_ptr<PDFTextCodeTexts> Texts;
+  };
   core::RectF pageCropBox_;
   PDFRecognizedContent& content_;
   PDFTextBlockList blocks_;
-  std::unordered_map<const PDFCustomFont*, std::unique_ptr<PDFFontData>> fontData_;
+  std::shared_ptr<PDFRecognizedTextStore> store_;
+  std::unordered_map<const PDFCustomFont*, FontTexts> fonts_;
 };
 
 class PDFRecognizedTextUtils {

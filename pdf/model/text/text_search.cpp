@@ -54,7 +54,7 @@ core::String WordsText(const PDFTextWordList& pageWords, int32_t wordIndex, int3
     const PDFTextWordPartList& parts = pageWords[static_cast<size_t>(i)]->WordPartList();
     for (const auto& part : parts) {
       for (const PDFTextCharacter& character : part->Characters()) {
-        core::String text = character.Text;
+        core::String text(character.Text);
         for (char16_t& c : text) c = ArabicDigitReplacement(c);
         builder.Append(text);
       }
