@@ -32,10 +32,26 @@ struct PDFRecognitionAhead::Entry {
   }
 };
 
+Ref<PDFRecognizedContent> RecognizePageText(PDFPage& page) {
+  const bool parsed = page.DataResolved();
+  Ref<PDFRecognizedContent> content =
+      page.CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+  if (!parsed) page.PackData();
+  return content;
+}
+
 PDFRecognitionAhead::PDFRecognitionAhead() = default;
 
 PDFRecognitionAhead::~PDFRecognitionAhead() {
   Clear();
+  releases_ = nullptr;
+}
+
+void PDFRecognitionAhead::Release(Ref<PDFRecognizedContent> content) {
+  if (!content || !platform::threading::MultithreadingAllowed()) return;
+  if (!releases_) releases_ = std::make_unique<platform::threading::TaskGroup>();
+  releases_->Add([content = std::move(content)]() mutable { content = nullptr; });
+  releases_->Run();
 }
 
 void PDFRecognitionAhead::Clear() {
@@ -59,8 +75,7 @@ void PDFRecognitionAhead::Schedule(const PDFPageList& pages, std::span<const int
     entry->group->Add([page, slot = entry->slot, extra] {
       if (slot->cancelled) return;
       try {
-        Ref<PDFRecognizedContent> content =
-            page->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+        Ref<PDFRecognizedContent> content = RecognizePageText(*page);
         if (extra) slot->extra = extra(*content, [&] { return slot->cancelled.load(); });
         slot->content = std::move(content);
       } catch (...) {

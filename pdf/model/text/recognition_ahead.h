@@ -12,10 +12,20 @@
 #include "core/strings.h"
 #include "pdf/objects/referenced_object.h"
 
+namespace qv::platform::threading {
+class TaskGroup;
+}
+
 namespace qv::pdf {
 
+class PDFPage;
 class PDFPageList;
 class PDFRecognizedContent;
+
+// The page's recognized text, waiting for a renderer that holds the page. When this
+// recognition was what parsed the page's content, the parsed content is let go again, so
+// that reading a whole document holds the content of the pages at work only.
+Ref<PDFRecognizedContent> RecognizePageText(PDFPage& page);
 
 class PDFRecognitionAhead {
  public:
@@ -38,11 +48,15 @@ class PDFRecognitionAhead {
   // worker took it yet), with what `extra` made of it; null when the page was not asked
   // for or its recognition failed (the reader then recognizes it and sees the error).
   Ref<PDFRecognizedContent> Take(int32_t pageIndex, std::vector<core::String>* extra = nullptr);
+  // Lets go of content the reader is done with on a worker (freeing a page's words costs
+  // about as much as reading its text); here when multithreading is off.
+  void Release(Ref<PDFRecognizedContent> content);
   void Clear();
 
  private:
   struct Entry;
   std::deque<std::unique_ptr<Entry>> entries_;
+  std::unique_ptr<platform::threading::TaskGroup> releases_;
 };
 
 }  // namespace qv::pdf

@@ -41,10 +41,6 @@ void VerticalRange(const PDFOrientedRect& r, float angle, float& bottom, float& 
   bottom = top - r.Height;
 }
 
-bool IsBlankCharacter(core::StringView text) {
-  return text == u" " || text == u"\u00A0" || text == u"\t";
-}
-
 bool BoundsIntersect(const core::RectF& a, const core::RectF& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
@@ -234,8 +230,20 @@ PDFTextCodeTexts::PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char
   singleBytes_.fill({0, kNoRange});
 }
 
+uint8_t PDFTextCodeTexts::FlagsOf(core::StringView text) {
+  uint8_t flags = 0;
+  if (PDFBaseTextUtils::HasRTLMarker(text)) flags |= kRightToLeft;
+  if (PDFBaseTextUtils::HasCJKMarker(text)) flags |= kCJK;
+  if (PDFBaseTextUtils::IsWhiteSpace(text)) flags |= kWhiteSpace;
+  if (PDFBaseTextUtils::IsSeparator(text)) flags |= kSeparator;
+  if (PDFBaseTextUtils::IsWrapSymbol(text)) flags |= kWrapSymbol;
+  if (text == u" " || text == u"\u00A0" || text == u"\t") flags |= kBlank;
+  return flags;
+}
+
 PDFTextCodeTexts::Range PDFTextCodeTexts::Store(core::StringView text) {
-  const Range range{static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(text.size())};
+  const Range range{static_cast<uint32_t>(buffer_.size()), static_cast<uint32_t>(text.size()),
+                    FlagsOf(text)};
   buffer_.insert(buffer_.end(), text.begin(), text.end());
   return range;
 }
@@ -313,6 +321,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   const PDFBytesDynArray& codes = data.GetCharCodes();
   characters_.reserve(codes.size());
   textRanges_.reserve(codes.size());
+  flags_.reserve(codes.size());
   double advance = 0;
   bool first = true;
   // The widths the interpreter gave the glyphs (from the font's widths or its program's
@@ -337,6 +346,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
     characters_.push_back(
         {rect, static_cast<float>(fontSize_), {}, place.Transform(core::PointF{0, 0})});
     textRanges_.push_back(texts.TextOf(codes[i], code));
+    flags_.push_back(textRanges_.back().Flags);
     const core::RectF b = rect.GetBounds();
     if (first) {
       bounds_ = PDFRectangle(b.Left, b.Top, b.Right, b.Bottom);
@@ -377,6 +387,7 @@ PDFTextParserState::PDFTextParserState(const PDFTextBlockList& blocks,
   }
   previousBlock_ = currentBlock_ = blocks_.front().get();
   previous_ = current_ = &currentBlock_->Characters().front();
+  previousFlags_ = currentFlags_ = currentBlock_->CharacterFlags(0);
 }
 
 const PDFTextCharacter& PDFTextParserState::CurrentCharacter() const {
@@ -397,15 +408,17 @@ void PDFTextParserState::MoveNext() {
     return;
   }
   previous_ = current_;
+  previousFlags_ = currentFlags_;
   current_ = &currentBlock_->Characters()[characterIndex_];
-  rtl_ = PDFBaseTextUtils::HasRTLMarker(current_->Text) ||
-         PDFBaseTextUtils::HasRTLMarker(previous_->Text);
-  cjkWord_ = PDFBaseTextUtils::HasCJKMarker(current_->Text);
+  currentFlags_ = currentBlock_->CharacterFlags(characterIndex_);
+  rtl_ = ((currentFlags_ | previousFlags_) & PDFTextCodeTexts::kRightToLeft) != 0;
+  cjkWord_ = (currentFlags_ & PDFTextCodeTexts::kCJK) != 0;
   lineStart_ = AnglesEqual(previousBlock_->Angle(), currentBlock_->Angle()) ? IsNewLine() : true;
-  space_ = lineStart_ || PDFBaseTextUtils::IsWhiteSpace(current_->Text) || IsGapSpace();
-  separator_ = PDFBaseTextUtils::IsSeparator(previous_->Text);
+  space_ = lineStart_ || (currentFlags_ & PDFTextCodeTexts::kWhiteSpace) != 0 || IsGapSpace();
+  separator_ = (previousFlags_ & PDFTextCodeTexts::kSeparator) != 0;
   wrap_ = lineStart_ && !previousBlock_->Characters().empty() &&
-          PDFBaseTextUtils::IsWrapSymbol(previousBlock_->Characters().back().Text) &&
+          (previousBlock_->CharacterFlags(previousBlock_->Characters().size() - 1) &
+           PDFTextCodeTexts::kWrapSymbol) != 0 &&
           currentBlock_->Characters().front().BaseLineLocation.Y <=
               previousBlock_->Characters().front().BaseLineLocation.Y;
 }
@@ -483,8 +496,9 @@ void PDFPageWordBuilder::Clear() {
   maxX_ = maxY_ = -std::numeric_limits<float>::max();
 }
 
-void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, float blockAngle) {
-  if (IsBlankCharacter(character.Text)) return;
+void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, uint8_t flags,
+                                      float blockAngle) {
+  if (flags & PDFTextCodeTexts::kBlank) return;
   float bottom, top;
   VerticalRange(character.Bounds, blockAngle, bottom, top);
   const core::PointF baseline = Rotated(character.BaseLineLocation, -blockAngle);
@@ -512,7 +526,8 @@ std::shared_ptr<PDFTextWord> PDFPageWordBuilder::Build(float lineXOffset) {
   while (true) {
     if (state_.IsFinished() && !state_.CurrentCharacterBlock()) return nullptr;
     do {
-      AddCharacter(state_.CurrentCharacter(), state_.CurrentCharacterBlock()->Angle());
+      AddCharacter(state_.CurrentCharacter(), state_.CurrentCharacterFlags(),
+                   state_.CurrentCharacterBlock()->Angle());
       state_.MoveNext();
     } while (!state_.IsSpace() && !state_.IsSeparator() && !state_.IsFinished() &&
              !state_.IsCJKWord());
@@ -756,6 +771,7 @@ core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
     if (range.PageIndex < 0 || range.PageIndex >= pages.Count())
       throw PDFException(u"List index out of bounds (" + core::IntToStr(range.PageIndex) + u")");
     if (range.PageIndex != contentPageIndex) {
+      ahead.Release(std::move(content));
       content = ahead.Take(range.PageIndex);
       window.clear();
       for (size_t next = i + 1; next < ranges.size() && window.size() < kPagesAhead; ++next) {
@@ -765,9 +781,7 @@ core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
           window.push_back(page);
       }
       ahead.Schedule(pages, window);
-      if (!content)
-        content = pages.GetPage(range.PageIndex)
-                      ->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+      if (!content) content = RecognizePageText(*pages.GetPage(range.PageIndex));
       contentPageIndex = range.PageIndex;
     }
     const auto [start, end] = RangeBounds(range);

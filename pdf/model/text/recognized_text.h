@@ -195,9 +195,14 @@ class PDFTextLineList {
 // of the bytes.
 class PDFTextCodeTexts {
  public:
+  // What the word and line builders ask of a character's text, found once per text.
+  static constexpr uint8_t kRightToLeft = 1, kCJK = 2, kWhiteSpace = 4, kSeparator = 8,
+                           kWrapSymbol = 16, kBlank = 32;
+  static uint8_t FlagsOf(core::StringView text);
   struct Range {
     uint32_t Offset = 0;
     uint32_t Length = 0;
+    uint8_t Flags = 0;
   };
   PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char16_t>& buffer);
   // `value` is the code's value in the string data (a composite font's CID).
@@ -230,6 +235,8 @@ class PDFTextBlock {
   void ResolveTexts(const std::vector<char16_t>& buffer);
   float Angle() const { return angle_; }
   const PDFTextCharacters& Characters() const { return characters_; }
+  // PDFTextCodeTexts::FlagsOf the character's text.
+  uint8_t CharacterFlags(size_t index) const { return flags_[index]; }
   float CharacterSpacing() const { return characterSpacing_; }
   double FontSize() const { return fontSize_; }
   double MinSpaceWidth() const { return minSpaceWidth_; }
@@ -251,6 +258,7 @@ class PDFTextBlock {
   float angle_ = 0;
   PDFTextCharacters characters_;
   std::vector<PDFTextCodeTexts::Range> textRanges_;
+  std::vector<uint8_t> flags_;
   float characterSpacing_ = 0;
   const PDFFontData* fontData_;
   double fontSize_ = 0;
@@ -275,6 +283,7 @@ class PDFTextParserState {
   }
 
   const PDFTextCharacter& CurrentCharacter() const;
+  uint8_t CurrentCharacterFlags() const { return currentFlags_; }
   const PDFTextBlock* CurrentCharacterBlock() const { return currentBlock_; }
   const core::RectF& PageCropBox() const { return pageCropBox_; }
   bool IsFinished() const { return finished_; }
@@ -298,6 +307,7 @@ class PDFTextParserState {
   const PDFTextBlock* currentBlock_ = nullptr;
   const PDFTextCharacter* previous_ = nullptr;
   const PDFTextCharacter* current_ = nullptr;
+  uint8_t previousFlags_ = 0, currentFlags_ = 0;
   core::PointF wordLeft_, wordRight_;
   size_t characterIndex_ = 0;
   size_t blockIndex_ = 0;
@@ -323,7 +333,7 @@ class PDFPageWordBuilder {
 
  private:
   void Clear();
-  void AddCharacter(const PDFTextCharacter& character, float blockAngle);
+  void AddCharacter(const PDFTextCharacter& character, uint8_t flags, float blockAngle);
 
   PDFTextParserState& state_;
   std::shared_ptr<PDFRecognizedTextStore> store_;

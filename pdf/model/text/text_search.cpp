@@ -179,9 +179,7 @@ void PDFDocumentSequentialTextSearch::LoadPage(int32_t pageIndex, int32_t step) 
   if (!document_ || pageIndex < 0 || pageIndex >= document_->PageCount()) return;
   content_ = ahead_->Take(pageIndex, &singleWordKeys_);
   // Waits for a page the renderer holds: a busy page must not read as one without words.
-  if (!content_)
-    content_ = document_->Pages().GetPage(pageIndex)->CreateRecognizedContent(
-        {PDFRecognitionObject::rmText}, true);
+  if (!content_) content_ = RecognizePageText(*document_->Pages().GetPage(pageIndex));
   // A search that went past a page goes on through the pages: the next ones are
   // recognized meanwhile. One that stays on its page asks for nothing ahead.
   if (++pagesLoaded_ > 1) ScheduleAhead(pageIndex, step);

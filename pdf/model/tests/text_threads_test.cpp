@@ -1,0 +1,100 @@
+// The whole-document text with the pages recognized on the workers, under load: the same text
+// as page by page on one thread, while another thread recognizes and lets go of the same
+// pages as a viewer does. Built with ThreadSanitizer by scripts/test-threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pdf/model/document.h"
+#include "pdf/model/page.h"
+#include "pdf/model/page_tree.h"
+#include "pdf/model/tests/peer_files.h"
+#include "pdf/model/text/recognized_text.h"
+#include "platform/threading/parallel_visit.h"
+
+namespace qv::pdf {
+namespace {
+
+// `count` pages of Helvetica (F1) lines: words, a hyphenated word across two lines, text
+// drawn twice, and on every fifth page a line of Hebrew letters (F2, codes 200 to 202).
+std::string ThreadPagesFile(int count) {
+  std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+      {4,
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
+       "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"}};
+  std::string kids;
+  int number = 10;
+  for (int page = 0; page < count; ++page) {
+    std::string content;
+    double y = 780;
+    const auto line = [&](const std::string& font, const std::string& text) {
+      content += "BT /" + font + " 10 Tf 20 " + std::to_string(y) + " Td (" + text + ") Tj ET\n";
+      y -= 14;
+    };
+    line("F1", "Page " + std::to_string(page + 1) + " of the document");
+    for (int k = 0; k < 12; ++k)
+      line("F1", "line " + std::to_string(k) + " with words, numbers " + std::to_string(page * k) +
+                     " and more");
+    line("F1", "a hyphenated exam-");
+    line("F1", "ple after the break");
+    line("F1", "twice");
+    y += 14;
+    line("F1", "twice");
+    if (page % 5 == 0) line("F2", "\310\311\312 \312\311");
+    objects[number] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                      std::to_string(number + 1) +
+                      " 0 R /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> >>";
+    objects[number + 1] = test::StreamBody("", content);
+    kids += std::to_string(number) + " 0 R ";
+    number += 2;
+  }
+  objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>";
+  return test::ObjectsFile(objects);
+}
+
+std::string WholeText(PDFDocument& document) {
+  PDFPageTextRanges ranges;
+  for (int32_t i = 0; i < document.PageCount(); ++i) ranges.push_back(PDFPageTextRange::Create(i));
+  return core::U8(PDFTextUtils::ConvertToString(ranges, document.Pages()));
+}
+
+TEST(TextThreads, WholeDocumentTextOnTheWorkersIsTheTextPageByPage) {
+  constexpr int kPages = 120;
+  const std::string file = ThreadPagesFile(kPages);
+  std::string inTurn;
+  {
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    platform::threading::SetMultithreadingAllowed(false);
+    inTurn = WholeText(document);
+    platform::threading::SetMultithreadingAllowed(true);
+  }
+  ASSERT_NE(inTurn.find("Page 120 of the document"), std::string::npos);
+  ASSERT_NE(inTurn.find("exam-\r\nple"), std::string::npos);
+  for (int round = 0; round < 4; ++round) {
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    // A viewer's renderer: recognizes pages and lets go of their content meanwhile.
+    std::atomic<bool> done{false};
+    std::thread viewer([&] {
+      for (int32_t i = 0; !done; i = (i + 7) % kPages) {
+        PDFPage* page = document.Pages().GetPage(i);
+        page->CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
+        page->PackData();
+      }
+    });
+    const std::string text = WholeText(document);
+    done = true;
+    viewer.join();
+    EXPECT_EQ(text, inTurn) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf
