@@ -1,6 +1,7 @@
-// The whole-document text with the pages recognized on the workers, under load: the same text
-// as page by page on one thread, while another thread recognizes and lets go of the same
-// pages as a viewer does. Built with ThreadSanitizer by scripts/test-threads.
+// The whole-document text with the pages recognized and their texts made on the workers, under
+// load: the same text as page by page on one thread, while another thread recognizes and lets
+// go of the same pages as a viewer does; pages joined in the direction the text before them
+// ended in. Built with ThreadSanitizer by scripts/test-threads.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -93,6 +94,38 @@ TEST(TextThreads, WholeDocumentTextOnTheWorkersIsTheTextPageByPage) {
     done = true;
     viewer.join();
     EXPECT_EQ(text, inTurn) << "round " << round;
+  }
+}
+
+// A line that begins with neutral characters and digits, on the page after one that ends
+// in right-to-left text, comes out in that direction, as one builder of the whole text
+// makes it; the page after that one is left to right again. The same with the pages' texts
+// made on the workers and on this thread.
+TEST(TextThreads, PagesAfterRightToLeftTextJoinInItsDirection) {
+  std::map<int, std::string> objects = {
+      {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+      {2, "<< /Type /Pages /Kids [10 0 R 12 0 R 14 0 R] /Count 3 >>"},
+      {3, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+      {4,
+       "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 200 /LastChar 202 "
+       "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"}};
+  const char* const contents[] = {
+      "BT /F1 10 Tf 10 180 Td (left to right) Tj ET BT /F2 10 Tf 10 166 Td (\310\311\312) Tj ET",
+      "BT /F1 10 Tf 10 180 Td (12 \\(x) Tj ET", "BT /F1 10 Tf 10 180 Td (34 \\(y) Tj ET"};
+  for (int i = 0; i < 3; ++i) {
+    objects[10 + 2 * i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                          std::to_string(11 + 2 * i) +
+                          " 0 R /Resources << /Font << /F1 3 0 R /F2 4 0 R >> >> >>";
+    objects[11 + 2 * i] = test::StreamBody("", contents[i]);
+  }
+  const std::string file = test::ObjectsFile(objects);
+  for (const bool workers : {true, false}) {
+    SCOPED_TRACE(workers ? "on the workers" : "on this thread");
+    platform::threading::SetMultithreadingAllowed(workers);
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    EXPECT_EQ(WholeText(document), "left to right\r\n\u05D2\u05D1\u05D0\r\n) 12x\r\n34 (y\r\n");
+    platform::threading::SetMultithreadingAllowed(true);
   }
 }
 

@@ -45,8 +45,9 @@ bool BoundsIntersect(const core::RectF& a, const core::RectF& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
 
-void AppendCharacters(BiDiStringBuilder& builder, std::span<const PDFTextCharacter> characters,
-                      size_t from, size_t to) {
+template <typename Builder>
+void AppendCharacters(Builder& builder, std::span<const PDFTextCharacter> characters, size_t from,
+                      size_t to) {
   for (size_t i = from; i < to && i < characters.size(); ++i) builder.Append(characters[i].Text);
 }
 
@@ -686,7 +687,8 @@ void PDFTextParser::Parse() {
 namespace {
 
 // Appends the part's characters inside the range; true when it contributed.
-bool AppendPart(BiDiStringBuilder& builder, const PDFTextWordPart& part, PDFPageTextPosition start,
+template <typename Builder>
+bool AppendPart(Builder& builder, const PDFTextWordPart& part, PDFPageTextPosition start,
                 PDFPageTextPosition end) {
   const int32_t word = part.WordIndex();
   if (word < start.WordIndex || word > end.WordIndex) return false;
@@ -713,7 +715,73 @@ bool RangeGoesOn(const PDFTextWordPart& last, PDFPageTextPosition end) {
   return end.Offset < 0 ? !last.WordEnded() : end.Offset > last.WrapOffset() + last.Length();
 }
 
+template <typename Builder>
+void AppendRangeTo(Builder& builder, PDFPageTextPosition start, PDFPageTextPosition end,
+                   const PDFTextLineList& lines) {
+  for (const auto& line : lines) {
+    bool contributed = false;
+    for (const auto& part : line->WordPartList())
+      contributed = AppendPart(builder, *part, start, end) || contributed;
+    if (contributed && !line->WordPartList().empty() &&
+        RangeGoesOn(*line->WordPartList().back(), end))
+      builder.AppendLine();
+  }
+}
+
+// The bidirectional builder, noting what the text of several ranges needs to join a range's
+// text to the others' (see PDFRangeText).
+class RangeTextBuilder {
+ public:
+  explicit RangeTextBuilder(BiDiStringBuilder& builder) : builder_(builder) {}
+  void Append(core::StringView text) {
+    if (text.empty()) return;
+    builder_.Append(text);
+    text_.Appended = true;
+    text_.EndsWithNewLine = false;
+    // The builder classes a text by its first code unit, a lone NUL as a space.
+    const char16_t first = text.size() == 1 && text[0] == 0 ? u' ' : text[0];
+    switch (BiDiCharacterClasses::Instance().GetCharacterClass(first)) {
+      case BiDiCharacterClass::bccLTR:
+        text_.LastDirection = PDFRangeText::Direction::LeftToRight;
+        break;
+      case BiDiCharacterClass::bccRTL:
+        text_.LastDirection = PDFRangeText::Direction::RightToLeft;
+        text_.RightToLeft = true;
+        break;
+      default:
+        break;
+    }
+  }
+  void AppendLine() {
+    builder_.AppendLine();
+    text_.EndsWithNewLine = true;
+  }
+  PDFRangeText& Result() { return text_; }
+
+ private:
+  BiDiStringBuilder& builder_;
+  PDFRangeText text_;
+};
+
 }  // namespace
+
+PDFRangeText PDFRangeText::Make(PDFPageTextPosition start, PDFPageTextPosition end,
+                                const PDFTextLineList& lines, Direction direction) {
+  // A builder that has ended a line of that direction stands where the range begins; the
+  // line is not part of the result.
+  BiDiStringBuilder builder;
+  size_t lead = 0;
+  if (direction != Direction::None) {
+    builder.Append(direction == Direction::LeftToRight ? u"a" : u"\u05D0");
+    builder.AppendLine();
+    lead = 3;
+  }
+  RangeTextBuilder recorder(builder);
+  AppendRangeTo(recorder, start, end, lines);
+  PDFRangeText text = std::move(recorder.Result());
+  text.Text = builder.EndCurrentLineAndGetString().substr(lead);
+  return text;
+}
 
 core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
                                                      PDFPageTextPosition end,
@@ -725,14 +793,7 @@ core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
 
 void PDFRecognizedTextUtils::AppendRange(BiDiStringBuilder& builder, PDFPageTextPosition start,
                                          PDFPageTextPosition end, const PDFTextLineList& lines) {
-  for (const auto& line : lines) {
-    bool contributed = false;
-    for (const auto& part : line->WordPartList())
-      contributed = AppendPart(builder, *part, start, end) || contributed;
-    if (contributed && !line->WordPartList().empty() &&
-        RangeGoesOn(*line->WordPartList().back(), end))
-      builder.AppendLine();
-  }
+  AppendRangeTo(builder, start, end, lines);
 }
 
 core::String PDFRecognizedTextUtils::ConvertToString(PDFPageTextPosition start,
@@ -752,6 +813,11 @@ std::pair<PDFPageTextPosition, PDFPageTextPosition> PDFRecognizedTextUtils::Rang
   return {range.StartPosition, endsWithPage ? pageEnd : range.EndPosition};
 }
 
+void PDFRecognizedContent::MakeWholePageText() {
+  const auto [start, end] = PDFRecognizedTextUtils::RangeBounds(PDFPageTextRange::Create(0));
+  wholePageText_ = std::make_unique<PDFRangeText>(PDFRangeText::Make(start, end, textLines_));
+}
+
 core::String PDFRecognizedContent::Text() const {
   const auto [start, end] = PDFRecognizedTextUtils::RangeBounds(PDFPageTextRange::Create(0));
   return PDFRecognizedTextUtils::ConvertToString(start, end, textLines_);
@@ -759,9 +825,22 @@ core::String PDFRecognizedContent::Text() const {
 
 core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
                                            const PDFPageList& pages) {
-  BiDiStringBuilder builder;
-  // The pages of the next ranges are recognized on the workers meanwhile.
+  // The ranges' texts joined as one bidirectional builder would make them: each range begins
+  // on a line of its own, in the direction the text before it ended in.
+  core::String result;
+  PDFRangeText::Direction direction = PDFRangeText::Direction::None;
+  bool appended = false, endsWithNewLine = false;
+  // The pages of the next ranges are recognized on the workers meanwhile, and when every
+  // range is a whole page, their texts made there too.
   constexpr size_t kPagesAhead = 16;
+  const bool wholePages = std::all_of(
+      ranges.begin(), ranges.end(), [](const PDFPageTextRange& range) { return range.WholePage; });
+  PDFRecognitionAhead::Extra makeText;
+  if (wholePages)
+    makeText = [](PDFRecognizedContent& content, const std::function<bool()>&) {
+      content.MakeWholePageText();
+      return std::vector<core::String>();
+    };
   PDFRecognitionAhead ahead;
   std::vector<int32_t> window;
   Ref<PDFRecognizedContent> content;
@@ -780,18 +859,33 @@ core::String PDFTextUtils::ConvertToString(const PDFPageTextRanges& ranges,
             std::find(window.begin(), window.end(), page) == window.end())
           window.push_back(page);
       }
-      ahead.Schedule(pages, window);
+      ahead.Schedule(pages, window, makeText);
       if (!content) content = RecognizePageText(*pages.GetPage(range.PageIndex));
       contentPageIndex = range.PageIndex;
     }
-    const auto [start, end] = RangeBounds(range);
-    AppendRange(builder, start, end, content->TextLines());
+    // A page's text made without a direction before it holds for any left-to-right one
+    // when it has no right-to-left text of its own.
+    const PDFRangeText* made = range.WholePage ? content->WholePageText() : nullptr;
+    PDFRangeText text;
+    if (!made || made->RightToLeft || direction == PDFRangeText::Direction::RightToLeft) {
+      const auto [start, end] = RangeBounds(range);
+      text = PDFRangeText::Make(start, end, content->TextLines(), direction);
+      made = &text;
+    }
+    result += made->Text;
+    if (made->Appended) {
+      appended = true;
+      endsWithNewLine = made->EndsWithNewLine;
+    }
+    if (made->LastDirection != PDFRangeText::Direction::None) direction = made->LastDirection;
     // The next range starts on a line of its own, also on another page (a range that ends
     // within its page's last line would run into the next page's text).
-    if (i + 1 < ranges.size() && !builder.Empty() && !builder.EndsWithNewLine())
-      builder.AppendLine();
+    if (i + 1 < ranges.size() && appended && !endsWithNewLine) {
+      result += u"\r\n";
+      endsWithNewLine = true;
+    }
   }
-  return builder.EndCurrentLineAndGetString();
+  return result;
 }
 
 // --- Hit tests and highlights ----------------------------------------------------------

@@ -387,6 +387,21 @@ class PDFPageTextLineBuilder {
   PDFLineWordIndex lineWordsByText_;
 };
 
+// The text a range of a page adds to the text of several ranges, and what joining it to the
+// text before and after needs: whether it added anything, ended with a line break, holds
+// right-to-left text, and the direction of its last left-to-right or right-to-left text.
+struct PDFRangeText {
+  enum class Direction : uint8_t { None, LeftToRight, RightToLeft };
+  core::String Text;
+  bool Appended = false;
+  bool EndsWithNewLine = false;
+  bool RightToLeft = false;
+  Direction LastDirection = Direction::None;
+  // The range's text as it follows text that ended in `direction`, on a line of its own.
+  static PDFRangeText Make(PDFPageTextPosition start, PDFPageTextPosition end,
+                           const PDFTextLineList& lines, Direction direction = Direction::None);
+};
+
 // What recognition of a page found.
 class PDFRecognizedContent : public PDFReferencedObject {
  public:
@@ -395,6 +410,10 @@ class PDFRecognizedContent : public PDFReferencedObject {
   PDFTextLineList& TextLines() { return textLines_; }
   // The text of every line.
   core::String Text() const;
+  // The whole page's PDFRangeText, made by MakeWholePageText before the content is shared
+  // (on the worker that recognized the page); null before.
+  const PDFRangeText* WholePageText() const { return wholePageText_.get(); }
+  void MakeWholePageText();
   // The page was busy: nothing was recognized, and the content is not to be kept.
   bool Incomplete() const { return incomplete_; }
   void SetIncomplete(bool incomplete) { incomplete_ = incomplete; }
@@ -402,6 +421,7 @@ class PDFRecognizedContent : public PDFReferencedObject {
  private:
   std::vector<std::shared_ptr<PDFImage>> images_;
   PDFTextLineList textLines_;
+  std::unique_ptr<const PDFRangeText> wholePageText_;
   bool incomplete_ = false;
 };
 
