@@ -224,11 +224,20 @@ PDFTextCodeTexts::PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char
     : fontData_(fontData), buffer_(buffer) {
   font_ = fontData ? fontData->Font() : nullptr;
   if (font_) {
-    cmap_ = font_->GetCMap();
     simple_ = dynamic_cast<const PDFSimpleFont*>(font_) != nullptr;
     composite_ = dynamic_cast<const PDFType0Font*>(font_) != nullptr;
   }
   singleBytes_.fill({0, kNoRange});
+}
+
+PDFTextCodeTexts::~PDFTextCodeTexts() = default;
+
+void PDFTextCodeTexts::BeginString() {
+  PDFCharacterMapping* cmap = font_ ? font_->GetCMap() : nullptr;
+  if (cmap == cmap_.get()) return;
+  cmap_ = cmap;
+  singleBytes_.fill({0, kNoRange});
+  others_.clear();
 }
 
 uint8_t PDFTextCodeTexts::FlagsOf(core::StringView text) {
@@ -320,6 +329,7 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   const float descent = static_cast<float>(fontData ? fontData->Metrics().Descent : 0);
   const bool sameSign = (g.GetA() >= 0) == (g.GetD() >= 0);
   const PDFBytesDynArray& codes = data.GetCharCodes();
+  texts.BeginString();
   characters_.reserve(codes.size());
   textRanges_.reserve(codes.size());
   flags_.reserve(codes.size());

@@ -205,6 +205,10 @@ class PDFTextCodeTexts {
     uint8_t Flags = 0;
   };
   PDFTextCodeTexts(const PDFFontData* fontData, std::vector<char16_t>& buffer);
+  ~PDFTextCodeTexts();
+  // Before each string: the texts made so far stand while the font's ToUnicode map is the
+  // one they were made with (an editable font gains a new map as a form field grows).
+  void BeginString();
   // `value` is the code's value in the string data (a composite font's CID).
   Range TextOf(std::span<const uint8_t> code, int32_t value);
 
@@ -214,7 +218,7 @@ class PDFTextCodeTexts {
 
   const PDFFontData* fontData_;
   const PDFCustomFont* font_ = nullptr;
-  const PDFCharacterMapping* cmap_ = nullptr;
+  Ref<PDFCharacterMapping> cmap_;
   bool simple_ = false;
   // A Type 0 font, whose text may depend on the CID as well as on the bytes.
   bool composite_ = false;
