@@ -1,10 +1,13 @@
 // The Docs window over a DOCX of 100,000 paragraphs (about 1,000 pages) on Qt's offscreen
 // platform: the file opened until its first page is drawn, beside LibreOffice converting the
 // same file to text, and until its last page is laid out, beside LibreOffice converting it to
-// PDF (QV_BENCH_PEERS=1; each peer reports its time over ours as "x ours"); a key typed at the
+// PDF (QV_BENCH_PEERS=1; each peer reports its time over ours as "x ours", and the full layout
+// and the PDF conversion their peak resident memory, the peer's over ours as "x ours memory");
+// a key typed at the
 // document's end until its page is painted again; a frame scrolling by a wheel notch and by a
 // screen; and the default styles loaded into a document of 200 styles.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -100,6 +103,20 @@ double& OursLastPageMs() {
   return ms;
 }
 
+// Our process's peak resident memory after the full layout (MiB; 0 until run).
+double& OursLastPagePeakMiB() {
+  static double mib = 0;
+  return mib;
+}
+
+// The peak resident memory of this process (RUSAGE_SELF) or of the largest child it has
+// waited for (RUSAGE_CHILDREN), in MiB.
+double PeakResidentMiB(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
       .count();
@@ -147,13 +164,16 @@ void BM_OpenToTheLastPageLaidOut(benchmark::State& state) {
     }
   }
   if (state.iterations()) OursLastPageMs() = total / static_cast<double>(state.iterations());
+  OursLastPagePeakMiB() = PeakResidentMiB(RUSAGE_SELF);
   state.counters["pages"] = pages;
+  state.counters["peak_MiB"] = OursLastPagePeakMiB();
 }
 BENCHMARK(BM_OpenToTheLastPageLaidOut)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // LibreOffice converting the long DOCX to `format`, its profile made before the timing as a
 // user's would be; "x ours" is its time over ours.
-void SofficeConverts(benchmark::State& state, const char* format, const char* label, double ours) {
+void SofficeConverts(benchmark::State& state, const char* format, const char* label, double ours,
+                     bool peakMemory = false) {
   const std::string docx = LongDocx();
   const std::string program = bench::PeerProgram(state, "soffice", label);
   if (program.empty()) return;
@@ -173,6 +193,11 @@ void SofficeConverts(benchmark::State& state, const char* format, const char* la
   }
   if (state.iterations() && ours > 0)
     state.counters["x ours"] = total / static_cast<double>(state.iterations()) / ours;
+  if (!peakMemory || !state.iterations()) return;
+  // The largest conversion this program runs, so the largest child's peak is its own.
+  const double peak = PeakResidentMiB(RUSAGE_CHILDREN);
+  state.counters["peak_MiB"] = peak;
+  if (OursLastPagePeakMiB() > 0) state.counters["x ours memory"] = peak / OursLastPagePeakMiB();
 }
 
 void BM_SofficeConvertsTheLongDocxToText(benchmark::State& state) {
@@ -181,7 +206,7 @@ void BM_SofficeConvertsTheLongDocxToText(benchmark::State& state) {
 BENCHMARK(BM_SofficeConvertsTheLongDocxToText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_SofficeConvertsTheLongDocxToPdf(benchmark::State& state) {
-  SofficeConverts(state, "pdf", "soffice --convert-to pdf", OursLastPageMs());
+  SofficeConverts(state, "pdf", "soffice --convert-to pdf", OursLastPageMs(), true);
 }
 BENCHMARK(BM_SofficeConvertsTheLongDocxToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
