@@ -72,6 +72,7 @@ set(QV_TEST_ENV
   "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
   "QV_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
   "SANE_CONFIG_DIR=${PROJECT_SOURCE_DIR}/tests/sane"
+  "QV_TEST_OFFICE=${PROJECT_SOURCE_DIR}/tests/support/office"
   CACHE INTERNAL "")
 
 # The race checker's suppressions (what uninstrumented libraries do) in the QV_TSAN build; a

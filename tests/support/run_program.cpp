@@ -1,6 +1,7 @@
 // Peer programs run through posix_spawn with their output piped back.
 #include "tests/support/run_program.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,8 +41,10 @@ int RunProgram(const std::vector<std::string>& argv, std::string& output) {
   if (argv.empty()) return -1;
   const std::string program = FindProgram(argv[0]);
   if (program.empty()) return -1;
+  // Only the program's output is the pipe: what it leaves running in the background (an
+  // office kept for later calls) must not hold the pipe's end open.
   int fds[2];
-  if (pipe(fds) != 0) return -1;
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/peers.h"
+#include "tests/support/shared_office.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_limit.h"
 
@@ -10,5 +11,8 @@ int main(int argc, char** argv) {
   qv::test::NoteMissingPrograms();
   qv::test::EnterProgramFolder();
   qv::test::ArmTimeLimitForGoogleTest();
-  return RUN_ALL_TESTS();
+  qv::test::ShareOfficeStarts();
+  const int status = RUN_ALL_TESTS();
+  qv::test::StopSharedOffices();
+  return status;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/application.h"
 #include "tests/support/peers.h"
+#include "tests/support/shared_office.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_limit.h"
 
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
   qv::test::ArmTimeLimitForGoogleTest();
   qv::platform::ui::Application app(argc, argv);
   qv::platform::ui::SetApplicationTitle(u"QV Office");
-  return RUN_ALL_TESTS();
+  qv::test::ShareOfficeStarts();
+  const int status = RUN_ALL_TESTS();
+  qv::test::StopSharedOffices();
+  return status;
 }
