@@ -264,6 +264,10 @@ void DataSource::StartAcquisition() {
       // The scan ends with the reason, as for a device's own error.
       a->status = sane::kInvalid;
       a->message = e.what();
+    } catch (...) {
+      // Whatever was thrown, the scan ends: the window waits for `done`.
+      a->status = sane::kInvalid;
+      a->message = "The scan stopped on an unexpected error.";
     }
     a->done.store(true);
   });
