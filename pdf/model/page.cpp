@@ -344,6 +344,19 @@ void PDFPage::PackData() {
   }
 }
 
+Ref<PDFRecognizedContent> PDFPage::RecognizeAndPackData(PDFRecognitionObjects recognitionObjects) {
+  std::lock_guard lock(lock_);
+  const bool resolved = data_ != nullptr;
+  Ref<PDFRecognizedContent> content = CreateRecognizedContent(recognitionObjects, true);
+  if (!resolved) PackData();
+  return content;
+}
+
+void PDFPage::PackResolvedData() {
+  std::lock_guard lock(lock_);
+  if (data_) PackData();
+}
+
 bool PDFPage::DataResolved() const {
   std::lock_guard lock(lock_);
   return data_ != nullptr;

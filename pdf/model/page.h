@@ -152,6 +152,12 @@ class PDFPage : public PDFPageTreeObject {
   // Releases the page data; the next use reads it again. A page being exported keeps it.
   void PackData();
   bool DataResolved() const;
+  // CreateRecognizedContent waiting for the page, then PackData when the page data was not
+  // read before, under one hold of the page lock: data another thread reads meanwhile (a
+  // renderer) is not released under it.
+  Ref<PDFRecognizedContent> RecognizeAndPackData(PDFRecognitionObjects recognitionObjects);
+  // PackData when the page data is read, in one step.
+  void PackResolvedData();
   // The page's index in its page list.
   int32_t Index() const { return index_; }
 

@@ -88,10 +88,7 @@ core::PointF PDFViewerCustomDocumentState::ToDocumentPoint(const PDFDocumentCust
 bool PDFViewerCustomDocumentState::TryPackDocumentContent() {
   if (viewer_ && viewer_->IsDestroying()) return true;
   PDFPageList& pages = Pages();
-  for (int32_t i = 0; i < pages.Count(); ++i) {
-    PDFPage* page = pages.GetPage(i);
-    if (page->DataResolved()) page->PackData();
-  }
+  for (int32_t i = 0; i < pages.Count(); ++i) pages.GetPage(i)->PackResolvedData();
   return true;
 }
 

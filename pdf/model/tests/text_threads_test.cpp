@@ -14,6 +14,7 @@
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
 #include "pdf/model/tests/peer_files.h"
+#include "pdf/model/text/recognition_ahead.h"
 #include "pdf/model/text/recognized_text.h"
 #include "platform/threading/parallel_visit.h"
 
@@ -95,6 +96,36 @@ TEST(TextThreads, WholeDocumentTextOnTheWorkersIsTheTextPageByPage) {
     viewer.join();
     EXPECT_EQ(text, inTurn) << "round " << round;
   }
+}
+
+// Recognition that parsed the page lets go of the page data again; page data a renderer
+// loaded meanwhile stays, since the check and the release are one step under the page lock.
+// The renderer here loads the page while a worker recognizes it over and over, and finds its
+// data still there after two more recognitions.
+TEST(TextThreads, RecognitionLeavesPageDataARendererLoadedMeanwhile) {
+  PDFDocument document;
+  test::LoadBytes(document, ThreadPagesFile(1));
+  PDFPage* page = document.Pages().GetPage(0);
+  std::atomic<bool> done{false};
+  std::atomic<int64_t> recognitions{0};
+  std::thread worker([&] {
+    while (!done) {
+      RecognizePageText(*page);
+      ++recognitions;
+    }
+  });
+  bool lost = false;
+  int round = 0;
+  for (; round < 300 && !lost; ++round) {
+    page->GetPageData();
+    const int64_t seen = recognitions;
+    while (recognitions < seen + 2) std::this_thread::yield();
+    lost = !page->DataResolved();
+    page->PackData();
+  }
+  done = true;
+  worker.join();
+  EXPECT_FALSE(lost) << "the recognition released the page data loaded meanwhile, round " << round;
 }
 
 // A line that begins with neutral characters and digits, on the page after one that ends

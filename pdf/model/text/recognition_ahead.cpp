@@ -33,11 +33,7 @@ struct PDFRecognitionAhead::Entry {
 };
 
 Ref<PDFRecognizedContent> RecognizePageText(PDFPage& page) {
-  const bool parsed = page.DataResolved();
-  Ref<PDFRecognizedContent> content =
-      page.CreateRecognizedContent({PDFRecognitionObject::rmText}, true);
-  if (!parsed) page.PackData();
-  return content;
+  return page.RecognizeAndPackData({PDFRecognitionObject::rmText});
 }
 
 PDFRecognitionAhead::PDFRecognitionAhead() = default;
