@@ -184,6 +184,29 @@ TEST(RecognizedText, HyphenatedWordPositionsAndRangeText) {
   EXPECT_EQ(core::U8(lines[1]->Text()), "ple now");
 }
 
+// A part finds its characters in the store by index: characters the store gains after the
+// part was made (its vector growing and moving) leave the part's characters and text as
+// they were.
+TEST(RecognizedText, WordPartsKeepTheirCharactersWhenTheStoreGrows) {
+  auto store = std::make_shared<PDFRecognizedTextStore>();
+  store->Text = {u'a', u'b', u'c', u'x'};
+  const auto character = [&](size_t at) {
+    PDFTextCharacter c;
+    c.Text = core::StringView(store->Text.data() + at, 1);
+    return c;
+  };
+  for (size_t i = 0; i < 3; ++i) store->Characters.push_back(character(i));
+  store->Characters.shrink_to_fit();
+  const PDFTextWordPart part(PDFOrientedRect(), store, 1, 2, 0, true);
+  const PDFTextCharacter* before = store->Characters.data();
+  for (int i = 0; i < 1000; ++i) store->Characters.push_back(character(3));
+  ASSERT_NE(store->Characters.data(), before);
+  ASSERT_EQ(part.Characters().size(), 2u);
+  EXPECT_EQ(part.Characters().data(), store->Characters.data() + 1);
+  EXPECT_EQ(core::U8(part.Text()), "bc");
+  EXPECT_EQ(part.Length(), 2);
+}
+
 TEST(RecognizedText, RightToLeftRunsComeOutInLogicalOrder) {
   // Drawn left to right as shown: gimel, bet, alef; read as alef, bet, gimel.
   Recognized run;

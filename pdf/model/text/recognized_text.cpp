@@ -92,11 +92,11 @@ PDFImage::PDFImage(PDFDocumentImage* image, const core::RectF& bounds)
 PDFImage::~PDFImage() = default;
 
 PDFTextWordPart::PDFTextWordPart(const PDFOrientedRect& bounds,
-                                 std::shared_ptr<const PDFRecognizedTextStore> store,
-                                 std::span<const PDFTextCharacter> characters, int32_t wrapOffset,
-                                 bool wordEnded)
+                                 std::shared_ptr<const PDFRecognizedTextStore> store, size_t first,
+                                 size_t count, int32_t wrapOffset, bool wordEnded)
     : store_(std::move(store)),
-      characters_(characters),
+      first_(first),
+      count_(count),
       wordEnded_(wordEnded),
       wrapOffset_(wrapOffset) {
   bounds_ = bounds;
@@ -108,7 +108,7 @@ core::String PDFTextWordPart::Text() const {
 
 const core::String& PDFTextWordPart::CachedText() const {
   if (!textComputed_) {
-    text_ = CharactersText(characters_);
+    text_ = CharactersText(Characters());
     textComputed_ = true;
   }
   return text_;
@@ -553,7 +553,8 @@ std::shared_ptr<PDFTextWord> PDFPageWordBuilder::Build(float lineXOffset) {
                                angle_);
     const bool wrapped = state_.IsWrap() && rect.Left >= lineXOffset;
     const bool ended = !wrapped && (state_.IsSpace() || state_.IsFinished());
-    auto part = std::make_shared<PDFTextWordPart>(rect, store_, characters, wrapOffset, ended);
+    auto part = std::make_shared<PDFTextWordPart>(rect, store_, partStart_, characters.size(),
+                                                  wrapOffset, ended);
     const int32_t length = static_cast<int32_t>(part->CachedText().size());
     parts.push_back(std::move(part));
     if (wrapped && length > 1 && !state_.IsFinished()) {
@@ -679,8 +680,8 @@ void PDFTextParser::AddBlock(const PDFStringData& data, PDFGraphicsState& state)
 }
 
 void PDFTextParser::Parse() {
-  // The buffer is complete: the characters' texts can point into it, and the words' copies
-  // of the characters fit in the room reserved here.
+  // The buffer is complete: the characters' texts can point into it. The words' copies of
+  // the characters are reserved here so that they are appended without growing.
   size_t characters = 0;
   for (const auto& block : blocks_) {
     block->ResolveTexts(store_->Text);

@@ -88,27 +88,31 @@ class PDFTextObject : public PDFRecognizedObject {
 
 class PDFTextWordPart : public PDFTextObject {
  public:
-  // `characters` lie in `store`, which the part keeps.
+  // The part's characters are `count` of the store's from `first`; the part keeps the store
+  // and finds them by index, so characters the store gains later cannot move them away.
   PDFTextWordPart(const PDFOrientedRect& bounds,
-                  std::shared_ptr<const PDFRecognizedTextStore> store,
-                  std::span<const PDFTextCharacter> characters, int32_t wrapOffset, bool wordEnded);
+                  std::shared_ptr<const PDFRecognizedTextStore> store, size_t first, size_t count,
+                  int32_t wrapOffset, bool wordEnded);
   // The characters' texts in logical order.
   core::String Text() const override;
   // Text() without a copy.
   const core::String& CachedText() const;
-  std::span<const PDFTextCharacter> Characters() const { return characters_; }
+  std::span<const PDFTextCharacter> Characters() const {
+    return std::span<const PDFTextCharacter>(store_->Characters).subspan(first_, count_);
+  }
   bool WordEnded() const { return wordEnded_; }
   int32_t WordIndex() const { return wordIndex_; }
   void SetWordIndex(int32_t index) { wordIndex_ = index; }
   int32_t WrapOffset() const { return wrapOffset_; }
-  int32_t Length() const { return static_cast<int32_t>(characters_.size()); }
+  int32_t Length() const { return static_cast<int32_t>(count_); }
   // The part of the word covers the offset.
   bool Same(int32_t wordIndex, int32_t offset) const;
-  bool IsEmpty() const { return characters_.empty(); }
+  bool IsEmpty() const { return count_ == 0; }
 
  private:
   std::shared_ptr<const PDFRecognizedTextStore> store_;
-  std::span<const PDFTextCharacter> characters_;
+  size_t first_;
+  size_t count_;
   bool wordEnded_;
   int32_t wordIndex_ = 0;
   int32_t wrapOffset_;
