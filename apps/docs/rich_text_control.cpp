@@ -9,7 +9,6 @@
 #include "core/exception.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/file_dialog.h"
-#include "platform/ui/services/handler_faults.h"
 #include "platform/ui/services/message_dialog.h"
 #include "wordprocessor/api/native_document.h"
 #include "wordprocessor/api/native_hyperlinks.h"
@@ -347,12 +346,10 @@ void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType sou
   } catch (const std::exception& error) {
     // A command that cannot do what was asked says so; the document stays as the model's
     // update left it. One that failed because the layout stopped on an error is that
-    // fault again: the window already shows it, so no message comes with each key.
+    // fault again: the layout reported it to the window when it stopped, so nothing more
+    // is said with each key.
     wp::BackgroundFormatter* formatter = view_ ? view_->Formatter() : nullptr;
-    if (formatter && formatter->WorkerError())
-      platform::ui::ReportHandlerFault();
-    else
-      ShowError(core::U16(error.what()));
+    if (!formatter || !formatter->WorkerError()) ShowError(core::U16(error.what()));
   }
   if (updateLevel_ == 0 && OnChanged) OnChanged();
 }

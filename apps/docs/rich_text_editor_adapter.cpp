@@ -17,6 +17,7 @@
 #include "wordprocessor/commands/table_width_commands.h"
 #include "wordprocessor/commands/value_based_command_ui_state.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
@@ -333,6 +334,10 @@ core::Rect RichTextEditorViewAdapter::SelectionEndBounds() {
   wp::RichTextViewBase* view = ShownView();
   if (!view) return {};
   wp::RichTextViewLayoutHold hold(*view);
+  // A layout stopped on an error has no caret to show; asking would raise that error again,
+  // which the window already shows.
+  if (const wp::BackgroundFormatter* formatter = view->Formatter())
+    if (formatter->WorkerError()) return {};
   core::Rect caret = view->GetCaretBounds();
   if (caret.Height() <= 0) return {};
   // A caret one layout pixel wide can round to no width on the screen: it is still there.

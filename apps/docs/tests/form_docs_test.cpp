@@ -24,6 +24,7 @@
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/application.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/info_bar.h"
@@ -178,6 +179,15 @@ TEST_F(FormDocsShell, ALayoutThatThrowsShowsItsTabsBarAndTheRestGoesOn) {
       << core::U8(barText(failing));
   EXPECT_TRUE(barText(healthy).empty());
   EXPECT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages[0]);
+  // The layout reported its fault once: the keys typed after it, whose commands meet the
+  // stopped layout again, report nothing more.
+  int reportedAgain = 0;
+  const auto previous = platform::threading::SetFaultHandler(
+      [&](const void*, std::exception_ptr) { ++reportedAgain; });
+  type(failing, " again");
+  FormDocsFixture::Spin(50);
+  platform::threading::SetFaultHandler(previous);
+  EXPECT_EQ(reportedAgain, 0);
   // The other tab is laid out anew after an edit.
   type(healthy, "Other");
   EXPECT_TRUE(laidOut(healthy));

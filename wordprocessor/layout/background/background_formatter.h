@@ -80,7 +80,9 @@ class BackgroundFormatter {
   void PerformPageSecondaryFormatting(Page& page);
 
   // On the user-interface thread: primary layout on the calling thread until the condition
-  // holds outside a table (or the document ends). They raise a worker's error.
+  // holds outside a table (or the document ends). They raise the error the layout stopped
+  // on (a worker's, or one of their own units'), which has already gone to the fault owner
+  // (WorkerError): a caller that catches it reports nothing more.
   void WaitForPagePrimaryLayoutComplete(Page& page);
   void WaitForPrimaryLayoutComplete();
   void WaitForPrimaryLayoutReachesLogPosition(int32_t logPosition);
