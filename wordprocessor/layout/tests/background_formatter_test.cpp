@@ -362,6 +362,50 @@ TEST_F(BackgroundFormatterFixture, BookmarksAndMetafileSizesAreReadOnlyReads) {
             story->Paragraphs().GetItem(10)->LogPosition());
 }
 
+// The same reads many times over, on several threads at once and while the worker lays the
+// document out, each round after a batch that moves the bookmarks and with a picture whose
+// size nobody has read yet, so the first readers race to fill it (the ThreadSanitizer run
+// of scripts/test-threads checks that they only read or publish atomically).
+TEST_F(BackgroundFormatterFixture, BookmarksAndMetafileSizesReadOnManyThreadsAfterEachBatch) {
+  std::vector<core::String> names;
+  for (int p = 5; p < 60; p += 5) {
+    names.push_back(u"bm" + core::IntToStr(p));
+    story->CreateBookmark(story->Paragraphs().GetItem(p)->LogPosition(), 3, names.back());
+  }
+  formatter->Start();
+  constexpr int kReaders = 4;
+  for (int round = 0; round < 20; ++round) {
+    // An edit as a batch makes it: the worker held while the bookmarks take up the move and
+    // fill their index at the batch's end.
+    formatter->BeginDocumentUpdate();
+    const int32_t index = round % 10;
+    story->InsertText(story->Paragraphs().GetItem(index)->LogPosition(), u"x");
+    story->ResetParagraphs(index, index);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, from, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->EndDocumentUpdate();
+    OfficeMetafile metafile(40 + round, 20, 0xFF000000);
+    const auto read = [&](int64_t& sum) {
+      for (const core::String& name : names)
+        if (const Bookmark* b = story->Bookmarks().FindByName(name)) sum += b->Start() + b->End();
+      for (int32_t i = 0; i < story->Bookmarks().Count(); ++i)
+        sum += story->Bookmarks().GetItem(i)->NormalizedStart();
+      const Size size = metafile.GetSizeInOriginalUnits();
+      sum += size.Width * 7 + size.Height + metafile.MetafileSizeInHundredthsOfMillimeter().Width;
+    };
+    std::vector<int64_t> sums(kReaders + 1, 0);
+    std::vector<std::thread> readers;
+    for (int r = 0; r < kReaders; ++r) readers.emplace_back([&, r] { read(sums[r]); });
+    read(sums[kReaders]);
+    for (std::thread& reader : readers) reader.join();
+    for (int r = 0; r < kReaders; ++r) EXPECT_EQ(sums[r], sums[kReaders]) << "round " << round;
+    EXPECT_EQ(story->Bookmarks().FindByName(u"bm5")->Start(),
+              story->Paragraphs().GetItem(5)->LogPosition());
+  }
+  formatter->WaitForPrimaryLayoutComplete();
+}
+
 TEST_F(BackgroundFormatterFixture, TheWorkerHandsTheFontsItsPassSubstitutesToTheUiThread) {
   // A page count in kanji numerals, which the Latin face lacks: the final pass asks for a
   // substitute font. The model changes only on this thread, where its listeners run.
