@@ -107,7 +107,14 @@ void PDFBiDiHelper::CheckString(core::String& text) {
 
 // The content.
 
-PSPDFPageContent::PSPDFPageContent(PSPDFPage& parent) : parent_(parent) {}
+namespace {
+
+constexpr PDFOperatorStyle kExportOperatorStyle{PDFNumberStyle::Fixed, 4, "\r\n", " ", false};
+
+}  // namespace
+
+PSPDFPageContent::PSPDFPageContent(PSPDFPage& parent)
+    : PDFOperatorWriter(kExportOperatorStyle), parent_(parent) {}
 PSPDFPageContent::~PSPDFPageContent() = default;
 
 PSPDFStreamType PSPDFPageContent::GetStreamType() const {
@@ -119,8 +126,7 @@ void PSPDFPageContent::WriteStreamContent(PSPDFWriter& writer) {
 }
 
 void PSPDFPageContent::WriteCommand(std::string_view command) {
-  content_ += command;
-  content_ += "\r\n";
+  WriteOperator(command);
 }
 
 double PSPDFPageContent::PageWidth() const {
@@ -142,11 +148,11 @@ void PSPDFPageContent::SetScaleFactor(float s) {
 }
 
 void PSPDFPageContent::MoveTo(double x, double y) {
-  WriteCommand(PSPDFMoveToStr(x, PageHeight() - y));
+  WriteMoveTo(x, PageHeight() - y);
 }
 
 void PSPDFPageContent::LineTo(double x, double y) {
-  WriteCommand(PSPDFLineToStr(x, PageHeight() - y));
+  WriteLineTo(x, PageHeight() - y);
 }
 
 void PSPDFPageContent::Bezier(const core::Point& p1, const core::Point& p2, const core::Point& p3) {
@@ -155,15 +161,14 @@ void PSPDFPageContent::Bezier(const core::Point& p1, const core::Point& p2, cons
 
 void PSPDFPageContent::WriteCurveTo(double x1, double y1, double x2, double y2, double x3,
                                     double y3) {
-  double h = PageHeight();
-  std::string s;
-  AppendNumbers(s, {x1, h - y1, x2, h - y2, x3, h - y3});
-  s += 'c';
-  WriteCommand(s);
+  const double h = PageHeight();
+  PDFOperatorWriter::WriteCurveTo({x1, h - y1}, {x2, h - y2}, {x3, h - y3});
 }
 
 void PSPDFPageContent::WriteRectangle(const core::Rect& r) {
-  WriteCommand(PSPDFRectToStr(r, PageHeight()));
+  PDFOperatorWriter::WriteRectangle(r.Left, PageHeight() - r.Bottom,
+                                    static_cast<double>(r.Right) - r.Left,
+                                    static_cast<double>(r.Bottom) - r.Top);
 }
 
 void PSPDFPageContent::WritePoints(std::span<const core::Point> points, int32_t highIndex) {
@@ -235,8 +240,7 @@ void PSPDFPageContent::ModifyWorldTransform(double m11, double m12, double m21, 
 }
 
 void PSPDFPageContent::Clip(PSPDFClipMode mode) {
-  WriteCommand(mode == PSPDFClipMode::pcmAdd ? "W" : "W*");
-  WriteCommand("n");
+  WriteClip(mode != PSPDFClipMode::pcmAdd);
 }
 
 void PSPDFPageContent::SelectClipRect(const core::Rect& r) {
@@ -245,15 +249,7 @@ void PSPDFPageContent::SelectClipRect(const core::Rect& r) {
 }
 
 void PSPDFPageContent::SelectClipRegion(const platform::graphics::Region* region) {
-  if (!region) return;
-  std::vector<platform::graphics::RectL> rects = region->Rectangles();
-  if (rects.size() <= 1) {
-    platform::graphics::RectL b = region->Empty() ? platform::graphics::RectL{} : region->Bounds();
-    SelectClipRect({b.Left, b.Top, b.Right, b.Bottom});
-    return;
-  }
-  for (const auto& r : rects) WriteRectangle({r.Left, r.Top, r.Right, r.Bottom});
-  Clip(PSPDFClipMode::pcmAdd);
+  if (region) ClipToRegion(*region, PageHeight());
 }
 
 void PSPDFPageContent::WriteColorCommand(uint32_t c, const char* op) {

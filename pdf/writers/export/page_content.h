@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "core/geometry.h"
+#include "pdf/objects/page_canvas.h"
 #include "pdf/writers/export/pdf_file.h"
 
 namespace qv::platform::graphics {
@@ -46,7 +47,9 @@ class PDFBiDiHelper {
   static void ReverseString(core::String& text, size_t first, size_t last);
 };
 
-class PSPDFPageContent : public PSPDFCustomObject {
+// The operators of one page, in the export writer's style: four fixed decimals, CR LF, and a
+// space after "m", "l" and "re".
+class PSPDFPageContent : public PSPDFCustomObject, public PDFOperatorWriter {
  public:
   explicit PSPDFPageContent(PSPDFPage& parent);
   ~PSPDFPageContent() override;
@@ -142,6 +145,8 @@ class PSPDFPageContent : public PSPDFCustomObject {
   void WriteColorCommand(uint32_t c, const char* op);
   double WriteTextPiece(core::StringView piece, double wordSpacing, double charSpacing);
   double OutputText(core::StringView text, double wordSpacing, double charSpacing);
+
+  void AppendOperatorBytes(std::string_view bytes) override { content_ += bytes; }
 
   PSPDFPage& parent_;
   std::string content_;

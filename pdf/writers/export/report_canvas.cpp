@@ -645,20 +645,8 @@ void PSPDFReportRenderCanvas::Polyline(std::span<const core::Point> points) {
   Polyline(points, static_cast<int32_t>(points.size()) - 1, std::max(pen.Width, 1), pen.Color);
 }
 
-void PSPDFReportRenderCanvas::PaintMask(const platform::graphics::MaskBitmap& mask, int32_t x,
-                                        int32_t y, uint32_t color) {
-  for (int32_t row = 0; row < mask.Height; ++row) {
-    int32_t col = 0;
-    while (col < mask.Width) {
-      if (!mask.Get(col, row)) {
-        ++col;
-        continue;
-      }
-      int32_t start = col;
-      while (col < mask.Width && mask.Get(col, row)) ++col;
-      FillRect({x + start, y + row, x + col, y + row + 1}, color);
-    }
-  }
+void PSPDFReportRenderCanvas::FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) {
+  for (const core::Rect& r : runs) FillRect(r, color);
 }
 
 void PSPDFReportRenderCanvas::StretchBitmap(const core::Rect& dest,
@@ -690,42 +678,13 @@ void PSPDFReportRenderCanvas::AlphaBlend(const core::Rect& dest,
   DrawGraphic(png, dest);
 }
 
-bool PSPDFReportRenderCanvas::WritePath(PSPDFPageContent& pc,
-                                        const platform::graphics::CanvasPath& path) const {
-  using Verb = platform::graphics::CanvasPath::Verb;
-  const AffineMatrix& m = CurrentTransform();
-  const auto& points = path.Points();
-  bool closed = false;
-  size_t k = 0;
-  for (Verb verb : path.Verbs()) {
-    switch (verb) {
-      case Verb::Move: {
-        const core::PointF p = m.Map(points[k].X, points[k].Y);
-        pc.MoveTo(p.X, p.Y);
-        ++k;
-        break;
-      }
-      case Verb::Line: {
-        const core::PointF p = m.Map(points[k].X, points[k].Y);
-        pc.LineTo(p.X, p.Y);
-        ++k;
-        break;
-      }
-      case Verb::Curve: {
-        const core::PointF a = m.Map(points[k].X, points[k].Y);
-        const core::PointF b = m.Map(points[k + 1].X, points[k + 1].Y);
-        const core::PointF c = m.Map(points[k + 2].X, points[k + 2].Y);
-        pc.WriteCurveTo(a.X, a.Y, b.X, b.Y, c.X, c.Y);
-        k += 3;
-        break;
-      }
-      case Verb::Close:
-        pc.WriteCommand("h");
-        closed = true;
-        break;
-    }
-  }
-  return closed;
+PDFOperatorWriter& PSPDFReportRenderCanvas::Operators() {
+  return PageContent();
+}
+
+PDFContentPoint PSPDFReportRenderCanvas::PagePoint(double x, double y) const {
+  const core::PointF p = CurrentTransform().Map(x, y);
+  return {p.X, PageContent().PageHeight() - p.Y};
 }
 
 core::Rect PSPDFReportRenderCanvas::PathBox(const platform::graphics::CanvasPath& path) const {
@@ -759,7 +718,7 @@ void PSPDFReportRenderCanvas::FillPath(const platform::graphics::CanvasPath& pat
   uint32_t color = 0;
   if (!PathPaint(path, paint, color)) return;
   InPageContent(*this, [&](PSPDFPageContent& pc) {
-    WritePath(pc, path);
+    WritePath(path);
     pc.FillPolygon(kPSPDFColorNone, color, rule == platform::graphics::FillRule::EvenOdd ? 1 : 2);
   });
 }
@@ -772,7 +731,7 @@ void PSPDFReportRenderCanvas::StrokePath(const platform::graphics::CanvasPath& p
   const AffineMatrix& m = CurrentTransform();
   const double width = style.Width * std::sqrt(std::fabs(m.M11 * m.M22 - m.M12 * m.M21));
   InPageContent(*this, [&](PSPDFPageContent& pc) {
-    WritePath(pc, path);
+    WritePath(path);
     pc.Stroke(color, false, width);
   });
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "pdf/objects/page_canvas.h"
 #include "pdf/writers/export/page_content.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region.h"
@@ -84,7 +85,7 @@ enum class CheckButtonEdgeStyle : uint8_t {
 // Text direction of rotated text.
 enum class VerticalTextDirection : uint8_t { vtdTopToBottom, vtdBottomToTop };
 
-class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
+class PSPDFReportRenderCanvas : public PDFPageCanvas {
  public:
   explicit PSPDFReportRenderCanvas(PSPDFReportExportProvider& provider);
   ~PSPDFReportRenderCanvas() override;
@@ -207,18 +208,13 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   // A path records the boxes of the shapes drawn while it is open, instead of painting
   // them; selecting it as the clip intersects the clip with their area.
   void BeginPath() override;
-  void EndPath() override { pathOpen_ = false; }
   void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
   core::Size TextExtent(core::StringView text) override;
-  void XorRect(const core::Rect&, uint32_t) override {}
-  void PaintMask(const platform::graphics::MaskBitmap& mask, int32_t x, int32_t y,
-                 uint32_t color) override;
   void StretchBitmap(const core::Rect& dest, const platform::imaging::Bitmap& bitmap,
                      platform::graphics::RasterOp rop,
                      platform::graphics::StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const platform::imaging::Bitmap& premultiplied) override;
-  bool CanAlphaBlend() const override { return true; }
   // Paths keep their curves, as page content under the canvas transform; a path clip is the
   // region of the pixels it covers. A run of text is one text line of the run's font.
   void FillPath(const platform::graphics::CanvasPath& path, platform::graphics::FillRule rule,
@@ -245,8 +241,10 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
                     VerticalTextDirection direction, int32_t maxLineCount, uint32_t format,
                     uint32_t color, const platform::fonts::FontDescription& font);
   void UpdatePDFMatrix();
-  // Writes the path's figures under the canvas transform; whether it has a closed figure.
-  bool WritePath(PSPDFPageContent& pc, const platform::graphics::CanvasPath& path) const;
+  // The current page's content; points under the canvas transform, y upwards.
+  PDFOperatorWriter& Operators() override;
+  PDFContentPoint PagePoint(double x, double y) const override;
+  void FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) override;
   core::Rect PathBox(const platform::graphics::CanvasPath& path) const;
   // The platform colour of a path's paint; false when nothing is to be painted (no path, a
   // transparent paint, an open path bracket recording it, or out of the clip).
@@ -266,7 +264,6 @@ class PSPDFReportRenderCanvas : public platform::graphics::Canvas {
   std::vector<platform::fonts::FontDescription> savedFonts_;
   // Records the shape's box while a path is open; true when it did.
   bool RecordPath(const core::Rect& box);
-  bool pathOpen_ = false;
   // The glyph-run font of a face, made once per file (an unusable one included).
   PSPDFGlyphRunFont* GlyphRunFontOf(const platform::graphics::GlyphOutlineFace& face);
   const platform::graphics::GlyphOutlineFace* lastGlyphFace_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/date_time.h"
+#include "pdf/objects/page_canvas.h"
 #include "pdf/objects/syntax.h"
 #include "platform/graphics/color.h"
 #include "platform/text/time_zone.h"
@@ -61,28 +62,7 @@ std::string PSPDFEscapeLiteral(std::string_view text) {
 }
 
 void PSPDFAppendFloat(std::string& out, double value) {
-  if (!std::isfinite(value)) {
-    out += "0.0000";
-    return;
-  }
-  if (std::fabs(value) >= 1e14) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", value);
-    out += buf;
-    return;
-  }
-  // Rounded half away from zero on the fourth decimal; a value that rounds to zero has no sign.
-  long long n = std::llround(value * 10000.0);
-  if (n < 0) {
-    out += '-';
-    n = -n;
-  }
-  out += std::to_string(n / 10000);
-  out += '.';
-  int32_t frac = static_cast<int32_t>(n % 10000);
-  char digits[5] = {static_cast<char>('0' + frac / 1000), static_cast<char>('0' + frac / 100 % 10),
-                    static_cast<char>('0' + frac / 10 % 10), static_cast<char>('0' + frac % 10), 0};
-  out += digits;
+  AppendPDFNumber(out, value, 4, PDFNumberStyle::Fixed);
 }
 
 std::string PSPDFFloatToStr(double value) {

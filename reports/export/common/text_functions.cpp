@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf/objects/page_canvas.h"
 #include "platform/fonts/text_runs.h"
 
 namespace qv::report {
@@ -13,17 +14,8 @@ namespace qv::report {
 using core::String;
 
 String FormatPDFNumber(int decimals, long double value) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 20) decimals = 20;
-  if (!std::isfinite(static_cast<double>(value))) value = 0;
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-  std::string text(buffer);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
-  if (text == "-0") text = "0";
+  std::string text;
+  pdf::AppendPDFNumber(text, value, decimals, pdf::PDFNumberStyle::Trimmed);
   return core::U16(text);
 }
 

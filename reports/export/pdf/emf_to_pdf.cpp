@@ -102,8 +102,21 @@ struct ClosesSavedStates {
 
 // ---------------------------------------------------------------- the canvas
 
+namespace {
+
+constexpr pdf::PDFOperatorStyle kEmfOperatorStyle{pdf::PDFNumberStyle::Trimmed, 2, "\n", "", true};
+
+}  // namespace
+
+EMFtoPDFOperators::EMFtoPDFOperators(core::Stream& out)
+    : pdf::PDFOperatorWriter(kEmfOperatorStyle), out_(out) {}
+
+void EMFtoPDFOperators::AppendOperatorBytes(std::string_view bytes) {
+  out_.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+}
+
 EMFtoPDFCanvas::EMFtoPDFCanvas(core::Stream& out, const PDFRectF& pdfRect, PDFObjectsHelper& poh)
-    : out_(out), poh_(poh), pdfRect_(pdfRect) {
+    : operators_(out), poh_(poh), pdfRect_(pdfRect) {
   const long double w = pdfRect.Right - pdfRect.Left, h = pdfRect.Top - pdfRect.Bottom;
   auto units = [](long double pt) {
     if (!std::isfinite(double(pt))) return int32_t(1);
@@ -117,18 +130,6 @@ EMFtoPDFCanvas::EMFtoPDFCanvas(core::Stream& out, const PDFRectF& pdfRect, PDFOb
   // A picture pixel of the player is a canvas unit: the device resolution makes text
   // measure in the same units.
   SetPixelsPerInch(96, 96);
-}
-
-void EMFtoPDFCanvas::Line(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  out_.WriteBuffer(line.data(), int64_t(line.size()));
-}
-
-void EMFtoPDFCanvas::CrLfLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  out_.WriteBuffer(line.data(), int64_t(line.size()));
 }
 
 void EMFtoPDFCanvas::CommentLine(std::string_view message) {
@@ -150,9 +151,9 @@ ExportPointF EMFtoPDFCanvas::ToPDF(double x, double y) const {
   return {pdfRect_.Left + x * kx_, pdfRect_.Top - y * ky_};
 }
 
-std::string EMFtoPDFCanvas::Num(int decimals, long double v) const {
-  if (std::fabs(double(v)) < 1e-9 || !std::isfinite(double(v))) v = 0;
-  return core::U8(FormatPDFNumber(decimals, v));
+pdf::PDFContentPoint EMFtoPDFCanvas::PagePoint(double x, double y) const {
+  const ExportPointF p = ToPDF(x, y);
+  return {p.X, p.Y};
 }
 
 std::string EMFtoPDFCanvas::Pt(double x, double y) const {
@@ -165,41 +166,8 @@ long double EMFtoPDFCanvas::UnitToPDF() const {
 }
 
 void EMFtoPDFCanvas::ClipPDFRect(const PDFRectF& r) {
-  Line(Num(precision_, r.Left) + ' ' + Num(precision_, r.Bottom) + ' ' +
-       Num(precision_, r.Right - r.Left) + ' ' + Num(precision_, r.Top - r.Bottom) + " re");
-  Line("W*");
-  Line("n");
-}
-
-void EMFtoPDFCanvas::WritePath(const pg::CanvasPath& path) {
-  const auto& pts = path.Points();
-  size_t k = 0;
-  bool current = false;
-  for (pg::CanvasPath::Verb v : path.Verbs()) {
-    if (!current && (v == pg::CanvasPath::Verb::Line || v == pg::CanvasPath::Verb::Curve))
-      Line(Pt(0, 0) + " m");
-    switch (v) {
-      case pg::CanvasPath::Verb::Move:
-        Line(Pt(pts[k].X, pts[k].Y) + " m");
-        ++k;
-        current = true;
-        break;
-      case pg::CanvasPath::Verb::Line:
-        Line(Pt(pts[k].X, pts[k].Y) + " l");
-        ++k;
-        current = true;
-        break;
-      case pg::CanvasPath::Verb::Curve:
-        Line(Pt(pts[k].X, pts[k].Y) + ' ' + Pt(pts[k + 1].X, pts[k + 1].Y) + ' ' +
-             Pt(pts[k + 2].X, pts[k + 2].Y) + " c");
-        k += 3;
-        current = true;
-        break;
-      case pg::CanvasPath::Verb::Close:
-        if (current) Line("h");
-        break;
-    }
-  }
+  operators_.WriteRectangle(r.Left, r.Bottom, r.Right - r.Left, r.Top - r.Bottom);
+  operators_.WriteClip(true);
 }
 
 void EMFtoPDFCanvas::WriteFillPaint(const pg::Paint& paint) {
@@ -284,14 +252,7 @@ void EMFtoPDFCanvas::StrokePath(const pg::CanvasPath& path, const pg::LineStyle&
 }
 
 void EMFtoPDFCanvas::ClipPath(const pg::CanvasPath& path, pg::FillRule rule) {
-  if (path.Empty()) {
-    // Nothing inside: an empty rectangle clips everything away.
-    Line(Pt(0, 0) + " 0 0 re");
-  } else {
-    WritePath(path);
-  }
-  Line(rule == pg::FillRule::EvenOdd ? "W*" : "W");
-  Line("n");
+  ClipToPath(path, rule);
 }
 
 void EMFtoPDFCanvas::SaveClip() {
@@ -355,8 +316,8 @@ void EMFtoPDFCanvas::FillRect(const core::Rect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0 || brush_.Style == pg::BrushStyle::Clear) return;
   Writeq();
   Line(poh_.Color2Fill(brush_.Color & 0xFFFFFF));
-  Line(Pt(rect.Left, rect.Bottom) + ' ' + Num(precision_, rect.Width() * kx_) + ' ' +
-       Num(precision_, rect.Height() * ky_) + " re");
+  const ExportPointF p = ToPDF(rect.Left, rect.Bottom);
+  operators_.WriteRectangle(p.X, p.Y, rect.Width() * kx_, rect.Height() * ky_);
   Line("f");
   WriteQ();
 }
@@ -421,19 +382,9 @@ void EMFtoPDFCanvas::SelectClipPath() {
   path_.Clear();
 }
 
-void EMFtoPDFCanvas::PaintMask(const pg::MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) {
-  // Each row's runs of set bits as rectangles of one fill.
+void EMFtoPDFCanvas::FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) {
   pg::CanvasPath path;
-  for (int32_t row = 0; row < mask.Height; ++row)
-    for (int32_t col = 0; col < mask.Width;) {
-      if (!mask.Get(col, row)) {
-        ++col;
-        continue;
-      }
-      const int32_t start = col;
-      while (col < mask.Width && mask.Get(col, row)) ++col;
-      path.AddRectangle(double(x) + start, double(y) + row, col - start, 1);
-    }
+  for (const core::Rect& r : runs) path.AddRectangle(r.Left, r.Top, r.Width(), 1);
   pg::Paint paint;
   paint.Argb = 0xFF000000u | EmfPdfColorRef(color);
   FillPath(path, pg::FillRule::NonZero, paint);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "pdf/objects/page_canvas.h"
 #include "platform/graphics/canvas.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/emf_interpreter.h"
@@ -44,10 +45,21 @@ std::string ShownRightToLeftGlyphsTJ(const RemapedString& rs);
 // record's pixel at the same place (opaque beyond it).
 platform::imaging::Bitmap MaskedBitmap32(const EMRBitmap& alphaSource, const EMRBitmap& colour);
 
+// The report export's operators into a page content stream: numbers with at most the
+// precision's decimals, trailing zeros dropped, LF line ends.
+class EMFtoPDFOperators : public pdf::PDFOperatorWriter {
+ public:
+  explicit EMFtoPDFOperators(core::Stream& out);
+
+ private:
+  void AppendOperatorBytes(std::string_view bytes) override;
+  core::Stream& out_;
+};
+
 // The canvas the player draws on. Its units are kUnitsPerPoint to the point from the
 // rectangle's top-left corner, y downwards; it writes each fill, stroke, image and text
 // between "q" and "Q", and a clip as "q" that RestoreClip closes.
-class EMFtoPDFCanvas : public platform::graphics::Canvas {
+class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
  public:
   static constexpr int32_t kUnitsPerPoint = 20;
 
@@ -60,7 +72,10 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   void SetForceNullBrush(bool on) { forceNullBrush_ = on; }
   void SetIsPDFA(bool on) { isPDFA_ = on; }
   void SetPictureDPI(int32_t dpi) { pictureDPI_ = dpi; }
-  void SetPrecision(int32_t precision) { precision_ = precision; }
+  void SetPrecision(int32_t precision) {
+    precision_ = precision;
+    operators_.SetOperatorDecimals(precision);
+  }
   void SetFonts(PDFGlobalFonts* fonts, bool partialEmbedding) {
     fonts_ = fonts;
     partialEmbedding_ = partialEmbedding;
@@ -78,8 +93,8 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   int32_t QBalance() const { return qQBalance_; }
   void Writeq();
   void WriteQ();
-  void Line(std::string_view text);
-  void CrLfLine(std::string_view text);
+  void Line(std::string_view text) { operators_.WriteOperator(text); }
+  void CrLfLine(std::string_view text) { operators_.WriteOperator(text, "\r\n"); }
   // A "%--" comment line.
   void CommentLine(std::string_view message);
   // The rectangle (points) as a clip.
@@ -98,18 +113,13 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   void RestoreClip() override;
   void IntersectClipRect(const core::Rect& rect) override;
   void BeginPath() override;
-  void EndPath() override { pathOpen_ = false; }
   void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
   core::Size TextExtent(core::StringView text) override;
-  void XorRect(const core::Rect&, uint32_t) override {}
-  void PaintMask(const platform::graphics::MaskBitmap& mask, int32_t x, int32_t y,
-                 uint32_t color) override;
   void StretchBitmap(const core::Rect& dest, const platform::imaging::Bitmap& bitmap,
                      platform::graphics::RasterOp rop,
                      platform::graphics::StretchMode mode) override;
   void AlphaBlend(const core::Rect& dest, const platform::imaging::Bitmap& premultiplied) override;
-  bool CanAlphaBlend() const override { return true; }
   void FillPath(const platform::graphics::CanvasPath& path, platform::graphics::FillRule rule,
                 const platform::graphics::Paint& paint) override;
   void StrokePath(const platform::graphics::CanvasPath& path,
@@ -132,12 +142,15 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
  private:
   // The document's font of the face's file and index; null when none serves exactly it.
   PDFFont* GlyphTextFont(const platform::graphics::GlyphOutlineFace& face);
+  pdf::PDFOperatorWriter& Operators() override { return operators_; }
+  pdf::PDFContentPoint PagePoint(double x, double y) const override;
+  // The runs as one path of one fill.
+  void FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) override;
   ExportPointF ToPDF(double x, double y) const;
   std::string Pt(double x, double y) const;
-  std::string Num(int decimals, long double v) const;
+  std::string Num(int decimals, long double v) const { return operators_.Number(v, decimals); }
   // Points per canvas unit (the mean of both directions for lengths).
   long double UnitToPDF() const;
-  void WritePath(const platform::graphics::CanvasPath& path);
   // The fill colour or pattern of the paint.
   void WriteFillPaint(const platform::graphics::Paint& paint);
   // The pen of an integer shape as a line style.
@@ -152,7 +165,7 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   void ReduceToPictureDPI(long double widthPt, long double heightPt,
                           platform::imaging::Bitmap& bitmap) const;
 
-  core::Stream& out_;
+  EMFtoPDFOperators operators_;
   PDFObjectsHelper& poh_;
   PDFRectF pdfRect_;
   core::Rect dest_;
@@ -170,7 +183,6 @@ class EMFtoPDFCanvas : public platform::graphics::Canvas {
   PDFFont* lastGlyphFont_ = nullptr;
   double pixelUnits_ = 1;
   int32_t qQBalance_ = 0;
-  bool pathOpen_ = false;
   platform::graphics::CanvasPath path_;
 };
 

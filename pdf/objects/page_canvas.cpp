@@ -1,0 +1,216 @@
+// Page content operators and the page canvas of the PDF writers.
+#include "pdf/objects/page_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "platform/graphics/region.h"
+
+namespace qv::pdf {
+
+namespace pg = platform::graphics;
+
+void AppendPDFNumber(std::string& out, long double value, int32_t decimals, PDFNumberStyle style) {
+  decimals = std::clamp(decimals, 0, 20);
+  if (style == PDFNumberStyle::Trimmed) {
+    if (!std::isfinite(static_cast<double>(value))) value = 0;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
+    std::string text(buffer);
+    if (text.find('.') != std::string::npos) {
+      while (!text.empty() && text.back() == '0') text.pop_back();
+      if (!text.empty() && text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    out += text;
+    return;
+  }
+  const double v = static_cast<double>(value);
+  if (!std::isfinite(v)) {
+    out += '0';
+    if (decimals > 0) out += '.' + std::string(static_cast<size_t>(decimals), '0');
+    return;
+  }
+  double scale = 1;
+  for (int32_t i = 0; i < decimals; ++i) scale *= 10;
+  if (std::fabs(v) >= 1e14 || decimals > 9) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    out += buf;
+    return;
+  }
+  // Rounded half away from zero on the last decimal; the digits come from the integer.
+  long long n = std::llround(v * scale);
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  const long long whole = static_cast<long long>(scale);
+  out += std::to_string(n / whole);
+  if (decimals == 0) return;
+  out += '.';
+  std::string frac = std::to_string(n % whole);
+  out.append(static_cast<size_t>(decimals) - frac.size(), '0');
+  out += frac;
+}
+
+// ---------------------------------------------------------------- operators
+
+void PDFOperatorWriter::WriteOperator(std::string_view text, std::string_view lineEnd) {
+  AppendOperatorBytes(text);
+  AppendOperatorBytes(lineEnd);
+}
+
+void PDFOperatorWriter::AppendNumber(std::string& out, long double value, int32_t decimals) const {
+  if (std::fabs(static_cast<double>(value)) < 1e-9) value = 0;
+  AppendPDFNumber(out, value, decimals, style_.Numbers);
+}
+
+std::string PDFOperatorWriter::Number(long double value, int32_t decimals) const {
+  std::string s;
+  AppendNumber(s, value, decimals);
+  return s;
+}
+
+void PDFOperatorWriter::WritePair(long double x, long double y, std::string_view op) {
+  std::string s;
+  AppendNumber(s, x);
+  s += ' ';
+  AppendNumber(s, y);
+  s += ' ';
+  s += op;
+  s += style_.PathOperatorSuffix;
+  WriteOperator(s);
+}
+
+void PDFOperatorWriter::WriteMoveTo(long double x, long double y) {
+  WritePair(x, y, "m");
+}
+
+void PDFOperatorWriter::WriteLineTo(long double x, long double y) {
+  WritePair(x, y, "l");
+}
+
+void PDFOperatorWriter::WriteCurveTo(const PDFContentPoint& a, const PDFContentPoint& b,
+                                     const PDFContentPoint& c) {
+  std::string s;
+  for (const PDFContentPoint* p : {&a, &b, &c}) {
+    AppendNumber(s, p->X);
+    s += ' ';
+    AppendNumber(s, p->Y);
+    s += ' ';
+  }
+  s += 'c';
+  WriteOperator(s);
+}
+
+void PDFOperatorWriter::WriteRectangle(long double x, long double y, long double width,
+                                       long double height) {
+  std::string s;
+  for (long double v : {x, y, width, height}) {
+    AppendNumber(s, v);
+    s += ' ';
+  }
+  s += "re";
+  s += style_.PathOperatorSuffix;
+  WriteOperator(s);
+}
+
+void PDFOperatorWriter::WriteClip(bool evenOdd) {
+  WriteOperator(evenOdd ? "W*" : "W");
+  WriteOperator("n");
+}
+
+void PDFOperatorWriter::ClipToRegion(const pg::Region& region, double pageHeight) {
+  auto rectangle = [&](const pg::RectL& r) {
+    WriteRectangle(r.Left, pageHeight - r.Bottom, static_cast<double>(r.Right) - r.Left,
+                   static_cast<double>(r.Bottom) - r.Top);
+  };
+  std::vector<pg::RectL> rects = region.Rectangles();
+  if (rects.size() <= 1)
+    rectangle(region.Empty() ? pg::RectL{} : region.Bounds());
+  else
+    for (const pg::RectL& r : rects) rectangle(r);
+  WriteClip(false);
+}
+
+// ---------------------------------------------------------------- the canvas
+
+bool PDFPageCanvas::WritePath(const pg::CanvasPath& path) {
+  using Verb = pg::CanvasPath::Verb;
+  PDFOperatorWriter& out = Operators();
+  const bool startsOpen = out.OperatorStyle().StartsOpenFigures;
+  const auto& pts = path.Points();
+  size_t k = 0;
+  bool current = false, closed = false;
+  for (Verb v : path.Verbs()) {
+    if (startsOpen && !current && (v == Verb::Line || v == Verb::Curve)) {
+      const PDFContentPoint o = PagePoint(0, 0);
+      out.WriteMoveTo(o.X, o.Y);
+    }
+    switch (v) {
+      case Verb::Move: {
+        const PDFContentPoint p = PagePoint(pts[k].X, pts[k].Y);
+        out.WriteMoveTo(p.X, p.Y);
+        ++k;
+        current = true;
+        break;
+      }
+      case Verb::Line: {
+        const PDFContentPoint p = PagePoint(pts[k].X, pts[k].Y);
+        out.WriteLineTo(p.X, p.Y);
+        ++k;
+        current = true;
+        break;
+      }
+      case Verb::Curve:
+        out.WriteCurveTo(PagePoint(pts[k].X, pts[k].Y), PagePoint(pts[k + 1].X, pts[k + 1].Y),
+                         PagePoint(pts[k + 2].X, pts[k + 2].Y));
+        k += 3;
+        current = true;
+        break;
+      case Verb::Close:
+        if (current || !startsOpen) {
+          out.WriteOperator("h");
+          closed = true;
+        }
+        break;
+    }
+  }
+  return closed;
+}
+
+void PDFPageCanvas::PaintMask(const pg::MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) {
+  // Saturated, so that a mask placed at the end of the coordinate range cannot overflow.
+  auto at = [](int32_t origin, int32_t offset) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t(origin) + offset, INT32_MIN, INT32_MAX));
+  };
+  std::vector<core::Rect> runs;
+  for (int32_t row = 0; row < mask.Height; ++row)
+    for (int32_t col = 0; col < mask.Width;) {
+      if (!mask.Get(col, row)) {
+        ++col;
+        continue;
+      }
+      const int32_t start = col;
+      while (col < mask.Width && mask.Get(col, row)) ++col;
+      runs.push_back({at(x, start), at(y, row), at(x, col), at(y, row + 1)});
+    }
+  FillMaskRuns(runs, color);
+}
+
+void PDFPageCanvas::ClipToPath(const pg::CanvasPath& path, pg::FillRule rule) {
+  if (path.Empty()) {
+    // Nothing inside: an empty rectangle clips everything away.
+    const PDFContentPoint o = PagePoint(0, 0);
+    Operators().WriteRectangle(o.X, o.Y, 0, 0);
+  } else {
+    WritePath(path);
+  }
+  Operators().WriteClip(rule == pg::FillRule::EvenOdd);
+}
+
+}  // namespace qv::pdf

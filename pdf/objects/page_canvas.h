@@ -1,0 +1,115 @@
+// Page content operators and the page canvas both PDF writers draw on: drawing becomes the
+// operators of a content stream, spelt in the writer's own style (numbers, line ends,
+// separators), with paths and both kinds of clip (by a path, by a region's rectangles)
+// written in one place.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/canvas.h"
+
+namespace qv::platform::graphics {
+class Region;
+}
+
+namespace qv::pdf {
+
+// How one writer spells numbers: a fixed count of decimals, or at most that many with the
+// trailing zeros (and a bare point) dropped.
+enum class PDFNumberStyle : uint8_t { Fixed, Trimmed };
+
+// Appends the value in that style; a value that is not finite is zero, and a value that
+// rounds to zero has no sign.
+void AppendPDFNumber(std::string& out, long double value, int32_t decimals, PDFNumberStyle style);
+
+// How one writer spells its operators.
+struct PDFOperatorStyle {
+  PDFNumberStyle Numbers = PDFNumberStyle::Fixed;
+  int32_t Decimals = 4;
+  // What ends an operator's line.
+  std::string_view LineEnd = "\r\n";
+  // What follows "m", "l" and "re" on their lines.
+  std::string_view PathOperatorSuffix;
+  // Whether a segment without a current point starts one at the origin, and a close
+  // without a current point is left out (else every close is written).
+  bool StartsOpenFigures = false;
+};
+
+// A point in the page's space, y upwards.
+struct PDFContentPoint {
+  long double X = 0, Y = 0;
+};
+
+// Writes operators in a style to the sink of its derived class.
+class PDFOperatorWriter {
+ public:
+  explicit PDFOperatorWriter(const PDFOperatorStyle& style) : style_(style) {}
+  virtual ~PDFOperatorWriter() = default;
+
+  const PDFOperatorStyle& OperatorStyle() const { return style_; }
+  void SetOperatorDecimals(int32_t decimals) { style_.Decimals = decimals; }
+
+  // One operator line, ended by the style's line end or by the one given.
+  void WriteOperator(std::string_view text) { WriteOperator(text, style_.LineEnd); }
+  void WriteOperator(std::string_view text, std::string_view lineEnd);
+  // Numbers with the style's decimals or with the decimals given; values within 1e-9 of
+  // zero are zero.
+  void AppendNumber(std::string& out, long double value) const {
+    AppendNumber(out, value, style_.Decimals);
+  }
+  void AppendNumber(std::string& out, long double value, int32_t decimals) const;
+  std::string Number(long double value) const { return Number(value, style_.Decimals); }
+  std::string Number(long double value, int32_t decimals) const;
+
+  // Path construction in page space.
+  void WriteMoveTo(long double x, long double y);
+  void WriteLineTo(long double x, long double y);
+  void WriteCurveTo(const PDFContentPoint& a, const PDFContentPoint& b, const PDFContentPoint& c);
+  void WriteRectangle(long double x, long double y, long double width, long double height);
+  // "W" (non-zero) or "W*" (even-odd), then "n".
+  void WriteClip(bool evenOdd);
+  // The region (in a space y downwards on a page `pageHeight` high) as the clip: its
+  // rectangles, or its bounds when it has one or none.
+  void ClipToRegion(const platform::graphics::Region& region, double pageHeight);
+
+ protected:
+  // Takes the bytes of operators.
+  virtual void AppendOperatorBytes(std::string_view bytes) = 0;
+
+ private:
+  void WritePair(long double x, long double y, std::string_view op);
+  PDFOperatorStyle style_;
+};
+
+// The platform canvas of a PDF writer: paths become path operators through the canvas's
+// own map to page space, a path clip is that path, and a path bracket is recorded by the
+// derived canvas while it is open.
+class PDFPageCanvas : public platform::graphics::Canvas {
+ public:
+  void EndPath() override { pathOpen_ = false; }
+  void XorRect(const core::Rect&, uint32_t) override {}
+  bool CanAlphaBlend() const override { return true; }
+  // The mask's runs of set bits, row by row, as one-unit-high rectangles.
+  void PaintMask(const platform::graphics::MaskBitmap& mask, int32_t x, int32_t y,
+                 uint32_t color) override;
+
+ protected:
+  // Fills the rectangles of a mask in the colour.
+  virtual void FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) = 0;
+  // Where the operators go.
+  virtual PDFOperatorWriter& Operators() = 0;
+  // A point of the canvas in page space.
+  virtual PDFContentPoint PagePoint(double x, double y) const = 0;
+
+  // Writes the path's figures; whether it closed one.
+  bool WritePath(const platform::graphics::CanvasPath& path);
+  // The path (an empty one clips everything away) as the clip.
+  void ClipToPath(const platform::graphics::CanvasPath& path, platform::graphics::FillRule rule);
+
+  bool pathOpen_ = false;
+};
+
+}  // namespace qv::pdf
