@@ -68,6 +68,8 @@ SpreadSheetODSFormulaParser::SpreadSheetODSFormulaParser(CustomSpreadSheet* spre
   SpreadSheetODSFormatSettings::ApplyTo(formatSettings_);
   // Bracketed references are always A1, whatever the workbook shows.
   formatSettings_.R1C1Reference = false;
+  // "~" (the union) ends a name as the engine's own operators do: "Name1~Name2".
+  formatSettings_.BreakChars.push_back(u'~');
 }
 
 bool SpreadSheetODSFormulaParser::CheckFormulaPrefix(core::StringView text) {

@@ -65,6 +65,15 @@ TEST_F(OdsFormulaBook, ExternalFileReferenceAddsOneLink) {
   EXPECT_EQ(book.ExternalLinks().GetItem(0)->Target(), u"file:///b.ods");
 }
 
+TEST_F(OdsFormulaBook, TildeSplitsNamesIntoAUnion) {
+  book.DefinedNames().Add(u"Name1", u"=Data!$A$1");
+  book.DefinedNames().Add(u"Name2", u"=Data!$B$2:$C$3");
+  EXPECT_EQ(SpreadSheetODSFormula::Convert(&book, u"of:=SUM((Name1~Name2))"),
+            u"=SUM((Name1,Name2))");
+  EXPECT_EQ(SpreadSheetODSFormula::Convert(&book, u"of:=SUM((Name1~[.D4]))"),
+            u"=SUM((Name1,$D$4))");
+}
+
 TEST(OdsFormulaParams, SplitsAtTopLevelCommas) {
   const std::vector<core::String> parts =
       SpreadSheetODSFormulaParser::ExtractParams(u"a,\"b,c\",'d,e',f(g,h),{1,2}, i");
