@@ -36,6 +36,9 @@ void SpreadSheetTXTWriter::CalculateColumnWidths() {
   columnWidths_.assign(static_cast<size_t>(CalculateColumnCount(area)) + 1, 0);
   SpreadSheetTableView* view = TableView();
   if (!view) return;
+  shownTexts_.clear();
+  shownCells_.clear();
+  nextShown_ = 0;
   const auto raise = [&](int32_t sourceColumn, int32_t width) {
     int32_t column = 0;
     if (!TryGetOutputColumnIndex(sourceColumn, column) || column < 0 ||
@@ -53,7 +56,11 @@ void SpreadSheetTXTWriter::CalculateColumnWidths() {
       int32_t output = 0;
       if (!TryGetOutputColumnIndex(cell->ColumnIndex(), output)) continue;
       const bool shown = cell->HasDisplayValue();
-      const int32_t length = static_cast<int32_t>(cell->DisplayText().size());
+      const String& text = cell->DisplayText();
+      const int32_t length = static_cast<int32_t>(text.size());
+      // Kept for the write pass, which walks the same cells in the same order.
+      shownTexts_ += text;
+      shownCells_.push_back({cell, shownTexts_.size()});
       if (!shown && !ReduceMemoryUse) cell->DropDisplayValue();
       if (SpreadSheetMergedCell* merged =
               view->MergedCells().FindCell(row->Index(), cell->ColumnIndex())) {
@@ -74,6 +81,17 @@ void SpreadSheetTXTWriter::CalculateColumnWidths() {
 void SpreadSheetTXTWriter::WriteRows() {
   if (alignCells_) CalculateColumnWidths();
   SpreadSheetCustomTextFormatWriter::WriteRows();
+  shownTexts_ = String();
+  shownCells_ = {};
+}
+
+String SpreadSheetTXTWriter::ShownText(SpreadSheetCell* cell) {
+  if (nextShown_ < shownCells_.size() && shownCells_[nextShown_].Cell == cell) {
+    const size_t start = nextShown_ == 0 ? 0 : shownCells_[nextShown_ - 1].End;
+    const size_t end = shownCells_[nextShown_++].End;
+    return shownTexts_.substr(start, end - start);
+  }
+  return cell->DisplayText();
 }
 
 void SpreadSheetTXTWriter::WriteCell(int32_t /*row*/, int32_t column, SpreadSheetCell* cell,
@@ -81,7 +99,7 @@ void SpreadSheetTXTWriter::WriteCell(int32_t /*row*/, int32_t column, SpreadShee
   WriteString(settings_.BeginString);
   String text;
   if (cell) {
-    text = cell->DisplayText();
+    text = ShownText(cell);
     WriteString(text);
   }
   WriteString(settings_.EndString);

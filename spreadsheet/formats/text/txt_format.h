@@ -34,9 +34,19 @@ class SpreadSheetTXTWriter final : public SpreadSheetCustomTextFormatWriter {
 
  private:
   void CalculateColumnWidths();
+  // The cell's text as the width pass formatted it, else formatted now.
+  String ShownText(SpreadSheetCell* cell);
   SpreadSheetTXTFormatSettings settings_;
   bool alignCells_ = false;
   std::vector<int32_t> columnWidths_;
+  // The texts of the width pass, one after another, and where each cell's ends.
+  struct ShownCell {
+    const SpreadSheetCell* Cell;
+    size_t End;
+  };
+  String shownTexts_;
+  std::vector<ShownCell> shownCells_;
+  size_t nextShown_ = 0;
 };
 
 class SpreadSheetTXTFormat final : public SpreadSheetCustomFormat {
