@@ -131,6 +131,7 @@ char16_t SpreadSheetAbstractFormulaParser::CharAt(int32_t position) const {
 }
 
 bool SpreadSheetAbstractFormulaParser::IsBreakChar(char16_t c) const {
+  if (c < 128 && breakMaskReady_) return c != 0 && ((breakMask_[c >> 6] >> (c & 63)) & 1) != 0;
   return c != 0 && formatSettings_.BreakChars.find(c) != String::npos;
 }
 
@@ -180,6 +181,13 @@ void SpreadSheetAbstractFormulaParser::Initialize(StringView text, int32_t ancho
   if (!parserInitialized_) {
     InitializeParser();
     parserInitialized_ = true;
+  }
+  if (!breakMaskReady_ || breakMaskChars_ != formatSettings_.BreakChars) {
+    breakMaskChars_ = formatSettings_.BreakChars;
+    breakMask_[0] = breakMask_[1] = 0;
+    for (const char16_t c : breakMaskChars_)
+      if (c < 128) breakMask_[c >> 6] |= uint64_t{1} << (c & 63);
+    breakMaskReady_ = true;
   }
   errorCode_ = Pec::pecNone;
   errorIndex_ = 0;

@@ -181,6 +181,11 @@ class SpreadSheetAbstractFormulaParser {
   core::String formulaText_;  // upper case
   SpreadSheetFormulaParserCheckFunc parameterSeparatorCheckFunc_;
   int32_t nesting_ = 0;
+  // The ASCII break characters as bits, made from the settings' BreakChars at the start of
+  // a parse when they changed; the rest are looked up in the text.
+  uint64_t breakMask_[2] = {0, 0};
+  core::String breakMaskChars_;
+  bool breakMaskReady_ = false;
 };
 
 // The controllers, creators, known operations and errors and the default state table.

@@ -377,6 +377,8 @@ bool SpreadSheetDefinedNames::Contains(core::StringView caption,
 
 SpreadSheetDefinedName* SpreadSheetDefinedNames::GetItemByName(core::StringView caption,
                                                                SpreadSheetCustomView* scope) const {
+  // Most workbooks define no names, and the key costs an upper-casing.
+  if (index_.empty()) return nullptr;
   auto it = index_.find(IndexKey(caption));
   if (it == index_.end()) return nullptr;
   for (SpreadSheetDefinedName* name : it->second)

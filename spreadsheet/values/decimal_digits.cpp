@@ -86,22 +86,49 @@ void DigitBuffer::Round(int decimals) {
   Length = last + 1 > Point ? last + 1 : Point;
 }
 
+namespace {
+
+// The fixed text of rounded digits: at least one integer digit, the decimals that count.
+// Written into the string at its final size, with no growing on the way.
+core::String FixedDigitsText(const DigitBuffer& b, char16_t decimalSeparator) {
+  const bool minus = b.Negative && !b.IsZero();
+  const int integers = b.Point > 0 ? b.Point : 1;
+  const int decimals = b.Length > b.Point ? b.Length - b.Point : 0;
+  core::String out(static_cast<size_t>(minus) + static_cast<size_t>(integers) +
+                       (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0),
+                   u'0');
+  size_t n = 0;
+  if (minus) out[n++] = u'-';
+  if (b.Point <= 0) ++n;
+  for (int i = 0; i < b.Point; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
+  if (decimals > 0) {
+    out[n++] = decimalSeparator;
+    for (int i = b.Point; i < b.Length; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
+  }
+  return out;
+}
+
+}  // namespace
+
 core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSeparator) {
   if (std::isnan(value)) return u"NAN";
   if (std::isinf(value)) return value > 0 ? u"INF" : u"-INF";
   DigitBuffer b;
   b.Load(value);
   b.Round(maxDecimals);
-  core::String out;
-  if (b.Negative && !b.IsZero()) out.push_back(u'-');
-  if (b.Point <= 0) out.push_back(u'0');
-  for (int i = 0; i < b.Point; ++i) out.push_back(static_cast<char16_t>(u'0' + b.Digit(i)));
-  if (b.Length > b.Point) {
-    out.push_back(decimalSeparator);
-    for (int i = b.Point; i < b.Length; ++i)
-      out.push_back(static_cast<char16_t>(u'0' + b.Digit(i)));
-  }
-  return out;
+  return FixedDigitsText(b, decimalSeparator);
+}
+
+core::String FormatFloatFixedSignificant(double value, int significant, char16_t decimalSeparator) {
+  if (!std::isfinite(value)) return FormatFloatFixed(value, 0, decimalSeparator);
+  DigitBuffer b;
+  b.Load(value);
+  // The integer digits of the value rounded to a whole number (at least one).
+  DigitBuffer whole = b;
+  whole.Round(0);
+  const int integerDigits = whole.Point > 1 ? whole.Point : 1;
+  b.Round(integerDigits < significant ? significant - integerDigits : 0);
+  return FixedDigitsText(b, decimalSeparator);
 }
 
 core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator) {

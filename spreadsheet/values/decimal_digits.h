@@ -39,6 +39,9 @@ struct DigitBuffer {
 // A number in the run time's fixed pattern "0." followed by `maxDecimals` "#": at least
 // one integer digit, no trailing zeros, no thousands separators.
 core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSeparator);
+// FormatFloatFixed with as many decimals as leave `significant` digits beside the integer
+// digits of the value rounded to a whole number (none when those are as many or more).
+core::String FormatFloatFixedSignificant(double value, int significant, char16_t decimalSeparator);
 // A number in the scientific pattern "0." followed by `maxDecimals` "#" and "E+00".
 core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator);
 

@@ -94,8 +94,7 @@ String FloatToGeneralText(const SpreadSheetCustomFormatSettings& settings, doubl
         (a >= 1e-10 && a < 1e-8 && FormatFloatFixed(a, 12, separator).size() > 11);
     if (scientific) return FormatFloatScientific(value, 5, separator);
   }
-  const int integerDigits = static_cast<int>(FormatFloatFixed(a, 0, separator).size());
-  return FormatFloatFixed(value, integerDigits < 10 ? 10 - integerDigits : 0, separator);
+  return FormatFloatFixedSignificant(value, 10, separator);
 }
 
 bool TryTextToFloat(StringView text, double& value,
