@@ -355,9 +355,12 @@ void PSPDFTrueTypeFont::WriteParams(PSPDFWriter& writer) {
 
 // Composite fonts.
 
-std::string PSPDFCIDSystemInfo::Write() const {
-  return "/CIDSystemInfo\r\n<<\r\n/Registry (" + Registry + ")\r\n/Ordering (" + Ordering +
-         ")\r\n/Supplement " + std::to_string(Supplement) + "\r\n>>";
+std::string PSPDFCIDSystemInfo::Write(PSPDFWriter* writer) const {
+  auto literal = [&](const std::string& text) {
+    return writer ? writer->EncodeString(core::U16(text), false) : "(" + text + ")";
+  };
+  return "/CIDSystemInfo\r\n<<\r\n/Registry " + literal(Registry) + "\r\n/Ordering " +
+         literal(Ordering) + "\r\n/Supplement " + std::to_string(Supplement) + "\r\n>>";
 }
 
 PSPDFCIDFontInfo::PSPDFCIDFontInfo(PSPDFCIDFont& owner)
@@ -383,7 +386,7 @@ void PSPDFCIDFontInfo::WriteParams(PSPDFWriter& writer) {
   writer.WriteRaw("/WinCharSet " + std::to_string(owner_.Charset()));
   writer.WriteRaw("/BaseFont /" + owner_.EncodeFontName());
   writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(*descriptor_));
-  writer.WriteRaw(systemInfo_.Write());
+  writer.WriteRaw(systemInfo_.Write(&writer));
   writer.WriteRaw("/W [");
   PSTTFCharCacheList& cache = cidOwner_.CharCache();
   cache.SortByGlyphIndex();

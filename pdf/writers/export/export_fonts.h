@@ -127,7 +127,9 @@ struct PSPDFCIDSystemInfo {
   std::string Registry = "Adobe";
   std::string Ordering;
   int32_t Supplement = 0;
-  std::string Write() const;
+  // In a font dictionary the strings are the writer's, encrypted with the file; inside a
+  // stream (null writer) they are plain, the stream being encrypted as a whole.
+  std::string Write(PSPDFWriter* writer = nullptr) const;
 };
 
 class PSPDFCIDFont;

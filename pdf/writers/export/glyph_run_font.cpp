@@ -80,7 +80,8 @@ class PSPDFGlyphRunCIDFont final : public PSPDFGlyphRunFontPart {
   void WriteParams(PSPDFWriter& writer) override {
     PSPDFObject::WriteParams(writer);
     writer.WriteRaw("/BaseFont /" + font_.EncodeFontName());
-    writer.WriteRaw("/CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>");
+    writer.WriteRaw("/CIDSystemInfo << /Registry " + writer.EncodeString(u"Adobe", false) +
+                    " /Ordering " + writer.EncodeString(u"Identity", false) + " /Supplement 0 >>");
     writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(descriptor_));
     writer.WriteRaw("/CIDToGIDMap /Identity");
     // Runs of consecutive glyphs share one array.

@@ -141,6 +141,48 @@ TEST(GlyphRunTextTest, RunsBecomeTextOfAnEmbeddedSubsetThatPopplerReads) {
   }
 }
 
+// The strings of a composite font's dictionary are encrypted with the rest of the file, so
+// that a reader decrypting them gets "Adobe" and "Identity" back: for glyph runs and for
+// text set in the export's own composite fonts, with either key length.
+TEST(GlyphRunTextTest, EncryptedFilesEncryptTheSystemInfoOfTheirCompositeFonts) {
+  const auto source = InstalledGlyphRunFace(u"DejaVu Sans");
+  if (!source || !GlyphRunHaveTool("qpdf"))
+    QV_PEER_MISSING() << "DejaVu Sans or qpdf is not installed";
+  const auto face = gr::GlyphOutlineFace::Shared(*source);
+  ASSERT_TRUE(face);
+  qv::test::TempDir dir;
+  for (PSPDFEncryptKeyLength length :
+       {PSPDFEncryptKeyLength::pekl40, PSPDFEncryptKeyLength::pekl128}) {
+    const core::String path = dir.File(u"protected.pdf");
+    test::CallbackReportLink link(1, [&](PSPDFReportRenderCanvas& canvas, int32_t) {
+      DrawGlyphRunLines(canvas, *source, *face, {u"Glyph run"});
+      canvas.DrawText({96, 300, 720, 340}, u"Composite text", {u"DejaVu Serif", 14}, 0, 0x202020, 0,
+                      1);
+    });
+    PSPDFReportExportOptions& options = link.PDFExportOptions();
+    options.CompressStreams = false;
+    options.SecurityOptions.Enabled = true;
+    options.SecurityOptions.KeyLength = length;
+    options.SecurityOptions.UserPassword = u"user";
+    ASSERT_TRUE(ExportToPDFFile(path, link, false, nullptr));
+    const std::string plain = core::U8(dir.File(u"decrypted.pdf"));
+    const std::string out = GlyphRunPeer("qpdf --password=user --decrypt --qdf '" + core::U8(path) +
+                                         "' '" + plain + "'");
+    const std::vector<uint8_t> file = core::ReadFileBytes(core::U16(plain));
+    const std::string bytes(file.begin(), file.end());
+    ASSERT_FALSE(bytes.empty()) << out;
+    auto count = [&](const std::string& what) {
+      size_t n = 0;
+      for (size_t at = bytes.find(what); at != std::string::npos; at = bytes.find(what, at + 1))
+        ++n;
+      return n;
+    };
+    // Two font dictionaries, and the ToUnicode maps of both fonts.
+    EXPECT_EQ(count("/Registry (Adobe)"), 4u) << int(length);
+    EXPECT_EQ(count("/Ordering (Identity)"), 2u) << int(length);
+  }
+}
+
 TEST(GlyphRunTextTest, FacesWithoutAFileAndTextlessRunsAreDrawnAsOutlines) {
   const auto source = InstalledGlyphRunFace(u"DejaVu Sans");
   if (!source) QV_PEER_MISSING() << "DejaVu Sans is not installed";
