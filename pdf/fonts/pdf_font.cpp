@@ -622,33 +622,32 @@ void PDFSimpleFont::ReadWidths(PDFDictionary& dictionary) {
   LastChar = std::clamp(LastChar, 0, 255);
   if (LastChar < FirstChar) return;
   if (table) UseDefaultWidths = true;
+  for (int32_t code = FirstChar; code <= LastChar; ++code)
+    Widths.push_back(table ? StandardWidth(*table, code, 0) : 600);
+}
+
+double PDFSimpleFont::StandardWidth(const PDFWordDictionary& table, int32_t code,
+                                    double missing) const {
   const PDFSimpleFontEncoding* encoding = Encoding();
-  for (int32_t code = FirstChar; code <= LastChar; ++code) {
-    if (!table) {
-      Widths.push_back(600);
-      continue;
-    }
-    const auto it = table->find(encoding ? encoding->GetGlyphName(code) : core::String());
-    Widths.push_back(it == table->end() ? 0 : it->second);
-  }
+  const auto it = table.find(encoding ? encoding->GetGlyphName(code) : core::String());
+  return it == table.end() ? missing : it->second;
 }
 
 double PDFSimpleFont::GetCharacterWidth(int32_t code) const {
   const int64_t index = int64_t{code} - FirstChar;
   if (index >= 0 && index < static_cast<int64_t>(Widths.size()))
     return Widths[static_cast<size_t>(index)];
+  const double missing = FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
   // Without "Widths", the advances of the embedded program, else those of the standard
   // font that stands in.
   if (Widths.empty()) {
     const PDFFontProgramFacade* facade = FontProgramFacade();
     if (const double width = facade ? facade->ProgramWidth(code) : -1; width >= 0) return width;
-    if (dynamic_cast<const PDFNonEmbeddedFontProgramFacade*>(facade))
+    if (dynamic_cast<const PDFNonEmbeddedFontProgramFacade*>(facade) && Encoding())
       if (const PDFWordDictionary* table = FallbackWidths())
-        if (const PDFSimpleFontEncoding* encoding = Encoding())
-          if (const auto it = table->find(encoding->GetGlyphName(code)); it != table->end())
-            return it->second;
+        return StandardWidth(*table, code, missing);
   }
-  return FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
+  return missing;
 }
 
 const PDFWordDictionary* PDFSimpleFont::FallbackWidths() const {

@@ -312,6 +312,9 @@ class PDFSimpleFont : public PDFCustomFont {
   // advances is drawn with: Symbol or ZapfDingbats by name, else Courier, Times or
   // Helvetica by the flags, bold and italic as the name and descriptor say.
   const PDFWordDictionary* FallbackWidths() const;
+  // The width a table of standard widths gives the code's glyph name under the font's
+  // encoding; `missing` where the table has none.
+  double StandardWidth(const PDFWordDictionary& table, int32_t code, double missing) const;
   mutable std::once_flag fallbackWidthsOnce_;
   mutable const PDFWordDictionary* fallbackWidths_ = nullptr;
 };
