@@ -78,4 +78,10 @@ void RegisterExportMessages(std::once_flag& once,
   std::call_once(once, [texts] { foundation::ReportMessages().Register(texts); });
 }
 
+void RegisterExportMessages(std::once_flag& once,
+                            std::span<const core::ResourceStringEntry> texts) {
+  std::call_once(once,
+                 [texts] { foundation::ReportMessages().Register(texts.data(), texts.size()); });
+}
+
 }  // namespace qv::report

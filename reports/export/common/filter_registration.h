@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <mutex>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace qv::report {
 // passed.
 void RegisterExportMessages(std::once_flag& once,
                             std::initializer_list<core::ResourceStringEntry> texts);
+void RegisterExportMessages(std::once_flag& once, std::span<const core::ResourceStringEntry> texts);
 
 // The published properties of the export filter class S, in the order they are added. A
 // property kept in a plain field names the field once (`Boolean<&S::Frames>(u"Frames")`);

@@ -17,6 +17,7 @@
 #include "platform/text/case_mapping.h"
 #include "platform/text/locale_format.h"
 #include "platform/text/time_zone.h"
+#include "reports/export/common/filter_registration.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/crypto_hashes.h"
@@ -71,14 +72,9 @@ bool NeedsMetafile(CustomMemoView& memo) {
 }  // namespace
 
 void RegisterPDFExportMessages() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register({
-        {u"PDFexport", u"Adobe Acrobat PDF"},
-        {u"PDFexportFilter", u"Adobe Acrobat PDF file (*.pdf)|*.pdf"},
-    });
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, {{u"PDFexport", u"Adobe Acrobat PDF"},
+                                {u"PDFexportFilter", u"Adobe Acrobat PDF file (*.pdf)|*.pdf"}});
 }
 
 // ---------------------------------------------------------------- engine state

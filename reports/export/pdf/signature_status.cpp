@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "reports/export/common/filter_registration.h"
 #include "reports/foundation/resources.h"
 
 namespace qv::report {
@@ -125,11 +126,8 @@ constexpr core::ResourceStringEntry kSignatureTexts[] = {
 }  // namespace
 
 void RegisterSignatureTexts() {
-  static const bool registered = [] {
-    foundation::ReportMessages().Register(kSignatureTexts, std::size(kSignatureTexts));
-    return true;
-  }();
-  (void)registered;
+  static std::once_flag once;
+  RegisterExportMessages(once, kSignatureTexts);
 }
 
 core::String SignatureSatusName(SignatureSatus status) {
