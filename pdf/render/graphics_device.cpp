@@ -92,6 +92,8 @@ void PDFRenderingInterpreter::SetNestedStart(std::shared_ptr<PDFRenderContext> c
 }
 
 void PDFRenderingInterpreter::Render(PDFPage& page, const PDFRenderParameters& parameters) {
+  // The page may have changed since an earlier rendering by this interpreter.
+  context_->FormBlends.clear();
   renderParameters_ = &parameters;
   pageRepository_ = dynamic_cast<PDFDocumentRepository*>(page.GetRepository());
   Export(page, parameters);
@@ -1135,9 +1137,13 @@ bool FormBlends(PDFXForm& form, int depth, std::set<const PDFResources*>& seen) 
   return blends;
 }
 
-bool FormBlends(PDFXForm& form) {
-  std::set<const PDFResources*> seen;
-  return FormBlends(form, 0, seen);
+bool FormBlends(PDFXForm& form, PDFRenderContext& context) {
+  const auto [at, added] = context.FormBlends.try_emplace(&form, false);
+  if (added) {
+    std::set<const PDFResources*> seen;
+    at->second = FormBlends(form, 0, seen);
+  }
+  return at->second;
 }
 
 }  // namespace
@@ -1154,7 +1160,7 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   // with the page.
   const auto* group = dynamic_cast<PDFXFormGroup*>(form);
   const bool isolated = group && group->Group() && group->Group()->Isolated();
-  if (!mask && !blend && alpha >= 1 && !(isolated && FormBlends(*form))) {
+  if (!mask && !blend && alpha >= 1 && !(isolated && FormBlends(*form, *context_))) {
     DrawForm(form);
     return;
   }
@@ -1184,7 +1190,7 @@ void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   // more over that backdrop, its colour is the result with the backdrop's share taken out,
   // C = Cn + (Cn - C0)(a0 / ag - a0), its alpha the group's own (ag, from the first
   // drawing).
-  if (!isolated && FormBlends(*form)) {
+  if (!isolated && FormBlends(*form, *context_)) {
     const img::Bitmap backdrop = canvas_->ReadPixels(r);
     if (backdrop.Width() == r.Width() && backdrop.Height() == r.Height()) {
       const img::Bitmap over =

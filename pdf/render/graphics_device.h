@@ -40,11 +40,12 @@ struct PDFRenderParameters : PDFExportParameters {
 };
 
 // What a rendering shares with the offscreen renderings nested in it: the patterns,
-// groups, masks and Type 3 fonts being drawn (each is skipped while it is), and the
-// depth of nesting.
+// groups, masks and Type 3 fonts being drawn (each is skipped while it is), the depth of
+// nesting, and whether each form drawn as a group blends (its resources walked once).
 struct PDFRenderContext {
   std::unordered_set<const void*> Drawing;
   int32_t Depth = 0;
+  std::unordered_map<const void*, bool> FormBlends;
 };
 
 class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
