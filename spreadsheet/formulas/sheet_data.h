@@ -81,12 +81,10 @@ class ISpreadSheetViewData {
       bool forward) = 0;
 };
 
-// The cells of a referenced object, null when it has none: the object's own answer, else
-// (an implementation that does not give one) a cast.
+// The cells of a referenced object, null when it has none: the object's own answer (every
+// linked object with cells answers AsViewData).
 inline ISpreadSheetViewData* ViewDataOf(LinkedObject* object) {
-  if (!object) return nullptr;
-  if (ISpreadSheetViewData* data = object->AsViewData()) return data;
-  return dynamic_cast<ISpreadSheetViewData*>(object);
+  return object ? object->AsViewData() : nullptr;
 }
 
 // The kind of change a reference update follows.

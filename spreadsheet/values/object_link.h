@@ -18,7 +18,7 @@ class LinkedObject {
   // references cannot name.
   virtual std::shared_ptr<ISpreadSheetObjectLink> GetObjectLink() { return nullptr; }
   // The object's cells when it is a sheet that formulas read: a call instead of a cast on
-  // every cell a calculation reads (ViewDataOf in the formulas layer falls back to one).
+  // every cell a calculation reads. Every class that has cells answers it.
   virtual ISpreadSheetViewData* AsViewData() { return nullptr; }
 };
 

@@ -64,6 +64,7 @@ class TestSheet final : public LinkableObject,
  public:
   TestSheet(TestWorkbook* book, core::String caption) : book_(book), caption_(std::move(caption)) {}
 
+  ISpreadSheetViewData* AsViewData() override { return this; }
   core::String Caption() const override { return caption_; }
   DefaultBoolean EscapeSetting() const override {
     return SpreadSheetReferenceAsString::CheckIfViewNameMustBeEscaped(caption_, u" !:'()")
