@@ -19,6 +19,7 @@
 #include "reports/model/tree/name_index.h"
 #include "reports/model/tree/objects_notify_list.h"
 #include "reports/model/tree/presets.h"
+#include "reports/model/tree/type_casts.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
 
@@ -588,6 +589,40 @@ TEST(ReportPresets, ExtendedPropertyLists) {
   EXPECT_EQ(list.GetName(1), u"Other");
   EXPECT_EQ(list.GetTypInfo(1).Name, u"ExpressionPreset");
   EXPECT_THROW(list.GetName(2), platform::components::ListError);
+}
+
+// A cast to a second base, answered from the per-type memory after the first object of a
+// type: the same pointer as dynamic_cast gives, for types whose second base lies at
+// different distances, const or not, and null for a type without it.
+struct CastTestRoot {
+  virtual ~CastTestRoot() = default;
+  int Root = 0;
+};
+struct CastTestSecond {
+  virtual ~CastTestSecond() = default;
+  int Second = 0;
+};
+struct CastTestNear : CastTestRoot, CastTestSecond {};
+struct CastTestFarther : CastTestRoot, std::vector<int>, CastTestSecond {};
+struct CastTestNone : CastTestRoot {};
+
+TEST(TypeCasts, CastToASecondBaseEqualsDynamicCastForEveryType) {
+  std::vector<std::unique_ptr<CastTestRoot>> objects;
+  for (int round = 0; round < 3; ++round) {
+    objects.push_back(std::make_unique<CastTestNear>());
+    objects.push_back(std::make_unique<CastTestFarther>());
+    objects.push_back(std::make_unique<CastTestNone>());
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& object : objects) {
+      CastTestRoot* root = object.get();
+      const CastTestRoot* constRoot = root;
+      EXPECT_EQ(CastOnceAType<CastTestSecond>(root), dynamic_cast<CastTestSecond*>(root));
+      EXPECT_EQ(CastOnceAType<const CastTestSecond>(constRoot),
+                dynamic_cast<const CastTestSecond*>(constRoot));
+      EXPECT_EQ(CastOnceAType<CastTestNear>(root), dynamic_cast<CastTestNear*>(root));
+    }
+  }
 }
 
 }  // namespace

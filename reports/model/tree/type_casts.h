@@ -10,16 +10,18 @@
 namespace qv::report {
 
 // `object` as a `Derived` (null when it is none), for classes without virtual inheritance.
-// Whether each dynamic type is a `Derived` is kept a thread; a type that is one is then
-// cast statically (`Derived` derived from `Base`) or, for a cast to a second base class,
-// by dynamic_cast, so only the casts that fail are spared for those. A type known under two
+// Whether each dynamic type is a `Derived`, and where its `Derived` part lies from its
+// `Base` part, is kept a thread: a type that is one is then cast by that distance, which
+// without virtual bases is the same for every object of the type. A type known under two
 // type_info objects is merely cast again.
 template <class Derived, class Base>
 Derived* CastOnceAType(Base* object) {
   if (!object) return nullptr;
+  using Byte = std::conditional_t<std::is_const_v<Base>, const char, char>;
   struct Known {
     const std::type_info* Type = nullptr;
     bool Is = false;
+    std::ptrdiff_t Offset = 0;
   };
   constexpr size_t kKnownTypes = 8;
   thread_local Known known[kKnownTypes];
@@ -28,13 +30,12 @@ Derived* CastOnceAType(Base* object) {
   for (const Known& k : known) {
     if (k.Type != type) continue;
     if (!k.Is) return nullptr;
-    if constexpr (std::is_base_of_v<std::remove_cv_t<Base>, std::remove_cv_t<Derived>>)
-      return static_cast<Derived*>(object);
-    else
-      return dynamic_cast<Derived*>(object);
+    return reinterpret_cast<Derived*>(reinterpret_cast<Byte*>(object) + k.Offset);
   }
   Derived* cast = dynamic_cast<Derived*>(object);
-  known[next] = {type, cast != nullptr};
+  known[next] = {
+      type, cast != nullptr,
+      cast ? reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(object) : 0};
   next = (next + 1) % kKnownTypes;
   return cast;
 }
