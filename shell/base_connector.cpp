@@ -232,7 +232,7 @@ int BaseConnector::ShowFormModal() {
 int BaseConnector::ShowFormInternal(bool modal) {
   if (!form_) return 0;
   // What the window starts while it is configured and opens its file is its own work.
-  const platform::threading::FaultScope faults(form_.get());
+  const platform::threading::FaultScope faults(form_->FaultOwner());
   if (formParent_) {
     form_->EmbedIn(formParent_);
     form_->SetState(platform::ui::WindowState::Maximized);

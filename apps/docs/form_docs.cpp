@@ -66,7 +66,7 @@ std::shared_ptr<wp::InternalRichTextDocumentServer> FormDocsCreateServer() {
 FormDocs::FormDocs() {
   // The layout workers the window starts are its own work: their faults show in it.
   SetShowsFaults(true);
-  const platform::threading::FaultScope faults(this);
+  const platform::threading::FaultScope faults(FaultOwner());
   server_ = FormDocsCreateServer();
   control_ = std::make_unique<RichTextControl>(*server_->GetDocumentModel());
   control_->SetDocumentServer(server_.get());

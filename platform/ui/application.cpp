@@ -35,7 +35,7 @@ class SuiteApplication final : public QApplication {
     // The window whose event this is owns its faults, and the work it starts; an event of
     // a window that shows no faults (a dialog) belongs to the event it is handled within.
     const Form* form = FaultFormOfObject(receiver);
-    const void* owner = form ? form : threading::CurrentFaultOwner();
+    const void* owner = form ? form->FaultOwner() : threading::CurrentFaultOwner();
     const threading::FaultScope scope(owner);
     try {
       return QApplication::notify(receiver, event);

@@ -67,8 +67,9 @@ Qt::CursorShape QtCursorShape(CursorShape shape);
 class Form;
 Form* FaultFormOfObject(QObject* object);
 // The same for a toolkit object of our own code (a widget class of platform/ui), which need
-// not belong to a Widget.
+// not belong to a Widget; and that window's fault owner key, or null.
 Form* FaultFormOfOwnObject(QObject* object);
+const void* FaultOwnerOfOwnObject(QObject* object);
 
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -433,11 +434,19 @@ class FormWidget : public QWidget {
 };
 
 namespace {
-// The live windows, for faults that name one as their owner (UI thread only).
-std::unordered_set<const Form*>& LiveForms() {
-  static std::unordered_set<const Form*> forms;
+// The live windows by their fault owner key, for faults that name one (UI thread only).
+std::unordered_map<const void*, Form*>& LiveForms() {
+  static std::unordered_map<const void*, Form*> forms;
   return forms;
 }
+
+// Odd numbers, counted up: never an object's address, and never used twice.
+const void* NewFaultOwnerKey() {
+  static uintptr_t last = 1;
+  last += 2;
+  return reinterpret_cast<const void*>(last);
+}
+
 // The toolkit widgets of the windows that show faults, by address: the event dispatch looks
 // a receiver's ancestors up here, as it may not ask an object's type (a library's objects
 // carry no type information of ours, and one may be half destroyed).
@@ -457,15 +466,15 @@ void Form::SetShowsFaults(bool on) {
   }
 }
 
-Form::Form() : Widget(nullptr) {
+Form::Form() : Widget(nullptr), faultOwner_(NewFaultOwnerKey()) {
   SetNative(new FormWidget(this));
-  LiveForms().insert(this);
+  LiveForms().emplace(faultOwner_, this);
 }
 
 Form* Form::FromFaultOwner(const void* owner) {
   auto& forms = LiveForms();
-  const auto it = forms.find(static_cast<const Form*>(owner));
-  return it == forms.end() ? nullptr : const_cast<Form*>(*it);
+  const auto it = owner ? forms.find(owner) : forms.end();
+  return it == forms.end() ? nullptr : it->second;
 }
 
 void Form::ShowFault(StringView message) {
@@ -494,8 +503,13 @@ Form* FaultFormOfObject(QObject* object) {
   return OwnNativeWidgets().count(object) ? FaultFormOfOwnObject(object) : nullptr;
 }
 
+const void* FaultOwnerOfOwnObject(QObject* object) {
+  const Form* form = FaultFormOfOwnObject(object);
+  return form ? form->FaultOwner() : nullptr;
+}
+
 Form::~Form() {
-  LiveForms().erase(this);
+  LiveForms().erase(faultOwner_);
   if (QWidget* w = NativeWidget(*this)) FaultShowingWidgets().erase(w);
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {
     w->Detach();

@@ -268,8 +268,10 @@ class Form : public Widget {
   // The notice that tells the user of a fault's message, in the window's language; empty:
   // the English one.
   std::function<String(const String& message)> FaultNotice;
-  // The live window behind a fault owner (platform/threading/fault_report.h), or null
-  // once it is gone. On the UI thread.
+  // The window's key as a fault owner (platform/threading/fault_report.h): a value no
+  // other window has, also one made later at the same address, and no object's address.
+  const void* FaultOwner() const { return faultOwner_; }
+  // The live window of a fault owner, or null once it is gone. On the UI thread.
   static Form* FromFaultOwner(const void* owner);
 
   // Close query: return false to keep the window open. Empty = may close.
@@ -303,6 +305,7 @@ class Form : public Widget {
   int modalResult_ = ModalResult::None;
   bool inModalLoop_ = false;
   bool showsFaults_ = false;
+  const void* faultOwner_ = nullptr;
   std::unique_ptr<class InfoBar> faultBar_;
   void* loop_ = nullptr;  // the running modal QEventLoop
 };

@@ -215,7 +215,8 @@ TEST_F(ConnectorTest, AFaultIsToldInTheWindowsLanguage) {
   c.LocalAppDataRootPath = Data();
   c.ShowForm();
   platform::threading::ReportFault(
-      c.Form(), std::make_exception_ptr(core::Exception(u"Slika se ne može pročitati.")));
+      c.Form()->FaultOwner(),
+      std::make_exception_ptr(core::Exception(u"Slika se ne može pročitati.")));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   const auto barText = [&] {
     const platform::ui::InfoBar* bar = c.Form()->FaultBar();

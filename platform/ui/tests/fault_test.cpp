@@ -167,7 +167,7 @@ TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
   TwoTabs tabs;
   bool after = false;
   std::thread([&] {
-    const threading::FaultScope scope(&tabs.TabB);
+    const threading::FaultScope scope(tabs.TabB.FaultOwner());
     PostToUiThread([] { throw std::runtime_error("posted work failed"); });
     PostToUiThread([&] { after = true; });
   }).join();
@@ -183,7 +183,8 @@ TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
   {
     auto gone = std::make_unique<Form>();
     gone->SetShowsFaults(true);
-    threading::ReportFault(gone.get(), std::make_exception_ptr(std::runtime_error("closed")));
+    threading::ReportFault(gone->FaultOwner(),
+                           std::make_exception_ptr(std::runtime_error("closed")));
   }  // the window goes before the fault is shown
   threading::ReportFault(nullptr, std::make_exception_ptr(std::runtime_error("orphan")));
   const bool shown = ProcessUntil([&] { return !presenter.texts.empty(); });
@@ -192,6 +193,31 @@ TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(presenter.texts, std::vector<String>{u"orphan"});
   EXPECT_NE(written.find("closed"), std::string::npos) << written;
+}
+
+// A window's fault owner key is its own: a fault of a closed window is only written out,
+// also when a new window takes the closed one's place in memory.
+TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
+  alignas(Form) unsigned char storage[sizeof(Form)];
+  auto* closed = new (storage) Form;
+  closed->SetShowsFaults(true);
+  const void* closedOwner = closed->FaultOwner();
+  closed->~Form();
+  auto* reused = new (storage) Form;
+  reused->SetShowsFaults(true);
+  EXPECT_NE(reused->FaultOwner(), closedOwner);
+  testing::internal::CaptureStderr();
+  threading::ReportFault(closedOwner, std::make_exception_ptr(std::runtime_error("closed")));
+  threading::ReportFault(reused->FaultOwner(),
+                         std::make_exception_ptr(std::runtime_error("its own")));
+  const bool shown = ProcessUntil([&] { return !BarText(*reused).empty(); });
+  ProcessEvents();
+  const std::string written = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(shown);
+  EXPECT_NE(BarText(*reused).find(u"its own"), String::npos);
+  EXPECT_EQ(BarText(*reused).find(u"closed"), String::npos);
+  EXPECT_NE(written.find("closed"), std::string::npos) << written;
+  reused->~Form();
 }
 
 }  // namespace

@@ -663,13 +663,13 @@ class RichTextEditorArea : public QAbstractScrollArea {
   // typing) is the window's fault, caught here before it unwinds through the toolkit.
   bool event(QEvent* e) override {
     bool handled = true;
-    const threading::FaultScope scope(FaultFormOfOwnObject(this));
+    const threading::FaultScope scope(FaultOwnerOfOwnObject(this));
     RunHandler([&] { handled = QAbstractScrollArea::event(e); });
     return handled;
   }
   bool viewportEvent(QEvent* e) override {
     bool handled = true;
-    const threading::FaultScope scope(FaultFormOfOwnObject(this));
+    const threading::FaultScope scope(FaultOwnerOfOwnObject(this));
     RunHandler([&] { handled = QAbstractScrollArea::viewportEvent(e); });
     return handled;
   }
