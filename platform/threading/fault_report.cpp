@@ -10,7 +10,7 @@
 namespace qv::platform::threading {
 
 namespace {
-thread_local const void* tFaultOwner = nullptr;
+thread_local const FaultScope* tFaultScope = nullptr;
 
 struct FaultHandlerSlot {
   std::mutex mutex;
@@ -40,16 +40,29 @@ void DeliverFault(const void* owner, const std::exception_ptr& error) {
 }
 }  // namespace
 
-FaultScope::FaultScope(const void* owner) : previous_(tFaultOwner) {
-  tFaultOwner = owner;
+FaultScope::FaultScope(const void* owner) : previous_(tFaultScope), owner_(owner) {
+  tFaultScope = this;
+}
+
+FaultScope::FaultScope(const void* (*find)(const void* subject), const void* subject)
+    : previous_(tFaultScope), find_(find), subject_(subject) {
+  tFaultScope = this;
 }
 
 FaultScope::~FaultScope() {
-  tFaultOwner = previous_;
+  tFaultScope = previous_;
+}
+
+const void* FaultScope::Owner() const {
+  if (find_) {
+    owner_ = std::exchange(find_, nullptr)(subject_);
+    if (!owner_ && previous_) owner_ = previous_->Owner();
+  }
+  return owner_;
 }
 
 const void* CurrentFaultOwner() {
-  return tFaultOwner;
+  return tFaultScope ? tFaultScope->Owner() : nullptr;
 }
 
 FaultHandler SetFaultHandler(FaultHandler handler) {

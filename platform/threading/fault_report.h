@@ -16,12 +16,24 @@ namespace qv::platform::threading {
 class FaultScope {
  public:
   explicit FaultScope(const void* owner);
+  // A scope whose owner is looked up only when it is first asked for (work handed on, a
+  // fault), on this thread: `find(subject)`, or the enclosing scope's owner when that
+  // answers null. The event dispatch opens one for every event, and most events neither
+  // hand work on nor fail. The subject outlives the scope.
+  FaultScope(const void* (*find)(const void* subject), const void* subject);
   ~FaultScope();
   FaultScope(const FaultScope&) = delete;
   FaultScope& operator=(const FaultScope&) = delete;
 
+  // The scope's owner, looked up now if it was not yet.
+  const void* Owner() const;
+
  private:
-  const void* previous_;
+  const FaultScope* previous_;
+  // Filled on first use (scopes are declared const).
+  mutable const void* owner_ = nullptr;
+  mutable const void* (*find_)(const void* subject) = nullptr;
+  const void* subject_ = nullptr;
 };
 
 // The owner of the innermost open scope on this thread; null outside any.

@@ -34,13 +34,13 @@ class SuiteApplication final : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override {
     // The window whose event this is owns its faults, and the work it starts; an event of
     // a window that shows no faults (a dialog) belongs to the event it is handled within.
-    const Form* form = FaultFormOfObject(receiver);
-    const void* owner = form ? form->FaultOwner() : threading::CurrentFaultOwner();
-    const threading::FaultScope scope(owner);
+    // The window is looked up only when work is handed on or a fault is caught.
+    const EventFaultOwner eventOwner(receiver);
+    const threading::FaultScope scope(EventFaultOwner::Find, &eventOwner);
     try {
       return QApplication::notify(receiver, event);
     } catch (...) {
-      threading::ReportFault(owner, std::current_exception());
+      threading::ReportFault(scope.Owner(), std::current_exception());
       return false;
     }
   }

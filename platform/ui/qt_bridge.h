@@ -71,6 +71,30 @@ Form* FaultFormOfObject(QObject* object);
 Form* FaultFormOfOwnObject(QObject* object);
 const void* FaultOwnerOfOwnObject(QObject* object);
 
+// The fault owner of an event's receiver (the FaultOwner of FaultFormOfObject's window),
+// looked up only when the event's scope is asked for it:
+// `FaultScope(EventFaultOwner::Find, &eventOwner)`. A receiver of ours destroyed within
+// its event is looked up as it goes, while its parents are still there.
+class EventFaultOwner {
+ public:
+  explicit EventFaultOwner(QObject* receiver);
+  ~EventFaultOwner();
+  EventFaultOwner(const EventFaultOwner&) = delete;
+  EventFaultOwner& operator=(const EventFaultOwner&) = delete;
+
+  static const void* Find(const void* eventOwner);
+  // Called as a toolkit widget of ours is destroyed.
+  static void ReceiverDestroyed(QObject* object);
+
+ private:
+  void LookUp() const;
+
+  QObject* receiver_;
+  const EventFaultOwner* outer_;
+  mutable bool lookedUp_ = false;
+  mutable const void* owner_ = nullptr;
+};
+
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);
 

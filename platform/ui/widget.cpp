@@ -64,7 +64,10 @@ std::unordered_set<const QObject*>& OwnNativeWidgets() {
 
 void RegisterOwnNativeWidget(QWidget* w) {
   if (!w || !OwnNativeWidgets().insert(w).second) return;
-  QObject::connect(w, &QObject::destroyed, [w] { OwnNativeWidgets().erase(w); });
+  QObject::connect(w, &QObject::destroyed, [w] {
+    EventFaultOwner::ReceiverDestroyed(w);
+    OwnNativeWidgets().erase(w);
+  });
 }
 }  // namespace
 
@@ -506,6 +509,39 @@ Form* FaultFormOfObject(QObject* object) {
 const void* FaultOwnerOfOwnObject(QObject* object) {
   const Form* form = FaultFormOfOwnObject(object);
   return form ? form->FaultOwner() : nullptr;
+}
+
+namespace {
+// The events being dispatched on this thread whose owner is not yet looked up, innermost
+// first.
+thread_local const EventFaultOwner* tPendingEventOwners = nullptr;
+}  // namespace
+
+EventFaultOwner::EventFaultOwner(QObject* receiver)
+    : receiver_(receiver), outer_(tPendingEventOwners) {
+  tPendingEventOwners = this;
+}
+
+EventFaultOwner::~EventFaultOwner() {
+  tPendingEventOwners = outer_;
+}
+
+void EventFaultOwner::LookUp() const {
+  if (lookedUp_) return;
+  lookedUp_ = true;
+  const Form* form = FaultFormOfObject(receiver_);
+  owner_ = form ? form->FaultOwner() : nullptr;
+}
+
+const void* EventFaultOwner::Find(const void* eventOwner) {
+  const auto* self = static_cast<const EventFaultOwner*>(eventOwner);
+  self->LookUp();
+  return self->owner_;
+}
+
+void EventFaultOwner::ReceiverDestroyed(QObject* object) {
+  for (const EventFaultOwner* e = tPendingEventOwners; e; e = e->outer_)
+    if (e->receiver_ == object) e->LookUp();
 }
 
 Form::~Form() {

@@ -310,6 +310,45 @@ TEST(Faults, ATaskThatThrowsIsReportedToTheOwnerWhoseScopeQueuedIt) {
   EXPECT_EQ(owners["inner"], &tabB);
 }
 
+// A scope whose owner is looked up when first asked for: once, not at all when nobody
+// asks, and the enclosing owner where the lookup finds none; scopes inside it and the
+// work handed on from it see the owner found.
+struct LazyOwnerSubject {
+  const void* Owner = nullptr;
+  int Lookups = 0;
+};
+const void* FindLazyOwner(const void* subject) {
+  auto* s = static_cast<LazyOwnerSubject*>(const_cast<void*>(subject));
+  ++s->Lookups;
+  return s->Owner;
+}
+
+TEST(Faults, AScopeLooksItsOwnerUpOnceWhenAskedAndElseKeepsTheEnclosingOne) {
+  int tab = 0, outer = 0;
+  LazyOwnerSubject unasked{&tab}, found{&tab}, none{nullptr};
+  { const FaultScope scope(FindLazyOwner, &unasked); }
+  EXPECT_EQ(unasked.Lookups, 0);
+  {
+    const FaultScope enclosing(&outer);
+    {
+      const FaultScope scope(FindLazyOwner, &found);
+      {
+        const FaultScope inner(FindLazyOwner, &none);
+        EXPECT_EQ(CurrentFaultOwner(), &tab);
+      }
+      EXPECT_EQ(CurrentFaultOwner(), &tab);
+      const void* seen = nullptr;
+      StartWorkerThread([&] { seen = CurrentFaultOwner(); }).join();
+      EXPECT_EQ(seen, &tab);
+    }
+    const FaultScope scope(FindLazyOwner, &none);
+    EXPECT_EQ(CurrentFaultOwner(), &outer);
+  }
+  EXPECT_EQ(found.Lookups, 1);
+  EXPECT_EQ(none.Lookups, 2);
+  EXPECT_EQ(CurrentFaultOwner(), nullptr);
+}
+
 TEST(Faults, AWorkerThreadRunsInItsStartersScopeAndItsFaultIsReported) {
   FaultLog log;
   const int tab = 0;

@@ -220,5 +220,20 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
   reused->~Form();
 }
 
+// The window of an event's receiver is looked up when asked for, also after the receiver
+// was destroyed within its event.
+TEST(Faults, AnEventsWindowIsFoundAlsoWhenItsReceiverWentWithinTheEvent) {
+  TwoTabs tabs;
+  auto panel = std::make_unique<Container>();
+  panel->SetParent(tabs.TabB, Align::Client);
+  const EventFaultOwner eventOwner(NativeWidget(*panel));
+  const threading::FaultScope scope(EventFaultOwner::Find, &eventOwner);
+  panel = nullptr;
+  EXPECT_EQ(threading::CurrentFaultOwner(), tabs.TabB.FaultOwner());
+  const EventFaultOwner foreign(nullptr);
+  const threading::FaultScope inner(EventFaultOwner::Find, &foreign);
+  EXPECT_EQ(threading::CurrentFaultOwner(), tabs.TabB.FaultOwner());
+}
+
 }  // namespace
 }  // namespace qv::platform::ui
