@@ -330,6 +330,14 @@ void DocumentInterval::Update(bool withIds,
 
 void DocumentInterval::ParagraphInserted(int32_t section, int32_t paragraph, int32_t run,
                                          TableCell* cell, bool merged, int32_t actual, int32_t id) {
+  // Both ends move (an insertion before or at a caret, every paragraph of a copy or a
+  // paste): each to the next paragraph, as its anchor would move it.
+  if (BothEndsMoveOnInsertion(run, id)) {
+    ++Interval().Start.ParagraphIndex;
+    ++Interval().End.ParagraphIndex;
+    OnChanged(true, true);
+    return;
+  }
   Update(true, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnParagraphInserted(PieceTable(), section, paragraph, run, cell, merged, actual, id);
   });
@@ -349,6 +357,25 @@ void DocumentInterval::ParagraphMerged(int32_t section, int32_t paragraph, int32
   });
 }
 
+namespace {
+
+// What an end's anchor decides on an insertion at `run`: it moves when it lies after the
+// run, or at it and the notification is not one of those that hold it in place.
+bool InsertionMovesIntervalEnd(const DocumentModelPosition& end, const NotificationIdList* ids,
+                               const CustomPieceTable* story, int32_t run, int32_t id) {
+  if (end.PieceTable != story) return false;
+  if (end.RunIndex > run) return true;
+  return end.RunIndex == run &&
+         (!ids || id == 0 || !std::binary_search(ids->begin(), ids->end(), id));
+}
+
+}  // namespace
+
+bool DocumentInterval::BothEndsMoveOnInsertion(int32_t run, int32_t id) {
+  return InsertionMovesIntervalEnd(Interval().Start, NotChangedStartIds(), PieceTable(), run, id) &&
+         InsertionMovesIntervalEnd(Interval().End, NotChangedEndIds(), PieceTable(), run, id);
+}
+
 void DocumentInterval::ShiftEnds(int32_t runDelta, int32_t logDelta) {
   for (DocumentModelPosition* position : {&Interval().Start, &Interval().End}) {
     position->RunIndex += runDelta;
@@ -360,7 +387,7 @@ void DocumentInterval::ShiftEnds(int32_t runDelta, int32_t logDelta) {
 
 void DocumentInterval::RunInserted(int32_t paragraph, int32_t run, int32_t length, int32_t id) {
   if (EndsBefore(run)) return;
-  if (EndsAfter(run)) return ShiftEnds(1, length);
+  if (BothEndsMoveOnInsertion(run, id)) return ShiftEnds(1, length);
   Update(true, [&](DocumentModelPositionAnchor& anchor) {
     anchor.OnRunInserted(PieceTable(), paragraph, run, length, id);
   });

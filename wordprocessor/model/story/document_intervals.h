@@ -280,6 +280,8 @@ class DocumentInterval : public CustomDocumentInterval {
   bool EndsAfter(int32_t runIndex) {
     return Interval().Start.RunIndex > runIndex && Interval().End.RunIndex > runIndex;
   }
+  // Both ends' anchors would move on an insertion at the run with that notification id.
+  bool BothEndsMoveOnInsertion(int32_t runIndex, int32_t historyNotificationId);
   void ShiftEnds(int32_t runDelta, int32_t logDelta);
 
  private:

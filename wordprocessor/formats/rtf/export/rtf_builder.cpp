@@ -97,6 +97,24 @@ const char16_t* SpecialMarkOf(char16_t character) {
   }
 }
 
+// Written unchanged by WriteText: 7-bit, neither escaped nor a special mark.
+bool IsPlainRtfTextCharacter(char16_t character) {
+  if (character >= 128) return false;
+  switch (character) {
+    case 9:
+    case 11:
+    case 12:
+    case 14:
+    case 31:
+    case u'\\':
+    case u'{':
+    case u'}':
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool IsSpecialPCDataMark(char16_t character) {
   return character < 31 || character == u'\\' || character == u'{' || character == u'}';
 }
@@ -175,11 +193,25 @@ void RtfBuilder::WriteChar(char16_t character) {
 }
 
 void RtfBuilder::WriteText(core::StringView text) {
-  for (char16_t character : text) {
-    if (const char16_t* mark = SpecialMarkOf(character))
+  const size_t size = text.size();
+  size_t i = 0;
+  while (i < size) {
+    // A stretch of characters that go out as they are is appended at once.
+    size_t end = i;
+    while (end < size && IsPlainRtfTextCharacter(text[end])) ++end;
+    if (end > i) {
+      WriteSeparatingSpace();
+      rtfContent_->Append(text.substr(i, end - i));
+      IncreaseRowLength(static_cast<int32_t>(end - i));
+      isPreviousWriteCommand_ = false;
+      i = end;
+      continue;
+    }
+    if (const char16_t* mark = SpecialMarkOf(text[i]))
       WriteTextDirect(mark);
     else
-      WriteChar(character);
+      WriteChar(text[i]);
+    ++i;
   }
 }
 

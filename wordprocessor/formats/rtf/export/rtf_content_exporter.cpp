@@ -49,7 +49,8 @@ RtfContentExporter::RtfContentExporter(wp::DocumentModel* documentModel,
                                                                    *rtfBuilder_, rtfExportHelper_)),
       paragraphs_(std::make_unique<RtfParagraphPropertiesExporter>(documentModel, *rtfBuilder_,
                                                                    rtfExportHelper_)),
-      pieceTable_(static_cast<wp::PieceTable*>(documentModel->MainPieceTable())) {}
+      pieceTable_(static_cast<wp::PieceTable*>(documentModel->MainPieceTable())),
+      mergedRunCache_(std::make_unique<RunMergedCharacterPropertiesCachedResult>()) {}
 
 RtfContentExporter::~RtfContentExporter() = default;
 
@@ -169,8 +170,8 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     if (!run) continue;
     if (dynamic_cast<FieldSymbolRun*>(run)) {
       builder.OpenGroup();
-      characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
-                                             false);
+      characters_->ExportCharacterProperties(run->GetMergedCharacterProperties(*mergedRunCache_),
+                                             false, false, false);
       WriteRunCharacterStyle(*run, paragraph);
       builder.CloseGroup();
       continue;
@@ -184,8 +185,8 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       if (nextBookmarkEvent_ < bookmarkEvents_.size())
         to = std::clamp(bookmarkEvents_[nextBookmarkEvent_].Position, from + 1, position);
       builder.OpenGroup();
-      characters_->ExportCharacterProperties(*run->GetMergedCharacterProperties(), false, false,
-                                             false);
+      characters_->ExportCharacterProperties(run->GetMergedCharacterProperties(*mergedRunCache_),
+                                             false, false, false);
       WriteRunCharacterStyle(*run, paragraph);
       if (kerning) builder.WriteCommand(u"\\kerning", 1);
       builder.WriteText(core::StringView(text).substr(static_cast<size_t>(from - runStart),
@@ -198,7 +199,7 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     }
   }
   characters_->ExportParagraphMarkProperties(
-      *story->Runs().GetItem(lastRun)->GetMergedCharacterProperties());
+      story->Runs().GetItem(lastRun)->GetMergedCharacterProperties(*mergedRunCache_));
 }
 
 void RtfContentExporter::ExportInlinePictureRun(InlinePictureRun& run) {

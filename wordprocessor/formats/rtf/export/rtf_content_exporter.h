@@ -27,6 +27,7 @@ class Table;
 class FloatingObjectAnchorRun;
 class InlinePictureRun;
 class PieceTableNumberingListCountersManager;
+class RunMergedCharacterPropertiesCachedResult;
 
 class RtfContentExporter {
  public:
@@ -97,6 +98,9 @@ class RtfContentExporter {
   std::unique_ptr<RtfCharacterPropertiesExporter> characters_;
   std::unique_ptr<RtfParagraphPropertiesExporter> paragraphs_;
   wp::PieceTable* pieceTable_;
+  // The runs' merged character properties, shared by runs of one formatting and paragraph
+  // style: the model does not change while it is written.
+  std::unique_ptr<RunMergedCharacterPropertiesCachedResult> mergedRunCache_;
 
   // A bookmark's or range permission's start or end; a permission by its identifier.
   struct BookmarkEvent {

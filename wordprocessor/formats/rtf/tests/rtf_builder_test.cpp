@@ -34,6 +34,12 @@ TEST(RtfBuilderTest, EscapesTextAndSeparatesControlWords) {
          b.WriteText(u"\t");
        },
        "\\b \\tab "},
+      {"stretches of plain text between escapes after a word",
+       [](RtfBuilder& b) {
+         b.WriteCommand(u"\\b");
+         b.WriteText(u"plain {x} caf\u00e9\tend\\");
+       },
+       "\\b plain \\{x\\} caf\\u233\\'e9\\tab end\\\\"},
       {"letter after a word",
        [](RtfBuilder& b) {
          b.WriteCommand(u"\\b");

@@ -2,7 +2,10 @@
 // deletions, splits, joins, merges and their undo; interval comparisons and collections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "wordprocessor/model/story/document_intervals.h"
@@ -221,6 +224,69 @@ TEST(DocumentIntervalsTest, AnchorsStayConsistentThroughRandomEditsAndUndo) {
         ASSERT_EQ(p.RunStartLogPosition, fresh.RunStartLogPosition) << seed << "/" << step;
       }
     }
+  }
+}
+
+// Intervals that hear every change themselves end where anchors at their ends do, through
+// text and paragraph marks inserted at, before and after them, deletions at them (whose
+// undo records keep them in place) and undo and redo.
+TEST(DocumentIntervalsTest, IntervalEndsMoveAsTheirAnchorsThroughRandomEditsAndUndo) {
+  for (const unsigned seed : {3u, 99u, 2024u}) {
+    std::mt19937 random(seed);
+    StoryModel model;
+    StoryPieceTable* story = model.Main();
+    story->InsertPlainText(0, u"alpha beta\rgamma delta\repsilon");
+    struct Pair {
+      std::unique_ptr<Anchored> start, end;
+      std::unique_ptr<CountingInterval> interval;
+    };
+    std::vector<Pair> pairs;
+    for (int32_t i = 0; i <= story->DocumentEndLogPosition(); i += 3) {
+      const int32_t end = std::min(i + (i % 2) * 4, story->DocumentEndLogPosition());
+      Pair pair{std::make_unique<Anchored>(story, i), std::make_unique<Anchored>(story, end),
+                std::make_unique<CountingInterval>(story, i, end)};
+      story->AddStructureChangedDependent(pair.interval.get());
+      pairs.push_back(std::move(pair));
+    }
+    const auto pick = [&](int32_t n) {
+      return static_cast<int32_t>(random() % static_cast<uint32_t>(std::max(n, 1)));
+    };
+    for (int step = 0; step < 300; ++step) {
+      const int32_t end = story->DocumentEndLogPosition();
+      // At an interval's end half of the time: where the fast paths decide.
+      const int32_t at = pick(2)
+                             ? pairs[static_cast<size_t>(pick(static_cast<int32_t>(pairs.size())))]
+                                   .start->position.LogPosition
+                             : pick(end + 1);
+      switch (pick(5)) {
+        case 0:
+          story->InsertText(at, u"xy");
+          break;
+        case 1:
+          story->InsertParagraph(at);
+          break;
+        case 2:
+          if (at < end) story->ReplaceText(at, 1 + pick(std::min(4, end - at)), u"");
+          break;
+        case 3:
+          model.Undo();
+          break;
+        default:
+          model.Redo();
+          break;
+      }
+      for (const Pair& pair : pairs)
+        for (const auto& [anchored, edge] :
+             {std::pair{pair.start.get(), &pair.interval->Interval().Start},
+              std::pair{pair.end.get(), &pair.interval->Interval().End}}) {
+          const DocumentModelPosition& expected = anchored->position;
+          ASSERT_EQ(edge->LogPosition, expected.LogPosition) << seed << "/" << step;
+          ASSERT_EQ(edge->ParagraphIndex, expected.ParagraphIndex) << seed << "/" << step;
+          ASSERT_EQ(edge->RunIndex, expected.RunIndex) << seed << "/" << step;
+          ASSERT_EQ(edge->RunStartLogPosition, expected.RunStartLogPosition) << seed << "/" << step;
+        }
+    }
+    for (const Pair& pair : pairs) story->RemoveStructureChangedDependent(pair.interval.get());
   }
 }
 
