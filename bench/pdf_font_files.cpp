@@ -15,6 +15,7 @@
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_file_glyf.h"
+#include "pdf/fonts/glyph_subset.h"
 #include "platform/fonts/font_subset.h"
 
 namespace qv::pdf {
@@ -140,6 +141,19 @@ void BM_Subset200Glyphs(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_Subset200Glyphs)->Unit(benchmark::kMillisecond);
+
+// The whole program the image writer embeds: the same font cut to the same glyphs (indices
+// kept, no character map).
+void BM_SubsetTrueTypeProgram200Glyphs(benchmark::State& state) {
+  const auto& bytes = DejaVuSans();
+  if (bytes.empty()) return state.SkipWithError("DejaVu Sans not installed");
+  const int32_t count = FontFile(bytes).MaxpTable()->NumGlyphs();
+  std::vector<uint16_t> glyphs;
+  for (int32_t g = 0; g < 200; ++g) glyphs.push_back(uint16_t(g * count / 200));
+  for (auto _ : state) benchmark::DoNotOptimize(SubsetTrueTypeProgram(bytes, glyphs, {}).size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_SubsetTrueTypeProgram200Glyphs)->Unit(benchmark::kMillisecond);
 
 // The peer: HarfBuzz cutting the same font to the same glyphs, indices kept.
 void BM_Subset200GlyphsHarfBuzz(benchmark::State& state) {

@@ -2,6 +2,9 @@
 #include "pdf/fonts/glyph_subset.h"
 
 #include <algorithm>
+#include <string_view>
+
+#include "pdf/fonts/sfnt_directory.h"
 
 namespace qv::pdf {
 
@@ -14,6 +17,135 @@ uint16_t GlyphWord(std::span<const uint8_t> bytes, size_t at) {
 uint32_t PaddedGlyphSize(uint32_t size, uint32_t alignment) {
   if (alignment <= 1) return size;
   return (size + alignment - 1) / alignment * alignment;
+}
+
+// The metrics with those of the glyphs left out as zeros (they compress away); the last
+// full metric keeps its advance, which the glyphs after it share.
+std::vector<uint8_t> KeptMetrics(std::span<const uint8_t> hmtx, std::span<const uint8_t> hhea,
+                                 std::span<const uint16_t> kept, size_t glyphCount) {
+  std::vector<uint8_t> out(hmtx.begin(), hmtx.end());
+  if (hhea.size() < 36) return out;
+  const size_t full = SfntU16(hhea, 34);
+  std::vector<bool> keep(glyphCount, false);
+  for (uint16_t g : kept)
+    if (g < glyphCount) keep[g] = true;
+  for (size_t g = 0; g < glyphCount; ++g) {
+    if (keep[g]) continue;
+    const size_t at = g < full ? 4 * g : 4 * full + 2 * (g - full);
+    const size_t from = g + 1 == full ? at + 2 : at, to = g < full ? at + 4 : at + 2;
+    if (to > out.size()) break;
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(from),
+              out.begin() + static_cast<std::ptrdiff_t>(to), uint8_t{0});
+  }
+  return out;
+}
+
+void PutSubsetWord(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(uint8_t(x >> 8));
+  v.push_back(uint8_t(x));
+}
+
+// A character map of the characters, one segment mapping format (4) table under each Unicode
+// (platform 0, or 3 with encoding 1) and symbol (3, 0) encoding record of the source map;
+// the source map as it is where it has none of those or a format 4 table cannot hold the
+// characters.
+std::vector<uint8_t> CharacterMapOf(std::span<const uint8_t> source,
+                                    std::span<const SubsetCharacter> characters) {
+  const std::vector<uint8_t> whole(source.begin(), source.end());
+  if (source.size() < 4) return whole;
+  const size_t count = SfntU16(source, 2);
+  if (4 + 8 * count > source.size()) return whole;
+  std::vector<std::pair<uint16_t, uint16_t>> encodings;
+  for (size_t i = 0; i < count; ++i) {
+    const uint16_t platform = SfntU16(source, 4 + 8 * i), encoding = SfntU16(source, 6 + 8 * i);
+    if ((platform == 0 || (platform == 3 && encoding <= 1)) &&
+        std::find(encodings.begin(), encodings.end(), std::pair(platform, encoding)) ==
+            encodings.end())
+      encodings.emplace_back(platform, encoding);
+  }
+  if (encodings.empty()) return whole;
+  std::sort(encodings.begin(), encodings.end());
+  std::vector<SubsetCharacter> chars(characters.begin(), characters.end());
+  std::sort(chars.begin(), chars.end(),
+            [](const SubsetCharacter& a, const SubsetCharacter& b) { return a.Code < b.Code; });
+  chars.erase(std::unique(chars.begin(), chars.end(),
+                          [](const SubsetCharacter& a, const SubsetCharacter& b) {
+                            return a.Code == b.Code;
+                          }),
+              chars.end());
+  if (!chars.empty() && chars.back().Code == 0xFFFF) chars.pop_back();
+  // Runs of consecutive codes with consecutive glyphs share a segment, then the last one.
+  struct Segment {
+    uint16_t Start, End, Delta;
+  };
+  std::vector<Segment> segments;
+  for (const SubsetCharacter& c : chars) {
+    const uint16_t delta = uint16_t(c.Glyph - c.Code);
+    if (!segments.empty() && segments.back().End + 1 == c.Code && segments.back().Delta == delta)
+      segments.back().End = c.Code;
+    else
+      segments.push_back({c.Code, c.Code, delta});
+  }
+  segments.push_back({0xFFFF, 0xFFFF, 1});
+  const size_t segCount = segments.size(), length = 16 + 8 * segCount;
+  if (length > 0xFFFF) return whole;
+  uint32_t searchRange = 2, entrySelector = 0;
+  while (searchRange * 2 <= 2 * segCount) {
+    searchRange *= 2;
+    ++entrySelector;
+  }
+  std::vector<uint8_t> out;
+  PutSubsetWord(out, 0);
+  PutSubsetWord(out, uint32_t(encodings.size()));
+  for (const auto& [platform, encoding] : encodings) {
+    PutSubsetWord(out, platform);
+    PutSubsetWord(out, encoding);
+    const uint32_t offset = uint32_t(4 + 8 * encodings.size());
+    PutSubsetWord(out, offset >> 16);
+    PutSubsetWord(out, offset & 0xFFFF);
+  }
+  for (uint32_t v : {4u, uint32_t(length), 0u, uint32_t(2 * segCount), searchRange, entrySelector,
+                     uint32_t(2 * segCount - searchRange)})
+    PutSubsetWord(out, v);
+  for (const Segment& g : segments) PutSubsetWord(out, g.End);
+  PutSubsetWord(out, 0);
+  for (const Segment& g : segments) PutSubsetWord(out, g.Start);
+  for (const Segment& g : segments) PutSubsetWord(out, g.Delta);
+  for (size_t i = 0; i < segCount; ++i) PutSubsetWord(out, 0);
+  return out;
+}
+
+// The names table with only the names that identify the font (identifiers 0 to 6: copyright,
+// family, style, unique name, full name, version, PostScript name); the others (licence,
+// descriptions, sample text) are long and no reader of the document needs them. A table
+// that does not read is kept as it is.
+std::vector<uint8_t> FontNames(std::span<const uint8_t> name) {
+  if (name.size() < 6 || SfntU16(name, 0) != 0) return {name.begin(), name.end()};
+  const size_t count = SfntU16(name, 2), storage = SfntU16(name, 4);
+  if (6 + 12 * count > name.size() || storage > name.size()) return {name.begin(), name.end()};
+  std::vector<uint8_t> records, strings;
+  const auto word = PutSubsetWord;
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t at = 6 + 12 * i;
+    const uint16_t id = SfntU16(name, at + 6), length = SfntU16(name, at + 8);
+    const size_t from = storage + SfntU16(name, at + 10);
+    if (id > 6 || from + length > name.size() || strings.size() + length > 0xFFFF) continue;
+    records.insert(records.end(), name.begin() + static_cast<std::ptrdiff_t>(at),
+                   name.begin() + static_cast<std::ptrdiff_t>(at + 8));
+    word(records, length);
+    word(records, uint32_t(strings.size()));
+    strings.insert(strings.end(), name.begin() + static_cast<std::ptrdiff_t>(from),
+                   name.begin() + static_cast<std::ptrdiff_t>(from + length));
+    ++kept;
+  }
+  std::vector<uint8_t> out;
+  word(out, 0);
+  word(out, uint32_t(kept));
+  word(out, uint32_t(6 + 12 * kept));
+  out.insert(out.end(), records.begin(), records.end());
+  out.insert(out.end(), strings.begin(), strings.end());
+  return out;
 }
 
 }  // namespace
@@ -121,6 +253,74 @@ GlyphTableSubset SubsetGlyphTable(std::span<const uint8_t> glyf, std::span<const
     subset.Glyf.resize(subset.Offsets[glyph.Index + 1], 0);
   }
   return subset;
+}
+
+std::vector<uint8_t> SubsetTrueTypeProgram(std::span<const uint8_t> font,
+                                           std::span<const uint16_t> glyphs,
+                                           std::span<const SubsetCharacter> characters) {
+  const SfntDirectory directory = ReadSfntDirectory(font);
+  auto table = [&](std::string_view tag) -> std::span<const uint8_t> {
+    const SfntTableRecord* record = directory.Find(tag);
+    if (!record || !record->Fits(font.size())) return {};
+    return font.subspan(record->Offset, record->Length);
+  };
+  const std::span<const uint8_t> head = table("head"), maxp = table("maxp");
+  const std::span<const uint8_t> loca = table("loca"), glyf = table("glyf");
+  if (head.size() < 54 || maxp.size() < 6 || loca.empty() || glyf.empty()) return {};
+  const uint16_t locaFormat = SfntU16(head, 50);
+  if (locaFormat > 1) return {};
+  const bool shortFormat = locaFormat == 0;
+  const std::vector<uint32_t> offsets =
+      ReadGlyphOffsets(loca, shortFormat, size_t{SfntU16(maxp, 4)} + 1);
+  if (offsets.size() < 2) return {};
+  const size_t glyphCount = offsets.size() - 1;
+  auto glyphBytes = [&](uint16_t g) -> std::span<const uint8_t> {
+    const uint32_t from = offsets[g], to = offsets[g + 1];
+    if (to <= from || to > glyf.size()) return {};
+    return glyf.subspan(from, to - from);
+  };
+  std::vector<uint16_t> roots(glyphs.begin(), glyphs.end());
+  roots.push_back(0);
+  const std::vector<uint16_t> kept =
+      GlyphSubsetClosure(roots, [&](uint16_t g, std::vector<uint16_t>& components) {
+        if (g >= glyphCount) return false;
+        components = GlyphComponents(glyphBytes(g));
+        return true;
+      });
+  const GlyphTableSubset subset = SubsetGlyphTable(glyf, offsets, kept, shortFormat ? 2 : 1);
+  const std::vector<uint8_t> locaBytes = GlyphOffsetsTable(subset.Offsets, shortFormat);
+  // Version 3.0 of the glyph names table: the header fields without the names.
+  std::vector<uint8_t> post;
+  if (const std::span<const uint8_t> source = table("post"); !source.empty()) {
+    post.assign(32, 0);
+    std::copy(source.begin() + std::min<size_t>(4, source.size()),
+              source.begin() + std::min<size_t>(32, source.size()), post.begin() + 4);
+    post[1] = 3;
+  }
+  const std::vector<uint8_t> hmtx = KeptMetrics(table("hmtx"), table("hhea"), kept, glyphCount);
+  const std::vector<uint8_t> name = FontNames(table("name"));
+  const std::vector<uint8_t> cmap = CharacterMapOf(table("cmap"), characters);
+  static constexpr std::string_view kLeftOut[] = {"BASE", "DSIG", "GDEF", "GPOS", "GSUB",
+                                                  "JSTF", "LTSH", "MATH", "VDMX", "hdmx",
+                                                  "kern", "kerx", "morx", "mort", "feat"};
+  std::vector<SfntTableData> tables;
+  for (const SfntTableRecord& record : directory.Records) {
+    const std::string& tag = record.Tag;
+    if (!record.Fits(font.size()) ||
+        std::find(std::begin(kLeftOut), std::end(kLeftOut), tag) != std::end(kLeftOut) ||
+        std::any_of(tables.begin(), tables.end(),
+                    [&](const SfntTableData& t) { return t.Tag == tag; }))
+      continue;
+    const std::span<const uint8_t> data = tag == "glyf"   ? std::span<const uint8_t>(subset.Glyf)
+                                          : tag == "loca" ? std::span<const uint8_t>(locaBytes)
+                                          : tag == "post" ? std::span<const uint8_t>(post)
+                                          : tag == "hmtx" ? std::span<const uint8_t>(hmtx)
+                                          : tag == "name" ? std::span<const uint8_t>(name)
+                                          : tag == "cmap" ? std::span<const uint8_t>(cmap)
+                                                          : table(tag);
+    tables.push_back({tag, data});
+  }
+  return WriteSfntFile(directory.Version, std::move(tables));
 }
 
 }  // namespace qv::pdf

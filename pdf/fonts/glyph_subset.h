@@ -52,4 +52,19 @@ struct GlyphTableSubset {
 GlyphTableSubset SubsetGlyphTable(std::span<const uint8_t> glyf, std::span<const uint32_t> offsets,
                                   std::span<const uint16_t> kept, uint32_t alignment);
 
+// A TrueType program (a single face) cut to glyph 0, the glyphs listed and, at any depth,
+// their components, each under its own index. It keeps the tables a PDF reader draws the
+// glyphs with (metrics, hinting programs, the names that identify the font), leaves out those
+// of text layout (substitution, positioning and kerning) and of devices, writes the glyph
+// names table as version 3.0 and the character map as the characters given (code and glyph,
+// those of the document's text) under the Unicode and symbol encodings the font has. Empty
+// when the data hold no glyph tables that read.
+struct SubsetCharacter {
+  uint16_t Code = 0;
+  uint16_t Glyph = 0;
+};
+std::vector<uint8_t> SubsetTrueTypeProgram(std::span<const uint8_t> font,
+                                           std::span<const uint16_t> glyphs,
+                                           std::span<const SubsetCharacter> characters);
+
 }  // namespace qv::pdf

@@ -1,11 +1,12 @@
 // The glyf subset every PDF writer embeds: loca in both formats, the components of
 // composite glyphs, the closure over nested composites and cycles, and the layout under
-// unchanged indices with each writer's padding.
+// unchanged indices with each writer's padding, and the whole program a PDF writer embeds.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "pdf/fonts/glyph_subset.h"
+#include "pdf/fonts/sfnt_directory.h"
 
 namespace qv::pdf {
 namespace {
@@ -93,6 +94,131 @@ TEST(GlyphSubsetTest, KeptGlyphsStayUnderTheirIndicesWithTheirPadding) {
   const std::vector<uint16_t> beyond = {3, 9};
   EXPECT_EQ(SubsetGlyphTable(glyf, damaged, beyond, 1).Offsets,
             (std::vector<uint32_t>{0, 0, 0, 0, 0, 0}));
+}
+
+std::vector<uint8_t> SubsetTestWords(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> out;
+  for (uint32_t w : words) out.insert(out.end(), {uint8_t(w >> 8), uint8_t(w)});
+  return out;
+}
+
+std::span<const uint8_t> SubsetTestTable(const std::vector<uint8_t>& font, std::string_view tag) {
+  const SfntDirectory directory = ReadSfntDirectory(font);
+  const SfntTableRecord* r = directory.Find(tag);
+  return r ? std::span<const uint8_t>(font).subspan(r->Offset, r->Length)
+           : std::span<const uint8_t>();
+}
+
+// A program of four glyphs (3 is a composite of 1) with long glyph offsets, two full
+// metrics, names 1 and 13, a character map with Unicode and Macintosh records, glyph names
+// and a substitution table.
+std::vector<uint8_t> SubsetTestFont(uint16_t locaFormat) {
+  static std::vector<uint8_t> head, maxp, hhea, hmtx, glyf, loca, cmap, name, post, gsub;
+  head.assign(54, 0);
+  head[51] = uint8_t(locaFormat);
+  maxp = SubsetTestWords({0, 0x5000, 4});
+  hhea.assign(36, 0);
+  hhea[35] = 2;
+  hmtx = SubsetTestWords({500, 1, 600, 2, 3, 4});
+  const std::vector<uint8_t> simple1 = {0, 1, 0, 0, 0, 0, 0, 9, 0, 9, 1, 1};
+  const std::vector<uint8_t> simple2 = {0, 1, 0, 0, 0, 0, 0, 7, 0, 7, 2, 2, 2, 2};
+  const std::vector<uint8_t> composite = CompositeGlyph({{1, 0}});
+  glyf = {0, 0, 0, 0};
+  glyf.insert(glyf.end(), simple1.begin(), simple1.end());
+  glyf.insert(glyf.end(), simple2.begin(), simple2.end());
+  glyf.insert(glyf.end(), composite.begin(), composite.end());
+  const uint32_t ends[] = {4, 16, 30, uint32_t(glyf.size())};
+  loca = SubsetTestWords({0, 0});
+  for (uint32_t e : ends) loca.insert(loca.end(), {0, 0, uint8_t(e >> 8), uint8_t(e)});
+  cmap = SubsetTestWords({0, 2, 1, 0, 0, 20, 3, 1, 0, 20, 0, 0});
+  name = SubsetTestWords({0, 2, 30, 3, 1, 0x409, 1, 4, 0, 3, 1, 0x409, 13, 6, 4});
+  for (char c : std::string("FamyLicense")) name.push_back(uint8_t(c));
+  post = SubsetTestWords({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
+  gsub = SubsetTestWords({1, 0, 10, 10, 10});
+  return WriteSfntFile(kSfntTrueTypeVersion, {{"GSUB", gsub},
+                                              {"cmap", cmap},
+                                              {"glyf", glyf},
+                                              {"head", head},
+                                              {"hhea", hhea},
+                                              {"hmtx", hmtx},
+                                              {"loca", loca},
+                                              {"maxp", maxp},
+                                              {"name", name},
+                                              {"post", post}});
+}
+
+TEST(GlyphSubsetTest, ProgramKeepsTheGlyphsTheirComponentsAndWhatAReaderDrawsWith) {
+  const std::vector<uint8_t> font = SubsetTestFont(1);
+  const uint16_t wanted[] = {3};
+  const SubsetCharacter characters[] = {{u'B', 3}, {u'A', 2}, {0xF041, 2}, {u'C', 4}};
+  const std::vector<uint8_t> subset = SubsetTrueTypeProgram(font, wanted, characters);
+  ASSERT_FALSE(subset.empty());
+  // Glyphs 0, 3 and its component 1 keep their bytes under their indices; 2 is empty.
+  const std::vector<uint32_t> offsets = ReadGlyphOffsets(SubsetTestTable(subset, "loca"), false);
+  ASSERT_EQ(offsets.size(), 5u);
+  const auto glyf = SubsetTestTable(subset, "glyf");
+  const auto source = SubsetTestTable(font, "glyf");
+  EXPECT_EQ(offsets[3] - offsets[2], 0u);
+  EXPECT_TRUE(std::equal(glyf.begin() + offsets[1], glyf.begin() + offsets[2], source.begin() + 4,
+                         source.begin() + 16));
+  EXPECT_TRUE(std::equal(glyf.begin() + offsets[3], glyf.begin() + offsets[4], source.begin() + 30,
+                         source.end()));
+  EXPECT_EQ(SfntU16(SubsetTestTable(subset, "maxp"), 4), 4u);
+  // The left-out glyph's metric is zero; a left-out last full metric keeps its advance,
+  // which the glyphs after it share.
+  EXPECT_EQ(std::vector<uint8_t>(SubsetTestTable(subset, "hmtx").begin(),
+                                 SubsetTestTable(subset, "hmtx").end()),
+            SubsetTestWords({500, 1, 600, 2, 0, 4}));
+  const uint16_t second[] = {2};
+  const std::vector<uint8_t> other = SubsetTrueTypeProgram(font, second, characters);
+  EXPECT_EQ(std::vector<uint8_t>(SubsetTestTable(other, "hmtx").begin(),
+                                 SubsetTestTable(other, "hmtx").end()),
+            SubsetTestWords({500, 1, 600, 0, 3, 0}));
+  EXPECT_TRUE(SubsetTestTable(subset, "GSUB").empty());
+  const auto post = SubsetTestTable(subset, "post");
+  ASSERT_EQ(post.size(), 32u);
+  EXPECT_EQ(SfntU32(post, 0), 0x00030000u);
+  // Only the identifying name is kept, with its string.
+  const auto name = SubsetTestTable(subset, "name");
+  EXPECT_EQ(std::vector<uint8_t>(name.begin(), name.end()), [] {
+    std::vector<uint8_t> n = SubsetTestWords({0, 1, 18, 3, 1, 0x409, 1, 4, 0});
+    for (char c : std::string("Famy")) n.push_back(uint8_t(c));
+    return n;
+  }());
+  // The characters under the Windows Unicode record, not the Macintosh one.
+  const auto cmap = SubsetTestTable(subset, "cmap");
+  ASSERT_GE(cmap.size(), 20u);
+  EXPECT_EQ(SfntU16(cmap, 2), 1u);
+  EXPECT_EQ(SfntU16(cmap, 4), 3u);
+  EXPECT_EQ(SfntU16(cmap, 6), 1u);
+  const auto sub = cmap.subspan(SfntU32(cmap, 8));
+  EXPECT_EQ(SfntU16(sub, 0), 4u);
+  const uint16_t segments = SfntU16(sub, 6) / 2;
+  auto glyphOf = [&](uint16_t code) -> uint16_t {
+    for (uint16_t i = 0; i < segments; ++i) {
+      const uint16_t end = SfntU16(sub, 14 + 2 * i), start = SfntU16(sub, 16 + 2 * (segments + i));
+      if (code < start || code > end) continue;
+      return uint16_t(code + SfntU16(sub, 16 + 2 * (2 * segments + i)));
+    }
+    return 0;
+  };
+  EXPECT_EQ(segments, 3u);  // A-C in one run, F041, the last
+  EXPECT_EQ(glyphOf(u'A'), 2u);
+  EXPECT_EQ(glyphOf(u'B'), 3u);
+  EXPECT_EQ(glyphOf(u'C'), 4u);
+  EXPECT_EQ(glyphOf(0xF041), 2u);
+  EXPECT_EQ(glyphOf(u'D'), 0u);
+  // The whole file sums to the value its head table's adjustment aims at.
+  EXPECT_EQ(SfntChecksum(subset), 0xB1B0AFBAu);
+}
+
+TEST(GlyphSubsetTest, ProgramWithoutGlyphTablesThatReadIsNotCut) {
+  const uint16_t wanted[] = {1};
+  EXPECT_TRUE(SubsetTrueTypeProgram(SubsetTestFont(2), wanted, {}).empty());  // no loca format 2
+  EXPECT_TRUE(SubsetTrueTypeProgram({}, wanted, {}).empty());
+  std::vector<uint8_t> cut = SubsetTestFont(1);
+  cut.resize(40);
+  EXPECT_TRUE(SubsetTrueTypeProgram(cut, wanted, {}).empty());
 }
 
 }  // namespace

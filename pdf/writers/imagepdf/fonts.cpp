@@ -9,12 +9,12 @@
 #include <span>
 
 #include "pdf/fonts/font_tables_data.h"
+#include "pdf/fonts/glyph_subset.h"
 #include "pdf/fonts/sfnt_directory.h"
 #include "pdf/fonts/standard_fonts_data.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
 #include "platform/fonts/font_face.h"
-#include "platform/fonts/font_subset.h"
 #include "platform/fonts/font_tables.h"
 #include "platform/fonts/installed_font_file.h"
 #include "platform/storage/zlib_streams.h"
@@ -541,8 +541,25 @@ void PdfFontTrueType::EmbedProgram() {
     for (const PdfShapedGlyph& s : shapedGlyphs_) glyphs.push_back(s.Glyph);
     std::sort(unicodes.begin(), unicodes.end());
     unicodes.erase(std::unique(unicodes.begin(), unicodes.end()), unicodes.end());
-    std::vector<uint8_t> out;
-    if (platform::fonts::SubsetFontProgram(data, 0, unicodes, glyphs, out)) {
+    // The subset keeps the characters' nominal glyphs (those the character map gives the
+    // simple font's codes, in a symbol font at 0xF000 above the code) beside the glyphs
+    // named by number.
+    std::vector<uint16_t> kept;
+    std::vector<SubsetCharacter> characters;
+    const std::vector<std::pair<char16_t, uint16_t>>& mapped = face_->CharacterGlyphs();
+    auto keepNominal = [&](uint32_t u) {
+      const auto it = std::lower_bound(
+          mapped.begin(), mapped.end(), u,
+          [](const std::pair<char16_t, uint16_t>& m, uint32_t c) { return m.first < c; });
+      if (it == mapped.end() || it->first != u) return;
+      kept.push_back(it->second);
+      characters.push_back({it->first, it->second});
+    };
+    for (uint32_t u : unicodes) keepNominal(u);
+    for (int c = 32; c < 256; ++c)
+      if (winAnsiUsed_.test(size_t(c))) keepNominal(0xF000u + uint32_t(c));
+    for (uint32_t g : glyphs) kept.push_back(uint16_t(std::min<uint32_t>(g, 0xFFFF)));
+    if (std::vector<uint8_t> out = SubsetTrueTypeProgram(data, kept, characters); !out.empty()) {
       data = std::move(out);
       // A subset's name carries a tag of six capitals made from what it keeps.
       uint32_t crc = 0;

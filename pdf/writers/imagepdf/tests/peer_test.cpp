@@ -6,9 +6,12 @@
 #include <sstream>
 
 #include "core/file_utils.h"
+#include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/document.h"
+#include "pdf/writers/imagepdf/fonts.h"
 #include "pdf/writers/imagepdf/picture_pages.h"
 #include "pdf/writers/imagepdf/tests/scanner_file.h"
+#include "platform/fonts/font_face.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 
@@ -101,6 +104,73 @@ TEST(PdfPeerTest, ScannerPdfOpensInQpdfAndPoppler) {
     EXPECT_NE(info.find("595 x 842 pts (A4)"), std::string::npos) << info;
     EXPECT_NE(info.find("QV Office 1.0"), std::string::npos) << info;
   }
+}
+
+// A font program cut to what a document shows draws and reads as the whole program does:
+// fonts of several kinds (sans with composite accents and shaped Arabic, serif bold,
+// monospace, a symbol font), text in the simple font's codes, characters of the Unicode
+// companion and a glyph named by number.
+TEST(PdfPeerTest, SubsetProgramsDrawAndReadAsTheWholeProgram) {
+  if (!Have("qpdf") || !Have("pdftotext") || !Have("pdftoppm"))
+    QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
+  qv::test::TempDir dir;
+  struct Page {
+    const char* Family;
+    PdfFontStyles Style;
+    const char16_t* Text;
+  } pages[] = {
+      {"DejaVu Sans", 0,
+       u"\u00C5ngstr\u00F6m \u00E6 fi \u0416\u044B \u0645\u0631\u062D\u0628\u0627"},
+      {"DejaVu Serif", PdfFontStyles(PdfFontStyle::pfsBold), u"Bold \u00E9t\u00E9 \u20AC 1\u00BD"},
+      {"Liberation Mono", 0, u"mono {code} \u00FC\u00DF"},
+      {"OpenSymbol", 0, u"\u2211\u221A\u2248 abc"},
+  };
+  std::string files[2], texts[2], pixels[2];
+  size_t programBytes[2] = {0, 0};
+  for (int whole = 0; whole < 2; ++whole) {
+    const core::String path = dir.File(whole ? u"whole.pdf" : u"subset.pdf");
+    {
+      PdfDocument doc;
+      doc.SetEmbeddedTTF(true);
+      doc.SetEmbeddedWholeTTF(whole == 1);
+      for (const Page& p : pages) {
+        doc.AddPage();
+        PdfCanvas& canvas = doc.Canvas();
+        auto* font = dynamic_cast<PdfFontTrueType*>(canvas.SetFont(p.Family, 18, p.Style));
+        ASSERT_NE(font, nullptr) << p.Family;
+        canvas.TextOutW(40, 80, p.Text);
+        // A glyph by number: the one of the text's first character.
+        const uint16_t glyph = font->WinAnsiFont()->Face()->CharacterGlyphs().empty()
+                                   ? 0
+                                   : font->WinAnsiFont()->Face()->CharacterGlyphs().back().second;
+        canvas.BeginText();
+        canvas.ShowGlyph(std::span<const uint16_t>(&glyph, 1));
+        canvas.EndText();
+      }
+      ASSERT_TRUE(doc.SaveToFile(path));
+    }
+    const std::string file = core::U8(path);
+    files[whole] = file;
+    int status = 0;
+    const std::string check = RunTool("qpdf --check '" + file + "'", status);
+    EXPECT_EQ(status, 0) << check;
+    texts[whole] = RunTool("pdftotext -enc UTF-8 '" + file + "' -", status);
+    const std::string prefix = core::U8(dir.File(whole ? u"whole" : u"subset"));
+    RunTool("pdftoppm -r 72 -gray '" + file + "' '" + prefix + "'", status);
+    EXPECT_EQ(status, 0);
+    for (int page = 1; page <= 4; ++page) {
+      const std::vector<uint8_t> image =
+          core::ReadFileBytes(core::U16(prefix + "-" + std::to_string(page) + ".pgm"));
+      EXPECT_FALSE(image.empty()) << page;
+      pixels[whole].append(image.begin(), image.end());
+    }
+    const std::vector<uint8_t> bytes = core::ReadFileBytes(path);
+    programBytes[whole] = bytes.size();
+  }
+  EXPECT_EQ(texts[0], texts[1]);
+  EXPECT_NE(texts[0].find("ngstr"), std::string::npos) << texts[0];
+  EXPECT_TRUE(pixels[0] == pixels[1]) << "the subset renders otherwise than the whole program";
+  EXPECT_LT(programBytes[0] * 3, programBytes[1]);
 }
 
 }  // namespace
