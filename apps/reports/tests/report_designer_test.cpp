@@ -30,6 +30,7 @@
 #include "reports/maps/map_view.h"
 #include "reports/maps/osm_reader.h"
 #include "reports/model/bands/band.h"
+#include "reports/model/data/dataset.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
