@@ -35,7 +35,7 @@ String GetTempFileName(StringView folder, StringView prefix) {
 }
 
 String GetTempFileName(StringView folder) {
-  return GetTempFileName(folder.empty() ? String() : IncludeTrailingPathDelimiter(folder), u"rf");
+  return GetTempFileName(folder, u"rf");
 }
 
 String DefaultTempFileName() {

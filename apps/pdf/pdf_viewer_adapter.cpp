@@ -12,6 +12,7 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "core/temp_files.h"
 #include "pdf/model/annotations/annotations.h"
 #include "pdf/model/catalog.h"
 #include "pdf/model/navigation/attachments.h"
@@ -725,8 +726,7 @@ void PdfViewerAdapter::OpenUriSafely(const String& uri) {
 
 const String& PdfViewerAdapter::AttachmentFolder() {
   if (attachmentFolder_.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvpdf-attachments-XXXXXX";
+    std::string pattern = core::U8(core::GetTempPath()) + "qvpdf-attachments-XXXXXX";
     if (mkdtemp(pattern.data())) attachmentFolder_ = core::U16(pattern);
   }
   return attachmentFolder_;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "core/exception.h"
+#include "core/temp_files.h"
 #include "core/text_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -21,6 +22,46 @@ TEST(FileUtils, PathPieces) {
   EXPECT_EQ(ChangeFileExt(u"/a/c.txt", u".pdf"), u"/a/c.pdf");
   EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a"), u"/a/");
   EXPECT_EQ(IncludeTrailingPathDelimiter(u"/a/"), u"/a/");
+}
+
+TEST(FileUtils, TempFilesGoToTheTemporaryFolderWithOneDelimiter) {
+  test::TempDir dir;
+  const String root = dir.Path();
+  const std::string rootText = U8(root), rootSlash = rootText + "/";
+  struct TmpDirCase {
+    const char* Value;  // nullptr: unset
+    String Expected;
+  };
+  const TmpDirCase cases[] = {
+      {nullptr, u"/tmp/"},
+      {"", u"/tmp/"},
+      {"/no/such/folder", u"/tmp/"},
+      {rootText.c_str(), root + u"/"},
+      {rootSlash.c_str(), root + u"/"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const test::ScopedEnv env("TMPDIR", cases[i].Value);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GetTempPath(), cases[i].Expected);
+    const String file = DefaultTempFileName();
+    EXPECT_EQ(file.substr(0, cases[i].Expected.size() + 2), cases[i].Expected + u"ol");
+    EXPECT_TRUE(FileExists(file));
+    struct stat info {};
+    ASSERT_EQ(::stat(U8(file).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // private to the user
+    ::unlink(U8(file).c_str());
+  }
+  // A given folder, with or without its delimiter; a missing one falls back to TMPDIR.
+  const test::ScopedEnv env("TMPDIR", U8(root).c_str());
+  for (const String& folder : {root, root + u"/"}) {
+    const String file = GetTempFileName(folder);
+    EXPECT_EQ(file.substr(0, root.size() + 3), root + u"/rf");
+    EXPECT_EQ(file.substr(file.size() - 4), u".tmp");
+    ::unlink(U8(file).c_str());
+  }
+  const String fallback = GetTempFileName(root + u"/missing", u"pp");
+  EXPECT_EQ(fallback.substr(0, root.size() + 3), root + u"/pp");
+  ::unlink(U8(fallback).c_str());
 }
 
 TEST(FileUtils, ForceDirectoriesAndExistence) {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/exception.h"
+#include "core/temp_files.h"
 #include "pdf/fonts/font_file.h"
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/pdf_font.h"
@@ -90,13 +91,7 @@ std::unique_ptr<PDFFontCustomRegistrator> PDFFontCustomRegistrator::CreateRegist
 }
 
 core::String PDFFontCustomRegistrator::NewTemporaryFolder() {
-  std::error_code error;
-  const char* variable = std::getenv("TMPDIR");
-  std::string base =
-      variable && *variable ? variable : std::filesystem::temp_directory_path(error).string();
-  if (base.empty()) base = "/tmp";
-  if (base.back() != '/') base.push_back('/');
-  return core::U16(base) + RegistratorGuidText() + u"/";
+  return core::GetTempPath() + RegistratorGuidText() + u"/";
 }
 
 PDFFontRegistrationData PDFFontCustomRegistrator::Register() {

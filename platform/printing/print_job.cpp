@@ -14,6 +14,7 @@
 #include "core/atomic_file_stream.h"
 #include "core/exception.h"
 #include "core/stream.h"
+#include "core/temp_files.h"
 #include "platform/graphics/canvas_pdf.h"
 
 namespace qv::platform::printing {
@@ -98,13 +99,8 @@ void PrintJob::StartDocument(double widthPt, double heightPt) {
   if (!OutputFile.empty()) {
     spool_ = std::make_unique<core::AtomicFileStream>(OutputFile);
   } else {
-    // A private spool file (mkstemp), named for the sink and deleted afterwards.
-    const char* dir = std::getenv("TMPDIR");
-    std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/qvprintXXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw core::IOException(u"Cannot create the print spool file");
-    ::close(fd);
-    spoolFile_ = core::U16(pattern);
+    // A private spool file in the temporary folder, deleted afterwards.
+    spoolFile_ = core::GetTempFileName(core::GetTempPath(), u"qvprint");
     spool_ = std::make_unique<core::FileStream>(spoolFile_, core::FileMode::Create);
   }
   canvas_ = std::make_unique<graphics::PdfCanvas>(*spool_, widthPt, heightPt, kDpi);
