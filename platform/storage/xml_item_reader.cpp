@@ -13,6 +13,10 @@ namespace {
 
 constexpr int32_t kReaderBufferSize = 4096;
 
+bool IsBlankByte(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool IsAscii(const std::string& bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -137,13 +141,14 @@ void XMLReader::SkipDeclaration(bool doctype) {
   RaiseException();
 }
 
-void XMLReader::ReadTag(String& name, String& text, String& value) {
+bool XMLReader::ReadTag(String& name, String& text, String& value) {
   enum class State { Text, Tag, Comment };
   State state = State::Text;
   text.clear();
   tagBytes_.clear();
   valueBytes_.clear();
   bool valueHasContent = false;
+  const bool skipDeclarations = headerRead_ && dialect_.SkipDeclarations;
   bool complete = false;
   int dashes = 0;
   uint8_t b = 0;
@@ -152,7 +157,7 @@ void XMLReader::ReadTag(String& name, String& text, String& value) {
       case State::Text:
         if (b == '<') {
           state = State::Tag;
-        } else {
+        } else if (dialect_.Values) {
           valueBytes_.push_back(static_cast<char>(b));
           if (b > ' ') valueHasContent = true;
         }
@@ -168,18 +173,27 @@ void XMLReader::ReadTag(String& name, String& text, String& value) {
           tagBytes_.clear();
           state = State::Comment;
           dashes = 0;
-        } else if (headerRead_ && tagBytes_.size() == 1 && tagBytes_[0] == '?') {
+        } else if (!skipDeclarations) {
+          // Tags of every kind are read as tags.
+        } else if (tagBytes_.size() == 1 && tagBytes_[0] == '?') {
           SkipDeclaration(false);
           tagBytes_.clear();
           state = State::Text;
-        } else if (headerRead_ && tagBytes_.size() == 8 && tagBytes_ == "!DOCTYPE") {
+        } else if (tagBytes_.size() == 8 && tagBytes_ == "!DOCTYPE") {
           SkipDeclaration(true);
           tagBytes_.clear();
           state = State::Text;
         }
         break;
       case State::Comment:
-        if (dashes >= 2) {
+        if (dialect_.StrictComments) {
+          // The comment runs to the first "-->", more dashes before it included.
+          if (b == '>' && dashes >= 2)
+            state = State::Text;
+          else
+            dashes = b == '-' ? dashes + 1 : 0;
+        } else if (dashes >= 2) {
+          // "--" not followed by '>' starts the count again, so "--->" goes on.
           if (b == '>') state = State::Text;
           dashes = 0;
         } else {
@@ -189,12 +203,20 @@ void XMLReader::ReadTag(String& name, String& text, String& value) {
     }
   }
   if (!complete) {
-    if (state == State::Tag) RaiseException();
+    // The input ends inside a tag (or, strictly, inside a comment): a truncated file.
+    if (state == State::Tag || (state == State::Comment && dialect_.StrictComments))
+      RaiseException();
     name.clear();
   } else {
     size_t len = tagBytes_.size();
-    if (len > 0 && tagBytes_[len - 1] == ' ') --len;
-    const size_t blank = tagBytes_.find(' ');
+    size_t blank = 0;
+    if (dialect_.AnyBlank) {
+      while (len > 0 && IsBlankByte(tagBytes_[len - 1])) --len;
+      blank = tagBytes_.find_first_of(" \t\r\n");
+    } else {
+      if (len > 0 && tagBytes_[len - 1] == ' ') --len;
+      blank = tagBytes_.find(' ');
+    }
     if (blank == std::string::npos || blank >= len) {
       name = DecodeAnsi(tagBytes_.substr(0, len));
     } else {
@@ -203,6 +225,7 @@ void XMLReader::ReadTag(String& name, String& text, String& value) {
     }
   }
   value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
+  return complete;
 }
 
 void XMLReader::ReadHeader() {
@@ -217,61 +240,106 @@ void XMLReader::ReadHeader() {
   headerRead_ = true;
 }
 
-void XMLReader::ReadRootItem(XMLItem& item, bool readChildren) {
-  headerRead_ = true;
-  lastTagName_.clear();
-  ReadItem(item, readChildren, 0);
-}
-
-bool XMLReader::ReadItem(XMLItem& item, bool readChildren, int depth) {
-  const int64_t start = position_;
-  ReadTag(item.name_, item.text_, item.value_);
-  lastTagName_ = item.name_;
-  if (item.name_.empty() || item.name_[0] == u'/') return true;
-  bool hasContent = true;
-  if (item.name_.back() == u'/') {
+XMLReader::TagKind XMLReader::ReadItemTag(XMLItem& item) {
+  const bool complete = ReadTag(item.name_, item.text_, item.value_);
+  if (!complete || (item.name_.empty() && !dialect_.EmptyNames)) return TagKind::End;
+  if (!item.name_.empty() && item.name_[0] == u'/') return TagKind::End;
+  if (dialect_.AnySlashCloses) {
+    if (!item.text_.empty() && item.text_.back() == u'/') {
+      item.text_.pop_back();
+      return TagKind::Complete;
+    }
+    if (!item.name_.empty() && item.name_.back() == u'/') {
+      item.name_.pop_back();
+      return TagKind::Complete;
+    }
+    return TagKind::Open;
+  }
+  bool open = true;
+  if (!item.name_.empty() && item.name_.back() == u'/') {
     // "<a/ b>" ends the element before its attributes.
     if (!item.text_.empty()) RaiseException();
     item.name_.pop_back();
-    hasContent = false;
+    open = false;
   } else if (!item.text_.empty() && item.text_.back() == u'/') {
     item.text_.pop_back();
-    hasContent = false;
+    open = false;
   }
   // "<a//>": a name that ends in '/' could not be written back.
   if (!item.name_.empty() && item.name_.back() == u'/') RaiseException();
-  if (hasContent) {
-    if (depth >= kMaxXMLDepth) RaiseException();
-    for (;;) {
-      auto child = std::make_unique<XMLItem>();
-      if (ReadItem(*child, readChildren, depth + 1)) {
-        item.value_ = std::move(child->value_);
+  return open ? TagKind::Open : TagKind::Complete;
+}
+
+void XMLReader::FinishItem(XMLItem& item, int64_t start, bool readChildren) {
+  if (!dialect_.UnloadMarkers) return;
+  const size_t marker = FindUnloadMarker(item.text_);
+  if (marker == String::npos) return;
+  if (marker == 0)
+    item.text_.erase(0, item.text_.size() > 6 && item.text_[6] == u' ' ? 7 : 6);
+  else
+    item.text_.erase(marker - 1, 7);
+  // Read whole or not, the element stays unloadable: saved again it keeps its marker.
+  item.unloadable_ = true;
+  if (!readChildren) {
+    item.Clear();
+    item.offset_ = start;
+    item.loaded_ = false;
+    item.store_ = store_;
+  }
+}
+
+bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
+  headerRead_ = true;
+  // Each open element waits here for its closing tag; a child joins its parent only once
+  // it is read whole, so a fault frees the unfinished ones and leaves the rest as read.
+  struct OpenItem {
+    std::unique_ptr<XMLItem> Owned;  // null for the root
+    XMLItem* Item;
+    int64_t Start;
+  };
+  std::vector<OpenItem> open;
+  const int64_t rootStart = position_;
+  switch (ReadItemTag(root)) {
+    case TagKind::End:
+      return false;
+    case TagKind::Complete:
+      FinishItem(root, rootStart, readChildren);
+      return true;
+    case TagKind::Open:
+      break;
+  }
+  if (dialect_.MaxDepth <= 0) RaiseException();
+  open.push_back({nullptr, &root, rootStart});
+  while (!open.empty()) {
+    OpenItem& parent = open.back();
+    std::unique_ptr<XMLItem> child = parent.Item->NewItem();
+    const int64_t start = position_;
+    switch (ReadItemTag(*child)) {
+      case TagKind::End: {
+        // An element still open at the end of the input is a truncated file.
+        const StringView end(child->name_);
+        if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), parent.Item->name_))
+          RaiseException();
+        parent.Item->value_ = std::move(child->value_);
+        FinishItem(*parent.Item, parent.Start, readChildren);
+        std::unique_ptr<XMLItem> done = std::move(parent.Owned);
+        open.pop_back();
+        if (done) open.back().Item->AddItem(done.release());
         break;
       }
-      item.AddItem(child.release());
-    }
-    // An element still open at the end of the input is a truncated file.
-    if (lastTagName_.empty()) RaiseException();
-    const StringView end(lastTagName_);
-    if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), item.name_)) RaiseException();
-    lastTagName_.clear();
-  }
-  const size_t marker = FindUnloadMarker(item.text_);
-  if (marker != String::npos) {
-    if (marker == 0)
-      item.text_.erase(0, item.text_.size() > 6 && item.text_[6] == u' ' ? 7 : 6);
-    else
-      item.text_.erase(marker - 1, 7);
-    // Read whole or not, the element stays unloadable: saved again it keeps its marker.
-    item.unloadable_ = true;
-    if (!readChildren) {
-      item.Clear();
-      item.offset_ = start;
-      item.loaded_ = false;
-      item.store_ = store_;
+      case TagKind::Complete:
+        FinishItem(*child, start, readChildren);
+        parent.Item->AddItem(child.release());
+        break;
+      case TagKind::Open: {
+        if (static_cast<int64_t>(open.size()) >= dialect_.MaxDepth) RaiseException();
+        XMLItem* item = child.get();
+        open.push_back({std::move(child), item, start});
+        break;
+      }
     }
   }
-  return false;
+  return true;
 }
 
 // ---- ValuedXMLReader ----

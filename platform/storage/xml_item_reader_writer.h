@@ -18,6 +18,35 @@ namespace qv::platform::storage {
 // Elements nested deeper than this make a file invalid.
 inline constexpr int kMaxXMLDepth = 512;
 
+// The variant of the item-file form a reader accepts. The defaults are the report and cube
+// files' form; other documents in the same form (the script interpreter's trees) differ
+// only in these points.
+struct XMLReaderDialect {
+  // Open elements nest at most this deep (the root counts as the first level).
+  int32_t MaxDepth = kMaxXMLDepth;
+  // Text between tags becomes the elements' values; otherwise it is passed over unkept.
+  bool Values = true;
+  // The attribute ld="0" marks an element as unloadable and is taken out of its text.
+  bool UnloadMarkers = true;
+  // Processing instructions and document type declarations after the header are passed
+  // over; otherwise "<?" and "<!DOCTYPE" start ordinary tags (names may begin with '?').
+  bool SkipDeclarations = true;
+  // A comment ends at the first "-->", after any number of dashes, and the input may not
+  // end inside one; otherwise "--->" does not end a comment, and the input ending inside
+  // one ends the element list.
+  bool StrictComments = false;
+  // A '/' ending the attribute text, else the name, closes the element whatever stands
+  // around it ("<a/ b>" is an element a with the text b, "<a//>" one named "a/");
+  // otherwise such tags are faults.
+  bool AnySlashCloses = false;
+  // A tag without a name ("< a=\"1\"/>") is an element of no name; otherwise it ends the
+  // element list as the end of the input does.
+  bool EmptyNames = false;
+  // Tab, CR and LF separate a tag's name from its attribute text as a blank does, and
+  // every blank at the end of a tag is dropped (otherwise one blank).
+  bool AnyBlank = false;
+};
+
 // Reads elements from a stream through a 4096-byte buffer. The stream is not owned; when
 // the reader goes, the stream stands right after the last byte the reader used.
 class XMLReader {
@@ -36,12 +65,16 @@ class XMLReader {
   void SetOldFormat(bool on) { oldFormat_ = on; }
   // The store that offsets of elements left unloaded refer to.
   void SetStore(uint32_t store) { store_ = store; }
+  const XMLReaderDialect& Dialect() const { return dialect_; }
+  void SetDialect(const XMLReaderDialect& dialect) { dialect_ = dialect; }
 
   // Reads the first tag, which must be the XML declaration.
   void ReadHeader();
-  // Reads one element with its subtree into `item`. Without `readChildren`, elements
-  // carrying the unload marker are left unloaded with their offsets.
-  void ReadRootItem(XMLItem& item, bool readChildren);
+  // Reads one element with its subtree into `item` (children made by NewItem), without
+  // recursion. Without `readChildren`, elements carrying the unload marker are left
+  // unloaded with their offsets. False when the first tag opened no element (the input
+  // ended, or it was a closing tag, whose name the item then holds).
+  bool ReadRootItem(XMLItem& item, bool readChildren);
   [[noreturn]] void RaiseException() const;
 
  protected:
@@ -51,8 +84,14 @@ class XMLReader {
 
  private:
   void RefillBuffer();
-  void ReadTag(String& name, String& text, String& value);
-  bool ReadItem(XMLItem& item, bool readChildren, int depth);
+  enum class TagKind { End, Complete, Open };
+  // False when the input ends before a tag is complete (name then empty).
+  bool ReadTag(String& name, String& text, String& value);
+  // Reads a tag into `item`: a closing tag or the end of the input (End), a self-closed
+  // element (Complete) or a start tag (Open).
+  TagKind ReadItemTag(XMLItem& item);
+  // Applies the unload marker to an element read whole from `start`.
+  void FinishItem(XMLItem& item, int64_t start, bool readChildren);
   String DecodeText(const std::string& bytes) const;
   void SkipDeclaration(bool doctype);
 
@@ -65,7 +104,7 @@ class XMLReader {
   bool oldFormat_ = false;
   bool headerRead_ = false;
   uint32_t store_ = 0;
-  String lastTagName_;
+  XMLReaderDialect dialect_;
   std::string tagBytes_;
   std::string valueBytes_;
 };

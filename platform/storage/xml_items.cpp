@@ -38,11 +38,18 @@ XMLItem::~XMLItem() {
 }
 
 void XMLItem::Clear() {
-  std::vector<XMLItem*> children;
-  children.swap(items_);
-  for (XMLItem* child : children) {
-    child->parent_ = nullptr;
-    delete child;
+  if (!items_.empty()) {
+    // Each element is freed childless, its children detached and waiting here.
+    std::vector<XMLItem*> pending;
+    pending.swap(items_);
+    while (!pending.empty()) {
+      XMLItem* item = pending.back();
+      pending.pop_back();
+      item->parent_ = nullptr;
+      pending.insert(pending.end(), item->items_.begin(), item->items_.end());
+      item->items_.clear();
+      delete item;
+    }
   }
   if (unloadable_) loaded_ = false;
 }
@@ -93,6 +100,18 @@ XMLItem* XMLItem::Add() {
 XMLItem* XMLItem::Add(StringView name) {
   XMLItem* item = Add();
   item->name_ = String(name);
+  return item;
+}
+
+std::unique_ptr<XMLItem> XMLItem::NewItem() const {
+  return std::make_unique<XMLItem>();
+}
+
+XMLItem* XMLItem::Extract(int32_t index) {
+  if (index < 0 || index >= Count()) return nullptr;
+  XMLItem* item = items_[static_cast<size_t>(index)];
+  items_.erase(items_.begin() + index);
+  item->parent_ = nullptr;
   return item;
 }
 

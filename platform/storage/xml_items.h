@@ -44,8 +44,8 @@ class XMLItem {
   XMLItem& operator=(const XMLItem&) = delete;
   virtual ~XMLItem();
 
-  // Frees the children; an unloadable element then counts as unloaded. Name,
-  // attribute text and value stay.
+  // Frees the children (without recursion, so deep trees cost no stack); an unloadable
+  // element then counts as unloaded. Name, attribute text and value stay.
   void Clear();
   // Appends `item` (taking ownership), removing it from its previous parent first, so
   // re-adding a child moves it to the end.
@@ -54,6 +54,11 @@ class XMLItem {
   // A new child (always of this exact class) appended at the end.
   XMLItem* Add();
   XMLItem* Add(StringView name);
+  // The element a reader makes for a child it reads below this one: an XMLItem here; a
+  // tree of another class makes its own.
+  virtual std::unique_ptr<XMLItem> NewItem() const;
+  // Gives up the child without freeing it (it then has no parent); null for a bad index.
+  XMLItem* Extract(int32_t index);
   // Frees the child; a bad index does nothing.
   void DeleteItem(int32_t index);
   void DeleteItem(StringView name);

@@ -5,6 +5,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/storage/xml_item_reader_writer.h"
 #include "platform/text/case_mapping.h"
 #include "reports/script/messages.h"
 
@@ -19,16 +20,6 @@ constexpr char16_t kCp1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-String NameFromBytes(std::string_view bytes) {
-  String name;
-  name.reserve(bytes.size());
-  for (char b : bytes) {
-    const auto c = static_cast<uint8_t>(b);
-    name.push_back(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : static_cast<char16_t>(c));
-  }
-  return name;
-}
 
 void AppendNameBytes(StringView name, std::string& out) {
   for (char16_t c : name) {
@@ -51,10 +42,6 @@ bool IsAscii(StringView s) {
 bool SameName(StringView a, StringView b) {
   if (a.size() == b.size() && IsAscii(a) && IsAscii(b)) return core::AsciiEqualsIgnoreCase(a, b);
   return platform::text::EqualsIgnoreCase(a, b);
-}
-
-bool IsBlankByte(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 void AppendCodePoint(String& out, uint32_t code) {
@@ -130,24 +117,15 @@ String XMLUnescape(StringView text) {
 
 // ---- XMLItem ----
 
-XMLItem::~XMLItem() {
-  Clear();
-  if (parent_) {
-    auto& siblings = parent_->items_;
-    auto it = std::find(siblings.begin(), siblings.end(), this);
-    if (it != siblings.end()) siblings.erase(it);
-  }
+XMLItem::~XMLItem() = default;
+
+std::unique_ptr<XMLItem::Element> XMLItem::NewItem() const {
+  return std::unique_ptr<Element>(new XMLItem);
 }
 
 XMLItem* XMLItem::Items(int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return items_[static_cast<size_t>(index)];
-}
-
-XMLItem* XMLItem::Root() {
-  XMLItem* item = this;
-  while (item->parent_) item = item->parent_;
-  return item;
+  return static_cast<XMLItem*>(Element::Items()[index]);
 }
 
 XMLItem* XMLItem::Add() {
@@ -156,71 +134,40 @@ XMLItem* XMLItem::Add() {
 
 XMLItem* XMLItem::Add(String name) {
   auto* item = new XMLItem(std::move(name));
-  item->parent_ = this;
-  items_.push_back(item);
+  Element::AddItem(item);
   return item;
 }
 
 void XMLItem::AddItem(XMLItem* item) {
-  InsertItem(Count(), item);
+  if (item) Element::AddItem(item);
 }
 
 void XMLItem::InsertItem(int32_t index, XMLItem* item) {
   if (!item) return;
-  if (item->parent_) {
-    XMLItem* old = item->parent_;
-    const int32_t at = old->IndexOf(item);
-    if (old == this && at < index) --index;
-    old->Extract(at);
+  // The place counts the children without the item, and a move within this item counts
+  // from before the item was taken out.
+  int32_t others = Count();
+  if (item->Parent() == this) {
+    if (IndexOf(item) < index) --index;
+    --others;
   }
-  index = std::clamp(index, 0, Count());
-  items_.insert(items_.begin() + index, item);
-  item->parent_ = this;
-}
-
-void XMLItem::Clear() {
-  if (items_.empty()) return;
-  // Depth first with an explicit stack: each item is freed childless, its children
-  // detached and waiting on the stack, so freeing a deep tree costs no native stack.
-  std::vector<XMLItem*> pending;
-  pending.swap(items_);
-  while (!pending.empty()) {
-    XMLItem* item = pending.back();
-    pending.pop_back();
-    item->parent_ = nullptr;
-    pending.insert(pending.end(), item->items_.begin(), item->items_.end());
-    item->items_.clear();
-    delete item;
-  }
-}
-
-XMLItem* XMLItem::Extract(int32_t index) {
-  XMLItem* item = Items(index);
-  if (!item) return nullptr;
-  items_.erase(items_.begin() + index);
-  item->parent_ = nullptr;
-  return item;
+  Element::InsertItem(std::clamp(index, 0, others), item);
 }
 
 int32_t XMLItem::Find(StringView name) const {
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (script_xml::SameName(items_[i]->name_, name)) return static_cast<int32_t>(i);
+  for (int32_t i = 0; i < Count(); ++i)
+    if (script_xml::SameName(Items(i)->Name(), name)) return i;
   return -1;
 }
 
 XMLItem* XMLItem::FindItem(StringView name) {
   const int32_t index = Find(name);
-  return index >= 0 ? items_[static_cast<size_t>(index)] : Add(String(name));
-}
-
-int32_t XMLItem::IndexOf(const XMLItem* item) const {
-  auto it = std::find(items_.begin(), items_.end(), item);
-  return it == items_.end() ? -1 : static_cast<int32_t>(it - items_.begin());
+  return index >= 0 ? Items(index) : Add(String(name));
 }
 
 size_t XMLItem::FindValue(StringView name) const {
   if (name.empty()) return String::npos;
-  const StringView text = text_;
+  const StringView text = Text();
   for (size_t i = 0; i + name.size() + 2 <= text.size(); ++i) {
     if (i > 0 && text[i - 1] != u' ') continue;
     if (text[i + name.size()] != u'=' || text[i + name.size() + 1] != u'"') continue;
@@ -234,9 +181,10 @@ size_t XMLItem::FindValue(StringView name) const {
 String XMLItem::Prop(StringView name) const {
   const size_t start = FindValue(name);
   if (start == String::npos) return String();
-  size_t end = text_.find(u'"', start);
-  if (end == String::npos) end = text_.size();
-  return XMLUnescape(StringView(text_).substr(start, end - start));
+  const StringView text = Text();
+  size_t end = text.find(u'"', start);
+  if (end == StringView::npos) end = text.size();
+  return XMLUnescape(text.substr(start, end - start));
 }
 
 void XMLItem::SetProp(StringView name, StringView value) {
@@ -245,15 +193,17 @@ void XMLItem::SetProp(StringView name, StringView value) {
   pair += XMLEscape(value);
   pair.push_back(u'"');
   const size_t start = FindValue(name);
+  String text = Text();
   if (start != String::npos) {
     const size_t nameStart = start - name.size() - 2;
-    size_t end = text_.find(u'"', start);
-    end = end == String::npos ? text_.size() : end + 1;
-    text_.replace(nameStart, end - nameStart, pair);
-    return;
+    size_t end = text.find(u'"', start);
+    end = end == String::npos ? text.size() : end + 1;
+    text.replace(nameStart, end - nameStart, pair);
+  } else {
+    if (!text.empty() && text.back() != u' ') text.push_back(u' ');
+    text += pair;
   }
-  if (!text_.empty() && text_.back() != u' ') text_.push_back(u' ');
-  text_ += pair;
+  SetText(std::move(text));
 }
 
 bool XMLItem::PropExists(StringView name) const {
@@ -263,19 +213,20 @@ bool XMLItem::PropExists(StringView name) const {
 void XMLItem::Assign(const XMLItem& item) {
   if (&item == this) return;
   Clear();
-  name_ = item.name_;
-  text_ = item.text_;
-  data_ = item.data_;
+  SetName(item.Name());
+  SetText(item.Text());
+  SetData(item.Data());
   // Copied level by level with an explicit stack, so deep trees cost no native stack.
   std::vector<std::pair<const XMLItem*, XMLItem*>> pending{{&item, this}};
   while (!pending.empty()) {
     auto [from, to] = pending.back();
     pending.pop_back();
-    for (const XMLItem* child : from->items_) {
-      XMLItem* copy = to->Add(child->name_);
-      copy->text_ = child->text_;
-      copy->data_ = child->data_;
-      if (!child->items_.empty()) pending.emplace_back(child, copy);
+    for (int32_t i = 0; i < from->Count(); ++i) {
+      const XMLItem* child = from->Items(i);
+      XMLItem* copy = to->Add(child->Name());
+      copy->SetText(child->Text());
+      copy->SetData(child->Data());
+      if (child->Count() > 0) pending.emplace_back(child, copy);
     }
   }
 }
@@ -331,130 +282,76 @@ void XMLDocument::SaveToFile(const String& fileName) const {
 
 // ---- XMLReader ----
 
-XMLReader::XMLReader(core::Stream& stream) : stream_(stream) {
-  size_ = stream_.Size();
-  position_ = stream_.Position();
+namespace script_xml {
+
+// The model's form of the item files: deep nesting, no values between tags, no unload
+// markers, no declarations after the header (a name may start with '?'), nameless
+// elements, comments that end at the first "-->" and must end, tags split at any blank and
+// closed by any final '/'.
+platform::storage::XMLReaderDialect ReaderDialect() {
+  platform::storage::XMLReaderDialect dialect;
+  dialect.MaxDepth = kMaxXMLDepth;
+  dialect.Values = false;
+  dialect.UnloadMarkers = false;
+  dialect.SkipDeclarations = false;
+  dialect.EmptyNames = true;
+  dialect.StrictComments = true;
+  dialect.AnySlashCloses = true;
+  dialect.AnyBlank = true;
+  return dialect;
 }
 
-XMLReader::~XMLReader() {
-  try {
-    stream_.SetPosition(Position());
-  } catch (...) {
-    // The stream refused to move back; its position is then where reading stopped.
-  }
+}  // namespace script_xml
+
+XMLReader::XMLReader(core::Stream& stream)
+    : reader_(std::make_unique<platform::storage::XMLReader>(stream)) {
+  reader_->SetDialect(script_xml::ReaderDialect());
+}
+
+// The platform reader puts the stream back after what it consumed.
+XMLReader::~XMLReader() = default;
+
+int64_t XMLReader::Size() const {
+  return reader_->Size();
 }
 
 int64_t XMLReader::Position() const {
-  return position_ - static_cast<int64_t>(bufEnd_ - bufPos_);
+  return reader_->Position();
 }
 
 void XMLReader::SetPosition(int64_t position) {
-  stream_.SetPosition(position);
-  position_ = position;
-  bufPos_ = bufEnd_ = 0;
+  reader_->SetPosition(position);
 }
 
 void XMLReader::RaiseException() {
   RaiseScriptError(msg::kInvalidFileFormat);
 }
 
-bool XMLReader::Fill() {
-  if (buffer_.size() < script_xml::kBlockSize) buffer_.resize(script_xml::kBlockSize);
-  const int64_t got = stream_.Read(buffer_.data(), static_cast<int64_t>(buffer_.size()));
-  bufPos_ = 0;
-  bufEnd_ = got > 0 ? static_cast<size_t>(got) : 0;
-  position_ += static_cast<int64_t>(bufEnd_);
-  return bufEnd_ > 0;
-}
-
-bool XMLReader::NextByte(uint8_t& byte) {
-  if (bufPos_ == bufEnd_ && !Fill()) return false;
-  byte = buffer_[bufPos_++];
-  return true;
-}
-
-XMLReader::TagKind XMLReader::ReadTag(String& name, String& text) {
-  uint8_t b = 0;
-  for (;;) {
-    do {
-      if (!NextByte(b)) return TagKind::End;
-    } while (b != '<');
-    tag_.clear();
-    for (;;) {
-      if (!NextByte(b)) RaiseException();
-      if (b == '>') break;
-      if (b == '<') RaiseException();
-      tag_.push_back(static_cast<char>(b));
-      if (tag_.size() == 3 && tag_ == "!--") {
-        // A comment runs to the next "-->", whatever it holds.
-        int dashes = 0;
-        for (;;) {
-          if (!NextByte(b)) RaiseException();
-          if (b == '>' && dashes >= 2) break;
-          dashes = b == '-' ? dashes + 1 : 0;
-        }
-        break;
-      }
-    }
-    if (tag_ != "!--") break;
-  }
-  while (!tag_.empty() && script_xml::IsBlankByte(tag_.back())) tag_.pop_back();
-  size_t split = 0;
-  while (split < tag_.size() && !script_xml::IsBlankByte(tag_[split])) ++split;
-  std::string_view nameBytes(tag_.data(), split);
-  std::string_view textBytes;
-  if (split < tag_.size()) textBytes = std::string_view(tag_).substr(split + 1);
-  if (!nameBytes.empty() && nameBytes.front() == '/') {
-    name = script_xml::NameFromBytes(nameBytes);
-    text.clear();
-    return TagKind::Close;
-  }
-  bool selfClosed = false;
-  if (!textBytes.empty() && textBytes.back() == '/') {
-    textBytes.remove_suffix(1);
-    selfClosed = true;
-  } else if (!nameBytes.empty() && nameBytes.back() == '/') {
-    nameBytes.remove_suffix(1);
-    selfClosed = true;
-  }
-  name = script_xml::NameFromBytes(nameBytes);
-  text = core::U16(textBytes);
-  return selfClosed ? TagKind::SelfClosed : TagKind::Open;
-}
-
 void XMLReader::ReadHeader() {
-  String name, text;
-  const TagKind kind = ReadTag(name, text);
-  if (kind == TagKind::End || !core::StartsWith(name, u"?xml")) RaiseException();
+  try {
+    reader_->ReadHeader();
+  } catch (const platform::storage::InvalidXMLException&) {
+    RaiseException();
+  }
+  // Attribute texts are UTF-8 whatever the header says.
+  reader_->SetOldFormat(false);
 }
 
 void XMLReader::ReadRootItem(XMLItem& item) {
-  String name, text;
-  TagKind kind = ReadTag(name, text);
-  if (kind == TagKind::End) return;  // an empty document: nothing is open
-  if (kind == TagKind::Close) RaiseException();
+  String name = item.Name();
+  String text = item.Text();
+  bool opened = false;
+  try {
+    opened = reader_->ReadRootItem(item, true);
+  } catch (const platform::storage::InvalidXMLException&) {
+    RaiseException();
+  }
+  if (opened) return;
+  // An empty document leaves the item as it was; a closing tag first is a fault.
+  const bool closing = !item.Name().empty() && item.Name().front() == u'/';
   item.SetName(std::move(name));
   item.SetText(std::move(text));
-  if (kind == TagKind::SelfClosed) return;
-  // Read without recursion; every open element waits on the stack for its closing tag.
-  std::vector<XMLItem*> open{&item};
-  while (!open.empty()) {
-    kind = ReadTag(name, text);
-    if (kind == TagKind::End) RaiseException();  // ended before its closing tags
-    if (kind == TagKind::Close) {
-      const StringView closing = StringView(name).substr(1);
-      if (!script_xml::SameName(closing, open.back()->Name())) RaiseException();
-      open.pop_back();
-      continue;
-    }
-    XMLItem* child = open.back()->Add(std::move(name));
-    child->SetText(std::move(text));
-    name.clear();
-    if (kind == TagKind::Open) {
-      if (static_cast<int32_t>(open.size()) >= kMaxXMLDepth) RaiseException();
-      open.push_back(child);
-    }
-  }
+  if (closing) RaiseException();
 }
 
 // ---- XMLWriter ----

@@ -1,7 +1,7 @@
 // The interpreter's own small XML model (grammar documents, intermediate trees, item
 // descriptions): items with a name, a raw attribute text and children, read and written
 // in a simple dialect (no text between tags; names in Windows-1252, attribute values in
-// UTF-8).
+// UTF-8), over the platform's XML item tree.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +11,13 @@
 
 #include "core/strings.h"
 #include "platform/components/object.h"
+#include "platform/storage/xml_items.h"
 
 namespace qv::core {
 class Stream;
+}
+namespace qv::platform::storage {
+class XMLReader;
 }
 
 namespace qv::script {
@@ -35,11 +39,15 @@ String XMLUnescape(StringView text);
 
 // One element. `Text` holds the attributes as written (name="value" pairs with escaped
 // values), searched by name without regard to case. An item owns its children; freeing
-// an item removes it from its parent. Items are platform objects, so scripts can hold them.
-class XMLItem : public platform::components::Object {
+// an item removes it from its parent. Items are platform objects, so scripts can hold them;
+// the tree is the platform's XML item tree (its values and unloading unused), read by the
+// platform's item reader in this model's dialect.
+class XMLItem : public platform::components::Object, private platform::storage::XMLItem {
+  using Element = platform::storage::XMLItem;
+
  public:
   XMLItem() = default;
-  explicit XMLItem(String name) : name_(std::move(name)) {}
+  explicit XMLItem(String name) { Element::SetName(std::move(name)); }
   XMLItem(const XMLItem&) = delete;
   XMLItem& operator=(const XMLItem&) = delete;
   ~XMLItem() override;
@@ -48,18 +56,18 @@ class XMLItem : public platform::components::Object {
   // The root of a document: the document owns it.
   bool OwnedByDocument() const { return ownedByDocument_; }
 
-  const String& Name() const { return name_; }
-  void SetName(String name) { name_ = std::move(name); }
-  const String& Text() const { return text_; }
-  void SetText(String text) { text_ = std::move(text); }
-  XMLItem* Parent() const { return parent_; }
+  using Element::Name;
+  using Element::SetName;
+  using Element::SetText;
+  using Element::Text;
+  XMLItem* Parent() const { return static_cast<XMLItem*>(Element::Parent()); }
   // A pointer for the user: copied by Assign, never freed.
-  void* Data() const { return data_; }
-  void SetData(void* data) { data_ = data; }
+  void* Data() const { return Element::Data(); }
+  void SetData(void* data) { Element::SetData(data); }
 
-  int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  using Element::Count;
   XMLItem* Items(int32_t index) const;  // nullptr for a bad index
-  XMLItem* Root();
+  XMLItem* Root() { return static_cast<XMLItem*>(Element::Root()); }
 
   // A new last child.
   XMLItem* Add();
@@ -68,14 +76,14 @@ class XMLItem : public platform::components::Object {
   void AddItem(XMLItem* item);
   void InsertItem(int32_t index, XMLItem* item);
   // Frees all children.
-  void Clear();
+  void Clear() { Element::Clear(); }
   // Gives up a child without freeing it (its parent becomes none).
-  XMLItem* Extract(int32_t index);
+  XMLItem* Extract(int32_t index) { return static_cast<XMLItem*>(Element::Extract(index)); }
   // The first child of that name (without regard to case): its index or -1; FindItem
   // appends an empty child of that name when there is none.
   int32_t Find(StringView name) const;
   XMLItem* FindItem(StringView name);
-  int32_t IndexOf(const XMLItem* item) const;
+  int32_t IndexOf(const XMLItem* item) const { return Element::IndexOf(item); }
 
   // The unescaped value of an attribute; empty when it is absent.
   String Prop(StringView name) const;
@@ -87,16 +95,18 @@ class XMLItem : public platform::components::Object {
   void Assign(const XMLItem& item);
 
  private:
-  // Where the value of `name` starts in text_ (after the opening quote), or npos.
+  // The platform element's own forms stay out of reach: every item of this tree is of
+  // this class.
+  using Element::AddItem;
+  using Element::SetData;
+  // Children read into this tree are items of this class.
+  std::unique_ptr<Element> NewItem() const override;
+  // Where the value of `name` starts in the text (after the opening quote), or npos.
   size_t FindValue(StringView name) const;
 
-  String name_;
-  String text_;
-  XMLItem* parent_ = nullptr;
-  std::vector<XMLItem*> items_;  // owned
-  void* data_ = nullptr;
   bool ownedByDocument_ = false;
   friend class XMLDocument;
+  friend class XMLReader;
 };
 
 // A document: one root item (owned) and the writing style.
@@ -130,8 +140,8 @@ class XMLDocument : public platform::components::Object {
   bool autoIndent_ = false;
 };
 
-// Reads tags from a stream in blocks of 4096 bytes. Freeing the reader leaves the
-// stream just after the last byte it consumed.
+// Reads tags from a stream in blocks of 4096 bytes, through the platform's item reader.
+// Freeing the reader leaves the stream just after the last byte it consumed.
 class XMLReader {
  public:
   explicit XMLReader(core::Stream& stream);
@@ -145,24 +155,12 @@ class XMLReader {
   void ReadRootItem(XMLItem& item);
   [[noreturn]] void RaiseException();
 
-  int64_t Size() const { return size_; }
+  int64_t Size() const;
   int64_t Position() const;
   void SetPosition(int64_t position);
 
  private:
-  enum class TagKind { Open, SelfClosed, Close, End };
-  // Reads the next tag into name and text (comments are skipped).
-  TagKind ReadTag(String& name, String& text);
-  bool NextByte(uint8_t& byte);
-  bool Fill();
-
-  core::Stream& stream_;
-  int64_t size_ = 0;
-  int64_t position_ = 0;  // stream position of buffer_[bufEnd_]
-  std::vector<uint8_t> buffer_;
-  size_t bufPos_ = 0;
-  size_t bufEnd_ = 0;
-  std::string tag_;  // the raw bytes of the tag being read
+  std::unique_ptr<platform::storage::XMLReader> reader_;
 };
 
 // Writes a document; output is passed on whenever more than 4096 bytes are pending and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -118,6 +119,66 @@ TEST(XMLFile, EachInvalidFormatCase) {
   XMLDocument ok;
   Load(ok, std::string(kHeader) + "junk<r/>tail<!-- open");
   EXPECT_EQ(ok.Root().Name(), u"r");
+}
+
+// One reader, two forms: each dialect option against the item files' default on one input.
+TEST(XMLFile, ReaderDialectOptions) {
+  // The tree read from the bytes as name[text]{value}(children), or "invalid".
+  auto read = [](std::string_view bytes, const XMLReaderDialect& dialect) {
+    core::MemoryStream stream(bytes.data(), bytes.size());
+    XMLReader reader(stream);
+    reader.SetDialect(dialect);
+    XMLItem root;
+    try {
+      reader.ReadHeader();
+      reader.ReadRootItem(root, false);
+    } catch (const InvalidXMLException&) {
+      return std::string("invalid");
+    }
+    std::string out;
+    std::function<void(const XMLItem&)> write = [&](const XMLItem& item) {
+      out += core::U8(item.Name()) + "[" + core::U8(item.Text()) + "]";
+      if (!item.Value().empty()) out += "{" + core::U8(item.Value()) + "}";
+      if (item.Unloadable()) out += "!";
+      if (item.Count() == 0) return;
+      out += "(";
+      for (int32_t i = 0; i < item.Count(); ++i) write(*item[i]);
+      out += ")";
+    };
+    write(root);
+    return out;
+  };
+  struct Case {
+    const char* Bytes;
+    void (*Set)(XMLReaderDialect&);
+    const char* Default;
+    const char* WithOption;
+  };
+  const Case cases[] = {
+      {"<r>v<a/></r>", [](XMLReaderDialect& d) { d.Values = false; }, "r[](a[]{v})", "r[](a[])"},
+      {"<r><a ld=\"0\" x=\"1\"><b/></a></r>", [](XMLReaderDialect& d) { d.UnloadMarkers = false; },
+       "r[](a[x=\"1\"]!)", "r[](a[ld=\"0\" x=\"1\"](b[]))"},
+      {"<r\tx=\"1\"\r\n y=\"2\"\t></r \t>", [](XMLReaderDialect& d) { d.AnyBlank = true; },
+       "invalid", "r[x=\"1\"\r\n y=\"2\"]"},
+      {"<r><?pi?></?pi?></r>", [](XMLReaderDialect& d) { d.SkipDeclarations = false; }, "invalid",
+       "r[](?pi?[])"},
+      {"<r>< x=\"1\"/></r>", [](XMLReaderDialect& d) { d.EmptyNames = true; }, "invalid",
+       "r[]([x=\"1\"])"},
+      {"<r><!-- a ---><a/><!-- b --></r>", [](XMLReaderDialect& d) { d.StrictComments = true; },
+       "r[]", "r[](a[])"},
+      {"<!-- open", [](XMLReaderDialect& d) { d.StrictComments = true; }, "[]", "invalid"},
+      {"<r><a/ b><c//></r>", [](XMLReaderDialect& d) { d.AnySlashCloses = true; }, "invalid",
+       "r[](a[b]c/[])"},
+      {"<a><a><a></a></a></a>", [](XMLReaderDialect& d) { d.MaxDepth = 2; }, "a[](a[](a[]))",
+       "invalid"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = std::string(kHeader) + c.Bytes;
+    EXPECT_EQ(read(bytes, XMLReaderDialect()), c.Default) << c.Bytes;
+    XMLReaderDialect dialect;
+    c.Set(dialect);
+    EXPECT_EQ(read(bytes, dialect), c.WithOption) << c.Bytes;
+  }
 }
 
 TEST(XMLFile, DocumentTypeAndEntitiesAreSkippedNeverExpanded) {

@@ -133,6 +133,39 @@ TEST(ScriptXML, WriterLayoutsAndReadingBack) {
   EXPECT_EQ(back.Root().Items(0)->Prop(u"v"), u"\u0416");
 }
 
+// The dialect's loose tags, as documents written by hand or by other tools hold them.
+TEST(ScriptXML, LooseTagsOfTheDialect) {
+  struct Case {
+    const char* Bytes;
+    const char* Saved;  // "" for "Invalid file format"
+  };
+  const Case cases[] = {
+      // Any blank separates the name and ends a tag; the text keeps what follows it.
+      {"<r\tx=\"1\"\r\n y=\"2\"\t></r \t>", "<r x=\"1\"\r\n y=\"2\"/>"},
+      // A name may start with '?'; a tag without a name is an element of no name.
+      {"<r><?pi v=\"1\"/>< x=\"2\"/></r>", "<r><?pi v=\"1\"/>< x=\"2\"/></r>"},
+      // A final '/' of the text or the name closes the element.
+      {"<r><a/ b><c//></r>", "<r><a b/><c//></r>"},
+      // A comment ends at the first "-->", after any number of dashes; it must end.
+      {"<r><!-- x ---><a/></r>", "<r><a/></r>"},
+      {"<!-- never closed", ""},
+      // An empty document after the header leaves the root as it was.
+      {"", "<kept/>"},
+  };
+  for (const Case& c : cases) {
+    XMLDocument doc;
+    doc.Root().SetName(u"kept");
+    const std::string bytes = std::string("<?xml version=\"1.0\"?>") + c.Bytes;
+    try {
+      LoadText(doc, bytes);
+      EXPECT_EQ(SaveText(doc), "<?xml version=\"1.0\"?>" + std::string(c.Saved)) << c.Bytes;
+    } catch (const ScriptException& e) {
+      EXPECT_EQ(std::string(c.Saved), "") << c.Bytes;
+      EXPECT_EQ(e.Message(), u"Invalid file format");
+    }
+  }
+}
+
 TEST(ScriptXML, ReaderLeavesTheStreamAfterWhatItConsumed) {
   const std::string data = "<?xml version=\"1.0\"?><a><b/></a>rest of the stream";
   core::MemoryStream stream(data.data(), data.size());
