@@ -3,9 +3,9 @@
 // same file to text, and until its last page is laid out, beside LibreOffice converting it to
 // PDF (QV_BENCH_PEERS=1; each peer reports its time over ours as "x ours", and the full layout
 // and the PDF conversion their peak resident memory, the peer's over ours as "x ours memory");
-// a key typed at the
-// document's end until its page is painted again; a frame scrolling by a wheel notch and by a
-// screen; and the default styles loaded into a document of 200 styles.
+// the import of the DOCX alone; a key typed at the document's end until its page is painted
+// again; a frame scrolling by a wheel notch and by a screen; and the default styles loaded
+// into a document of 200 styles.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -357,6 +357,27 @@ void BM_GalleriesLoadIn200Styles(benchmark::State& state) {
       static_cast<double>(helper.RibbonGalleryItemStyles().Group(0).Items.size());
 }
 BENCHMARK(BM_GalleriesLoadIn200Styles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The long DOCX read into a document of a server of its own, without a window: the import
+// alone, which comes before the first page.
+void BM_ImportTheLongDocx(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  int32_t paragraphs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<wp::InternalRichTextDocumentServer> server =
+        wp::InternalRichTextDocumentServer::Create();
+    state.ResumeTiming();
+    server->InnerServer()->LoadDocument(core::U16(docx), wp::RichTextDocumentFormat::OpenXml);
+    state.PauseTiming();
+    paragraphs =
+        static_cast<wp::PieceTable*>(server->GetDocumentModel()->MainPart())->Paragraphs().Count();
+    server.reset();
+    state.ResumeTiming();
+  }
+  state.counters["paragraphs"] = paragraphs;
+}
+BENCHMARK(BM_ImportTheLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Load of the default styles into the long document just read from its DOCX, as every open
 // runs it: each heading set anew reformats the whole document.
