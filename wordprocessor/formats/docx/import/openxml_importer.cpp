@@ -3,6 +3,8 @@
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "core/exception.h"
 #include "core/stream.h"
@@ -12,6 +14,7 @@
 #include "platform/storage/zip_archive.h"
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/formats/docx/import/document_destinations.h"
 #include "wordprocessor/formats/docx/import/note_destinations.h"
 #include "wordprocessor/formats/docx/import/numbering_destinations.h"
@@ -322,6 +325,9 @@ namespace openxml_importer {
 // How many alternative-format chunks are being loaded on this thread, one inside another.
 thread_local int32_t altChunkDepth = 0;
 
+// ImportBodyStart found nothing to leave out, before the model changed.
+struct NoBodyStart {};
+
 }  // namespace openxml_importer
 
 OpenXmlImporter::OpenXmlImporter(wp::DocumentModel* documentModel,
@@ -464,7 +470,19 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
       if (relation->Type.starts_with(u"http://purl.oclc.org/ooxml/"))
         throw RichTextArgumentException(GetResString(sqeRichTextExceptionStrictOpenXmlFile));
   };
-  std::unique_ptr<XmlReader> reader = CreatePartReader(mainPart);
+  std::unique_ptr<XmlReader> reader;
+  if (bodyStartBlocks_ > 0) {
+    PackageFile* part = FindPart(mainPart);
+    if (!part || part->StreamLength() < bodyStartMinimumBytes_)
+      throw openxml_importer::NoBodyStart();
+    std::optional<std::vector<uint8_t>> start =
+        CutDocumentBody(part->Bytes(), bodyStartBlocks_, part->FileName());
+    if (!start) throw openxml_importer::NoBodyStart();
+    bodyStart_ = std::move(*start);
+    reader = std::make_unique<XmlReader>(std::span<const uint8_t>(bodyStart_), part->FileName());
+  } else {
+    reader = CreatePartReader(mainPart);
+  }
   if (!reader) {
     refuseStrict();
     CheckIsEncryptedFile(stream);
@@ -494,6 +512,20 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
   PushPartRelations(ImportRelations(RelationsPartName(normalized)));
   core::MemoryStream& mainStream = FindPart(mainPart)->Stream();
   ImportDocument(*reader, &mainStream);
+}
+
+bool OpenXmlImporter::ImportBodyStart(core::Stream& stream, int32_t blocks,
+                                      int64_t minimumPartBytes) {
+  // An encrypted file asks for its password: it is read whole, once.
+  if (blocks <= 0 || !StreamStartsWith(stream, "PK")) return false;
+  bodyStartBlocks_ = blocks;
+  bodyStartMinimumBytes_ = minimumPartBytes;
+  try {
+    Import(&stream);
+  } catch (const openxml_importer::NoBodyStart&) {
+    return false;
+  }
+  return true;
 }
 
 void OpenXmlImporter::ReadRelatedPart(core::StringView relationKind,

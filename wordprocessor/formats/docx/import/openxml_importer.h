@@ -271,6 +271,11 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   int32_t RegisterEndNote(std::unique_ptr<FootNoteBase> note, const core::String& id) override;
   virtual void CheckVersion() {}
 
+  // The file read with the body stopped after its first `blocks` blocks (CutDocumentBody);
+  // false, before anything of the model changed, when the stream is no plain package, its
+  // main part is smaller than `minimumPartBytes` or the body cannot be cut.
+  bool ImportBodyStart(core::Stream& stream, int32_t blocks, int64_t minimumPartBytes);
+
   // The package.
   void ReleasePackage();
   void AttachPackage(core::Stream& stream);
@@ -358,6 +363,10 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   std::vector<std::unique_ptr<FootNoteBase>> unregisteredNotes_;
   int64_t headerFooterBytes_ = 0;
   int64_t headerFooterByteBudget_ = kHeaderFooterByteBudget;
+  // ImportBodyStart's limits, and the main part's start it reads instead of the part.
+  int32_t bodyStartBlocks_ = 0;
+  int64_t bodyStartMinimumBytes_ = 0;
+  std::vector<uint8_t> bodyStart_;
 };
 
 // Registers the "Word Document" entry of the import registry (and its reader).

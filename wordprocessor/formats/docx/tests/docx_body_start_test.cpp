@@ -1,0 +1,158 @@
+// The start of a long document: the main part cut after the body's first blocks and closed by
+// its final section properties, and that start read with everything its first pages need.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/stream.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
+#include "wordprocessor/formats/docx/tests/docx_test_package.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/server/format_registration.h"
+
+namespace qv::wp {
+namespace {
+
+using docx_test::Document;
+using docx_test::Package;
+using docx_test::Paragraph;
+using docx_test::Texts;
+using docx_test::Zip;
+using Strings = std::vector<std::string>;
+
+class DocxBodyStartFixture : public ::testing::Test {
+ protected:
+  DocxBodyStartFixture() { RegisterWordProcessorFormats(); }
+  ~DocxBodyStartFixture() override { UnregisterWordProcessorFormats(); }
+
+  // The cut of the part as text; "none" when there is none.
+  static std::string Cut(const std::string& part, int32_t blocks) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(part.data()),
+                                         part.size());
+    const std::optional<std::vector<uint8_t>> cut = CutDocumentBody(bytes, blocks, u"test");
+    return cut ? std::string(cut->begin(), cut->end()) : "none";
+  }
+  static Section& FirstSection(DocumentModel& model) {
+    return *static_cast<Section*>(model.Sections()->Items(0));
+  }
+};
+
+std::string Paragraphs(int count) {
+  std::string body;
+  for (int i = 1; i <= count; ++i) body += Paragraph("p" + std::to_string(i));
+  return body;
+}
+
+TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
+  const std::string section = "<w:sectPr><w:pgSz w:w=\"5000\" w:h=\"7000\"/></w:sectPr>";
+  // A complex field from the first block to the second.
+  const std::string fieldStart =
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText>"
+      "</w:r></w:p>";
+  const std::string fieldEnd =
+      "<w:p><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r><w:r>"
+      "<w:fldChar w:fldCharType=\"end\"/></w:r></w:p>";
+  const std::string table =
+      "<w:tbl><w:tr><w:tc>" + Paragraph("cell 1") + Paragraph("cell 2") + "</w:tc></w:tr></w:tbl>";
+  // A tracked change of the section holds the section's earlier properties.
+  const std::string trackedSection =
+      "<w:sectPr><w:pgSz w:w=\"5000\"/><w:sectPrChange w:id=\"1\"><w:sectPr><w:pgSz "
+      "w:w=\"6000\"/></w:sectPr></w:sectPrChange></w:sectPr>";
+  const std::string defaultNamespace =
+      "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body>"
+      "<p/><p/><sectPr/></body></document>";
+  struct Case {
+    const char* name;
+    std::string part;
+    int32_t blocks;
+    std::string cut;  // "none" for no cut
+  };
+  const Case cases[] = {
+      {"paragraphs", Document(Paragraphs(3) + section), 2, Document(Paragraphs(2) + section)},
+      {"no final section", Document(Paragraphs(3)), 1, Document(Paragraphs(1))},
+      {"an empty section", Document(Paragraphs(3) + "<w:sectPr/>"), 2,
+       Document(Paragraphs(2) + "<w:sectPr/>")},
+      {"a field open across the cut", Document(fieldStart + fieldEnd + Paragraphs(1) + section), 1,
+       Document(fieldStart + fieldEnd + section)},
+      {"a table is one block", Document(table + Paragraphs(2) + section), 2,
+       Document(table + Paragraphs(1) + section)},
+      {"a tracked change of the section", Document(Paragraphs(3) + trackedSection), 1,
+       Document(Paragraphs(1) + trackedSection)},
+      {"the default namespace", defaultNamespace, 1,
+       "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body>"
+       "<p/><sectPr/></body></document>"},
+      {"nothing after the cut", Document(Paragraphs(2) + section), 2, "none"},
+      {"fewer blocks than the cut", Document(Paragraphs(1) + section), 2, "none"},
+      {"another vocabulary",
+       "<x:document xmlns:x=\"urn:other\"><x:body><x:p/><x:p/></x:body>"
+       "</x:document>",
+       1, "none"},
+      {"damaged", Document(Paragraphs(2)).substr(0, 120), 1, "none"},
+      {"another encoding",
+       "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" +
+           Document(Paragraphs(3)).substr(Document("").find("<w:document")),
+       1, "none"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cut(c.part, c.blocks), c.cut) << c.name;
+}
+
+TEST_F(DocxBodyStartFixture, TheStartReadsWithItsPageSetupAndHeader) {
+  const std::string body =
+      Paragraphs(40) +
+      "<w:sectPr><w:headerReference w:type=\"default\" r:id=\"rId1\"/><w:pgSz w:w=\"5000\" "
+      "w:h=\"7000\"/><w:pgMar w:left=\"400\" w:top=\"600\"/></w:sectPr>";
+  const std::vector<uint8_t> file =
+      Zip(Package(body, {{"rId1", "header", "header1.xml"}},
+                  {{"word/header1.xml", docx_test::Root("hdr", Paragraph("the header"))}}));
+  std::unique_ptr<DocumentModel> whole = docx_test::Load(file);
+  std::unique_ptr<DocumentModel> start = DocumentModel::CreateNew();
+  core::MemoryStream stream(file);
+  ASSERT_TRUE(ImportOpenXmlBodyStart(*start, stream, 10, 0));
+  Strings first = Texts(*whole);
+  first.resize(10);
+  EXPECT_EQ(Texts(*start), first);
+  for (DocumentModel* model : {whole.get(), start.get()}) {
+    Section& section = FirstSection(*model);
+    EXPECT_EQ(section.Page().Width(), 5000);
+    EXPECT_EQ(section.Page().Height(), 7000);
+    EXPECT_EQ(section.Margins().Left(), 400);
+    EXPECT_EQ(section.Margins().Top(), 600);
+    ASSERT_NE(section.GetOddPageHeader(), nullptr);
+    EXPECT_EQ(Texts(*static_cast<const PieceTable*>(section.GetOddPageHeader()->PieceTable())),
+              Strings{"the header"});
+  }
+  // Read whole afterwards, the same model is the whole document.
+  docx_test::Load(*start, file);
+  EXPECT_EQ(Texts(*start), Texts(*whole));
+}
+
+TEST_F(DocxBodyStartFixture, FilesWithoutAStartLeaveTheModelAsItWas) {
+  const std::vector<uint8_t> file = Zip(Package(Paragraphs(40)));
+  const std::vector<uint8_t> shortFile = Zip(Package(Paragraphs(5)));
+  const std::vector<uint8_t> notAPackage = {'{', '\\', 'r', 't', 'f', '1', '}'};
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    int32_t blocks;
+    int64_t minimumBytes;
+  };
+  const Case cases[] = {
+      {"a main part below the size", file, 10, 1 << 20},
+      {"a body no longer than the start", shortFile, 10, 0},
+      {"no package", notAPackage, 10, 0},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<DocumentModel> model = docx_test::Load(Zip(Package(Paragraph("before"))));
+    core::MemoryStream stream(c.file);
+    EXPECT_FALSE(ImportOpenXmlBodyStart(*model, stream, c.blocks, c.minimumBytes)) << c.name;
+    EXPECT_EQ(Texts(*model), Strings{"before"}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace qv::wp
