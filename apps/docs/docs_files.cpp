@@ -12,6 +12,7 @@
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/services/message_dialog.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/options/document_options.h"
@@ -94,6 +95,19 @@ core::String DocsRejectionText(wp::RichTextDocumentFormat format, const core::St
 }
 
 }  // namespace
+
+bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
+                           int32_t blocks, int64_t minimumBytes) {
+  if (path.empty() || !server.GetDocumentModel()) return false;
+  wp::DocumentModel& model = *server.GetDocumentModel();
+  if (LoadFormatOf(model, path) != wp::RichTextDocumentFormat::OpenXml) return false;
+  try {
+    core::MemoryStream stream(core::ReadFileBytes(path));
+    return wp::ImportOpenXmlBodyStart(model, stream, blocks, minimumBytes);
+  } catch (const std::exception&) {
+    return false;  // the whole read says what is wrong with the file
+  }
+}
 
 bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path) {
   if (path.empty()) return true;

@@ -3,6 +3,8 @@
 // dialogs. Qt-free apart from the platform's replaceable dialogs.
 #pragma once
 
+#include <cstdint>
+
 #include "core/strings.h"
 #include "platform/ui/services/file_dialog.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -33,6 +35,20 @@ inline constexpr char16_t kDocsWrongPasswordPrompt[] =
 //   exception). The document is then empty and has no file name, so no later Save writes
 //   over the file.
 bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core::String& path);
+
+// The start of a long DOCX (its first `blocks` paragraphs and tables, with everything its
+// first pages need: styles, numbering, settings, the final page setup, headers and footers)
+// read into the server's document, so that the window can show it while the whole file
+// waits to be read with DocsLoadDocumentFile. False, the document as it was or empty, for a
+// file that is no DOCX by its extension, is encrypted, whose main part is smaller than
+// `minimumBytes`, or that cannot be read so: the whole file is then read at once as before.
+// The window's sizes: a start of 500 blocks (a few pages) for main parts from 4 MiB, about
+// 10,000 paragraphs, whose whole read takes a noticeable time.
+inline constexpr int32_t kDocsDocumentStartBlocks = 500;
+inline constexpr int64_t kDocsDocumentStartBytes = int64_t{4} << 20;
+bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
+                           int32_t blocks = kDocsDocumentStartBlocks,
+                           int64_t minimumBytes = kDocsDocumentStartBytes);
 
 // The writer's format of a file name by its extension, letter case ignored, among the
 // formats the server's document can write; Undefined when none writes it (".doc").

@@ -20,6 +20,7 @@
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/exception.h"
 #include "platform/threading/fault_report.h"
+#include "platform/threading/ui_thread.h"
 #include "platform/ui/common_dialogs.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/message_dialog.h"
@@ -116,6 +117,9 @@ FormDocs::FormDocs() {
 }
 
 FormDocs::~FormDocs() {
+  // A whole read still waiting is dropped with the window.
+  pendingLoadTimer_.SetEnabled(false);
+  platform::threading::RemoveUiThreadWork(&pendingLoadKey_);
   // Hidden first: the controls going one by one lay out nothing that is still shown.
   Views.Hide();
   server_->SelectionChanged().Remove(selectionToken_);
@@ -272,6 +276,7 @@ void FormDocs::WireDocument() {
 // The status bar and zoom
 
 String FormDocs::PageStatusText() {
+  CompleteLoading();
   wp::RichTextViewBase* view = adapter_->View();
   // Inside a batch the pages may still show what it changes: the text stays as it was.
   if (!view || !view->LayoutFollowsModel()) return StatusBar.SimpleText();
@@ -289,6 +294,13 @@ String FormDocs::PageStatusText() {
 }
 
 void FormDocs::UpdateStatusBar() {
+  if (pendingLoad_) {
+    // No page count before the whole document is read: the bar shows the read under way.
+    StatusBar.SetSimpleText(String());
+    LayoutProgress.SetVisible(true);
+    LayoutProgress.SetPosition(0);
+    return;
+  }
   StatusBar.SetSimpleText(PageStatusText());
   wp::RichTextViewBase* view = adapter_->View();
   bool complete = true;
@@ -380,7 +392,8 @@ void FormDocs::SetModifyToFalse() {
 
 void FormDocs::ApplyReadOnlyMode() {
   const bool readOnly = designer_->ReadOnlyMode();
-  control_->SetReadOnly(readOnly);
+  // A document shown from its start is read-only until it is read whole.
+  control_->SetReadOnly(readOnly || pendingLoad_);
   for (ui::Action* a : {&ActionNew, &ActionOpen, &ActionSave, &ActionSaveAs, &ActionUploadToServer})
     a->SetEnabled(!readOnly);
   docsRibbon_->Update();
@@ -391,6 +404,7 @@ bool FormDocs::CheckDocumentClosing() {
 }
 
 void FormDocs::NewEmptyDocument() {
+  DropPendingLoad();
   server_->CreateNewDocument();
   ApplyDocumentDefaults(DocumentModel(), designer_->Settings());
   DocumentLoaded(false);
@@ -419,6 +433,55 @@ void FormDocs::SelectionChanged() {
 
 void FormDocs::LoadDocumentFile(const String& fileName) {
   if (fileName.empty()) return;
+  DropPendingLoad();
+  if (!DocsLoadDocumentStart(*server_, fileName, documentStartBlocks_, documentStartBytes_)) {
+    LoadWholeDocumentFile(fileName);
+    return;
+  }
+  // The start shows read-only, as loaded; the first paint of it (or the timer) queues the
+  // whole read, which whatever needs the whole document runs at once.
+  pendingLoad_ = fileName;
+  ApplyReadOnlyMode();
+  adapter_->SetDocumentPending(true);
+  adapter_->OnTilePainted = [this] { QueueCompleteLoading(); };
+  control_->BeforeCommand = [this] {
+    CompleteLoading();
+    return false;
+  };
+  pendingLoadTimer_.SetInterval(200);
+  pendingLoadTimer_.OnTimer = [this] { QueueCompleteLoading(); };
+  pendingLoadTimer_.SetEnabled(true);
+  DocumentLoaded(true);
+  SetModifyToFalse();
+}
+
+void FormDocs::QueueCompleteLoading() {
+  pendingLoadTimer_.SetEnabled(false);
+  adapter_->OnTilePainted = nullptr;
+  if (!pendingLoad_) return;
+  platform::threading::RemoveUiThreadWork(&pendingLoadKey_);
+  platform::threading::PostToUiThread(&pendingLoadKey_, [this] { CompleteLoading(); });
+}
+
+void FormDocs::CompleteLoading() {
+  if (!pendingLoad_) return;
+  const String fileName = *pendingLoad_;
+  DropPendingLoad();
+  LoadWholeDocumentFile(fileName);
+}
+
+void FormDocs::DropPendingLoad() {
+  const bool pending = pendingLoad_.has_value();
+  pendingLoad_.reset();
+  pendingLoadTimer_.SetEnabled(false);
+  platform::threading::RemoveUiThreadWork(&pendingLoadKey_);
+  adapter_->SetDocumentPending(false);
+  adapter_->OnTilePainted = nullptr;
+  control_->BeforeCommand = nullptr;
+  if (pending) ApplyReadOnlyMode();
+}
+
+void FormDocs::LoadWholeDocumentFile(const String& fileName) {
   String loadedName = fileName;
   bool loaded = false;
   try {
@@ -442,6 +505,7 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
 }
 
 void FormDocs::WithLayoutHeld(const std::function<void()>& work) {
+  CompleteLoading();
   const wp::DocumentLayoutHold hold(DocumentModel());
   work();
 }
@@ -479,6 +543,7 @@ void FormDocs::ShowDroppedContent() {
 }
 
 bool FormDocs::SaveDocumentFile(const String& fileName) {
+  CompleteLoading();
   wp::DocumentModel& model = DocumentModel();
   // What the reader dropped goes with a save over the file it came from, in its format: the
   // user says so first.

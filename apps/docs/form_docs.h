@@ -5,8 +5,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "apps/docs/docs_designer.h"
+#include "apps/docs/docs_files.h"
 #include "core/strings.h"
 #include "platform/ui/action.h"
 #include "platform/ui/controls.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/ribbon.h"
 #include "platform/ui/services/file_dialog.h"
+#include "platform/ui/services/timer.h"
 #include "platform/ui/status_bar.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
@@ -116,8 +119,21 @@ class FormDocs : public platform::ui::Form {
   float ZoomFactor() const;
 
   // Reads the file into the document (an empty name does nothing); a file that cannot be
-  // read shows the two messages and leaves a new empty document recorded as such.
+  // read shows the two messages and leaves a new empty document recorded as such. A long
+  // DOCX shows its start at once, read-only (DocsLoadDocumentStart); the whole file is read
+  // after that start was first painted (or shortly after, unpainted), or as soon as anything
+  // needs the whole document.
   void LoadDocumentFile(const core::String& fileName);
+  // Reads the whole file of a document shown from its start; nothing when none waits. Saving,
+  // exporting, printing, the page count and every command call it first.
+  void CompleteLoading();
+  bool LoadingPending() const { return pendingLoad_.has_value(); }
+  // The size of the start and the main part's size from which a DOCX shows its start first
+  // (DocsLoadDocumentStart; the window's own by default).
+  void SetDocumentStartSizes(int32_t blocks, int64_t minimumBytes) {
+    documentStartBlocks_ = blocks;
+    documentStartBytes_ = minimumBytes;
+  }
   // Writes the document to the file (the format follows the extension); false after the two
   // messages when it fails, the document then staying modified under its old name. Over the
   // file the document was read from, in its format, while the reader dropped some of its
@@ -161,6 +177,13 @@ class FormDocs : public platform::ui::Form {
   bool WriteDocumentFile(const core::String& fileName, bool exporting);
   // A new Docs tab for a merge into a new document: its document, or null.
   wp::DocumentModel* OpenMergeTarget();
+  // LoadDocumentFile once the file is to be read whole.
+  void LoadWholeDocumentFile(const core::String& fileName);
+  // The whole read of the document shown from its start, queued to run after what the UI
+  // thread does now (a paint).
+  void QueueCompleteLoading();
+  // Forgets the file waiting to be read whole (another document replaces it).
+  void DropPendingLoad();
 
   std::shared_ptr<wp::InternalRichTextDocumentServer> server_;
   std::unique_ptr<RichTextControl> control_;
@@ -174,6 +197,13 @@ class FormDocs : public platform::ui::Form {
   std::unique_ptr<DocsReportLink> reportLink_;
   uint64_t selectionToken_ = 0;
   bool building_ = true;
+  // The file of a document shown from its start, until it is read whole; the timer that reads
+  // it when no paint came first, and the key its queued read is withdrawn by.
+  std::optional<core::String> pendingLoad_;
+  platform::ui::Timer pendingLoadTimer_;
+  const int pendingLoadKey_ = 0;
+  int32_t documentStartBlocks_ = kDocsDocumentStartBlocks;
+  int64_t documentStartBytes_ = kDocsDocumentStartBytes;
 };
 
 }  // namespace qv::apps::docs

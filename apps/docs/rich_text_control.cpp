@@ -338,6 +338,10 @@ std::unique_ptr<wp::RichTextCommand> RichTextControl::CreateCommand(wp::RichText
 }
 
 void RichTextControl::RunCommand(wp::Command& command, wp::CommandSourceType source) {
+  if (BeforeCommand) {
+    auto before = BeforeCommand;
+    if (!before()) return;
+  }
   command.SetCommandSourceType(source);
   try {
     // A command reads the layout (the caret, scrolling) and may change the view.
@@ -364,6 +368,10 @@ bool RichTextControl::KeyDown(uint16_t key, uint32_t shift) {
     const bool findForward = binding.Create == &MakeKeyCommand<wp::FindAndSelectForwardCommand>;
     if (dialogs_ &&
         (findForward || binding.Create == &MakeKeyCommand<wp::FindAndSelectBackwardCommand>)) {
+      if (BeforeCommand) {
+        auto before = BeforeCommand;
+        if (!before()) return true;
+      }
       dialogs_->FindAgain(!findForward, *this);
       if (OnChanged) OnChanged();
       return true;

@@ -150,6 +150,10 @@ class RichTextControl : public wp::IRichTextControl,
   // Called after each command the control runs and at the end of its outermost update, so
   // that the host repaints and updates its status.
   std::function<void()> OnChanged;
+  // Called before each command the control runs (and before Find Again), while the host
+  // needs it; false drops the command. The window reads the whole file of a document it shows
+  // only the start of, and drops the command made over that start.
+  std::function<bool()> BeforeCommand;
 
   // wp::IRichTextControl.
   wp::RichTextView* ActiveView() const override { return view_.get(); }

@@ -269,6 +269,7 @@ core::Rect RichTextEditorViewAdapter::PageBounds(int32_t page) {
 }
 
 bool RichTextEditorViewAdapter::LayoutComplete() {
+  if (documentPending_) return false;
   wp::RichTextViewBase* view = View();
   return !view || view->LayoutComplete();
 }
@@ -323,6 +324,10 @@ void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
   placement.OriginY = -tile.Top;
   placement.Clip = {0, 0, canvas.Width(), canvas.Height()};
   painter_->PaintPage(*target, canvas, placement);
+  if (OnTilePainted) {
+    auto painted = OnTilePainted;
+    painted();
+  }
 }
 
 core::Rect RichTextEditorViewAdapter::CaretBounds() {

@@ -79,6 +79,11 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // After the widget was told of an edit, a selection change, pages laid out or a zoom, so
   // that the host's status bar follows.
   std::function<void()> OnUpdated;
+  // After a tile of a page was painted.
+  std::function<void()> OnTilePainted;
+  // While the document shown is only the start of the file being read, its layout is not
+  // complete (LayoutComplete false), whatever the pages of that start.
+  void SetDocumentPending(bool pending) { documentPending_ = pending; }
 
  private:
   // The view's pixels of a document point, and the document point of the view's (0, 0).
@@ -97,6 +102,7 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // The caret's place at the selection's end, also while text is selected; empty when not
   // laid out.
   core::Rect SelectionEndBounds();
+  bool documentPending_ = false;
 
   RichTextControl& control_;
   platform::ui::RichTextEditorView& widget_;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "apps/docs/docs_connector.h"
@@ -15,6 +17,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
+#include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
 #include "platform/ui/input_events.h"
 #include "shell/base_settings.h"
@@ -24,6 +27,7 @@
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::apps::docs {
@@ -159,6 +163,95 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
     EXPECT_FALSE(a->Enabled()) << core::U8(a->Caption());
   EXPECT_TRUE(form.Control().ReadOnly());
   EXPECT_FALSE(form.SaveCurrent());
+}
+
+// A DOCX of `paragraphs` paragraphs of about 300 characters, the last one "The last
+// paragraph."
+String WriteLongDocx(const test::TempDir& dir, const char16_t* name, int paragraphs) {
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  const String filler(280, u'x');
+  String text;
+  for (int i = 1; i < paragraphs; ++i)
+    text += u"Paragraph " + core::IntToStr(i) + u" " + filler + u"\r";
+  text += u"The last paragraph.";
+  static_cast<wp::PieceTable*>(model->MainPart())->InsertPlainText(0, text);
+  const String path = dir.File(name);
+  core::AtomicFileStream out(path);
+  model->SaveDocument(out, wp::RichTextDocumentFormat::OpenXml, path);
+  out.Commit();
+  return path;
+}
+
+int32_t FormDocsParagraphCount(FormDocs& form) {
+  return static_cast<wp::PieceTable*>(form.DocumentModel().MainPart())->Paragraphs().Count();
+}
+
+String FormDocsLastParagraphText(FormDocs& form) {
+  auto* story = static_cast<wp::PieceTable*>(form.DocumentModel().MainPart());
+  const wp::SimpleParagraph* last = story->Paragraphs().GetItem(story->Paragraphs().Count() - 1);
+  String text;
+  for (int32_t r = last->FirstRunIndex(); r < last->LastRunIndex(); ++r)
+    text += story->GetRunText(r);
+  return text;
+}
+
+// A long DOCX shows its start at once, read-only, with no page count and its layout not
+// complete; once that start is painted the whole file is read, as a direct read has it.
+// Whatever needs the whole document before that reads it first: a save writes the whole
+// document, a key typed on the start is dropped, the page count counts every page, and with
+// no paint the timer reads it.
+TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeedsIt) {
+  // At the window's sizes over a file a tenth of theirs.
+  constexpr int kParagraphs = 1400;
+  constexpr int32_t kStartBlocks = kDocsDocumentStartBlocks / 10;
+  constexpr int64_t kStartBytes = kDocsDocumentStartBytes / 10;
+  FormDocsFixture fixture;
+  const String path = WriteLongDocx(fixture.Dir(), u"long.docx", kParagraphs);
+  const String saved = fixture.Dir().File(u"saved.docx");
+  struct Case {
+    const char* name;
+    std::function<void(FormDocs&)> act;
+  };
+  const Case cases[] = {
+      {"painted",
+       [](FormDocs& form) {
+         EXPECT_GT(form.Editor().Render().Width(), 0);
+         EXPECT_GT(form.Editor().TilesPainted(), 0);
+         FormDocsFixture::Spin(20);
+       }},
+      {"saved", [&](FormDocs& form) { EXPECT_TRUE(form.SaveDocumentFile(saved)); }},
+      {"typed", [](FormDocs& form) { form.Editor().UserKey(0x41, 0, u"a"); }},
+      {"page count",
+       [](FormDocs& form) { EXPECT_TRUE(form.PageStatusText().starts_with(u"Page 1 of ")); }},
+      {"unpainted", [](FormDocs&) { FormDocsFixture::Spin(400); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FormDocsFixture window;
+    FormDocs& form = window.Form();
+    form.Editor().SetClientSize(800, 600);
+    form.SetDocumentStartSizes(kStartBlocks, kStartBytes);
+    window.Open(path);
+    ASSERT_TRUE(form.LoadingPending());
+    EXPECT_EQ(FormDocsParagraphCount(form), kStartBlocks);
+    EXPECT_TRUE(form.Control().ReadOnly());
+    EXPECT_FALSE(form.Adapter().LayoutComplete());
+    EXPECT_TRUE(form.StatusBar.SimpleText().empty());
+    c.act(form);
+    EXPECT_FALSE(form.LoadingPending());
+    EXPECT_EQ(FormDocsParagraphCount(form), kParagraphs);
+    EXPECT_EQ(FormDocsLastParagraphText(form), u"The last paragraph.");
+    EXPECT_FALSE(form.Control().ReadOnly());
+    EXPECT_FALSE(form.DocumentModel().Modified());
+    EXPECT_TRUE(window.dialogs.messages.empty());
+  }
+  // The saved file is the whole document.
+  FormDocsFixture reopened;
+  reopened.Form().SetDocumentStartSizes(kStartBlocks, kStartBytes);
+  reopened.Open(saved);
+  EXPECT_TRUE(reopened.Form().LoadingPending());
+  reopened.Form().CompleteLoading();
+  EXPECT_EQ(FormDocsParagraphCount(reopened.Form()), kParagraphs);
 }
 
 TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
