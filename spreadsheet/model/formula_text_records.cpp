@@ -122,7 +122,6 @@ std::unique_ptr<SpreadSheetFormulaParser> SpreadSheetFormulaAsTextInfoList::Crea
 
 SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
     std::unique_ptr<SpreadSheetFormulaAsTextInfo> item) {
-  if (item->Cell) cells_.insert(item->Cell);
   items_.push_back(std::move(item));
   return items_.back().get();
 }
@@ -174,26 +173,60 @@ void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
           core::Format(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)}));
   }
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
+  if (ResolveEachAlone(*parser, KeepStoredResults)) return;
   if (KeepStoredResults) TakeStoredResults();
-  for (auto& item : items_) item->ResolveReferences(*parser);
+  for (auto& item : items_)
+    if (item) item->ResolveReferences(*parser);
   if (KeepStoredResults) ApplyStoredResults();
 }
 
+bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser& parser,
+                                                        bool keepStoredResults) {
+  for (const auto& item : items_)
+    if (!item || item->IsShared || item->IsArray) return false;
+  struct StoredResult {
+    SpreadSheetCell* Cell;
+    core::Variant Value;
+    SpreadSheetFormulaErrorCode Error;
+  };
+  std::vector<StoredResult> stored;
+  for (auto& item : items_) {
+    if (keepStoredResults) item->TakeStoredResultFromCell();
+    item->ResolveReferences(parser);
+    if (keepStoredResults && item->HasStoredResult && item->Cell)
+      stored.push_back({item->Cell, std::move(item->StoredValue), item->StoredError});
+    item.reset();
+  }
+  // A record that fails to resolve throws before any result is given, as together.
+  for (StoredResult& result : stored)
+    if (SpreadSheetFormula* formula = result.Cell->GetAsFormula())
+      formula->SetStoredResult(result.Value, result.Error);
+  return true;
+}
+
 void SpreadSheetFormulaAsTextInfoList::TakeStoredResults() {
-  for (auto& item : items_) item->TakeStoredResultFromCell();
+  for (auto& item : items_)
+    if (item) item->TakeStoredResultFromCell();
 }
 
 void SpreadSheetFormulaAsTextInfoList::ApplyStoredResults() {
-  for (auto& item : items_) item->ApplyStoredResult();
+  for (auto& item : items_)
+    if (item) item->ApplyStoredResult();
 }
 
 void SpreadSheetFormulaAsTextInfoList::ResolveValues() {
-  for (auto& item : items_) item->ResolveValue();
+  for (auto& item : items_)
+    if (item) item->ResolveValue();
+}
+
+bool SpreadSheetFormulaAsTextInfoList::HasCell(const SpreadSheetCell* cell) const {
+  for (const auto& item : items_)
+    if (item && item->Cell == cell) return true;
+  return false;
 }
 
 void SpreadSheetFormulaAsTextInfoList::Clear() {
   items_.clear();
-  cells_.clear();
 }
 
 }  // namespace qv::sheet

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "core/geometry.h"
@@ -88,19 +87,27 @@ class SpreadSheetFormulaAsTextInfoList {
                                     const Area& reference, bool isShared, bool isArray,
                                     StringView formula);
   SpreadSheetFormulaAsTextInfo* AddFromStream(SpreadSheetCell* cell, Reader& reader);
-  bool HasCell(SpreadSheetCell* cell) const { return cells_.count(cell) != 0; }
+  // Whether a record (not yet freed) is for the cell; a walk over the records.
+  bool HasCell(const SpreadSheetCell* cell) const;
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
+  // Null for a record already resolved and freed (see ResolveEachAlone).
   SpreadSheetFormulaAsTextInfo* Items(int32_t index) const {
     return items_[static_cast<size_t>(index)].get();
   }
   void Clear();
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
+ protected:
+  // Where no record is shared or an array, none reaches another's cell: each record then
+  // takes its cell's stored result, is resolved and freed at once, so that a large sheet's
+  // records give their memory to its formulas; the stored results go to the formulas at
+  // the end, as after resolving them together. False (nothing done) for other lists.
+  bool ResolveEachAlone(SpreadSheetFormulaParser& parser, bool keepStoredResults);
+
  private:
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item);
   CustomSpreadSheet* spreadSheet_;
   std::vector<std::unique_ptr<SpreadSheetFormulaAsTextInfo>> items_;
-  std::unordered_set<const SpreadSheetCell*> cells_;
 };
 
 }  // namespace qv::sheet

@@ -202,6 +202,7 @@ std::unique_ptr<SpreadSheetFormulaParser> XLSXFormulaAsTextInfoList::CreateParse
 void XLSXFormulaAsTextInfoList::ResolveReferences() {
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
   // The values cached in the cells are the formulas' stored results.
+  if (sharedFormulas_.empty() && ResolveEachAlone(*parser, true)) return;
   TakeStoredResults();
   for (int32_t i = 0; i < Count(); ++i) {
     SpreadSheetFormulaAsTextInfo* info = Items(i);
