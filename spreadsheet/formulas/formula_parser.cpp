@@ -89,6 +89,7 @@ bool SpreadSheetFormulaParserIdentList::Find(StringView text, int32_t& position,
     const String& id = it->first;
     const int64_t end = int64_t{position} + static_cast<int64_t>(id.size()) - 1;
     if (position < 1 || end > finish || end > static_cast<int64_t>(text.size())) continue;
+    if (!id.empty() && text[static_cast<size_t>(position - 1)] != id[0]) continue;
     if (text.substr(static_cast<size_t>(position - 1), id.size()) != id) continue;
     data = it->second;
     position += static_cast<int32_t>(id.size());
@@ -264,8 +265,17 @@ SpreadSheetFormulaToken* SpreadSheetAbstractFormulaParser::ParseNextToken(int32_
     return nullptr;
   }
   const int32_t start = position;
-  SpreadSheetFormulaParserTokenList stack;
-  stack.reserve(4);
+  // A token's lexical stack, kept per nesting level (a function's parameters parse within
+  // it) so that no token allocates one.
+  if (tokenStackDepth_ == tokenStacks_.size())
+    tokenStacks_.push_back(std::make_unique<SpreadSheetFormulaParserTokenList>());
+  SpreadSheetFormulaParserTokenList& stack = *tokenStacks_[tokenStackDepth_];
+  stack.clear();
+  struct TokenStackLevel {
+    size_t& Depth;
+    explicit TokenStackLevel(size_t& depth) : Depth(depth) { ++Depth; }
+    ~TokenStackLevel() { --Depth; }
+  } level(tokenStackDepth_);
   int32_t stateId = 0;
   SpreadSheetFormulaToken* result = nullptr;
   while (!HasError()) {
@@ -363,15 +373,19 @@ SpreadSheetFormulaToken* SpreadSheetAbstractFormulaParser::ParseSequenceToRPN(
   int32_t end = finish;
   SpreadSheetFormulaToken* chain = ParseSequence(position, end, check);
   if (!chain) return nullptr;
-  std::vector<SpreadSheetFormulaToken*> tokens;
+  // The sequence is parsed: nothing below parses again, so the parser's own arrays serve.
+  std::vector<SpreadSheetFormulaToken*>& tokens = rpnTokens_;
+  std::vector<SpreadSheetFormulaToken*>& output = rpnOutput_;
+  std::vector<SpreadSheetFormulaToken*>& operators = rpnOperators_;
+  tokens.clear();
+  output.clear();
+  operators.clear();
   for (auto* t = chain; t; t = t->Next()) tokens.push_back(t);
   for (auto* t : tokens) SpreadSheetFormulaToken::ExtractFromList(t);
   const auto isPrefix = [](SpreadSheetFormulaToken* t) {
     auto* op = dynamic_cast<SpreadSheetFormulaOperationToken*>(t);
     return op && (op->Operation() == Op::opUplus || op->Operation() == Op::opUminus);
   };
-  std::vector<SpreadSheetFormulaToken*> output, operators;
-  output.reserve(tokens.size());
   for (auto* t : tokens) {
     const int32_t priority = t->Priority();
     if (priority < 0) {

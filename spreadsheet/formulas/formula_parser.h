@@ -186,6 +186,11 @@ class SpreadSheetAbstractFormulaParser {
   uint64_t breakMask_[2] = {0, 0};
   core::String breakMaskChars_;
   bool breakMaskReady_ = false;
+  // Arrays reused from token to token: the lexical stacks of the nesting levels, and the
+  // reverse Polish ordering's.
+  std::vector<std::unique_ptr<SpreadSheetFormulaParserTokenList>> tokenStacks_;
+  size_t tokenStackDepth_ = 0;
+  std::vector<SpreadSheetFormulaToken*> rpnTokens_, rpnOutput_, rpnOperators_;
 };
 
 // The controllers, creators, known operations and errors and the default state table.

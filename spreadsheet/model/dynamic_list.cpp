@@ -11,6 +11,8 @@ namespace {
 // Chunks split above this size, so an insertion moves at most this many pointers.
 constexpr size_t kDynamicListChunkSize = 512;
 constexpr size_t kDynamicListFirstChunkRoom = 4;
+// Up to this many items a list walks its links instead of keeping chunks.
+constexpr size_t kDynamicListWalkLimit = 16;
 }  // namespace
 
 DynamicListItem::~DynamicListItem() {
@@ -33,7 +35,28 @@ void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) con
   position = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), index) - keys.begin());
 }
 
+DynamicListItem* DynamicItemList::WalkTo(int32_t index) const {
+  DynamicListItem* item = first_;
+  while (item && item->index_ < index) item = item->next_;
+  return item;
+}
+
 void DynamicItemList::IndexInsert(DynamicListItem* item) {
+  if (!indexed_) {
+    // The item is linked already; the count does not hold it yet.
+    if (itemCount_ + 1 <= kDynamicListWalkLimit) return;
+    indexed_ = true;
+    chunks_.emplace_back();
+    Chunk& chunk = chunks_.back();
+    chunk.Keys.reserve(kDynamicListChunkSize);
+    chunk.Items.reserve(kDynamicListChunkSize);
+    for (DynamicListItem* linked = first_; linked; linked = linked->next_) {
+      chunk.Keys.push_back(linked->index_);
+      chunk.Items.push_back(linked);
+    }
+    chunkLast_.push_back(chunk.Keys.back());
+    return;
+  }
   if (chunks_.empty()) {
     chunks_.emplace_back();
     chunkLast_.push_back(item->index_);
@@ -85,6 +108,7 @@ void DynamicItemList::IndexInsert(DynamicListItem* item) {
 }
 
 void DynamicItemList::IndexRemove(DynamicListItem* item) {
+  if (!indexed_) return;
   size_t c, p;
   Locate(item->index_, c, p);
   if (c >= chunks_.size() || p >= chunks_[c].Items.size() || chunks_[c].Items[p] != item)
@@ -133,6 +157,10 @@ DynamicListItem* DynamicItemList::GetItem(int32_t index) {
     if (cursor_->prev_ && cursor_->prev_->index_ == index) return cursor_ = cursor_->prev_;
   }
   if (last_->index_ == index) return cursor_ = last_;
+  if (!indexed_) {
+    DynamicListItem* at = WalkTo(index);
+    return at && at->index_ == index ? cursor_ = at : nullptr;
+  }
   size_t c, p;
   Locate(index, c, p);
   if (c < chunks_.size() && chunks_[c].Keys[p] == index) return cursor_ = chunks_[c].Items[p];
@@ -141,9 +169,14 @@ DynamicListItem* DynamicItemList::GetItem(int32_t index) {
 
 DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   if (!first_) return nullptr;
-  size_t c, p;
-  Locate(index, c, p);
-  DynamicListItem* at = c < chunks_.size() ? chunks_[c].Items[p] : nullptr;
+  DynamicListItem* at = nullptr;
+  if (indexed_) {
+    size_t c, p;
+    Locate(index, c, p);
+    at = c < chunks_.size() ? chunks_[c].Items[p] : nullptr;
+  } else {
+    at = WalkTo(index);
+  }
   if (forward) return at;
   if (at && at->index_ == index) return at;
   return at ? at->prev_ : last_;
@@ -211,8 +244,8 @@ void DynamicItemList::ForEach(const std::function<void(DynamicListItem*)>& proc,
 
 void DynamicItemList::ShiftIndexes(int32_t from, int32_t delta) {
   if (delta == 0 || !first_) return;
-  size_t chunk, position;
-  Locate(from, chunk, position);  // the first shifted item, by the old indexes
+  size_t chunk = chunks_.size(), position = 0;
+  if (indexed_) Locate(from, chunk, position);  // the first shifted item, by the old indexes
   if (delta > 0) {
     for (DynamicListItem* item = last_; item && item->index_ >= from; item = item->prev_)
       item->ShiftIndex(delta);
@@ -234,6 +267,7 @@ void DynamicItemList::Clear() {
   first_ = last_ = cursor_ = nullptr;
   chunks_.clear();
   chunkLast_.clear();
+  indexed_ = false;
   itemCount_ = 0;
   while (item) {
     DynamicListItem* next = item->next_;

@@ -87,7 +87,9 @@ class DynamicItemList {
   virtual void FreeItem(DynamicListItem* item) { delete item; }
 
  private:
-  // Sorted runs of the items with their indexes beside them, so a search reads no item.
+  // Sorted runs of the items with their indexes beside them, so a search reads no item. A
+  // list of a few items (a row's cells, mostly) has none: a walk along its links is as
+  // quick, and a sheet's rows do not each carry four small arrays.
   struct Chunk {
     std::vector<int32_t> Keys;
     std::vector<DynamicListItem*> Items;
@@ -96,6 +98,8 @@ class DynamicItemList {
   void Locate(int32_t index, size_t& chunk, size_t& position) const;
   void IndexInsert(DynamicListItem* item);
   void IndexRemove(DynamicListItem* item);
+  // Without chunks: the first item whose index is at or above `index`, null when none.
+  DynamicListItem* WalkTo(int32_t index) const;
   void Link(DynamicListItem* item, DynamicListItem* before);
   void Unlink(DynamicListItem* item);
 
@@ -106,6 +110,7 @@ class DynamicItemList {
   size_t itemCount_ = 0;
   std::vector<Chunk> chunks_;
   std::vector<int32_t> chunkLast_;  // the last index of each chunk
+  bool indexed_ = false;            // the chunks hold every item
 };
 
 }  // namespace qv::sheet

@@ -269,27 +269,40 @@ void SpreadSheetCSVWriter::WriteCell(int32_t /*row*/, int32_t column, SpreadShee
                                      int32_t /*sourceColumn*/, int32_t /*sourceRow*/) {
   if (column > 0) WriteString(StringView(&Settings.ValueSeparator, 1));
   if (!cell) return;
-  String text;
-  GetCellText(*cell, text);
-  WriteString(text);
+  // One buffer for every cell's text.
+  GetCellText(*cell, cellText_);
+  WriteString(cellText_);
 }
 
 void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
   const SpreadSheetCSVFormatExportSettings& exportSettings = Settings.Export();
   const char16_t q = Settings.Quote;
-  const String value = exportSettings.UseDisplayValues ? cell.DisplayText() : cell.GetAsString();
-  text.clear();
-  text.reserve(value.size() + 2);
+  String stored;
+  // The shown text is read where the cell keeps it, without a copy.
+  const String& value = exportSettings.UseDisplayValues ? cell.DisplayValue().FormattedValue.Text
+                                                        : (stored = cell.GetAsString());
   bool special = false;
+  size_t quotes = 0;
   for (char16_t c : value) {
-    text += c;
-    if (c == q) text += q;
+    if (c == q) ++quotes;
     if (c == u'\r' || c == u'\n' || c == Settings.ValueSeparator) special = true;
+  }
+  text.clear();
+  text.reserve(value.size() + quotes + 2);
+  if (quotes == 0) {
+    text.append(value);
+  } else {
+    for (char16_t c : value) {
+      text += c;
+      if (c == q) text += q;
+    }
   }
   const SpreadSheetCellDataType type =
       exportSettings.UseDisplayValues ? cell.DisplayValueDataType() : cell.DataType();
-  if ((exportSettings.QuoteStringValues && type == SpreadSheetCellDataType::cdtString) || special)
-    text = q + text + q;
+  if ((exportSettings.QuoteStringValues && type == SpreadSheetCellDataType::cdtString) || special) {
+    text.insert(text.begin(), q);
+    text.push_back(q);
+  }
 }
 
 // ---- The format -----------------------------------------------------------------------------

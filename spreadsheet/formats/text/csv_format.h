@@ -114,6 +114,9 @@ class SpreadSheetCSVWriter : public SpreadSheetCustomTextFormatWriter {
   void WriteCell(int32_t row, int32_t column, SpreadSheetCell* cell, int32_t sourceColumn,
                  int32_t sourceRow) override;
   virtual void GetCellText(SpreadSheetCell& cell, String& text);
+
+ private:
+  String cellText_;
 };
 
 class SpreadSheetCSVFormat final : public SpreadSheetCustomFormat {

@@ -1,0 +1,80 @@
+// The sparse index list against a sorted set: lookups, nearest items, insertion, removal and
+// index shifts, while the list grows past the size where it starts keeping its chunks and
+// shrinks again.
+#include "spreadsheet/model/dynamic_list.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace qv::sheet {
+namespace {
+
+class PlainDynamicList final : public DynamicItemList {
+ public:
+  ~PlainDynamicList() override { Clear(); }
+
+ protected:
+  DynamicListItem* CreateItem(int32_t index) override { return new DynamicListItem(this, index); }
+};
+
+void ExpectSameItems(PlainDynamicList& list, const std::set<int32_t>& model) {
+  std::vector<int32_t> walked;
+  for (DynamicListItem* item = list.FirstItem(); item; item = item->NextItem())
+    walked.push_back(item->Index());
+  ASSERT_EQ(walked, std::vector<int32_t>(model.begin(), model.end()));
+  ASSERT_EQ(list.ItemCount(), model.size());
+}
+
+TEST(DynamicItemListWalk, AgreesWithASortedSetAcrossItsChunkSize) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    PlainDynamicList list;
+    std::set<int32_t> model;
+    const int32_t span = round % 2 ? 60 : 2000;
+    for (int step = 0; step < 400; ++step) {
+      const int32_t index = static_cast<int32_t>(random() % span);
+      const unsigned action = random() % 10;
+      // Grow in the first half of a round, shrink in the second.
+      if (action < (step < 200 ? 5u : 2u)) {
+        DynamicListItem* item = list.ItemNeeded(index);
+        ASSERT_EQ(item->Index(), index);
+        model.insert(index);
+      } else if (action < 6) {
+        DynamicListItem* item = list.GetItem(index);
+        ASSERT_EQ(item != nullptr, model.count(index) == 1) << index;
+        if (item) {
+          delete item;
+          model.erase(index);
+        }
+      } else if (action < 8) {
+        DynamicListItem* forward = list.FindNearest(index, true);
+        const auto above = model.lower_bound(index);
+        ASSERT_EQ(forward ? forward->Index() : -1, above == model.end() ? -1 : *above);
+        DynamicListItem* backward = list.FindNearest(index, false);
+        const auto upper = model.upper_bound(index);
+        ASSERT_EQ(backward ? backward->Index() : -1,
+                  upper == model.begin() ? -1 : *std::prev(upper));
+      } else if (action < 9) {
+        // Up by one from the index, or down by one where the index below is free.
+        const bool down = !model.count(index - 1) && index > 0;
+        const int32_t delta = down ? -1 : 1;
+        list.ShiftIndexes(index, delta);
+        std::set<int32_t> shifted;
+        for (int32_t i : model) shifted.insert(i >= index ? i + delta : i);
+        model = std::move(shifted);
+      } else {
+        DynamicListItem* item = list.GetItem(index);
+        ASSERT_EQ(item ? item->Index() : -1, model.count(index) ? index : -1);
+      }
+      ExpectSameItems(list, model);
+      for (int32_t i : model) ASSERT_NE(list.GetItem(i), nullptr) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::sheet
