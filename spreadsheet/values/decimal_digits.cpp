@@ -15,6 +15,23 @@ void DigitBuffer::Load(double value) {
   Length = 0;
   if (!std::isfinite(value) || value == 0) return;
   Negative = value < 0;
+  const double magnitude = std::fabs(value);
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    // A whole number of up to 15 digits is its own 15 significant digits: no rounding, and
+    // no text to read them from.
+    uint64_t whole = static_cast<uint64_t>(magnitude);
+    int8_t reversed[kSignificant];
+    int count = 0;
+    for (; whole > 0; whole /= 10) reversed[count++] = static_cast<int8_t>(whole % 10);
+    int last = -1;
+    for (int i = 0; i < count; ++i) {
+      Digits[i] = reversed[count - 1 - i];
+      if (Digits[i] != 0) last = i;
+    }
+    Point = count;
+    Length = last + 1 > Point ? last + 1 : Point;
+    return;
+  }
   char text[40];
   const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
                                     std::chars_format::scientific, kSignificant - 1);
