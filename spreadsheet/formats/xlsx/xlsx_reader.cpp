@@ -156,8 +156,12 @@ void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetI
                                            StringView text, const Area& reference,
                                            int32_t sharedIndex, bool isArray) {
   if (!text.empty()) {
-    String formula = text[0] == u'=' ? String(text) : u"=" + String(text);
-    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, formula, reference, false, isArray));
+    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, u"", reference, false, isArray));
+    // The text is made once, in the record.
+    String& formula = info->Formula;
+    formula.reserve(text.size() + 1);
+    if (text[0] != u'=') formula.push_back(u'=');
+    formula.append(text);
     info->SheetIndex = sheetIndex;
     if (sharedIndex >= 0) {
       info->SharedIndex = sharedIndex;
