@@ -151,16 +151,13 @@ bool PDFPageCanvas::WritePath(const pg::CanvasPath& path) {
       out.WriteMoveTo(o.X, o.Y);
     }
     switch (v) {
-      case Verb::Move: {
-        const PDFContentPoint p = PagePoint(pts[k].X, pts[k].Y);
-        out.WriteMoveTo(p.X, p.Y);
-        ++k;
-        current = true;
-        break;
-      }
+      case Verb::Move:
       case Verb::Line: {
         const PDFContentPoint p = PagePoint(pts[k].X, pts[k].Y);
-        out.WriteLineTo(p.X, p.Y);
+        if (v == Verb::Move)
+          out.WriteMoveTo(p.X, p.Y);
+        else
+          out.WriteLineTo(p.X, p.Y);
         ++k;
         current = true;
         break;
