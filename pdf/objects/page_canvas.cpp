@@ -210,4 +210,127 @@ void PDFPageCanvas::ClipToPath(const pg::CanvasPath& path, pg::FillRule rule) {
   Operators().WriteClip(rule == pg::FillRule::EvenOdd);
 }
 
+void PDFPageCanvas::WriteSaveState() {
+  Operators().WriteOperator("q");
+  ++savedStates_;
+}
+
+void PDFPageCanvas::WriteRestoreState() {
+  if (savedStates_ <= 0) return;
+  Operators().WriteOperator("Q");
+  --savedStates_;
+}
+
+void PDFPageCanvas::IntersectClipRect(const core::Rect& rect) {
+  pg::CanvasPath path;
+  path.AddRectangle(rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
+  ClipToPath(path, pg::FillRule::NonZero);
+}
+
+void PDFPageCanvas::BeginPath() {
+  pathOpen_ = true;
+  path_.Clear();
+}
+
+void PDFPageCanvas::SelectClipPath() {
+  pathOpen_ = false;
+  ClipToPath(path_, pg::FillRule::EvenOdd);
+  path_.Clear();
+}
+
+// ---------------------------------------------------------------- integer shapes
+
+namespace {
+
+// A platform colour (0x00BBGGRR) as an opaque paint.
+pg::Paint OpaquePaintOf(uint32_t color) {
+  pg::Paint paint;
+  paint.Argb = 0xFF000000u | ((color >> 16) & 0xFF) | (color & 0xFF00) | ((color & 0xFF) << 16);
+  return paint;
+}
+
+}  // namespace
+
+pg::LineStyle PDFPageCanvas::IntegerLine() const {
+  pg::LineStyle line;
+  line.Width = std::max(1, pen_.Width);
+  line.Cap = !pen_.Geometric || pen_.EndCap == pg::PenEndCap::Round ? pg::LineCap::Round
+             : pen_.EndCap == pg::PenEndCap::Square                 ? pg::LineCap::Square
+                                                                    : pg::LineCap::Butt;
+  line.Join = pg::LineJoin::Round;
+  const double unit = pen_.Geometric ? line.Width : 1.0;
+  if (!pen_.UserDash.empty() && pen_.Geometric)
+    for (int32_t d : pen_.UserDash) line.Dashes.push_back(d);
+  else
+    for (int32_t d : pg::CosmeticDashPattern(pen_.Style)) line.Dashes.push_back(d * unit);
+  return line;
+}
+
+void PDFPageCanvas::IntegerShape(const pg::CanvasPath& path, bool fill) {
+  if (pathOpen_) {
+    path_.Append(path);
+    return;
+  }
+  if (fill && brush_.Style != pg::BrushStyle::Clear)
+    FillPath(path, pg::FillRule::EvenOdd, OpaquePaintOf(brush_.Color));
+  if (pen_.Style != pg::PenStyle::Clear) StrokePath(path, IntegerLine(), OpaquePaintOf(pen_.Color));
+}
+
+void PDFPageCanvas::LineTo(int32_t x, int32_t y) {
+  pg::CanvasPath path;
+  path.MoveTo(penPos_.X, penPos_.Y);
+  path.LineTo(x, y);
+  IntegerShape(path, false);
+  penPos_ = {x, y};
+}
+
+void PDFPageCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  pg::CanvasPath path;
+  path.AddRectangle(left, top, double(right) - left, double(bottom) - top);
+  IntegerShape(path, true);
+}
+
+void PDFPageCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                              int32_t radiusX, int32_t radiusY) {
+  const double l = std::min(left, right), r = std::max(left, right);
+  const double t = std::min(top, bottom), b = std::max(top, bottom);
+  const double rx = std::min<double>(std::abs(radiusX), (r - l) / 2);
+  const double ry = std::min<double>(std::abs(radiusY), (b - t) / 2);
+  const double k = 1 - 0.55228474983079339840;
+  pg::CanvasPath path;
+  path.MoveTo(l + rx, t);
+  path.LineTo(r - rx, t);
+  path.CurveTo(r - k * rx, t, r, t + k * ry, r, t + ry);
+  path.LineTo(r, b - ry);
+  path.CurveTo(r, b - k * ry, r - k * rx, b, r - rx, b);
+  path.LineTo(l + rx, b);
+  path.CurveTo(l + k * rx, b, l, b - k * ry, l, b - ry);
+  path.LineTo(l, t + ry);
+  path.CurveTo(l, t + k * ry, l + k * rx, t, l + rx, t);
+  path.Close();
+  IntegerShape(path, true);
+}
+
+void PDFPageCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  const int32_t rx = std::abs(right - left) / 2, ry = std::abs(bottom - top) / 2;
+  PDFPageCanvas::RoundRect(left, top, right, bottom, rx, ry);
+}
+
+void PDFPageCanvas::Polygon(std::span<const core::Point> points) {
+  if (points.empty()) return;
+  pg::CanvasPath path;
+  path.MoveTo(points[0].X, points[0].Y);
+  for (size_t i = 1; i < points.size(); ++i) path.LineTo(points[i].X, points[i].Y);
+  path.Close();
+  IntegerShape(path, true);
+}
+
+void PDFPageCanvas::Polyline(std::span<const core::Point> points) {
+  if (points.size() < 2) return;
+  pg::CanvasPath path;
+  path.MoveTo(points[0].X, points[0].Y);
+  for (size_t i = 1; i < points.size(); ++i) path.LineTo(points[i].X, points[i].Y);
+  IntegerShape(path, false);
+}
+
 }  // namespace qv::pdf

@@ -84,12 +84,40 @@ class PDFOperatorWriter {
   PDFOperatorStyle style_;
 };
 
-// The platform canvas of a PDF writer: paths become path operators through the canvas's
-// own map to page space, a path clip is that path, and a path bracket is recorded by the
-// derived canvas while it is open.
+// The platform canvas of a PDF writer. By default it clips by paths (each saved clip a
+// "q" that RestoreClip closes) and draws the integer shapes as paths, recorded while a path
+// bracket is open, else filled with the brush and outlined with the pen through the derived
+// canvas's FillPath and StrokePath; paths become path operators through the canvas's own map
+// to page space. A canvas that clips by regions overrides the clip and the bracket, one with
+// shapes of its own the shapes.
 class PDFPageCanvas : public platform::graphics::Canvas {
  public:
+  // The graphics states saved and not yet restored; "Q" is written only for one of them.
+  int32_t SavedStates() const { return savedStates_; }
+  void WriteSaveState();
+  void WriteRestoreState();
+
+  void SaveClip() override { WriteSaveState(); }
+  void RestoreClip() override { WriteRestoreState(); }
+  void IntersectClipRect(const core::Rect& rect) override;
+  void ClipPath(const platform::graphics::CanvasPath& path,
+                platform::graphics::FillRule rule) override {
+    ClipToPath(path, rule);
+  }
+  void BeginPath() override;
   void EndPath() override { pathOpen_ = false; }
+  // The recorded path, even-odd, as the clip.
+  void SelectClipPath() override;
+
+  void LineTo(int32_t x, int32_t y) override;
+  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
+                 int32_t radiusY) override;
+  // A rounded rectangle of half the box's sides as radii.
+  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+  void Polygon(std::span<const core::Point> points) override;
+  void Polyline(std::span<const core::Point> points) override;
+
   void XorRect(const core::Rect&, uint32_t) override {}
   bool CanAlphaBlend() const override { return true; }
   // The mask's runs of set bits, row by row, as one-unit-high rectangles.
@@ -108,8 +136,18 @@ class PDFPageCanvas : public platform::graphics::Canvas {
   bool WritePath(const platform::graphics::CanvasPath& path);
   // The path (an empty one clips everything away) as the clip.
   void ClipToPath(const platform::graphics::CanvasPath& path, platform::graphics::FillRule rule);
+  // The pen of an integer shape as a line style.
+  platform::graphics::LineStyle IntegerLine() const;
+  // An integer shape: recorded inside a path bracket, else filled (when `fill`) with the
+  // brush and outlined with the pen.
+  void IntegerShape(const platform::graphics::CanvasPath& path, bool fill);
 
   bool pathOpen_ = false;
+  // The shapes recorded since BeginPath.
+  platform::graphics::CanvasPath path_;
+
+ private:
+  int32_t savedStates_ = 0;
 };
 
 }  // namespace qv::pdf

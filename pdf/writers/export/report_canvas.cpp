@@ -542,20 +542,20 @@ void PSPDFReportRenderCanvas::EndCustomDraw() {
 
 void PSPDFReportRenderCanvas::BeginPath() {
   pathOpen_ = true;
-  path_ = Region();
+  pathRegion_ = Region();
 }
 
 bool PSPDFReportRenderCanvas::RecordPath(const core::Rect& box) {
   if (!pathOpen_) return false;
   core::Rect b{std::min(box.Left, box.Right), std::min(box.Top, box.Bottom),
                std::max(box.Left, box.Right), std::max(box.Top, box.Bottom)};
-  if (!RectEmpty(b)) path_.Combine(RegionOf(b), RegionCombineMode::Or);
+  if (!RectEmpty(b)) pathRegion_.Combine(RegionOf(b), RegionCombineMode::Or);
   return true;
 }
 
 void PSPDFReportRenderCanvas::SelectClipPath() {
   pathOpen_ = false;
-  IntersectClipRgnEx(path_);
+  IntersectClipRgnEx(pathRegion_);
 }
 
 namespace {

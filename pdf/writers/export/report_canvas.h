@@ -268,7 +268,8 @@ class PSPDFReportRenderCanvas : public PDFPageCanvas {
   PSPDFGlyphRunFont* GlyphRunFontOf(const platform::graphics::GlyphOutlineFace& face);
   const platform::graphics::GlyphOutlineFace* lastGlyphFace_ = nullptr;
   PSPDFGlyphRunFont* lastGlyphFont_ = nullptr;
-  platform::graphics::Region path_;
+  // The boxes of the shapes recorded since BeginPath.
+  platform::graphics::Region pathRegion_;
   core::Rect customDrawBounds_;
   std::unique_ptr<platform::graphics::GraphicMetafile> customDrawMetaFile_;
   std::unique_ptr<platform::graphics::MetafileCanvas> customDrawMetaFileCanvas_;

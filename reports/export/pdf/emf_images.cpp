@@ -67,11 +67,11 @@ void EMFtoPDFCanvas::PlaceImage(platform::imaging::Bitmap bitmap,
   // The helper writes each distinct image once (its key is the digest of the encoded
   // image), with a soft mask when it carries alpha, and lists it among the page's images.
   const int32_t index = poh_.OutImage(graphic);
-  Writeq();
+  WriteSaveState();
   Line(Num(3, a) + ' ' + Num(3, b) + ' ' + Num(3, c) + ' ' + Num(3, d) + ' ' +
        Num(precision_, origin.X) + ' ' + Num(precision_, origin.Y) + " cm");
   CrLfLine("/Im" + std::to_string(index) + " Do");
-  WriteQ();
+  WriteRestoreState();
 }
 
 void EMFtoPDFCanvas::DrawImage(const platform::imaging::Bitmap& bitmap,

@@ -90,7 +90,7 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   for (double a : run.Advances) advance += a;
   const long double w = advance * k, h = size;
 
-  Writeq();
+  WriteSaveState();
   if (run.Options & platform::graphics::Canvas::kTextOutClipped) IntersectClipRect(run.ClipRect);
   if (run.Opaque && run.Rotation % 3600 == 0 && advance > 0) {
     Line(poh_.Color2Fill(run.BackgroundColor & 0xFFFFFF));
@@ -107,7 +107,7 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   }
   if (poh_.IsBBoxReleative()) {
     Line("/Tx BMC");
-    Writeq();
+    WriteSaveState();
   }
   PDFFont& pdfFont = GetObjFont(poh_, *fonts_, font, partialEmbedding_);
   if (!textFamily_.empty() && !core::AsciiEqualsIgnoreCase(run.Font.Name, textFamily_))
@@ -162,7 +162,7 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
   Line("ET");
   if (poh_.IsBBoxReleative()) {
     Line("EMC");
-    WriteQ();
+    WriteRestoreState();
   }
   if (run.Font.Underline || run.Font.StrikeOut) {
     Line("[] 0 d");
@@ -176,7 +176,7 @@ void EMFtoPDFCanvas::DrawTextRun(const platform::graphics::CanvasTextRun& run) {
     if (run.Font.Underline) stroke(at.Y - 0.12L * h, 0.08L * h);
     if (run.Font.StrikeOut) stroke(at.Y + 0.28L * h, 0.05656908499505021L * h);
   }
-  WriteQ();
+  WriteRestoreState();
 }
 
 PDFFont* EMFtoPDFCanvas::GlyphTextFont(const platform::graphics::GlyphOutlineFace& face) {
@@ -246,7 +246,7 @@ void EMFtoPDFCanvas::DrawGlyphText(const platform::graphics::GlyphOutlineFace& f
   const long double a = kx_ * m.M11, b = -ky_ * m.M12, c = -kx_ * m.M21, d = ky_ * m.M22;
   const ExportPointF origin = ToPDF(m.Dx, m.Dy);
   const long double em = std::sqrt(std::fabs(a * d - b * c));
-  Writeq();
+  WriteSaveState();
   WriteFillPaint(paint);
   if (bold) {
     const uint32_t argb = paint.Argb;
@@ -280,7 +280,7 @@ void EMFtoPDFCanvas::DrawGlyphText(const platform::graphics::GlyphOutlineFace& f
     g = end;
   }
   Line("ET");
-  WriteQ();
+  WriteRestoreState();
 }
 
 void EMFtoPDFCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {

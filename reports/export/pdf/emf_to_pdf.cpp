@@ -94,7 +94,7 @@ class EMFtoPDFPlayer : public pg::EmfCanvasPlayer {
 struct ClosesSavedStates {
   EMFtoPDFCanvas& Canvas;
   ~ClosesSavedStates() {
-    while (Canvas.QBalance() > 0) Canvas.WriteQ();
+    while (Canvas.SavedStates() > 0) Canvas.WriteRestoreState();
   }
 };
 
@@ -134,17 +134,6 @@ EMFtoPDFCanvas::EMFtoPDFCanvas(core::Stream& out, const PDFRectF& pdfRect, PDFOb
 
 void EMFtoPDFCanvas::CommentLine(std::string_view message) {
   CrLfLine("%--" + std::string(message));
-}
-
-void EMFtoPDFCanvas::Writeq() {
-  Line("q");
-  ++qQBalance_;
-}
-
-void EMFtoPDFCanvas::WriteQ() {
-  if (qQBalance_ <= 0) return;
-  Line("Q");
-  --qQBalance_;
 }
 
 ExportPointF EMFtoPDFCanvas::ToPDF(double x, double y) const {
@@ -209,11 +198,11 @@ void EMFtoPDFCanvas::WriteFillPaint(const pg::Paint& paint) {
 void EMFtoPDFCanvas::FillPath(const pg::CanvasPath& path, pg::FillRule rule,
                               const pg::Paint& paint) {
   if (forceNullBrush_ || EmfPdfDegenerate(path)) return;
-  Writeq();
+  WriteSaveState();
   WriteFillPaint(paint);
   WritePath(path);
   Line(rule == pg::FillRule::EvenOdd ? "f*" : "f");
-  WriteQ();
+  WriteRestoreState();
 }
 
 void EMFtoPDFCanvas::StrokePath(const pg::CanvasPath& path, const pg::LineStyle& style,
@@ -226,7 +215,7 @@ void EMFtoPDFCanvas::StrokePath(const pg::CanvasPath& path, const pg::LineStyle&
     width = 1;
     k *= pixelUnits_;
   }
-  Writeq();
+  WriteSaveState();
   std::string dash = "[";
   for (size_t i = 0; i < style.Dashes.size(); ++i)
     dash += (i ? " " : "") + Num(3, style.Dashes[i] * k);
@@ -248,138 +237,19 @@ void EMFtoPDFCanvas::StrokePath(const pg::CanvasPath& path, const pg::LineStyle&
     Line("2 j");
   WritePath(path);
   Line("S");
-  WriteQ();
+  WriteRestoreState();
 }
 
-void EMFtoPDFCanvas::ClipPath(const pg::CanvasPath& path, pg::FillRule rule) {
-  ClipToPath(path, rule);
-}
-
-void EMFtoPDFCanvas::SaveClip() {
-  Writeq();
-}
-
-void EMFtoPDFCanvas::RestoreClip() {
-  WriteQ();
-}
-
-void EMFtoPDFCanvas::IntersectClipRect(const core::Rect& rect) {
-  pg::CanvasPath path;
-  path.AddRectangle(rect.Left, rect.Top, std::max(0, rect.Width()), std::max(0, rect.Height()));
-  ClipPath(path, pg::FillRule::NonZero);
-}
-
-// ---------------------------------------------------------------- integer shapes
-
-pg::LineStyle EMFtoPDFCanvas::IntegerLine() const {
-  pg::LineStyle line;
-  line.Width = std::max(1, pen_.Width);
-  line.Cap = !pen_.Geometric || pen_.EndCap == pg::PenEndCap::Round ? pg::LineCap::Round
-             : pen_.EndCap == pg::PenEndCap::Square                 ? pg::LineCap::Square
-                                                                    : pg::LineCap::Butt;
-  line.Join = pg::LineJoin::Round;
-  const double unit = pen_.Geometric ? line.Width : 1.0;
-  if (!pen_.UserDash.empty() && pen_.Geometric)
-    for (int32_t d : pen_.UserDash) line.Dashes.push_back(d);
-  else
-    for (int32_t d : pg::CosmeticDashPattern(pen_.Style)) line.Dashes.push_back(d * unit);
-  return line;
-}
-
-void EMFtoPDFCanvas::IntegerShape(const pg::CanvasPath& path, bool fill) {
-  if (pathOpen_) {
-    path_.Append(path);
-    return;
-  }
-  if (fill && brush_.Style != pg::BrushStyle::Clear) {
-    pg::Paint paint;
-    paint.Argb = 0xFF000000u | EmfPdfColorRef(brush_.Color);
-    FillPath(path, pg::FillRule::EvenOdd, paint);
-  }
-  if (pen_.Style != pg::PenStyle::Clear) {
-    pg::Paint paint;
-    paint.Argb = 0xFF000000u | EmfPdfColorRef(pen_.Color);
-    StrokePath(path, IntegerLine(), paint);
-  }
-}
-
-void EMFtoPDFCanvas::LineTo(int32_t x, int32_t y) {
-  pg::CanvasPath path;
-  path.MoveTo(penPos_.X, penPos_.Y);
-  path.LineTo(x, y);
-  const bool fill = false;
-  IntegerShape(path, fill);
-  penPos_ = {x, y};
-}
+// ---------------------------------------------------------------- rectangles and masks
 
 void EMFtoPDFCanvas::FillRect(const core::Rect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0 || brush_.Style == pg::BrushStyle::Clear) return;
-  Writeq();
+  WriteSaveState();
   Line(poh_.Color2Fill(brush_.Color & 0xFFFFFF));
   const ExportPointF p = ToPDF(rect.Left, rect.Bottom);
   operators_.WriteRectangle(p.X, p.Y, rect.Width() * kx_, rect.Height() * ky_);
   Line("f");
-  WriteQ();
-}
-
-void EMFtoPDFCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  pg::CanvasPath path;
-  path.AddRectangle(left, top, double(right) - left, double(bottom) - top);
-  IntegerShape(path, true);
-}
-
-void EMFtoPDFCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                               int32_t radiusX, int32_t radiusY) {
-  const double l = std::min(left, right), r = std::max(left, right);
-  const double t = std::min(top, bottom), b = std::max(top, bottom);
-  const double rx = std::min<double>(std::abs(radiusX), (r - l) / 2);
-  const double ry = std::min<double>(std::abs(radiusY), (b - t) / 2);
-  const double k = 1 - 0.55228474983079339840;
-  pg::CanvasPath path;
-  path.MoveTo(l + rx, t);
-  path.LineTo(r - rx, t);
-  path.CurveTo(r - k * rx, t, r, t + k * ry, r, t + ry);
-  path.LineTo(r, b - ry);
-  path.CurveTo(r, b - k * ry, r - k * rx, b, r - rx, b);
-  path.LineTo(l + rx, b);
-  path.CurveTo(l + k * rx, b, l, b - k * ry, l, b - ry);
-  path.LineTo(l, t + ry);
-  path.CurveTo(l, t + k * ry, l + k * rx, t, l + rx, t);
-  path.Close();
-  IntegerShape(path, true);
-}
-
-void EMFtoPDFCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-  const int32_t rx = std::abs(right - left) / 2, ry = std::abs(bottom - top) / 2;
-  RoundRect(left, top, right, bottom, rx, ry);
-}
-
-void EMFtoPDFCanvas::Polygon(std::span<const core::Point> points) {
-  if (points.empty()) return;
-  pg::CanvasPath path;
-  path.MoveTo(points[0].X, points[0].Y);
-  for (size_t i = 1; i < points.size(); ++i) path.LineTo(points[i].X, points[i].Y);
-  path.Close();
-  IntegerShape(path, true);
-}
-
-void EMFtoPDFCanvas::Polyline(std::span<const core::Point> points) {
-  if (points.size() < 2) return;
-  pg::CanvasPath path;
-  path.MoveTo(points[0].X, points[0].Y);
-  for (size_t i = 1; i < points.size(); ++i) path.LineTo(points[i].X, points[i].Y);
-  IntegerShape(path, false);
-}
-
-void EMFtoPDFCanvas::BeginPath() {
-  pathOpen_ = true;
-  path_.Clear();
-}
-
-void EMFtoPDFCanvas::SelectClipPath() {
-  pathOpen_ = false;
-  ClipPath(path_, pg::FillRule::EvenOdd);
-  path_.Clear();
+  WriteRestoreState();
 }
 
 void EMFtoPDFCanvas::FillMaskRuns(std::span<const core::Rect> runs, uint32_t color) {
@@ -399,7 +269,7 @@ EMFtoPDFExport::EMFtoPDFExport(std::span<const uint8_t> metafile, core::Stream& 
 EMFtoPDFExport::~EMFtoPDFExport() = default;
 
 void EMFtoPDFExport::PlayMetaFile() {
-  canvas_.Writeq();
+  canvas_.WriteSaveState();
   const ClosesSavedStates close{canvas_};
   std::optional<pg::EmfMetafile> emf;
   try {
@@ -418,7 +288,7 @@ void EMFtoPDFExport::PlayMetaFile() {
 
 void EMFtoPDFExport::PlayDrawing(const core::String& description, const core::Size& pixels,
                                  const Drawing& draw) {
-  canvas_.Writeq();
+  canvas_.WriteSaveState();
   const ClosesSavedStates close{canvas_};
   if (pixels.Width <= 0 || pixels.Height <= 0) return;
   Prepare(description, pixels.Width);

@@ -90,9 +90,6 @@ class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
   // in for characters it lacks, and that font is embedded.
   void SetTextFamily(const core::String& family) { textFamily_ = family; }
 
-  int32_t QBalance() const { return qQBalance_; }
-  void Writeq();
-  void WriteQ();
   void Line(std::string_view text) { operators_.WriteOperator(text); }
   void CrLfLine(std::string_view text) { operators_.WriteOperator(text, "\r\n"); }
   // A "%--" comment line.
@@ -100,20 +97,8 @@ class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
   // The rectangle (points) as a clip.
   void ClipPDFRect(const PDFRectF& r);
 
-  // The canvas.
-  void LineTo(int32_t x, int32_t y) override;
+  // The canvas (clips and integer shapes are the page canvas's paths).
   void FillRect(const core::Rect& rect) override;
-  void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-  void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t radiusX,
-                 int32_t radiusY) override;
-  void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-  void Polygon(std::span<const core::Point> points) override;
-  void Polyline(std::span<const core::Point> points) override;
-  void SaveClip() override;
-  void RestoreClip() override;
-  void IntersectClipRect(const core::Rect& rect) override;
-  void BeginPath() override;
-  void SelectClipPath() override;
   void TextOut(int32_t x, int32_t y, core::StringView text) override;
   core::Size TextExtent(core::StringView text) override;
   void StretchBitmap(const core::Rect& dest, const platform::imaging::Bitmap& bitmap,
@@ -125,8 +110,6 @@ class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
   void StrokePath(const platform::graphics::CanvasPath& path,
                   const platform::graphics::LineStyle& style,
                   const platform::graphics::Paint& paint) override;
-  void ClipPath(const platform::graphics::CanvasPath& path,
-                platform::graphics::FillRule rule) override;
   void DrawImage(const platform::imaging::Bitmap& bitmap,
                  const platform::graphics::AffineMatrix& placement,
                  platform::graphics::ImageFilter filter, double opacity) override;
@@ -153,11 +136,6 @@ class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
   long double UnitToPDF() const;
   // The fill colour or pattern of the paint.
   void WriteFillPaint(const platform::graphics::Paint& paint);
-  // The pen of an integer shape as a line style.
-  platform::graphics::LineStyle IntegerLine() const;
-  // An integer shape: recorded inside a path bracket, else filled with the brush and
-  // outlined with the pen.
-  void IntegerShape(const platform::graphics::CanvasPath& path, bool fill);
   // "q", the matrix of the image's unit square, "/Im<index> Do", "Q".
   void PlaceImage(platform::imaging::Bitmap bitmap,
                   const platform::graphics::AffineMatrix& placement);
@@ -182,8 +160,6 @@ class EMFtoPDFCanvas : public pdf::PDFPageCanvas {
   const platform::graphics::GlyphOutlineFace* lastGlyphFace_ = nullptr;
   PDFFont* lastGlyphFont_ = nullptr;
   double pixelUnits_ = 1;
-  int32_t qQBalance_ = 0;
-  platform::graphics::CanvasPath path_;
 };
 
 // Plays a metafile into the PDF rectangle (points, y upwards) of the page content `out`.
@@ -217,7 +193,7 @@ class EMFtoPDFExport {
   using Drawing =
       std::function<void(platform::graphics::Canvas& canvas, double unitsX, double unitsY)>;
   void PlayDrawing(const core::String& description, const core::Size& pixels, const Drawing& draw);
-  int32_t QBalance() const { return canvas_.QBalance(); }
+  int32_t QBalance() const { return canvas_.SavedStates(); }
 
  private:
   // The clip and the object's own rules, from the picture's description and width.
