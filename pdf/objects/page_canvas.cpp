@@ -17,14 +17,14 @@ void AppendPDFNumber(std::string& out, long double value, int32_t decimals, PDFN
   if (style == PDFNumberStyle::Trimmed) {
     if (!std::isfinite(static_cast<double>(value))) value = 0;
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-    std::string text(buffer);
-    if (text.find('.') != std::string::npos) {
-      while (!text.empty() && text.back() == '0') text.pop_back();
-      if (!text.empty() && text.back() == '.') text.pop_back();
+    const int written = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
+    std::string_view text(buffer,
+                          std::clamp<size_t>(size_t(std::max(written, 0)), 0, sizeof buffer - 1));
+    if (text.find('.') != std::string_view::npos) {
+      while (!text.empty() && text.back() == '0') text.remove_suffix(1);
+      if (!text.empty() && text.back() == '.') text.remove_suffix(1);
     }
-    if (text == "-0") text = "0";
-    out += text;
+    out += text == "-0" ? std::string_view("0") : text;
     return;
   }
   const double v = static_cast<double>(value);
@@ -59,8 +59,7 @@ void AppendPDFNumber(std::string& out, long double value, int32_t decimals, PDFN
 // ---------------------------------------------------------------- operators
 
 void PDFOperatorWriter::WriteOperator(std::string_view text, std::string_view lineEnd) {
-  AppendOperatorBytes(text);
-  AppendOperatorBytes(lineEnd);
+  AppendOperatorLine(text, lineEnd);
 }
 
 void PDFOperatorWriter::AppendNumber(std::string& out, long double value, int32_t decimals) const {

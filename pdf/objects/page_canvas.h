@@ -76,8 +76,8 @@ class PDFOperatorWriter {
   void ClipToRegion(const platform::graphics::Region& region, double pageHeight);
 
  protected:
-  // Takes the bytes of operators.
-  virtual void AppendOperatorBytes(std::string_view bytes) = 0;
+  // Takes one operator line: its text, then its line end.
+  virtual void AppendOperatorLine(std::string_view text, std::string_view lineEnd) = 0;
 
  private:
   void WritePair(long double x, long double y, std::string_view op);

@@ -24,7 +24,10 @@ class StringOperators : public PDFOperatorWriter {
   std::string Bytes;
 
  private:
-  void AppendOperatorBytes(std::string_view bytes) override { Bytes += bytes; }
+  void AppendOperatorLine(std::string_view text, std::string_view lineEnd) override {
+    Bytes += text;
+    Bytes += lineEnd;
+  }
 };
 
 // A canvas whose page space is its own, y flipped on a page 100 high.

@@ -146,7 +146,10 @@ class PSPDFPageContent : public PSPDFCustomObject, public PDFOperatorWriter {
   double WriteTextPiece(core::StringView piece, double wordSpacing, double charSpacing);
   double OutputText(core::StringView text, double wordSpacing, double charSpacing);
 
-  void AppendOperatorBytes(std::string_view bytes) override { content_ += bytes; }
+  void AppendOperatorLine(std::string_view text, std::string_view lineEnd) override {
+    content_ += text;
+    content_ += lineEnd;
+  }
 
   PSPDFPage& parent_;
   std::string content_;

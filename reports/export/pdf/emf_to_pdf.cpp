@@ -111,8 +111,10 @@ constexpr pdf::PDFOperatorStyle kEmfOperatorStyle{pdf::PDFNumberStyle::Trimmed, 
 EMFtoPDFOperators::EMFtoPDFOperators(core::Stream& out)
     : pdf::PDFOperatorWriter(kEmfOperatorStyle), out_(out) {}
 
-void EMFtoPDFOperators::AppendOperatorBytes(std::string_view bytes) {
-  out_.WriteBuffer(bytes.data(), int64_t(bytes.size()));
+void EMFtoPDFOperators::AppendOperatorLine(std::string_view text, std::string_view lineEnd) {
+  line_.assign(text);
+  line_ += lineEnd;
+  out_.WriteBuffer(line_.data(), int64_t(line_.size()));
 }
 
 EMFtoPDFCanvas::EMFtoPDFCanvas(core::Stream& out, const PDFRectF& pdfRect, PDFObjectsHelper& poh)

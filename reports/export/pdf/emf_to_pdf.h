@@ -52,8 +52,10 @@ class EMFtoPDFOperators : public pdf::PDFOperatorWriter {
   explicit EMFtoPDFOperators(core::Stream& out);
 
  private:
-  void AppendOperatorBytes(std::string_view bytes) override;
+  // Each line written to the stream at once, through a buffer kept between lines.
+  void AppendOperatorLine(std::string_view text, std::string_view lineEnd) override;
   core::Stream& out_;
+  std::string line_;
 };
 
 // The canvas the player draws on. Its units are kUnitsPerPoint to the point from the
