@@ -1,9 +1,6 @@
 // The BIFF8 record stream.
 #include "olap/export/biff_records.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/temp_files.h"
@@ -31,7 +28,7 @@ std::vector<uint8_t> BiffRecord::Body() const {
   return body;
 }
 
-BiffStream::BiffStream(bool cached) {
+BiffStream::BiffStream(bool cached) : BiffRecordStream(kMaxBody) {
   if (!cached) {
     records_ = std::make_unique<st::ListCache>();
     return;
@@ -47,6 +44,7 @@ BiffStream::BiffStream(bool cached) {
     core::DeleteFileAt(fileName_);
     throw;
   }
+  SpillTo(file_.get());
   // A record is stored once, as its 32-bit offset, and comes back as a view of this
   // stream; a record read back is never written again.
   records_->SetStaticSize(true);
@@ -69,27 +67,14 @@ BiffStream::BiffStream(bool cached) {
 BiffStream::~BiffStream() {
   records_.reset();  // deletes its own two files
   if (file_) {
+    SpillTo(nullptr);
     file_.reset();
     core::DeleteFileAt(fileName_);
   }
 }
 
-void BiffStream::FlushFinished() {
-  if (!file_ || current_ <= base_) return;
-  const size_t finished = current_ - base_;
-  file_->SetPosition(static_cast<int64_t>(base_));
-  file_->Write(bytes_.data(), static_cast<int64_t>(finished));
-  bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<ptrdiff_t>(finished));
-  base_ = current_;
-}
-
-void BiffStream::Open(uint16_t id, bool /*main*/) {
-  current_ = Size();
-  any_ = true;
-  FlushFinished();
-  const uint8_t header[4] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8), 0, 0};
-  bytes_.insert(bytes_.end(), header, header + 4);
-  records_->Add(std::make_unique<BiffRecord>(this, static_cast<uint32_t>(current_)));
+void BiffStream::RecordOpened(size_t position) {
+  records_->Add(std::make_unique<BiffRecord>(this, static_cast<uint32_t>(position)));
 }
 
 int32_t BiffStream::GetCount() const {
@@ -98,34 +83,6 @@ int32_t BiffStream::GetCount() const {
 
 BiffRecord* BiffStream::GetRecord(int32_t index) {
   return static_cast<BiffRecord*>(records_->Objects(index));
-}
-
-void BiffStream::ReadAt(size_t position, void* data, size_t count) const {
-  if (position + count > Size()) throw core::IOException(u"Read past the end of the record stream");
-  auto* out = static_cast<uint8_t*>(data);
-  if (position < base_) {
-    const size_t n = std::min(count, base_ - position);
-    file_->SetPosition(static_cast<int64_t>(position));
-    if (file_->Read(out, static_cast<int64_t>(n)) != static_cast<int64_t>(n))
-      throw core::IOException(u"Cannot read the record stream's temporary file");
-    out += n;
-    position += n;
-    count -= n;
-  }
-  if (count > 0) std::memcpy(out, bytes_.data() + (position - base_), count);
-}
-
-void BiffStream::WriteAt(size_t position, const void* data, size_t count) {
-  const auto* in = static_cast<const uint8_t*>(data);
-  if (position < base_) {
-    const size_t n = std::min(count, base_ - position);
-    file_->SetPosition(static_cast<int64_t>(position));
-    file_->Write(in, static_cast<int64_t>(n));
-    in += n;
-    position += n;
-    count -= n;
-  }
-  if (count > 0) std::memcpy(bytes_.data() + (position - base_), in, count);
 }
 
 void BiffStream::EditBodies(const std::function<void(uint16_t id, std::span<uint8_t> body)>& edit) {
@@ -144,39 +101,6 @@ void BiffStream::EditBodies(const std::function<void(uint16_t id, std::span<uint
   }
 }
 
-void BiffStream::SaveToStream(core::Stream& stream) const {
-  if (file_ && base_ > 0) {
-    std::vector<uint8_t> chunk(1 << 16);
-    file_->SetPosition(0);
-    for (size_t done = 0; done < base_;) {
-      const size_t n = std::min(chunk.size(), base_ - done);
-      if (file_->Read(chunk.data(), static_cast<int64_t>(n)) != static_cast<int64_t>(n))
-        throw core::IOException(u"Cannot read the record stream's temporary file");
-      stream.Write(chunk.data(), static_cast<int64_t>(n));
-      done += n;
-    }
-  }
-  stream.Write(bytes_.data(), static_cast<int64_t>(bytes_.size()));
-}
-
-std::vector<uint8_t> BiffStream::Bytes() const {
-  if (!file_) return bytes_;
-  std::vector<uint8_t> all(Size());
-  ReadAt(0, all.data(), all.size());
-  return all;
-}
-
-std::vector<uint8_t> BiffStream::TakeBytes() {
-  if (file_) return Bytes();
-  std::vector<uint8_t> all = std::move(bytes_);
-  bytes_.clear();
-  return all;
-}
-
-void BiffStream::Add(uint16_t id) {
-  Open(id, true);
-}
-
 void BiffStream::AddBOF(uint16_t kind) {
   Add(0x0809);
   Write16(0x0600);
@@ -187,81 +111,9 @@ void BiffStream::AddBOF(uint16_t kind) {
   Write32(0x00000306);
 }
 
-void BiffStream::SetLength(size_t header, size_t length) {
-  bytes_[header - base_ + 2] = static_cast<uint8_t>(length & 0xFF);
-  bytes_[header - base_ + 3] = static_cast<uint8_t>(length >> 8);
-}
-
-int32_t BiffStream::Room() const {
-  if (!any_) return 0;
-  return kMaxBody - static_cast<int32_t>(Size() - current_ - 4);
-}
-
-void BiffStream::Write(const void* data, size_t count) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (count > 0) {
-    if (Room() <= 0) StartContinue();
-    const size_t n = std::min(count, static_cast<size_t>(Room()));
-    bytes_.insert(bytes_.end(), p, p + n);
-    SetLength(current_, Size() - current_ - 4);
-    p += n;
-    count -= n;
-  }
-}
-
-void BiffStream::WriteConst(uint32_t value, int size) {
-  uint8_t b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
-  Write(b, static_cast<size_t>(std::clamp(size, 1, 4)));
-}
-
-void BiffStream::WriteDouble(double value) {
-  uint8_t b[8];
-  std::memcpy(b, &value, 8);  // little-endian IEEE 754 on the machines we build for
-  Write(b, 8);
-}
-
-void BiffStream::WriteZeros(size_t count) {
-  const std::vector<uint8_t> zeros(count, 0);
-  Write(zeros.data(), zeros.size());
-}
-
 void BiffStream::WriteString(const core::String& text, bool count16) {
-  const bool compressed =
-      std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 255; });
-  const int32_t charSize = compressed ? 1 : 2;
-  const int32_t header = (count16 ? 2 : 1) + 1 + (text.empty() ? 0 : charSize);
-  // The header and the first character stay together, in a CONTINUE without flags.
-  if (Room() < header) StartContinue();
-  const auto put = [this, compressed](char16_t c) {
-    if (compressed)
-      WriteConst(c, 1);
-    else
-      WriteConst(c, 2);
-  };
-  WriteConst(static_cast<uint32_t>(text.size()), count16 ? 2 : 1);
-  WriteConst(compressed ? 0 : 1, 1);
-  if (text.empty()) return;
-  put(text[0]);
-  size_t at = 1;
-  while (at < text.size()) {
-    int32_t fits = Room() / charSize;
-    if (fits == 0) {
-      // Each further part starts with the string's flags byte.
-      StartContinue();
-      WriteConst(compressed ? 0 : 1, 1);
-      fits = Room() / charSize;
-    }
-    const size_t n = std::min(text.size() - at, static_cast<size_t>(fits));
-    for (size_t i = 0; i < n; ++i) put(text[at + i]);
-    at += n;
-  }
-}
-
-void BiffStream::Patch32(size_t position, uint32_t value) {
-  uint8_t b[4];
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
-  WriteAt(position, b, 4);
+  BiffRecordStream::WriteString(
+      text, {.CountSize = count16 ? 2 : 1, .Compress = true, .HeaderWithFirstCharacter = true});
 }
 
 }  // namespace qv::olap

@@ -1,8 +1,7 @@
-// The record stream of a BIFF8 workbook: records of at most 8,224 body bytes, what does
-// not fit going on in CONTINUE records, and the Unicode strings that split between
-// records only between characters. In cached mode the bytes go to a temporary file and
-// the record list lives in a file-backed list cache, so a large workbook's stream is not
-// held in memory while it is written.
+// The slice exports' BIFF8 record stream over the spreadsheet package's, and views of its
+// records. In cached mode the bytes go to a temporary file and the record list lives in a
+// file-backed list cache, so a large workbook's stream is not held in memory while it is
+// written.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +14,7 @@
 #include "core/stream.h"
 #include "core/strings.h"
 #include "platform/components/object.h"
+#include "spreadsheet/formats/package/biff_record_stream.h"
 
 namespace qv::platform::storage {
 class ListCache;
@@ -39,45 +39,25 @@ class BiffRecord : public platform::components::Object {
   uint32_t offset_;
 };
 
-class BiffStream {
+// The slice exports' record stream: records of at most 8,224 body bytes and 8-bit
+// strings where every character allows, with the list of its records.
+class BiffStream : public sheet::BiffRecordStream {
  public:
   static constexpr int32_t kMaxBody = 8224;
-  static constexpr uint16_t kContinue = 0x003C;
 
   // Cached: the bytes in a temporary file (prefix "fc") and the records in a list cache
   // of four loaded records over two more temporary files; otherwise all in memory.
   explicit BiffStream(bool cached = false);
-  ~BiffStream();
-  BiffStream(const BiffStream&) = delete;
-  BiffStream& operator=(const BiffStream&) = delete;
+  ~BiffStream() override;
 
-  // Starts a record; the bytes written next are its body.
-  void Add(uint16_t id);
   // BOF of BIFF8: kind 5 workbook globals, 16 worksheet.
   void AddBOF(uint16_t kind);
   void AddEOF() { Add(0x000A); }
-  // Appends to the current record, going on in CONTINUE records past 8,224 bytes.
-  void Write(const void* data, size_t count);
-  // The low `size` bytes (1 to 4) of a value, little-endian.
-  void WriteConst(uint32_t value, int size);
-  void Write16(uint32_t value) { WriteConst(value, 2); }
-  void Write32(uint32_t value) { WriteConst(value, 4); }
-  void WriteDouble(double value);
-  void WriteZeros(size_t count);
-  // Body bytes left in the last record (a CONTINUE one included).
-  int32_t Room() const;
-  // Starts a CONTINUE record for what comes next.
-  void StartContinue() { Open(kContinue, false); }
   // A string in the XLUnicodeString layout (8- or 16-bit count): 8-bit characters when
   // every character allows, split between records only between characters, its header
   // and first character never apart.
   void WriteString(const core::String& text, bool count16);
-  // Overwrites 4 bytes at a position of the stream.
-  void Patch32(size_t position, uint32_t value);
-  size_t Size() const { return base_ + bytes_.size(); }
   size_t GetSize() const { return Size(); }
-  // The position of the current record's header.
-  size_t RecordStart() const { return current_; }
   bool Cached() const { return file_ != nullptr; }
 
   // Every record, CONTINUE records included, in stream order.
@@ -85,27 +65,13 @@ class BiffStream {
   // A record of the stream; in cached mode a loaded copy that stays valid until four
   // more records were asked for.
   BiffRecord* GetRecord(int32_t index);
-  // `count` bytes from a position.
-  void ReadAt(size_t position, void* data, size_t count) const;
   // Lets `edit` change each record's body in place, in stream order.
   void EditBodies(const std::function<void(uint16_t id, std::span<uint8_t> body)>& edit);
-  // Copies every byte to `stream`.
-  void SaveToStream(core::Stream& stream) const;
-  // Every byte (from the file in cached mode).
-  std::vector<uint8_t> Bytes() const;
-  std::vector<uint8_t> TakeBytes();
+
+ protected:
+  void RecordOpened(size_t position) override;
 
  private:
-  void Open(uint16_t id, bool main);
-  void SetLength(size_t header, size_t length);
-  void WriteAt(size_t position, const void* data, size_t count);
-  // Cached mode: the finished records go to the file, the buffer keeps the current one.
-  void FlushFinished();
-  // The stream's bytes from base_ on (all of them in memory mode).
-  std::vector<uint8_t> bytes_;
-  size_t base_ = 0;
-  size_t current_ = 0;  // header of the last record
-  bool any_ = false;
   core::String fileName_;
   std::unique_ptr<core::FileStream> file_;
   std::unique_ptr<platform::storage::ListCache> records_;

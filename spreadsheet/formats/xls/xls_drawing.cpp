@@ -385,10 +385,11 @@ void SpreadSheetMSODrawingWriter::WriteShapeProperties() {
     XLSWriter writer(record);
     record.BeginWrite(0);
     BIFFHyperlinkHelper::Write(writer, *link);
+    const std::vector<uint8_t> buffer = record.Buffer();
     std::vector<uint8_t> bytes;
     for (const XLSRecordBand& band : record.Bands())
-      bytes.insert(bytes.end(), record.Buffer().begin() + ptrdiff_t(band.Offset),
-                   record.Buffer().begin() + ptrdiff_t(band.Offset + band.Size));
+      bytes.insert(bytes.end(), buffer.begin() + ptrdiff_t(band.Offset),
+                   buffer.begin() + ptrdiff_t(band.Offset + band.Size));
     entries.push_back({mso::kPropHyperlink, uint32_t(bytes.size())});
     complex.insert(complex.end(), bytes.begin(), bytes.end());
     if (HasValue(link->AssignedValues(), SpreadSheetHyperlinkAssignedValue::havScreenTip) &&

@@ -7,64 +7,44 @@
 namespace qv::sheet {
 
 void XLSRecordWriter::BeginWrite(uint16_t id) {
-  buffer_.clear();
-  buffer_.reserve(8192);
-  bands_.assign(1, XLSRecordBand{});
+  stream_.Clear();
+  stream_.Add(id);
   id_ = id;
   cancelled_ = false;
 }
 
 bool XLSRecordWriter::CheckBounds(size_t size) {
-  if (size + CurrentBandSize() < kMaxBandSize) return true;
+  if (size < stream_.Room()) return true;
   AddBand();
   return false;
 }
 
-void XLSRecordWriter::AddBand() {
-  const uint8_t header[4] = {uint8_t(kContinueID & 0xFF), uint8_t(kContinueID >> 8), 0, 0};
-  buffer_.insert(buffer_.end(), header, header + 4);
-  bands_.push_back({buffer_.size(), 0});
-}
-
 void XLSRecordWriter::WriteSplitData(const uint8_t* data, size_t count, bool isString) {
-  bool continued = false;  // a string's characters already begun in an earlier band
-  while (count > 0) {
-    size_t room = kMaxBandSize - std::min(kMaxBandSize, CurrentBandSize());
-    if (isString && continued) {
-      buffer_.push_back(1);  // the continuation's flag: UTF-16 characters
-      ++bands_.back().Size;
-      --room;
-    }
-    size_t n = std::min(room, count);
-    if (isString) n &= ~size_t{1};
-    if (n == 0) {
-      AddBand();
-      continued = isString;
-      continue;
-    }
-    buffer_.insert(buffer_.end(), data, data + n);
-    bands_.back().Size += n;
-    data += n;
-    count -= n;
-    if (count > 0) {
-      AddBand();
-      continued = isString;
-    }
-  }
+  if (isString)
+    stream_.WriteCharacters(data, count, 2, 1);  // continued after the UTF-16 flag
+  else
+    stream_.Write(data, count);
 }
 
 void XLSRecordWriter::EndWrite(std::vector<uint8_t>& destination) {
-  if (cancelled_) return;
-  for (size_t i = 1; i < bands_.size(); ++i) {
-    const size_t size = bands_[i].Size;
-    buffer_[bands_[i].Offset - 2] = uint8_t(size & 0xFF);
-    buffer_[bands_[i].Offset - 1] = uint8_t(size >> 8);
+  if (!cancelled_) stream_.AppendTo(destination);
+}
+
+std::vector<uint8_t> XLSRecordWriter::Buffer() const {
+  std::vector<uint8_t> bytes = stream_.Bytes();
+  bytes.erase(bytes.begin(), bytes.begin() + 4);
+  return bytes;
+}
+
+std::vector<XLSRecordBand> XLSRecordWriter::Bands() const {
+  std::vector<XLSRecordBand> bands;
+  const std::vector<uint8_t> bytes = stream_.Bytes();
+  for (size_t at = 0; at + 4 <= bytes.size();) {
+    const size_t size = size_t(bytes[at + 2] | (bytes[at + 3] << 8));
+    bands.push_back({at, size});  // the data after the header, in buffer offsets
+    at += 4 + size;
   }
-  const size_t first = bands_.front().Size;
-  const uint8_t header[4] = {uint8_t(id_ & 0xFF), uint8_t(id_ >> 8), uint8_t(first & 0xFF),
-                             uint8_t(first >> 8)};
-  destination.insert(destination.end(), header, header + 4);
-  destination.insert(destination.end(), buffer_.begin(), buffer_.end());
+  return bands;
 }
 
 // ---- Typed writes ------------------------------------------------------------------------
@@ -74,12 +54,6 @@ namespace {
 template <typename T>
 void XlsPutLittleEndian(uint8_t* out, T v) {
   for (size_t i = 0; i < sizeof(T); ++i) out[i] = uint8_t(uint64_t(v) >> (8 * i));
-}
-
-std::vector<uint8_t> XlsCharacterBytes(core::StringView text) {
-  std::vector<uint8_t> bytes(text.size() * 2);
-  for (size_t i = 0; i < text.size(); ++i) XlsPutLittleEndian<uint16_t>(&bytes[2 * i], text[i]);
-  return bytes;
 }
 
 }  // namespace
@@ -117,14 +91,14 @@ void XLSWriter::WriteBlock(const uint8_t* data, size_t count) {
 }
 
 void XLSWriter::SetSize(size_t size) {
-  std::vector<uint8_t>& b = record_.Buffer();
-  if (size <= b.size()) return;
-  const std::vector<uint8_t> zeros(size - b.size(), 0);
-  record_.WriteSplitData(zeros.data(), zeros.size());
+  const size_t have = record_.BufferSize();
+  if (size > have) record_.Stream().WriteZeros(size - have);
 }
 
 uint8_t XLSWriter::GetByte(size_t offset) const {
-  return record_.Buffer().at(offset);
+  uint8_t v = 0;
+  record_.Stream().ReadAt(offset + 4, &v, 1);
+  return v;
 }
 
 uint16_t XLSWriter::GetWord(size_t offset) const {
@@ -136,7 +110,7 @@ int32_t XLSWriter::GetInteger(size_t offset) const {
 }
 
 void XLSWriter::SetByte(size_t offset, uint8_t v) {
-  record_.Buffer().at(offset) = v;
+  record_.Stream().WriteAt(offset + 4, &v, 1);
 }
 
 void XLSWriter::SetWord(size_t offset, uint16_t v) {
@@ -152,27 +126,21 @@ void XLSWriter::SetInteger(size_t offset, int32_t v) {
 void XLSWriter::XLS_WriteSimpleString(core::StringView text, int lengthSize, int64_t offset) {
   const size_t limit = lengthSize == 1 ? 255 : 65535;
   const core::StringView shown = text.substr(0, std::min(text.size(), limit));
-  std::vector<uint8_t> bytes;
-  if (lengthSize == 1) {
-    bytes.push_back(uint8_t(shown.size()));
-  } else {
-    bytes.push_back(uint8_t(shown.size() & 0xFF));
-    bytes.push_back(uint8_t(shown.size() >> 8));
-  }
-  bytes.push_back(1);
-  std::vector<uint8_t>& buffer = record_.Buffer();
-  if (offset >= 0 && size_t(offset) < buffer.size()) {
+  if (offset >= 0 && size_t(offset) < record_.BufferSize()) {
     // In place (a field reserved earlier): no band boundary is crossed here.
-    const std::vector<uint8_t> characters = XlsCharacterBytes(shown);
-    bytes.insert(bytes.end(), characters.begin(), characters.end());
-    const size_t end = size_t(offset) + bytes.size();
-    if (end > buffer.size()) SetSize(end);
-    std::copy(bytes.begin(), bytes.end(), buffer.begin() + offset);
+    std::vector<uint8_t> bytes;
+    bytes.push_back(uint8_t(shown.size() & 0xFF));
+    if (lengthSize != 1) bytes.push_back(uint8_t(shown.size() >> 8));
+    bytes.push_back(1);
+    for (const char16_t c : shown) {
+      bytes.push_back(uint8_t(c & 0xFF));
+      bytes.push_back(uint8_t(c >> 8));
+    }
+    SetSize(size_t(offset) + bytes.size());
+    record_.Stream().WriteAt(size_t(offset) + 4, bytes.data(), bytes.size());
     return;
   }
-  record_.WriteSplitData(bytes.data(), bytes.size());
-  const std::vector<uint8_t> characters = XlsCharacterBytes(shown);
-  record_.WriteSplitData(characters.data(), characters.size(), true);
+  record_.Stream().WriteString(shown, {.CountSize = lengthSize == 1 ? 1 : 2});
 }
 
 void XLSWriter::XLS_WriteSharedString(core::StringView text,
@@ -183,8 +151,7 @@ void XLSWriter::XLS_WriteSharedString(core::StringView text,
   const bool rich = !runs.empty() && count > 0;
   WriteByte(rich ? 9 : 1);
   if (rich) WriteWord(uint16_t(std::min<size_t>(runs.size(), 65535)));
-  const std::vector<uint8_t> characters = XlsCharacterBytes(text.substr(0, count));
-  record_.WriteSplitData(characters.data(), characters.size(), true);
+  record_.Stream().WriteCharacters(text.substr(0, count), false);
   if (!rich) return;
   record_.CheckBounds(4 * runs.size());
   for (size_t i = 0; i < runs.size() && i < 65535; ++i) {

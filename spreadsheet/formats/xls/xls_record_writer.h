@@ -2,6 +2,7 @@
 // 8,188 data bytes, each band after the first carried by a CONTINUE record, a string's
 // characters never split and continued after the flag byte MS-XLS asks for; and the typed
 // writes every record uses (numbers, strings, cell references).
+// Offsets into a record ("buffer offsets") count from the first band's data.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "core/geometry.h"
 #include "core/strings.h"
+#include "spreadsheet/formats/package/biff_record_stream.h"
 
 namespace qv::sheet {
 
@@ -18,9 +20,11 @@ struct XLSRecordBand {
   size_t Size = 0;
 };
 
+// One record at a time over the package's record stream: bands of at most 8,188 bytes,
+// strings in UTF-16 whose header may part from their characters.
 class XLSRecordWriter {
  public:
-  static constexpr uint16_t kContinueID = 0x003C;
+  static constexpr uint16_t kContinueID = BiffRecordStream::kContinue;
   static constexpr size_t kMaxBandSize = 8188;
 
   // Starts a record: an empty buffer, one band, not cancelled.
@@ -36,17 +40,23 @@ class XLSRecordWriter {
   // Appends bytes across bands; a string's characters go in even chunks, each continuation
   // after the UTF-16 flag byte.
   void WriteSplitData(const uint8_t* data, size_t count, bool isString = false);
-  void AddBand();
-  size_t CurrentBandSize() const { return bands_.back().Size; }
+  void AddBand() { stream_.StartContinue(); }
+  size_t CurrentBandSize() const { return stream_.PartSize(); }
 
   uint16_t ID() const { return id_; }
-  // The record's bytes: the first band's data, then each CONTINUE's header and data.
-  std::vector<uint8_t>& Buffer() { return buffer_; }
-  const std::vector<XLSRecordBand>& Bands() const { return bands_; }
+  // The record's size in buffer bytes: the first band's data, then each CONTINUE's header
+  // and data.
+  size_t BufferSize() const { return stream_.Size() - 4; }
+  // Where the next write goes, counted from the current band's record header.
+  size_t OffsetInBand() const { return stream_.Size() - stream_.RecordStart(); }
+  // A copy of the record's buffer.
+  std::vector<uint8_t> Buffer() const;
+  std::vector<XLSRecordBand> Bands() const;
+  BiffRecordStream& Stream() { return stream_; }
+  const BiffRecordStream& Stream() const { return stream_; }
 
  private:
-  std::vector<uint8_t> buffer_;
-  std::vector<XLSRecordBand> bands_;
+  BiffRecordStream stream_{kMaxBandSize};
   uint16_t id_ = 0;
   bool cancelled_ = false;
 };
@@ -64,7 +74,7 @@ class XLSWriter {
   void WriteDouble(double v);
   void WriteBlock(const uint8_t* data, size_t count);
   // The end of the record's buffer, where the next write goes.
-  size_t Position() const { return record_.Buffer().size(); }
+  size_t Position() const { return record_.BufferSize(); }
   // Grows the record to `size` bytes of buffer, zeros after what it holds.
   void SetSize(size_t size);
   uint8_t GetByte(size_t offset) const;

@@ -646,12 +646,8 @@ void SpreadSheetXLSWriter::WriteSST() {
     record_.CheckBounds(5);
     if (index % stringsPerBucket_ == 0) {
       // Where the string starts in the stream, and from its record's header.
-      const size_t at = record_.Buffer().size();
-      const XLSRecordBand& band = record_.Bands().back();
-      const uint32_t stream = uint32_t(workbookData_.size() + 4 + at);
-      const uint16_t inRecord =
-          uint16_t(record_.Bands().size() == 1 ? at + 4 : at - (band.Offset - 4));
-      extSSTBuckets_.push_back({stream, inRecord});
+      const uint32_t stream = uint32_t(workbookData_.size() + 4 + record_.BufferSize());
+      extSSTBuckets_.push_back({stream, uint16_t(record_.OffsetInBand())});
     }
     std::vector<std::pair<uint16_t, uint16_t>> runs;
     if (auto* rich = dynamic_cast<SpreadSheetFormattedSharedString*>(s))
