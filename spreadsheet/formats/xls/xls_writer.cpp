@@ -327,14 +327,16 @@ void SpreadSheetXLSWriter::WriteBoundSheets() {
 namespace {
 
 // A path as a BIFF8 virtual path: "\x01", then a drive as "\x01" and its letter, a share
-// as "\x01@", separators as "\x03", "..\" as "\x04"; a URL as "\x05", its length, itself.
+// as "\x01@", separators as "\x03", "..\" as "\x04"; a URL as "\x05", a character holding
+// its length, itself (as long as the path's 16-bit count allows, so that the length says
+// what follows).
 core::String XlsEncodeVirtualPath(const core::String& path) {
   const auto isUrl = path.find(u"://") != core::String::npos;
   core::String out(1, u'\x01');
   if (isUrl) {
     out += u'\x05';
-    out += char16_t(std::min<size_t>(path.size(), 255));
-    return out + path;
+    out += char16_t(std::min<size_t>(path.size(), 0xFFFF - 3));
+    return out + path.substr(0, 0xFFFF - 3);
   }
   size_t i = 0;
   if (path.size() >= 2 && path[1] == u':') {

@@ -12,7 +12,9 @@
 #include "core/strings.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/xls/tests/xls_test_support.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
@@ -238,6 +240,36 @@ TEST_F(XlsPeerTest, ACsvLibreOfficeSavesAsXlsReads) {
   CustomSpreadSheet book;
   Load(book, xls);
   ExpectSheetMatches(*book.ActiveSheetAsTable(), csv);
+}
+
+// A formula naming a workbook at a URL longer than 255 characters: the path's length
+// field counts the whole URL, which our reader and LibreOffice read back whole.
+TEST_F(XlsPeerTest, ALongExternalUrlReadsBackWhole) {
+  for (const size_t length : {size_t{40}, size_t{300}}) {
+    SCOPED_TRACE(length);
+    const core::String url = u"https://example.org/" + core::String(length, u'd') + u"/book.xls";
+    CustomSpreadSheet source;
+    source.ExternalLinks().Add(url);
+    source.ActiveSheetAsTable()->CreateCell(0, 0)->SetText(u"=[1]Prices!A1");
+    // The other book's SUPBOOK: its sheet count, then the path "\x01\x05", the URL's
+    // length and the URL, in UTF-16.
+    const XlsTestFile file = XlsTestWrite(source);
+    const XlsTestBiffRecord* supBook = file.Find(0x01AE, 1);
+    ASSERT_NE(supBook, nullptr);
+    EXPECT_EQ(supBook->Word(2), url.size() + 3);
+    EXPECT_EQ(supBook->Word(9), url.size());
+    core::MemoryStream stream;
+    SpreadSheetXLSWriter writer(&source, stream);
+    writer.WriteData();
+    const core::String name = u"link" + core::IntToStr(int64_t(length)) + u".xls";
+    dir.Write(name, std::string(stream.Data().begin(), stream.Data().end()));
+    CustomSpreadSheet book;
+    Load(book, core::U8(dir.File(name)));
+    ASSERT_EQ(book.ExternalLinks().Count(), 1);
+    EXPECT_EQ(book.ExternalLinks().GetItem(0)->Target(), url);
+    const std::string fods = test::ReadFile(core::U16(Convert(core::U8(dir.File(name)), "fods")));
+    EXPECT_NE(fods.find("&apos;" + core::U8(url) + "&apos;#$Prices.A1"), std::string::npos);
+  }
 }
 
 }  // namespace
