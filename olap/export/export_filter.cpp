@@ -13,6 +13,7 @@
 #include "olap/export/export_options.h"
 #include "olap/slice/cell_values.h"
 #include "olap/slice/slice.h"
+#include "platform/storage/xml_writer.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/shell_open.h"
 
@@ -257,26 +258,23 @@ bool ExportValueIsNumber(const core::Variant& value, double& number) {
 }
 
 std::string ExportMarkupText(const String& text) {
+  // The platform's escaping, but with the double quote as an entity in text too and tabs
+  // and line breaks as they stand, as these exports have always written them.
   std::string out;
   out.reserve(text.size());
-  for (const char c : core::U8(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
+  const core::StringView all(text);
+  size_t from = 0;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const char16_t c = all[i];
+    if (c != u'"' && c != u'\t' && c != u'\r' && c != u'\n') continue;
+    platform::storage::AppendXmlEscaped(out, all.substr(from, i - from));
+    if (c == u'"')
+      out += "&quot;";
+    else
+      out += static_cast<char>(c);
+    from = i + 1;
   }
+  platform::storage::AppendXmlEscaped(out, all.substr(from));
   return out;
 }
 

@@ -5,35 +5,13 @@
 #include <string>
 
 #include "core/stream.h"
+#include "core/strings.h"
+#include "platform/storage/xml_writer.h"
 #include "platform/storage/zip_archive.h"
 
 namespace qv::sheet {
 
 namespace {
-
-// Ampersand, less-than, greater-than and the double quote as entities.
-std::string OdfAttributeText(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 std::span<const uint8_t> BytesOf(std::string_view text) {
   return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -42,10 +20,12 @@ std::span<const uint8_t> BytesOf(std::string_view text) {
 }  // namespace
 
 std::string OdfExportManifest(std::string_view mediaType) {
+  std::string type;
+  platform::storage::AppendXmlEscaped(type, core::U16(mediaType), true);
   return std::string(kOdfXmlDeclaration) +
          "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
          "<manifest:file-entry manifest:media-type=\"" +
-         OdfAttributeText(mediaType) +
+         type +
          "\" manifest:full-path=\"/\"/>"
          "<manifest:file-entry manifest:media-type=\"text/xml\" "
          "manifest:full-path=\"content.xml\"/>"
