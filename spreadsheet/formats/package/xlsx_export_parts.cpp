@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "spreadsheet/values/cell_references.h"
+
 namespace qv::sheet {
 
 namespace {
@@ -179,19 +181,24 @@ std::string XlsxSharedStringsStart(int64_t count, int64_t uniqueCount) {
   return part + "\">";
 }
 
+namespace {
+
+// The column's letters as the spreadsheet's references write them (ASCII).
+void AppendColumnLetters(std::string& out, int32_t column) {
+  for (const char16_t c : SpreadSheetColumnReferences::NameByIndex(column, false))
+    out += static_cast<char>(c);
+}
+
+}  // namespace
+
 void XlsxAppendCellRef(std::string& out, int32_t column, int64_t row) {
-  char letters[8];
-  size_t at = sizeof letters;
-  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0 && at > 0; n = (n - 1) / 26)
-    letters[--at] = static_cast<char>('A' + (n - 1) % 26);
-  out.append(letters + at, sizeof letters - at);
+  AppendColumnLetters(out, column);
   AppendNumber(out, row);
 }
 
 std::string XlsxColumnLetters(int32_t column) {
   std::string letters;
-  for (int64_t n = static_cast<int64_t>(column) + 1; n > 0; n = (n - 1) / 26)
-    letters.insert(letters.begin(), static_cast<char>('A' + (n - 1) % 26));
+  AppendColumnLetters(letters, column);
   return letters;
 }
 
