@@ -17,15 +17,17 @@ struct BiffTestPart {
   std::vector<uint8_t> Body;
 };
 
-std::vector<BiffTestPart> BiffTestParts(const std::vector<uint8_t>& bytes) {
+// The stream's records, read back through the stream itself.
+std::vector<BiffTestPart> BiffTestParts(const BiffRecordStream& s) {
   std::vector<BiffTestPart> parts;
-  for (size_t at = 0; at + 4 <= bytes.size();) {
-    const size_t size = size_t(bytes[at + 2] | (bytes[at + 3] << 8));
-    EXPECT_LE(at + 4 + size, bytes.size());
-    parts.push_back(
-        {uint16_t(bytes[at] | (bytes[at + 1] << 8)),
-         {bytes.begin() + ptrdiff_t(at + 4), bytes.begin() + ptrdiff_t(at + 4 + size)}});
-    at += 4 + size;
+  for (size_t at = 0; at < s.Size();) {
+    uint8_t header[4];
+    s.ReadAt(at, header, 4);
+    BiffTestPart part{uint16_t(header[0] | header[1] << 8),
+                      std::vector<uint8_t>(size_t(header[2] | header[3] << 8))};
+    s.ReadAt(at + 4, part.Body.data(), part.Body.size());
+    at += 4 + part.Body.size();
+    parts.push_back(std::move(part));
   }
   return parts;
 }
@@ -54,7 +56,7 @@ TEST(BiffRecordStreamTest, StringsContinueAtTheWritersMaximumBetweenCharacters) 
     s.WriteZeros(c.Lead);
     s.WriteString(text, c.Layout);
     s.Add(0x000A);
-    const std::vector<BiffTestPart> parts = BiffTestParts(s.Bytes());
+    const std::vector<BiffTestPart> parts = BiffTestParts(s);
     ASSERT_GE(parts.size(), 3u);
     EXPECT_EQ(parts.front().ID, 0x00FC);
     EXPECT_EQ(parts.back().ID, 0x000A);
