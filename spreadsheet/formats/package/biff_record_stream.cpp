@@ -42,13 +42,7 @@ void BiffRecordStream::Add(uint16_t id) {
   Open(id);
 }
 
-void BiffRecordStream::SetLength() {
-  const size_t length = PartSize();
-  bytes_[current_ - base_ + 2] = static_cast<uint8_t>(length & 0xFF);
-  bytes_[current_ - base_ + 3] = static_cast<uint8_t>(length >> 8);
-}
-
-void BiffRecordStream::Write(const void* data, size_t count) {
+void BiffRecordStream::WriteSplit(const void* data, size_t count) {
   const auto* p = static_cast<const uint8_t*>(data);
   while (count > 0) {
     if (Room() == 0) StartContinue();

@@ -54,7 +54,15 @@ class BiffRecordStream {
   size_t PartSize() const { return any_ ? Size() - current_ - 4 : 0; }
 
   // Appends to the current record, going on in CONTINUE records when it is full.
-  void Write(const void* data, size_t count);
+  void Write(const void* data, size_t count) {
+    if (count > 0 && count <= Room()) {  // the common case: it fits the record
+      const auto* p = static_cast<const uint8_t*>(data);
+      bytes_.insert(bytes_.end(), p, p + count);
+      SetLength();
+    } else {
+      WriteSplit(data, count);
+    }
+  }
   // The low `size` bytes (1 to 4) of a value, little-endian.
   void WriteConst(uint32_t value, int size);
   void Write16(uint32_t value) { WriteConst(value, 2); }
@@ -93,7 +101,13 @@ class BiffRecordStream {
 
  private:
   void Open(uint16_t id);
-  void SetLength();
+  void WriteSplit(const void* data, size_t count);
+  // The last record's length field from what it holds.
+  void SetLength() {
+    const size_t length = PartSize();
+    bytes_[current_ - base_ + 2] = static_cast<uint8_t>(length & 0xFF);
+    bytes_[current_ - base_ + 3] = static_cast<uint8_t>(length >> 8);
+  }
   void FlushFinished();
 
   size_t maxBody_;

@@ -19,13 +19,6 @@ bool XLSRecordWriter::CheckBounds(size_t size) {
   return false;
 }
 
-void XLSRecordWriter::WriteSplitData(const uint8_t* data, size_t count, bool isString) {
-  if (isString)
-    stream_.WriteCharacters(data, count, 2, 1);  // continued after the UTF-16 flag
-  else
-    stream_.Write(data, count);
-}
-
 void XLSRecordWriter::EndWrite(std::vector<uint8_t>& destination) {
   if (!cancelled_) stream_.AppendTo(destination);
 }

@@ -39,7 +39,12 @@ class XLSRecordWriter {
   void EndWrite(std::vector<uint8_t>& destination);
   // Appends bytes across bands; a string's characters go in even chunks, each continuation
   // after the UTF-16 flag byte.
-  void WriteSplitData(const uint8_t* data, size_t count, bool isString = false);
+  void WriteSplitData(const uint8_t* data, size_t count, bool isString = false) {
+    if (isString)
+      stream_.WriteCharacters(data, count, 2, 1);  // continued after the UTF-16 flag
+    else
+      stream_.Write(data, count);
+  }
   void AddBand() { stream_.StartContinue(); }
   size_t CurrentBandSize() const { return stream_.PartSize(); }
 
