@@ -82,12 +82,14 @@ void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
 
 }  // namespace
 
-// A raw deflate stream at the default level, reset for each entry (named outside the
-// file's anonymous namespace: the writer's deflater derives from it).
+// A raw deflate stream, at the default level unless asked for the fast one, reset for each
+// entry (named outside the file's anonymous namespace: the writer's deflater derives from it).
 struct ZipDeflateStream {
   z_stream Z{};
-  ZipDeflateStream() {
-    if (deflateInit2(&Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  ZipDeflateStream() : ZipDeflateStream(ZipDeflateLevel::Default) {}
+  explicit ZipDeflateStream(ZipDeflateLevel level) {
+    const int zlibLevel = level == ZipDeflateLevel::Fast ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
+    if (deflateInit2(&Z, zlibLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
       throw ZipArchiveError(u"The ZIP entry could not be compressed");
   }
   ~ZipDeflateStream() { deflateEnd(&Z); }
@@ -340,6 +342,7 @@ struct ZipArchiveWriter::Deflater : ZipDeflateStream {};
 // ---- Deflating stream -------------------------------------------------------------------
 
 struct ZipDeflatingStream::State : ZipDeflateStream {
+  using ZipDeflateStream::ZipDeflateStream;
   static constexpr size_t kBlock = 1u << 20;
   bool Background = false;
   std::vector<uint8_t> Filling, Deflating;  // the block being written, the one on the worker
@@ -361,7 +364,8 @@ struct ZipDeflatingStream::State : ZipDeflateStream {
 
 ZipDeflatingStream::ZipDeflatingStream() : ZipDeflatingStream(false) {}
 
-ZipDeflatingStream::ZipDeflatingStream(bool inBackground) : state_(std::make_unique<State>()) {
+ZipDeflatingStream::ZipDeflatingStream(bool inBackground, ZipDeflateLevel level)
+    : state_(std::make_unique<State>(level)) {
   out_.reserve(1u << 20);
   state_->Background = inBackground;
   if (inBackground) state_->Filling.reserve(State::kBlock);

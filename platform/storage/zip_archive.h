@@ -79,16 +79,20 @@ class ZipArchiveReader {
 // receives the data's CRC-32.
 std::vector<uint8_t> ZipDeflate(std::span<const uint8_t> data, uint32_t& crc32);
 
-// A write-only stream that deflates what it is given (raw deflate at the default level),
-// for entries built piece by piece: Finish ends the data and gives the deflated bytes, the
-// CRC-32 and the size of the original, ready for AddDeflatedEntry.
+// How hard a deflating stream compresses: zlib's default level, or its fastest (some tenths
+// larger, several times faster), for large parts written while the user waits.
+enum class ZipDeflateLevel { Default, Fast };
+
+// A write-only stream that deflates what it is given (raw deflate), for entries built piece
+// by piece: Finish ends the data and gives the deflated bytes, the CRC-32 and the size of
+// the original, ready for AddDeflatedEntry.
 class ZipDeflatingStream final : public core::Stream {
  public:
   ZipDeflatingStream();
   // In the background: what is written is collected in blocks of 1 MiB, each deflated on
   // a worker thread while the writer fills the next (one block at a time, in order, so the
   // bytes are those of the plain stream); Finish and the destructor wait for it.
-  explicit ZipDeflatingStream(bool inBackground);
+  explicit ZipDeflatingStream(bool inBackground, ZipDeflateLevel level = ZipDeflateLevel::Default);
   ~ZipDeflatingStream() override;
   int64_t Read(void* buffer, int64_t count) override;
   int64_t Write(const void* buffer, int64_t count) override;

@@ -106,6 +106,38 @@ TEST(ZipArchive, DeflatingInTheBackgroundGivesTheSameBytes) {
   EXPECT_EQ(reader.Extract(0), data);
 }
 
+// The fast level: bytes of their own, the same on the caller's thread and on the worker,
+// that read back as the data.
+TEST(ZipArchive, DeflatingAtTheFastLevelReadsBackTheSame) {
+  std::vector<uint8_t> data;
+  for (int row = 0; data.size() < 3u * 1024 * 1024; ++row) {
+    const std::string text = "<c r=\"A" + std::to_string(row) + "\"><v>" +
+                             std::to_string(row * 7919 % 100003) + "</v></c>";
+    data.insert(data.end(), text.begin(), text.end());
+  }
+  uint32_t crc = 0;
+  const std::vector<uint8_t> atDefault = ZipDeflate(data, crc);
+  std::vector<uint8_t> fast[2];
+  core::MemoryStream out;
+  ZipArchiveWriter writer(out);
+  for (const bool background : {false, true}) {
+    ZipDeflatingStream stream(background, ZipDeflateLevel::Fast);
+    for (size_t at = 0, piece = 1; at < data.size(); at += piece, piece = piece * 5 % 200003 + 1)
+      stream.Write(data.data() + at, static_cast<int64_t>(std::min(piece, data.size() - at)));
+    stream.Finish();
+    EXPECT_EQ(stream.Crc32(), crc) << background;
+    fast[background] = stream.TakeDeflated();
+    writer.AddDeflatedEntry(background ? u"worker.xml" : u"caller.xml", fast[background], crc,
+                            data.size());
+  }
+  writer.Close();
+  EXPECT_EQ(fast[0], fast[1]);
+  EXPECT_NE(fast[0], atDefault);
+  ZipArchiveReader reader(out.Data());
+  EXPECT_EQ(reader.Extract(0), data);
+  EXPECT_EQ(reader.Extract(1), data);
+}
+
 TEST(ZipArchive, BoundsAgainstBombsAndLyingSizes) {
   const std::vector<uint8_t> zeros(2 << 20, 0);
   const std::vector<uint8_t> bomb = WriteArchive({{u"a", zeros}, {u"b", ZipText("tiny")}});

@@ -108,7 +108,8 @@ core::Stream* OOXMLPackage::GetPart(const String& path) {
 core::Stream* OOXMLPackage::GetDeflatedPart(const String& path) {
   // An empty stream in the store keeps the part's place among the entries.
   FreePart(GetPart(path));
-  deflated_.emplace_back(path, std::make_unique<platform::storage::ZipDeflatingStream>(true));
+  deflated_.emplace_back(path, std::make_unique<platform::storage::ZipDeflatingStream>(
+                                   true, platform::storage::ZipDeflateLevel::Fast));
   return deflated_.back().second.get();
 }
 

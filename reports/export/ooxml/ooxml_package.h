@@ -90,7 +90,8 @@ class OOXMLPackage {
   // The stream of a part by its path below the package folder ("xl/workbook.xml").
   core::Stream* GetPart(const String& path);
   // A part deflated as it is written and kept compressed until Pack (its store stream
-  // stays empty), for parts too large to hold as they stand.
+  // stays empty), for parts too large to hold as they stand: at the fast level, so that the
+  // worker keeps up with the writer.
   core::Stream* GetDeflatedPart(const String& path);
   // Writes the part out and releases it.
   void FreePart(core::Stream* part);
