@@ -26,10 +26,13 @@ using core::StringView;
 
 class XMLDocument;
 
-// The one error of a malformed item file: "Invalid file format".
+// The one error of a malformed item file: "Invalid file format", followed by what a
+// parser found and where when there is such a detail.
 class InvalidXMLException : public core::Exception {
  public:
   InvalidXMLException() : core::Exception(u"Invalid file format") {}
+  explicit InvalidXMLException(StringView detail)
+      : core::Exception(u"Invalid file format: " + String(detail)) {}
 };
 
 // One element. The attribute text holds the attributes in file order, separated by

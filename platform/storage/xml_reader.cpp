@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <unordered_set>
 
 #include "core/stream.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 // The limits of a document read without its huge-document allowance.
-constexpr size_t kXmlMaxDepth = 256;
 constexpr size_t kXmlMaxNameLength = 50'000;
 constexpr size_t kXmlMaxTextLength = 10'000'000;
 // Past this many attributes an element's duplicates are found through a hash.
@@ -486,7 +486,8 @@ void XmlReader::PopElement() {
 
 bool XmlReader::ParseStartTag() {
   if (rootDone_) return Fail("Extra content at the end of the document");
-  if (open_.size() > kXmlMaxDepth) return Fail("Excessive depth in document: 256");
+  if (open_.size() > maxDepth_)
+    return Fail("Excessive depth in document: " + std::to_string(maxDepth_));
   const uint8_t* p = cur_ + 1;
   uint32_t elementColon;
   const std::string_view qualified = ScanName(p, elementColon);

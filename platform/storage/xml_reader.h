@@ -4,7 +4,8 @@
 // dropped; white space that xml:space="preserve" makes significant is kept. Character
 // references and the five predefined entities are decoded; other entities are never
 // substituted (a reference declared in the document's DTD is a node of its own), no DTD is
-// loaded and nothing is fetched. Depth, names, text and attribute values have fixed limits.
+// loaded and nothing is fetched. Names, text and attribute values have fixed limits,
+// depth one that a caller may raise.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,9 @@ class XmlReader {
   // Whitespace-only text is kept (as significant whitespace) while this is on, for
   // vocabularies whose blank text is content; it may change between reads.
   void SetKeepBlankText(bool keep) { keepBlankText_ = keep; }
+  // How deep elements may nest before the document is refused (256 unless set), for
+  // vocabularies whose readers allow more.
+  void SetMaxDepth(size_t depth) { maxDepth_ = depth; }
 
   // Past the current node and its subtree, onto the next node kept; false at the end.
   bool Skip();
@@ -211,6 +215,7 @@ class XmlReader {
   std::string text_;
   // The document.
   bool keepBlankText_ = false;
+  size_t maxDepth_ = 256;
   bool rootSeen_ = false;
   bool rootDone_ = false;
   bool hasDoctype_ = false;

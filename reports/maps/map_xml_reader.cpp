@@ -1,4 +1,4 @@
-// The streaming map XML reader: elements one at a time over the pull reader.
+// The map XML reader: elements one at a time over the pull reader.
 #include "reports/maps/map_xml_reader.h"
 
 #include <algorithm>
@@ -44,6 +44,8 @@ MapXMLReader::MapXMLReader(std::vector<uint8_t> bytes, const String& sourceName)
     : reader_(std::make_unique<platform::storage::XmlReader>(std::move(bytes), sourceName)) {
   // Blank text is kept: it is the value of the elements it precedes or closes.
   reader_->SetKeepBlankText(true);
+  // Map files nest as deep as item files may.
+  reader_->SetMaxDepth(platform::storage::kMaxXMLDepth);
 }
 
 MapXMLReader::~MapXMLReader() = default;
@@ -80,8 +82,9 @@ bool MapXMLReader::IsReadMapXMLRootItem(foundation::XMLItem& item) {
         break;
     }
   }
+  // The parser's message names the file, the fault and its line.
   if (reader_->ReadState() == platform::storage::XmlReadState::Error)
-    throw foundation::InvalidXMLException();
+    throw foundation::InvalidXMLException(reader_->ErrorMessage());
   return false;
 }
 

@@ -1,10 +1,10 @@
-// The streaming XML reader of the OpenStreetMap and GPX readers, over the platform's pull
-// reader: the header and the root element's tag, then the top-level elements under the
-// root one at a time, each with its subtree, so that a large file never stands in memory
-// as a tree. Each element becomes an item whose attribute text holds its attributes as
-// name="value" (for the item's attribute lookup) and whose value is the text before its
-// closing tag as written (character references undecoded); comments, processing
-// instructions and character data sections are skipped.
+// The XML reader of the OpenStreetMap and GPX readers, over the platform's pull reader,
+// which works on the file's bytes in memory (read whole at the start): the header and the
+// root element's tag, then the top-level elements under the root one at a time, each with
+// its subtree, so that a large file never stands in memory as a tree. Each element becomes an item
+// whose attribute text holds its attributes as name="value" (for the item's attribute lookup) and
+// whose value is the text before its closing tag as written (character references undecoded);
+// comments, processing instructions and character data sections are skipped.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,8 @@ class MapXMLReader {
 
   // The next tag into the item (name, attribute text, the text before it as value);
   // whether it opens an element. At the end of the document the item is left as it was.
-  // Raises the invalid-format error on malformed XML.
+  // Raises the invalid-format error on malformed XML, with the parser's message (the file,
+  // the fault and its line).
   bool IsReadMapXMLRootItem(foundation::XMLItem& item);
   // An element with its children; the closing tag's preceding text becomes its value.
   bool IsReadMapXMLItem(foundation::XMLItem& item);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform::storage {
@@ -270,6 +272,25 @@ TEST(XmlReader, MalformedPartsFailAtTheirLine) {
     EXPECT_NE(message.find("part.xml"), std::string::npos) << message;
     EXPECT_NE(message.find("(line " + std::to_string(line) + ")"), std::string::npos)
         << text << ": " << message;
+  }
+}
+
+// The depth limit is 256 unless the caller raises it, and the refusal names the limit.
+TEST(XmlReader, DepthLimitTheCallerMayRaise) {
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<d>";
+  for (int i = 0; i < 300; ++i) deep += "</d>";
+  for (const size_t limit : {size_t(0), size_t(512)}) {
+    XmlReader reader = ReaderOf(deep);
+    if (limit) reader.SetMaxDepth(limit);
+    int32_t depth = 0;
+    while (reader.Read()) depth = std::max(depth, reader.Depth());
+    if (limit) {
+      EXPECT_EQ(reader.ReadState(), XmlReadState::EndOfFile) << core::U8(reader.ErrorMessage());
+      EXPECT_EQ(depth, 299);
+    } else {
+      EXPECT_NE(reader.ErrorMessage().find(u"Excessive depth in document: 256"), String::npos);
+    }
   }
 }
 

@@ -86,6 +86,34 @@ TEST(MapXMLReaderTest, ElementsQuotesValuesAndRefusals) {
   EXPECT_THROW(ReadMapXML(deep, d), core::Exception);
 }
 
+// A refusal tells the user what the parser found and where; nesting reaches the depth of
+// the item files before it is refused.
+TEST(MapXMLReaderTest, RefusalsNameTheFaultAndTheLineAndDeepFilesRead) {
+  MapXMLDocument d;
+  try {
+    ReadMapXML("<?xml version=\"1.0\"?>\n<gpx>\n<wpt></trk>\n</gpx>", d);
+    ADD_FAILURE() << "a mismatched end tag was read";
+  } catch (const foundation::InvalidXMLException& e) {
+    const std::string message = core::U8(e.Message());
+    EXPECT_EQ(message.rfind("Invalid file format: ", 0), 0u) << message;
+    EXPECT_NE(message.find("\"map\""), std::string::npos) << message;
+    EXPECT_NE(message.find("(line 3)"), std::string::npos) << message;
+  }
+  std::string deep = "<?xml version=\"1.0\"?><r><top>";
+  for (int i = 0; i < 500; ++i) deep += "<a>";
+  deep += "<leaf v=\"1\"/>";
+  for (int i = 0; i < 500; ++i) deep += "</a>";
+  deep += "</top></r>";
+  MapXMLDocument doc;
+  auto items = ReadMapXML(deep, doc);
+  ASSERT_EQ(items.size(), 1u);
+  const foundation::XMLItem* item = items[0].get();
+  for (int i = 0; i < 500 && item; ++i) item = item->Count() == 1 ? (*item)[0] : nullptr;
+  ASSERT_NE(item, nullptr);
+  ASSERT_EQ(item->Count(), 1);
+  EXPECT_EQ((*item)[0]->GetProp(u"v"), u"1");
+}
+
 // Attribute values keep a quote of the other kind and their references decoded, and a
 // declared 8-bit encoding is read as such.
 TEST(MapXMLReaderTest, QuotesInValuesAndDeclaredEncodings) {
