@@ -1,14 +1,16 @@
 // The script parser at scale: a 10,000-line script in each of the four languages turned
-// into its intermediate tree, one expression of 1,000,000 characters, and a small one as
-// reports evaluate them.
+// into its intermediate tree, one expression of 1,000,000 characters, a small one as
+// reports evaluate them, and the intermediate tree's XML form loaded and saved.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "core/stream.h"
 #include "platform/components/string_list.h"
 #include "reports/script/il_parser.h"
 #include "reports/script/languages.h"
 #include "reports/script/script.h"
+#include "reports/script/xml_document.h"
 
 namespace {
 
@@ -135,5 +137,47 @@ void BM_ParseLongExpression(benchmark::State& state) {
   Parse(state, sc::kDiraruRizazu, source);
 }
 BENCHMARK(BM_ParseLongExpression)->Arg(250000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The intermediate tree of the 10,000-line Pascal script (about 170,000 elements) in the
+// model's XML form: loaded from its bytes, and saved.
+std::string ILTreeBytes() {
+  sc::Script script;
+  script.SetSyntaxType(sc::kDiraruRizazu);
+  script.Lines().SetText(qv::core::U16(Script10000Lines(0)));
+  sc::ILParser parser(script);
+  parser.SelectLanguage(sc::kDiraruRizazu);
+  if (!parser.MakeILScript(script.Lines().Text())) return {};
+  qv::core::MemoryStream out;
+  parser.ILScript().SaveToStream(out);
+  return std::string(out.Data().begin(), out.Data().end());
+}
+
+void BM_ILTreeLoad(benchmark::State& state) {
+  const std::string bytes = ILTreeBytes();
+  for (auto _ : state) {
+    sc::XMLDocument doc;
+    qv::core::MemoryStream in(bytes.data(), bytes.size());
+    doc.LoadFromStream(in);
+    benchmark::DoNotOptimize(doc.Root().Count());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ILTreeLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ILTreeSave(benchmark::State& state) {
+  const std::string bytes = ILTreeBytes();
+  sc::XMLDocument doc;
+  qv::core::MemoryStream in(bytes.data(), bytes.size());
+  doc.LoadFromStream(in);
+  for (auto _ : state) {
+    qv::core::MemoryStream out;
+    doc.SaveToStream(out);
+    benchmark::DoNotOptimize(out.Size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ILTreeSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace

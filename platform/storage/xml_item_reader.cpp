@@ -1,6 +1,9 @@
 // Reading XML item files: tags, elements with the unload marker, and the forgiving reader of
 // foreign XML files.
 #include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
 
 #include "core/stream.h"
 #include "platform/storage/xml_item_codecs.h"
@@ -17,13 +20,13 @@ bool IsBlankByte(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsAscii(const std::string& bytes) {
+bool IsAscii(std::string_view bytes) {
   return std::all_of(bytes.begin(), bytes.end(),
                      [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Element names are written in the system ANSI code page (Windows-1252).
-String DecodeAnsi(const std::string& bytes) {
+String DecodeAnsi(std::string_view bytes) {
   if (IsAscii(bytes)) return String(bytes.begin(), bytes.end());
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
   return platform::text::Encoding::GetEncoding(1252).GetString({p, bytes.size()});
@@ -84,11 +87,29 @@ bool XMLReader::NextByte(uint8_t& b) {
   return true;
 }
 
+std::span<const uint8_t> XMLReader::Buffered() {
+  if (position_ >= size_) return {};
+  if (bufPos_ >= bufEnd_) {
+    RefillBuffer();
+    if (bufEnd_ == 0) {
+      size_ = position_;
+      return {};
+    }
+  }
+  const int64_t n = std::min<int64_t>(bufEnd_ - bufPos_, size_ - position_);
+  return {buffer_.data() + bufPos_, static_cast<size_t>(n)};
+}
+
+void XMLReader::Consume(size_t count) {
+  bufPos_ += static_cast<int32_t>(count);
+  position_ += static_cast<int64_t>(count);
+}
+
 void XMLReader::RaiseException() const {
   throw InvalidXMLException();
 }
 
-String XMLReader::DecodeText(const std::string& bytes) const {
+String XMLReader::DecodeText(std::string_view bytes) const {
   if (bytes.empty()) return String();
   if (oldFormat_) return DecodeAnsi(bytes);
   if (IsAscii(bytes)) return String(bytes.begin(), bytes.end());
@@ -152,7 +173,29 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
   bool complete = false;
   int dashes = 0;
   uint8_t b = 0;
-  while (!complete && NextByte(b)) {
+  while (!complete) {
+    // Runs of plain bytes are taken from the buffer at once: text up to the next '<', and
+    // a tag, once past the prefixes that make it a comment or a declaration, up to the
+    // next '<' or '>'.
+    if (state == State::Text || (state == State::Tag && tagBytes_.size() >= 8)) {
+      const std::span<const uint8_t> run = Buffered();
+      size_t n = 0;
+      if (state == State::Text) {
+        const void* lt = run.empty() ? nullptr : std::memchr(run.data(), '<', run.size());
+        n = lt ? static_cast<size_t>(static_cast<const uint8_t*>(lt) - run.data()) : run.size();
+        if (dialect_.Values && n > 0) {
+          valueBytes_.append(reinterpret_cast<const char*>(run.data()), n);
+          if (!valueHasContent)
+            valueHasContent =
+                std::any_of(run.begin(), run.begin() + n, [](uint8_t c) { return c > ' '; });
+        }
+      } else {
+        while (n < run.size() && run[n] != '<' && run[n] != '>') ++n;
+        tagBytes_.append(reinterpret_cast<const char*>(run.data()), n);
+      }
+      Consume(n);
+    }
+    if (!NextByte(b)) break;
     switch (state) {
       case State::Text:
         if (b == '<') {
@@ -217,11 +260,12 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
       if (len > 0 && tagBytes_[len - 1] == ' ') --len;
       blank = tagBytes_.find(' ');
     }
+    const std::string_view tag(tagBytes_);
     if (blank == std::string::npos || blank >= len) {
-      name = DecodeAnsi(tagBytes_.substr(0, len));
+      name = DecodeAnsi(tag.substr(0, len));
     } else {
-      name = DecodeAnsi(tagBytes_.substr(0, blank));
-      text = DecodeText(tagBytes_.substr(blank + 1, len - blank - 1));
+      name = DecodeAnsi(tag.substr(0, blank));
+      text = DecodeText(tag.substr(blank + 1, len - blank - 1));
     }
   }
   value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
@@ -240,33 +284,33 @@ void XMLReader::ReadHeader() {
   headerRead_ = true;
 }
 
-XMLReader::TagKind XMLReader::ReadItemTag(XMLItem& item) {
-  const bool complete = ReadTag(item.name_, item.text_, item.value_);
-  if (!complete || (item.name_.empty() && !dialect_.EmptyNames)) return TagKind::End;
-  if (!item.name_.empty() && item.name_[0] == u'/') return TagKind::End;
+XMLReader::TagKind XMLReader::ReadItemTag(String& name, String& text, String& value) {
+  const bool complete = ReadTag(name, text, value);
+  if (!complete || (name.empty() && !dialect_.EmptyNames)) return TagKind::End;
+  if (!name.empty() && name[0] == u'/') return TagKind::End;
   if (dialect_.AnySlashCloses) {
-    if (!item.text_.empty() && item.text_.back() == u'/') {
-      item.text_.pop_back();
+    if (!text.empty() && text.back() == u'/') {
+      text.pop_back();
       return TagKind::Complete;
     }
-    if (!item.name_.empty() && item.name_.back() == u'/') {
-      item.name_.pop_back();
+    if (!name.empty() && name.back() == u'/') {
+      name.pop_back();
       return TagKind::Complete;
     }
     return TagKind::Open;
   }
   bool open = true;
-  if (!item.name_.empty() && item.name_.back() == u'/') {
+  if (!name.empty() && name.back() == u'/') {
     // "<a/ b>" ends the element before its attributes.
-    if (!item.text_.empty()) RaiseException();
-    item.name_.pop_back();
+    if (!text.empty()) RaiseException();
+    name.pop_back();
     open = false;
-  } else if (!item.text_.empty() && item.text_.back() == u'/') {
-    item.text_.pop_back();
+  } else if (!text.empty() && text.back() == u'/') {
+    text.pop_back();
     open = false;
   }
   // "<a//>": a name that ends in '/' could not be written back.
-  if (!item.name_.empty() && item.name_.back() == u'/') RaiseException();
+  if (!name.empty() && name.back() == u'/') RaiseException();
   return open ? TagKind::Open : TagKind::Complete;
 }
 
@@ -299,7 +343,7 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
   };
   std::vector<OpenItem> open;
   const int64_t rootStart = position_;
-  switch (ReadItemTag(root)) {
+  switch (ReadItemTag(root.name_, root.text_, root.value_)) {
     case TagKind::End:
       return false;
     case TagKind::Complete:
@@ -310,34 +354,37 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
   }
   if (dialect_.MaxDepth <= 0) RaiseException();
   open.push_back({nullptr, &root, rootStart});
+  // Each tag is read here first, so a closing tag makes no element.
+  String name, text, value;
   while (!open.empty()) {
     OpenItem& parent = open.back();
-    std::unique_ptr<XMLItem> child = parent.Item->NewItem();
     const int64_t start = position_;
-    switch (ReadItemTag(*child)) {
-      case TagKind::End: {
-        // An element still open at the end of the input is a truncated file.
-        const StringView end(child->name_);
-        if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), parent.Item->name_))
-          RaiseException();
-        parent.Item->value_ = std::move(child->value_);
-        FinishItem(*parent.Item, parent.Start, readChildren);
-        std::unique_ptr<XMLItem> done = std::move(parent.Owned);
-        open.pop_back();
-        if (done) open.back().Item->AddItem(done.release());
-        break;
-      }
-      case TagKind::Complete:
-        FinishItem(*child, start, readChildren);
-        parent.Item->AddItem(child.release());
-        break;
-      case TagKind::Open: {
-        if (static_cast<int64_t>(open.size()) >= dialect_.MaxDepth) RaiseException();
-        XMLItem* item = child.get();
-        open.push_back({std::move(child), item, start});
-        break;
-      }
+    const TagKind kind = ReadItemTag(name, text, value);
+    if (kind == TagKind::End) {
+      // The text before the tag is the element's value, even when the tag is wrong; an
+      // element still open at the end of the input is a truncated file.
+      parent.Item->value_ = std::move(value);
+      const StringView end(name);
+      if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), parent.Item->name_))
+        RaiseException();
+      FinishItem(*parent.Item, parent.Start, readChildren);
+      std::unique_ptr<XMLItem> done = std::move(parent.Owned);
+      open.pop_back();
+      if (done) open.back().Item->AddItem(done.release());
+      continue;
     }
+    std::unique_ptr<XMLItem> child = parent.Item->NewItem();
+    child->name_ = std::move(name);
+    child->text_ = std::move(text);
+    child->value_ = std::move(value);
+    if (kind == TagKind::Complete) {
+      FinishItem(*child, start, readChildren);
+      parent.Item->AddItem(child.release());
+      continue;
+    }
+    if (static_cast<int64_t>(open.size()) >= dialect_.MaxDepth) RaiseException();
+    XMLItem* item = child.get();
+    open.push_back({std::move(child), item, start});
   }
   return true;
 }

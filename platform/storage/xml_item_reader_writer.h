@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/storage/xml_items.h"
@@ -84,15 +86,19 @@ class XMLReader {
 
  private:
   void RefillBuffer();
+  // The buffered bytes not yet read, refilled when none are left (empty at the end of
+  // the input), and moving past the first `count` of them.
+  std::span<const uint8_t> Buffered();
+  void Consume(size_t count);
   enum class TagKind { End, Complete, Open };
   // False when the input ends before a tag is complete (name then empty).
   bool ReadTag(String& name, String& text, String& value);
-  // Reads a tag into `item`: a closing tag or the end of the input (End), a self-closed
-  // element (Complete) or a start tag (Open).
-  TagKind ReadItemTag(XMLItem& item);
+  // Reads a tag: a closing tag or the end of the input (End), a self-closed element
+  // (Complete) or a start tag (Open).
+  TagKind ReadItemTag(String& name, String& text, String& value);
   // Applies the unload marker to an element read whole from `start`.
   void FinishItem(XMLItem& item, int64_t start, bool readChildren);
-  String DecodeText(const std::string& bytes) const;
+  String DecodeText(std::string_view bytes) const;
   void SkipDeclaration(bool doctype);
 
   core::Stream& stream_;

@@ -121,6 +121,10 @@ class XMLItem {
   const String& Value() const { return value_; }
   void SetValue(String value) { value_ = std::move(value); }
 
+ protected:
+  // The attribute text, for trees of another class that edit it in place.
+  String& MutableText() { return text_; }
+
  private:
   friend class XMLReader;
   friend class XMLWriter;

@@ -193,17 +193,16 @@ void XMLItem::SetProp(StringView name, StringView value) {
   pair += XMLEscape(value);
   pair.push_back(u'"');
   const size_t start = FindValue(name);
-  String text = Text();
+  String& text = MutableText();
   if (start != String::npos) {
     const size_t nameStart = start - name.size() - 2;
     size_t end = text.find(u'"', start);
     end = end == String::npos ? text.size() : end + 1;
     text.replace(nameStart, end - nameStart, pair);
-  } else {
-    if (!text.empty() && text.back() != u' ') text.push_back(u' ');
-    text += pair;
+    return;
   }
-  SetText(std::move(text));
+  if (!text.empty() && text.back() != u' ') text.push_back(u' ');
+  text += pair;
 }
 
 bool XMLItem::PropExists(StringView name) const {
