@@ -309,8 +309,10 @@ XMLReader::TagKind XMLReader::ReadItemTag(String& name, String& text, String& va
     text.pop_back();
     open = false;
   }
-  // "<a//>": a name that ends in '/' could not be written back.
+  // "<a//>" and "<a b//>": a name or an attribute text that ends in '/' could not be
+  // written back (it would close the element).
   if (!name.empty() && name.back() == u'/') RaiseException();
+  if (!text.empty() && text.back() == u'/') RaiseException();
   return open ? TagKind::Open : TagKind::Complete;
 }
 

@@ -103,6 +103,7 @@ TEST(XMLFile, EachInvalidFormatCase) {
       std::string(kHeader) + "<r><a/><b>",      // elements still open at the end
       std::string(kHeader) + "<r><a/>",         // cut after a complete element
       std::string(kHeader) + "<r><a//></r>",    // a name that ends in '/'
+      std::string(kHeader) + "<r><a b//></r>",  // attributes that end in '/'
       std::string(kHeader) + "<r><a/ b/></r>",  // the end before the attributes
       deep,                                     // nested too deep
   };
