@@ -230,6 +230,9 @@ core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
 // The clipboard's RTF bytes: the system's ANSI code page, which the writer escapes what it
 // cannot hold in.
 std::vector<uint8_t> ClipboardRtfBytes(const core::String& rtf) {
+  // The writer's RTF is 7-bit but for rare names, and 7-bit text is its own code page 1252.
+  if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
+    return std::vector<uint8_t>(rtf.begin(), rtf.end());
   return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
 }
 

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/numbering/numbering_counters.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -479,6 +480,9 @@ void DocumentModelExporter::ExportEndNoteRun(EndNoteRun&) {
 bool DocumentModelExporter::ShouldExportRun(const TextRunBase& run) {
   if (ShouldExportHiddenText()) return true;
   if (fieldLevel_ > 0) return false;
+  // A run is hidden only through a stored value that hides text: without one, no run's
+  // merged formatting needs making.
+  if (!GetDocumentCache(run.DocumentModel()).AnyCharacterFormattingHidden()) return true;
   return !run.Hidden();
 }
 

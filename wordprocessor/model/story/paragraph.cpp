@@ -25,9 +25,8 @@
 
 namespace qv::wp {
 
-Paragraph::Paragraph(CustomPieceTable* pieceTable) : SimpleParagraph(pieceTable) {
-  RecreateBoxCollection();
-}
+Paragraph::Paragraph(CustomPieceTable* pieceTable)
+    : SimpleParagraph(pieceTable, std::make_unique<ParagraphBoxCollection>()) {}
 
 std::unique_ptr<SimpleParagraphBoxCollection> Paragraph::CreateBoxCollection() {
   return std::make_unique<ParagraphBoxCollection>();

@@ -1,5 +1,8 @@
 // Simple paragraphs: merged formatting, styles, frames, tabs and cache resets.
 #include "wordprocessor/model/story/simple_paragraphs.h"
+
+#include <utility>
+
 #include "wordprocessor/model/base/layout_boxes.h"
 
 #include "wordprocessor/model/formatting/document_cache.h"
@@ -10,9 +13,14 @@
 
 namespace qv::wp {
 
-SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable) : CustomParagraph(pieceTable) {
+SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable)
+    : SimpleParagraph(pieceTable, std::make_unique<SimpleParagraphBoxCollection>()) {}
+
+SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable,
+                                 std::unique_ptr<SimpleParagraphBoxCollection> boxCollection)
+    : CustomParagraph(pieceTable) {
   paragraphProperties_ = std::make_unique<ParagraphProperties>(this);
-  boxCollection_ = CreateBoxCollection();
+  boxCollection_ = std::move(boxCollection);
   tabs_ = std::make_unique<TabProperties>(this);
 }
 

@@ -32,6 +32,9 @@ class SimpleParagraph : public CustomParagraph,
                         public IFormattedParagraph {
  public:
   explicit SimpleParagraph(CustomPieceTable* pieceTable);
+  // With a derived paragraph's own box collection, made once.
+  SimpleParagraph(CustomPieceTable* pieceTable,
+                  std::unique_ptr<SimpleParagraphBoxCollection> boxCollection);
   ~SimpleParagraph() override;
 
   SimplePieceTable* PieceTable() const;

@@ -140,6 +140,20 @@ TEST_F(PlainTextFixture, ListNumbersFieldsAndHeaders) {
   EXPECT_EQ(Save(&options), "one\r\nx{CODE|res} y");
 }
 
+// Hidden text is left out unless asked for; before any stored value hides text, every run
+// is written.
+TEST_F(PlainTextFixture, HiddenRunsLeftOutUnlessAsked) {
+  model->AppendParagraphs(story, {u"seen hidden seen"});
+  EXPECT_EQ(Save(), "seen hidden seen");
+  const std::unique_ptr<RunInfo> info = story->ObtainAffectedRunInfo(5, 7);
+  for (int32_t i = info->Start.RunIndex; i <= info->End.RunIndex; ++i)
+    story->Runs().GetItem(i)->SetHidden(true);
+  EXPECT_EQ(Save(), "seen seen");
+  PlainTextDocumentExporterOptions options;
+  options.SetExportHiddenText(true);
+  EXPECT_EQ(Save(&options), "seen hidden seen");
+}
+
 // Symbol and Wingdings glyphs (Word's bullets, check marks) as the characters they show; a
 // private-use code of another font stays, but for the bullets of Word's library.
 TEST_F(PlainTextFixture, SymbolFontBulletsAndSymbolsAsTheirCharacters) {

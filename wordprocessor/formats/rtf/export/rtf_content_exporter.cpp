@@ -1,6 +1,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_content_exporter.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
 #include "wordprocessor/formats/rtf/export/rtf_picture_exporter.h"
@@ -131,50 +132,54 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     RunBase* any = story->Runs().GetItem(r);
     ExportBookmarksBefore(position);
     position += static_cast<TextRunBase*>(any)->GetLength();
-    // A field reads {\field{\*\fldinst code}{\fldrslt result}}; its marks write no text.
-    if (dynamic_cast<FieldCodeStartRun*>(any)) {
-      builder.OpenGroup();
-      builder.WriteCommand(u"\\field");
-      if (keepCodeView)
-        if (Field* field = story->FindFieldByRunIndex(r); field && field->IsCodeView())
-          builder.WriteCommand(u"\\qvfldcodeview");
-      builder.OpenGroup();
-      builder.WriteCommand(u"\\*\\fldinst");
-      continue;
-    }
-    if (dynamic_cast<FieldCodeEndRun*>(any)) {
-      builder.CloseGroup();
-      builder.OpenGroup();
-      builder.WriteCommand(u"\\fldrslt");
-      continue;
-    }
-    if (dynamic_cast<FieldResultEndRun*>(any)) {
-      builder.CloseGroup();
-      builder.CloseGroup();
-      continue;
-    }
-    if (auto* note = dynamic_cast<FootNoteRunBase*>(any)) {
-      ExportNoteRun(*note, *story);
-      continue;
-    }
-    if (auto* picture = dynamic_cast<InlinePictureRun*>(any)) {
-      if (!picture->Image() || !picture->Image()->GetSuppressStore())
-        ExportInlinePictureRun(*picture);
-      continue;
-    }
-    if (auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(any)) {
-      ExportFloatingObjectAnchorRun(*anchor);
-      continue;
-    }
-    auto* run = dynamic_cast<TextRun*>(any);
-    if (!run) continue;
-    if (dynamic_cast<FieldSymbolRun*>(run)) {
-      builder.OpenGroup();
-      characters_->ExportCharacterProperties(run->GetMergedCharacterProperties(*mergedRunCache_),
-                                             false, false, false);
-      WriteRunCharacterStyle(*run, paragraph);
-      builder.CloseGroup();
-      continue;
+    // Nearly every run is a plain text run: the other kinds are looked for only when not.
+    auto* run = typeid(*any) == typeid(TextRun) ? static_cast<TextRun*>(any) : nullptr;
+    if (!run) {
+      // A field reads {\field{\*\fldinst code}{\fldrslt result}}; its marks write no text.
+      if (dynamic_cast<FieldCodeStartRun*>(any)) {
+        builder.OpenGroup();
+        builder.WriteCommand(u"\\field");
+        if (keepCodeView)
+          if (Field* field = story->FindFieldByRunIndex(r); field && field->IsCodeView())
+            builder.WriteCommand(u"\\qvfldcodeview");
+        builder.OpenGroup();
+        builder.WriteCommand(u"\\*\\fldinst");
+        continue;
+      }
+      if (dynamic_cast<FieldCodeEndRun*>(any)) {
+        builder.CloseGroup();
+        builder.OpenGroup();
+        builder.WriteCommand(u"\\fldrslt");
+        continue;
+      }
+      if (dynamic_cast<FieldResultEndRun*>(any)) {
+        builder.CloseGroup();
+        builder.CloseGroup();
+        continue;
+      }
+      if (auto* note = dynamic_cast<FootNoteRunBase*>(any)) {
+        ExportNoteRun(*note, *story);
+        continue;
+      }
+      if (auto* picture = dynamic_cast<InlinePictureRun*>(any)) {
+        if (!picture->Image() || !picture->Image()->GetSuppressStore())
+          ExportInlinePictureRun(*picture);
+        continue;
+      }
+      if (auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(any)) {
+        ExportFloatingObjectAnchorRun(*anchor);
+        continue;
+      }
+      run = dynamic_cast<TextRun*>(any);
+      if (!run) continue;
+      if (dynamic_cast<FieldSymbolRun*>(run)) {
+        builder.OpenGroup();
+        characters_->ExportCharacterProperties(run->GetMergedCharacterProperties(*mergedRunCache_),
+                                               false, false, false);
+        WriteRunCharacterStyle(*run, paragraph);
+        builder.CloseGroup();
+        continue;
+      }
     }
     // A bookmark may begin or end inside the run: the run is written in pieces around it.
     const core::String text = story->GetRunText(r);
