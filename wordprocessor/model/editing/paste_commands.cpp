@@ -3,6 +3,7 @@
 #include "wordprocessor/model/editing/paste_commands.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/stream.h"
 #include "platform/text/encoding.h"
@@ -17,6 +18,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/units/exceptions.h"
 #include "wordprocessor/model/units/unit_converters.h"
@@ -336,7 +338,10 @@ String FormatImageSizesText(const PieceTable& pieceTable, int32_t logPosition, i
   for (int32_t r = paragraph->FirstRunIndex(); r < runs.Count() && at < end;
        at += runs.GetItem(r++)->GetLength()) {
     if (at < logPosition) continue;
-    auto* picture = dynamic_cast<const InlinePictureRun*>(runs.GetItem(r));
+    const TextRunBase* run = runs.GetItem(r);
+    // Text runs and paragraph marks, nearly all of a story, are no pictures.
+    if (typeid(*run) == typeid(TextRun) || typeid(*run) == typeid(ParagraphRun)) continue;
+    auto* picture = dynamic_cast<const InlinePictureRun*>(run);
     if (!picture || !picture->Image() || !picture->Image()->GetSuppressStore()) continue;
     if (!text.empty()) text += u';';
     text += core::FloatToStr(picture->GetScaleX(), u'.', 7) + u"," +
