@@ -3,12 +3,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "tests/support/run_program.h"
 
@@ -21,20 +24,50 @@ std::string& SharedOfficeFolder() {
 }
 }  // namespace
 
-void ShareOfficeStarts() {
+void ShareOfficeStarts(char** argv, bool offscreen) {
+  // The variables the program and its children need, added to the inherited environment.
+  std::vector<std::string> added;
+  if (offscreen && !std::getenv("QT_QPA_PLATFORM")) added.push_back("QT_QPA_PLATFORM=offscreen");
   const char* shim = std::getenv("QV_TEST_OFFICE");
   const char* path = std::getenv("PATH");
-  // Without LibreOffice the tests see no soffice at all, and say so.
-  if (!shim || !*shim || !path || FindOptionalProgram("soffice").empty()) return;
-  // Named here, made by the first conversion: most programs never start an office.
-  const char* tmp = std::getenv("TMPDIR");
-  const std::string folder =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/qv-office-" + std::to_string(getpid()) + "-" +
-      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-  SharedOfficeFolder() = folder;
-  setenv("QV_TEST_OFFICE_DIR", folder.c_str(), 1);
-  setenv("QV_TEST_OFFICE_OWNER", std::to_string(getpid()).c_str(), 1);
-  setenv("PATH", (std::string(shim) + ":" + path).c_str(), 1);
+  const char* owner = std::getenv("QV_TEST_OFFICE_OWNER");
+  const char* dir = std::getenv("QV_TEST_OFFICE_DIR");
+  if (owner && dir && *dir && std::string(owner) == std::to_string(getpid())) {
+    // This program set the office up before it started itself again.
+    SharedOfficeFolder() = dir;
+  } else if (shim && *shim && path && !FindOptionalProgram("soffice").empty()) {
+    // Without LibreOffice the tests see no soffice at all, and say so. The folder is named
+    // here and made by the first conversion: most programs never start an office.
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/qv-office-" + std::to_string(getpid()) + "-" +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    added.push_back("QV_TEST_OFFICE_DIR=" + folder);
+    added.push_back("QV_TEST_OFFICE_OWNER=" + std::to_string(getpid()));
+    added.push_back("PATH=" + std::string(shim) + ":" + path);
+    SharedOfficeFolder() = folder;
+  }
+  if (added.empty()) return;
+  // Changing the environment of a running process races with the threads that read it (the
+  // libraries start a font loader before main, and fontconfig reads the environment), so
+  // the program starts itself again, under the same process id, with the new environment.
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const auto replaced = [&](const std::string& a) {
+      const size_t name = a.find('=') + 1;
+      return entry.substr(0, std::min(entry.size(), name)) == std::string_view(a).substr(0, name);
+    };
+    if (std::none_of(added.begin(), added.end(), replaced)) environment.push_back(*e);
+  }
+  for (std::string& a : added) environment.push_back(a.data());
+  environment.push_back(nullptr);
+  execve("/proc/self/exe", argv, environment.data());
+  // Not started again: the variables are set in place, as the last resort.
+  for (const std::string& a : added) {
+    const size_t name = a.find('=');
+    setenv(a.substr(0, name).c_str(), a.c_str() + name + 1, 1);
+  }
 }
 
 void StopSharedOffices() {

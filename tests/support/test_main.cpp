@@ -7,11 +7,11 @@
 #include "tests/support/time_limit.h"
 
 int main(int argc, char** argv) {
+  qv::test::ShareOfficeStarts(argv, false);
   testing::InitGoogleTest(&argc, argv);
   qv::test::NoteMissingPrograms();
   qv::test::EnterProgramFolder();
   qv::test::ArmTimeLimitForGoogleTest();
-  qv::test::ShareOfficeStarts();
   const int status = RUN_ALL_TESTS();
   qv::test::StopSharedOffices();
   return status;

@@ -11,14 +11,13 @@
 #include "tests/support/time_limit.h"
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  qv::test::ShareOfficeStarts(argv, true);
   testing::InitGoogleTest(&argc, argv);
   qv::test::NoteMissingPrograms();
   qv::test::EnterProgramFolder();
   qv::test::ArmTimeLimitForGoogleTest();
   qv::platform::ui::Application app(argc, argv);
   qv::platform::ui::SetApplicationTitle(u"QV Office");
-  qv::test::ShareOfficeStarts();
   const int status = RUN_ALL_TESTS();
   qv::test::StopSharedOffices();
   return status;
