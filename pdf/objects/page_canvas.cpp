@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/graphics/region.h"
@@ -35,10 +37,14 @@ void AppendPDFNumber(std::string& out, long double value, int32_t decimals, PDFN
   }
   double scale = 1;
   for (int32_t i = 0; i < decimals; ++i) scale *= 10;
-  if (std::fabs(v) >= 1e14 || decimals > 9) {
+  // Printed when the scaled value would not fit the integer the digits come from.
+  if (std::fabs(v) >= 1e14 || std::fabs(v) * scale >= 9e18 || decimals > 9) {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    out += buf;
+    const std::string_view text(buf);
+    // A negative value that rounds to zero has no sign.
+    const bool zero = text.find_first_of("123456789") == std::string_view::npos;
+    out += zero && text.front() == '-' ? text.substr(1) : text;
     return;
   }
   // Rounded half away from zero on the last decimal; the digits come from the integer.
