@@ -176,8 +176,9 @@ void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
   if (ResolveEachAlone(*parser, KeepStoredResults)) return;
   if (KeepStoredResults) TakeStoredResults();
   for (auto& item : items_)
-    if (item) item->ResolveReferences(*parser);
+    if (item) ResolveRecord(*item, *parser);
   if (KeepStoredResults) ApplyStoredResults();
+  RaiseInvalidFormula();
 }
 
 bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser& parser,
@@ -192,16 +193,42 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
   std::vector<StoredResult> stored;
   for (auto& item : items_) {
     if (keepStoredResults) item->TakeStoredResultFromCell();
-    item->ResolveReferences(parser);
+    ResolveRecord(*item, parser);
     if (keepStoredResults && item->HasStoredResult && item->Cell)
       stored.push_back({item->Cell, std::move(item->StoredValue), item->StoredError});
     item.reset();
   }
-  // A record that fails to resolve throws before any result is given, as together.
+  // A cell whose formula did not parse has no formula to take its result.
   for (StoredResult& result : stored)
     if (SpreadSheetFormula* formula = result.Cell->GetAsFormula())
       formula->SetStoredResult(result.Value, result.Error);
+  RaiseInvalidFormula();
   return true;
+}
+
+void SpreadSheetFormulaAsTextInfoList::ResolveRecord(SpreadSheetFormulaAsTextInfo& item,
+                                                     SpreadSheetFormulaParser& parser) {
+  try {
+    item.ResolveReferences(parser);
+  } catch (const SpreadSheetFormatError&) {
+    throw;
+  } catch (const SpreadSheetError& e) {
+    ReportInvalidFormula(e.Message());
+  }
+}
+
+void SpreadSheetFormulaAsTextInfoList::ReportInvalidFormula(String message) {
+  if (OnInvalidFormula)
+    OnInvalidFormula(message);
+  else if (!invalidFormula_)
+    invalidFormula_ = std::move(message);
+}
+
+void SpreadSheetFormulaAsTextInfoList::RaiseInvalidFormula() {
+  if (!invalidFormula_) return;
+  String message = std::move(*invalidFormula_);
+  invalidFormula_.reset();
+  throw SpreadSheetError(message);
 }
 
 void SpreadSheetFormulaAsTextInfoList::TakeStoredResults() {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/geometry.h"
@@ -68,13 +70,18 @@ class SpreadSheetFormulaAsTextInfoList {
   virtual std::unique_ptr<SpreadSheetFormulaParser> CreateParser();
   // Resolves every record; the cells its shared records fill together may not pass
   // MaxCells (kMaxCellsPerLoad unless lowered): past it SpreadSheetFormatError names the
-  // limit before any is filled.
+  // limit before any is filled. A formula that does not parse leaves its cell with the
+  // value the reader gave it, and the other records are still resolved (with their stored
+  // results): the failure goes to OnInvalidFormula, or without one the first is raised
+  // (SpreadSheetError "The "%s" formula is invalid") once the rest are done.
   virtual void ResolveReferences();
   virtual void ResolveValues();
   int64_t MaxCells;
   // The values the reader gave the cells before their formulas are the formulas' stored
   // results (files that cache each formula's result in its cell).
   bool KeepStoredResults = false;
+  // Told of each formula that does not parse, with the message (a reader's warning).
+  std::function<void(StringView message)> OnInvalidFormula;
   // Before the references are resolved: the cells' values as stored results. After: the
   // stored results to the formulas. ResolveReferences calls both when KeepStoredResults.
   void TakeStoredResults();
@@ -103,11 +110,20 @@ class SpreadSheetFormulaAsTextInfoList {
   // records give their memory to its formulas; the stored results go to the formulas at
   // the end, as after resolving them together. False (nothing done) for other lists.
   bool ResolveEachAlone(SpreadSheetFormulaParser& parser, bool keepStoredResults);
+  // Resolves one record; a formula that does not parse is reported (ReportInvalidFormula)
+  // instead of ending the resolution. Errors of the file's structure (areas, limits) still
+  // end it.
+  void ResolveRecord(SpreadSheetFormulaAsTextInfo& item, SpreadSheetFormulaParser& parser);
+  // To OnInvalidFormula, or kept for RaiseInvalidFormula when the first.
+  void ReportInvalidFormula(String message);
+  // Raises the first failure kept, once every record is resolved.
+  void RaiseInvalidFormula();
 
  private:
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item);
   CustomSpreadSheet* spreadSheet_;
   std::vector<std::unique_ptr<SpreadSheetFormulaAsTextInfo>> items_;
+  std::optional<String> invalidFormula_;
 };
 
 }  // namespace qv::sheet

@@ -210,25 +210,30 @@ void XLSXFormulaAsTextInfoList::ResolveReferences() {
   TakeStoredResults();
   for (int32_t i = 0; i < Count(); ++i) {
     SpreadSheetFormulaAsTextInfo* info = Items(i);
-    if (info->Cell && !info->IsShared) info->ResolveReferences(*parser);
+    if (info->Cell && !info->IsShared) ResolveRecord(*info, *parser);
   }
   for (int32_t i = 0; i < Count(); ++i) {
     auto* info = static_cast<XLSXFormulaAsTextInfo*>(Items(i));
     if (!info->Cell || !info->IsShared) continue;
     XLSXFormulaAsTextInfo* master = GetSharedFormula(info->SheetIndex, info->SharedIndex);
     SpreadSheetFormula* formula = master && master->Cell ? master->Cell->GetAsFormula() : nullptr;
-    if (!formula)
+    if (!master || !master->Cell)
       throw SpreadSheetError(core::Format(SpreadSheetText(u"sqeSpreadSheetSharedFormulaIsMissing"),
                                           {IntText(info->SharedIndex)}));
-    info->Cell->SetAsFormula(formula->Clone().release());
+    // The copies of a master that did not parse keep their values (its failure is told).
+    if (formula) info->Cell->SetAsFormula(formula->Clone().release());
   }
   ApplyStoredResults();
+  RaiseInvalidFormula();
 }
 
 // ---- The reader's state -----------------------------------------------------------------------
 
 struct SpreadSheetXLSXReader::Impl {
-  explicit Impl(SpreadSheetXLSXReader& o, CustomSpreadSheet* book) : owner(o), formulas(book) {}
+  explicit Impl(SpreadSheetXLSXReader& o, CustomSpreadSheet* book) : owner(o), formulas(book) {
+    // A formula that does not parse loses only itself: its cell keeps the cached value.
+    formulas.OnInvalidFormula = [this](StringView message) { Error(message, Msg::ssmtWarning); };
+  }
 
   SpreadSheetXLSXReader& owner;
   std::unique_ptr<platform::storage::ZipArchiveReader> zip;

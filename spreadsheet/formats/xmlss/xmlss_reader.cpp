@@ -197,7 +197,12 @@ using xmlss_reader_detail::XmlssWalker;
 class SpreadSheetXMLSSReader::Impl {
  public:
   Impl(SpreadSheetXMLSSReader& owner, XmlssWalker& w)
-      : owner(owner), w(w), book(*owner.SpreadSheet()), formulas(owner.SpreadSheet()) {}
+      : owner(owner), w(w), book(*owner.SpreadSheet()), formulas(owner.SpreadSheet()) {
+    // A formula that does not parse loses only itself: its cell keeps the value read.
+    formulas.OnInvalidFormula = [&owner](StringView message) {
+      owner.DoError(message, SpreadSheetMessageType::ssmtWarning);
+    };
+  }
   ~Impl() {
     for (auto& [id, style] : styles) style->Release();
   }

@@ -2,6 +2,7 @@
 // cell formulas and their recalculation, formula text records, text measuring.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/stream.h"
@@ -282,6 +283,47 @@ TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
   values.Add(nullptr, core::Point{}, Area{}, false, false, u"=2");
   values.ResolveValues();
   EXPECT_EQ(Cell(u"F1")->GetAsFloat(), 9);
+}
+
+// A formula that does not parse loses only itself: its cell keeps the value it had, and
+// the other records, resolved one by one or together (a shared record among them), keep
+// the results stored with them. The failure is told, or raised once the rest are done.
+TEST_F(CellTestLocale, AFormulaThatDoesNotParseLosesOnlyItself) {
+  for (const bool together : {false, true})
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "together " << together << ", told " << told);
+      book_ = std::make_unique<CustomSpreadSheet>();
+      SpreadSheetFormulaAsTextInfoList list(book_.get());
+      list.KeepStoredResults = true;
+      std::vector<std::string> messages;
+      if (told) list.OnInvalidFormula = [&](StringView m) { messages.push_back(core::U8(m)); };
+      const char16_t* const texts[] = {u"=NOSUCHFUNCTION(1)", u"1+", u"=NOSUCHFUNCTION(2)"};
+      for (int i = 0; i < 3; ++i) {
+        SpreadSheetCell* cell = Sheet().CreateCell(i, 0);
+        cell->SetAsFloat(10 + i);
+        list.Add(cell, texts[i], Area{}, false, false);
+      }
+      if (together) list.Add(Cell(u"C1"), u"=5", Area{2, 0, 2, 1}, true, false);
+      if (told) {
+        list.ResolveReferences();
+        EXPECT_EQ(messages, std::vector<std::string>{"The \"1+\" formula is invalid"});
+      } else {
+        try {
+          list.ResolveReferences();
+          ADD_FAILURE() << "no error";
+        } catch (const SpreadSheetError& e) {
+          EXPECT_EQ(core::U8(e.Message()), "The \"1+\" formula is invalid");
+        }
+      }
+      EXPECT_FALSE(Cell(u"A2")->IsFormula());
+      EXPECT_EQ(Cell(u"A2")->GetAsFloat(), 11);
+      for (const char16_t* a1 : {u"A1", u"A3"}) {
+        SCOPED_TRACE(core::U8(a1));
+        ASSERT_TRUE(Cell(a1)->IsFormula());
+        EXPECT_TRUE(Cell(a1)->GetAsFormula()->HasStoredResult());
+      }
+      if (together) EXPECT_EQ(Cell(u"C2")->GetAsFormula()->AsText(), u"=5");
+    }
 }
 
 TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {

@@ -231,6 +231,22 @@ TEST_F(XmlssTest, FormulasTravelInR1C1UnderAnyLocale) {
   EXPECT_EQ(C().GetCell(0, 2)->GetAsFormula()->ArrayFormulaArea(), (Area{2, 0, 2, 1}));
 }
 
+// A formula the reader cannot take loses only its own cell, with a warning; the load and
+// the other formulas go on.
+TEST_F(XmlssTest, AFormulaThatDoesNotParseIsWarnedOfAlone) {
+  const std::string value = "<Data ss:Type=\"Number\">1</Data></Cell>";
+  XmlssRead(*copy, Doc("<Row><Cell ss:Formula=\"=1+1\">" + value + "<Cell ss:Formula=\"SUM(1)\">" +
+                       value + "<Cell ss:Formula=\"=RC[-2]*2\">" + value + "</Row>"));
+  ASSERT_EQ(copy->FileWarnings.size(), 1u);
+  EXPECT_EQ(copy->FileWarnings[0], u"The \"SUM(1)\" formula is invalid");
+  const SpreadSheetCell* lost = C().GetCell(0, 1);
+  EXPECT_TRUE(!lost || !lost->IsFormula());
+  ASSERT_TRUE(C().GetCell(0, 0)->IsFormula());
+  ASSERT_TRUE(C().GetCell(0, 2)->IsFormula());
+  EXPECT_EQ(C().GetCell(0, 2)->GetAsFormula()->AsText(), u"=A1*2");
+  EXPECT_EQ(core::U8(C().GetCell(0, 2)->DisplayText()), "4");
+}
+
 TEST_F(XmlssTest, StylesReadWithTheirFallbacks) {
   const std::string styles =
       "<Style ss:ID=\"big\"><Font ss:Size=\"20\"/></Style>"
