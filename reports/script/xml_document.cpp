@@ -5,8 +5,9 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "platform/storage/xml_item_codecs.h"
 #include "platform/storage/xml_item_reader_writer.h"
-#include "platform/text/case_mapping.h"
+#include "platform/text/code_page_conversions.h"
 #include "reports/script/messages.h"
 
 namespace qv::script {
@@ -15,33 +16,12 @@ namespace script_xml {
 
 constexpr size_t kBlockSize = 4096;
 
-// Windows-1252 characters 0x80..0x9F; the other bytes are their Latin-1 code points.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
+// Names are written in the system ANSI code page; characters it lacks become '?'.
 void AppendNameBytes(StringView name, std::string& out) {
-  for (char16_t c : name) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    const auto* hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
-    out.push_back(hit != std::end(kCp1252High)
-                      ? static_cast<char>(0x80 + (hit - std::begin(kCp1252High)))
-                      : '?');
-  }
-}
-
-bool IsAscii(StringView s) {
-  return std::all_of(s.begin(), s.end(), [](char16_t c) { return c < 0x80; });
-}
-
-// Names compare without regard to case; ASCII names (nearly all) without ICU.
-bool SameName(StringView a, StringView b) {
-  if (a.size() == b.size() && IsAscii(a) && IsAscii(b)) return core::AsciiEqualsIgnoreCase(a, b);
-  return platform::text::EqualsIgnoreCase(a, b);
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
+    out.append(name.begin(), name.end());
+  else
+    out += platform::text::StrToAnsiCP(name, platform::text::kAnsiCodePage);
 }
 
 void AppendCodePoint(String& out, uint32_t code) {
@@ -156,7 +136,7 @@ void XMLItem::InsertItem(int32_t index, XMLItem* item) {
 
 int32_t XMLItem::Find(StringView name) const {
   for (int32_t i = 0; i < Count(); ++i)
-    if (script_xml::SameName(Items(i)->Name(), name)) return i;
+    if (platform::storage::XMLSameName(Items(i)->Name(), name)) return i;
   return -1;
 }
 
@@ -171,8 +151,7 @@ size_t XMLItem::FindValue(StringView name) const {
   for (size_t i = 0; i + name.size() + 2 <= text.size(); ++i) {
     if (i > 0 && text[i - 1] != u' ') continue;
     if (text[i + name.size()] != u'=' || text[i + name.size() + 1] != u'"') continue;
-    if (core::AsciiEqualsIgnoreCase(text.substr(i, name.size()), name) ||
-        (!script_xml::IsAscii(name) && script_xml::SameName(text.substr(i, name.size()), name)))
+    if (platform::storage::XMLSameName(text.substr(i, name.size()), name))
       return i + name.size() + 2;
   }
   return String::npos;
@@ -372,11 +351,17 @@ void XMLWriter::WriteLine(const XMLItem& item, int32_t level, bool closing) {
   if (closing) buffer_.push_back('/');
   script_xml::AppendNameBytes(item.Name(), buffer_);
   if (!closing) {
+    // The reader takes the one blank after the name as the separator, so a text that
+    // starts with blanks keeps them.
     if (!item.Text().empty()) {
-      if (item.Text().front() != u' ') buffer_.push_back(' ');
+      buffer_.push_back(' ');
       buffer_ += core::U8(item.Text());
     }
-    if (item.Count() == 0) buffer_.push_back('/');
+    if (item.Count() == 0) {
+      // "</>" would read as a closing tag: an empty element without a name is "< />".
+      if (item.Name().empty() && item.Text().empty()) buffer_.push_back(' ');
+      buffer_.push_back('/');
+    }
   }
   buffer_.push_back('>');
   if (autoIndent_) buffer_ += "\r\n";

@@ -133,6 +133,48 @@ TEST(ScriptXML, WriterLayoutsAndReadingBack) {
   EXPECT_EQ(back.Root().Items(0)->Prop(u"v"), u"\u0416");
 }
 
+// Whatever the writer writes reads back as it was: elements without a name (with a text,
+// children or neither) and texts that start with blanks.
+TEST(ScriptXML, SavedTreesReadBackAsTheyWere) {
+  struct Case {
+    const char16_t* Name;
+    const char16_t* Text;
+    bool Children;
+  };
+  const Case cases[] = {
+      {u"", u"", false},           {u"", u"", true},           {u"", u"a=\"1\"", false},
+      {u"", u" a=\"1\"", true},    {u"e", u" a=\"1\"", false}, {u"e", u"  a=\"1\"", true},
+      {u"e", u"\ta=\"1\"", false}, {u"\u00E4", u"", false},
+  };
+  for (const bool indent : {false, true}) {
+    XMLDocument doc;
+    doc.SetAutoIndent(indent);
+    doc.Root().SetName(u"r");
+    for (const Case& c : cases) {
+      XMLItem* item = doc.Root().Add(c.Name);
+      item->SetText(c.Text);
+      if (c.Children) item->Add(u"child");
+    }
+    const std::string saved = SaveText(doc);
+    XMLDocument back;
+    LoadText(back, saved);
+    ASSERT_EQ(back.Root().Count(), static_cast<int32_t>(std::size(cases))) << saved;
+    for (int32_t i = 0; i < back.Root().Count(); ++i) {
+      const XMLItem* item = back.Root().Items(i);
+      EXPECT_EQ(item->Name(), cases[i].Name) << saved;
+      EXPECT_EQ(item->Text(), cases[i].Text) << saved;
+      EXPECT_EQ(item->Count(), cases[i].Children ? 1 : 0) << saved;
+    }
+    // Names still match without regard to case beyond ASCII.
+    EXPECT_EQ(back.Root().Find(u"\u00C4"), static_cast<int32_t>(std::size(cases)) - 1);
+  }
+  // A new document's root has no name: saved empty, it loads again.
+  XMLDocument empty, back;
+  LoadText(back, SaveText(empty));
+  EXPECT_EQ(back.Root().Name(), u"");
+  EXPECT_EQ(back.Root().Count(), 0);
+}
+
 // The dialect's loose tags, as documents written by hand or by other tools hold them.
 TEST(ScriptXML, LooseTagsOfTheDialect) {
   struct Case {
