@@ -93,7 +93,9 @@ bool MapXMLReader::ReadElement(foundation::XMLItem& item, int depth) {
   const bool selfClosing = item.Data() != nullptr;
   item.SetData(nullptr);
   if (selfClosing) return true;
-  if (depth >= platform::storage::kMaxXMLDepth) throw foundation::InvalidXMLException();
+  // Elements below the root nest kMaxXMLDepth levels deep (the top-level one is the first),
+  // as the pull reader's limit allows; the check bounds the recursion whatever that limit.
+  if (depth > platform::storage::kMaxXMLDepth) throw foundation::InvalidXMLException();
   while (true) {
     auto child = std::make_unique<foundation::XMLItem>();
     if (!ReadElement(*child, depth + 1)) {

@@ -112,6 +112,24 @@ TEST(MapXMLReaderTest, RefusalsNameTheFaultAndTheLineAndDeepFilesRead) {
   ASSERT_NE(item, nullptr);
   ASSERT_EQ(item->Count(), 1);
   EXPECT_EQ((*item)[0]->GetProp(u"v"), u"1");
+
+  // Below the root, elements nest 512 levels deep (the top-level element is the first),
+  // an empty one written open or closed; the 513th level is refused.
+  for (const int levels : {512, 513}) {
+    for (const char* innermost : {"<a></a>", "<a/>"}) {
+      std::string text = "<?xml version=\"1.0\"?><r>";
+      for (int i = 1; i < levels; ++i) text += "<a>";
+      text += innermost;
+      for (int i = 1; i < levels; ++i) text += "</a>";
+      text += "</r>";
+      MapXMLDocument nested;
+      if (levels == 512) {
+        EXPECT_EQ(ReadMapXML(text, nested).size(), 1u) << innermost;
+      } else {
+        EXPECT_THROW(ReadMapXML(text, nested), foundation::InvalidXMLException) << innermost;
+      }
+    }
+  }
 }
 
 // Attribute values keep a quote of the other kind and their references decoded, and a
