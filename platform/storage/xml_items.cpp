@@ -110,17 +110,12 @@ std::unique_ptr<XMLItem> XMLItem::NewItem() const {
 XMLItem* XMLItem::Extract(int32_t index) {
   if (index < 0 || index >= Count()) return nullptr;
   XMLItem* item = items_[static_cast<size_t>(index)];
-  items_.erase(items_.begin() + index);
-  item->parent_ = nullptr;
+  DetachChild(item);
   return item;
 }
 
 void XMLItem::DeleteItem(int32_t index) {
-  if (index < 0 || index >= Count()) return;
-  XMLItem* item = items_[static_cast<size_t>(index)];
-  items_.erase(items_.begin() + index);
-  item->parent_ = nullptr;
-  delete item;
+  delete Extract(index);
 }
 
 void XMLItem::DeleteItem(StringView name) {

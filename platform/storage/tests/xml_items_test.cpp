@@ -2,6 +2,8 @@
 // attribute values.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "core/exception.h"
 #include "core/variant.h"
 #include "platform/components/object.h"
@@ -178,6 +180,14 @@ TEST(XMLItemTree, ChildrenFindMoveAndDelete) {
   EXPECT_EQ(root.Find(u"c"), -1);
   delete a;  // leaves its parent
   EXPECT_EQ(root.Count(), 1);
+  // Extracting gives the child up unfreed; it can be added again.
+  std::unique_ptr<XMLItem> d(root.Extract(0));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Parent(), nullptr);
+  EXPECT_EQ(root.Count(), 0);
+  EXPECT_EQ(root.Extract(0), nullptr);
+  root.AddItem(d.release());
+  EXPECT_EQ(root.GetItems(0)->Name(), u"d");
 }
 
 TEST(XMLItemTree, ClearOfAnUnloadableElementUnloadsIt) {
