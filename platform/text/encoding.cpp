@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/exception.h"
@@ -55,10 +56,76 @@ class Utf16Encoding final : public Encoding {
   bool bigEndian_;
 };
 
-// A code page through an ICU converter. Converters are not thread-safe, so each call
-// opens its own (cheap: ICU caches the shared data). A single-byte code page decodes
-// through a table of its 256 characters built once: opening a converter costs far more
-// than the short strings (names, keys) most callers decode.
+UConverter* OpenConverter(const char* name) {
+  UErrorCode status = U_ZERO_ERROR;
+  UConverter* cnv = ucnv_open(name, &status);
+  if (U_FAILURE(status) && cnv) {
+    ucnv_close(cnv);
+    return nullptr;
+  }
+  return cnv;
+}
+
+// The converters a thread has opened, one per encoding it has used: converters are not
+// thread-safe, and opening one costs several times a short conversion, so each thread
+// keeps its own and conversions on any number of threads never wait for each other.
+class ThreadConverters {
+ public:
+  ThreadConverters() = default;
+  ThreadConverters(const ThreadConverters&) = delete;
+  ThreadConverters& operator=(const ThreadConverters&) = delete;
+  ~ThreadConverters() {
+    for (const auto& [owner, cnv] : kept_) ucnv_close(cnv);
+  }
+
+  // Null when ICU cannot open the converter.
+  UConverter* For(const void* owner, const char* name) {
+    for (const auto& [o, cnv] : kept_)
+      if (o == owner) return cnv;
+    UConverter* cnv = OpenConverter(name);
+    if (cnv) kept_.emplace_back(owner, cnv);
+    return cnv;
+  }
+
+ private:
+  std::vector<std::pair<const void*, UConverter*>> kept_;
+};
+
+// The calling thread's converter of an encoding for one conversion. Once the thread's
+// converters are gone (a conversion from a destructor that runs at exit), it opens one of
+// its own for the conversion.
+class ConverterUse {
+ public:
+  ConverterUse(const void* owner, const char* name) {
+    thread_local bool ended = false;
+    struct Kept {
+      ThreadConverters Converters;
+      ~Kept() { ended = true; }
+    };
+    if (!ended) {
+      thread_local Kept kept;
+      cnv_ = kept.Converters.For(owner, name);
+      return;
+    }
+    cnv_ = OpenConverter(name);
+    owned_ = true;
+  }
+  ~ConverterUse() {
+    if (owned_ && cnv_) ucnv_close(cnv_);
+  }
+  ConverterUse(const ConverterUse&) = delete;
+  ConverterUse& operator=(const ConverterUse&) = delete;
+
+  UConverter* Get() const { return cnv_; }
+
+ private:
+  UConverter* cnv_ = nullptr;
+  bool owned_ = false;
+};
+
+// A code page through ICU converters, one per thread (ConverterUse). A single-byte
+// code page decodes through a table of its 256 characters built once, which is faster
+// still for the short strings (names, keys) most callers decode.
 class IcuEncoding final : public Encoding {
  public:
   IcuEncoding(std::string name, uint32_t codePage) : name_(std::move(name)), codePage_(codePage) {
@@ -66,16 +133,16 @@ class IcuEncoding final : public Encoding {
   }
 
   std::vector<uint8_t> GetBytes(StringView text) const override {
+    const ConverterUse use(this, name_.c_str());
+    UConverter* cnv = use.Get();
+    if (!cnv) return {};
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* cnv = ucnv_open(name_.c_str(), &status);
-    if (U_FAILURE(status)) return {};
     std::vector<uint8_t> out(
         static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(text.size(), ucnv_getMaxCharSize(cnv))) +
         1);
     const int32_t n = ucnv_fromUChars(
         cnv, reinterpret_cast<char*>(out.data()), static_cast<int32_t>(out.size()),
         reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
-    ucnv_close(cnv);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<size_t>(n));
     return out;
@@ -87,14 +154,14 @@ class IcuEncoding final : public Encoding {
       for (size_t i = 0; i < bytes.size(); ++i) out[i] = table_[bytes[i]];
       return out;
     }
+    const ConverterUse use(this, name_.c_str());
+    UConverter* cnv = use.Get();
+    if (!cnv) return {};
     UErrorCode status = U_ZERO_ERROR;
-    UConverter* cnv = ucnv_open(name_.c_str(), &status);
-    if (U_FAILURE(status)) return {};
     String out(bytes.size() * 2 + 1, u'\0');
     const int32_t n = ucnv_toUChars(
         cnv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
         reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()), &status);
-    ucnv_close(cnv);
     if (U_FAILURE(status)) return {};
     out.resize(static_cast<size_t>(n));
     return out;
@@ -107,22 +174,20 @@ class IcuEncoding final : public Encoding {
   // what the converter gives for any string; a byte that decodes to other than one UTF-16
   // unit keeps the converter in use.
   void BuildSingleByteTable() {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* cnv = ucnv_open(name_.c_str(), &status);
-    if (U_FAILURE(status) || !cnv) return;
+    const ConverterUse use(this, name_.c_str());
+    UConverter* cnv = use.Get();
+    if (!cnv) return;
     const UConverterType type = ucnv_getType(cnv);
     bool ok = ucnv_getMaxCharSize(cnv) == 1 &&
               (type == UCNV_SBCS || type == UCNV_LATIN_1 || type == UCNV_US_ASCII);
     for (unsigned b = 0; ok && b < 256; ++b) {
       const char byte = static_cast<char>(b);
       UChar out[4];
-      ucnv_reset(cnv);
-      status = U_ZERO_ERROR;
+      UErrorCode status = U_ZERO_ERROR;
       const int32_t n = ucnv_toUChars(cnv, out, 4, &byte, 1, &status);
       ok = U_SUCCESS(status) && n == 1;
       if (ok) table_[b] = static_cast<char16_t>(out[0]);
     }
-    ucnv_close(cnv);
     singleByte_ = ok;
   }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "core/exception.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/encoding.h"
+#include "platform/text/encoding_by_name.h"
 #include "platform/text/locale_format.h"
 
 namespace qv::platform::text {
@@ -127,6 +132,40 @@ TEST(Encoding, SingleAndMultiByteCodePagesDecodeWholeStrings) {
   EXPECT_EQ(Encoding::GetEncoding(932).GetString(std::vector<uint8_t>{0x82, 0xA0, 0x41}),
             u"\u3042A");
   EXPECT_EQ(Encoding::GetEncoding(1252).GetString(std::vector<uint8_t>{}), u"");
+}
+
+// An encoding is shared by every thread: conversions running at once give what each gives
+// alone, through the encoding's kept converter or one of their own.
+TEST(Encoding, ConversionsOnManyThreadsAtOnce) {
+  struct Sample {
+    const Encoding* Codec;
+    core::String Text;
+  };
+  const Sample samples[] = {
+      {&Encoding::GetEncoding(932), u"\u3042\u3044A\u6F22\u5B57"},  // multi-byte both ways
+      {&Encoding::GetEncoding(1252), u"\u20AC\u00E9 plain"},        // encoded through the converter
+      {FindEncodingByName(u"ISO-2022-JP"), u"A\u3042B"},            // stateful: shifts in and out
+  };
+  std::vector<std::vector<uint8_t>> expected;
+  for (const Sample& s : samples) {
+    ASSERT_NE(s.Codec, nullptr);
+    expected.push_back(s.Codec->GetBytes(s.Text));
+    ASSERT_FALSE(expected.back().empty()) << core::U8(s.Text);
+  }
+  constexpr int kThreads = 8, kRounds = 300;
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        const size_t k = static_cast<size_t>(t + round) % std::size(samples);
+        const Encoding& e = *samples[k].Codec;
+        const std::vector<uint8_t> bytes = e.GetBytes(samples[k].Text);
+        if (bytes != expected[k] || e.GetString(bytes) != samples[k].Text) ++mismatches;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
 
 TEST(Encoding, TheIsoCodePagesOfTheBarcodeEciTable) {
