@@ -258,20 +258,17 @@ bool ExportValueIsNumber(const core::Variant& value, double& number) {
 }
 
 std::string ExportMarkupText(const String& text) {
-  // The platform's escaping, but with the double quote as an entity in text too and tabs
-  // and line breaks as they stand, as these exports have always written them.
+  // The platform's escaping of element text (tabs and line feeds as they stand, a carriage
+  // return as a reference, so that a reader's line-end normalisation keeps it), with the
+  // double quote as an entity too, as these exports have always written it.
   std::string out;
   out.reserve(text.size());
   const core::StringView all(text);
   size_t from = 0;
   for (size_t i = 0; i < all.size(); ++i) {
-    const char16_t c = all[i];
-    if (c != u'"' && c != u'\t' && c != u'\r' && c != u'\n') continue;
+    if (all[i] != u'"') continue;
     platform::storage::AppendXmlEscaped(out, all.substr(from, i - from));
-    if (c == u'"')
-      out += "&quot;";
-    else
-      out += static_cast<char>(c);
+    out += "&quot;";
     from = i + 1;
   }
   platform::storage::AppendXmlEscaped(out, all.substr(from));

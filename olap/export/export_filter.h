@@ -199,8 +199,8 @@ String ExportNumberText(double value, char16_t decimalSeparator);
 // Whether a value is a number the formats write as one (integer, floating, currency).
 bool ExportValueIsNumber(const core::Variant& value, double& number);
 // The text in UTF-8 with ampersand, less-than, greater-than and the double quote as
-// entities and characters XML cannot hold replaced: element text and attribute values of
-// the HTML, XLSX and ODS exports.
+// entities, a carriage return as a reference and characters XML cannot hold replaced:
+// element text and attribute values of the HTML, XLSX and ODS exports.
 std::string ExportMarkupText(const String& text);
 
 }  // namespace qv::olap

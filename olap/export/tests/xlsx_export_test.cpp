@@ -16,6 +16,7 @@
 #include "olap/slice/measure_field.h"
 #include "olap/slice/measures_container.h"
 #include "olap/slice/tests/slice_test_cube.h"
+#include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -104,9 +105,17 @@ TEST(OlapXLSXExport, CubePartsAndSharedStyles) {
   EXPECT_NE(styles.find("<fill><patternFill patternType=\"gray125\"/></fill>"), std::string::npos);
   EXPECT_NE(styles.find("<rgbColor rgb=\"FFFFFFFF\"/><rgbColor rgb=\"FF0000FF\"/>"),
             std::string::npos);
-  // Control characters other than CR and LF are dropped; the rest is escaped.
+  // Control characters other than CR and LF are dropped; the rest is escaped, the CR as a
+  // reference, so that a reader's line-end normalisation keeps it.
   const std::string& strings = parts["xl/sharedStrings.xml"];
-  EXPECT_NE(strings.find(">Tabhere&lt;&amp;&gt;\r\nnext</t>"), std::string::npos) << strings;
+  EXPECT_NE(strings.find(">Tabhere&lt;&amp;&gt;&#13;\nnext</t>"), std::string::npos) << strings;
+  platform::storage::XmlReader reader(std::vector<uint8_t>(strings.begin(), strings.end()),
+                                      u"sharedStrings.xml");
+  bool found = false;
+  while (reader.Read())
+    found = found || (reader.NodeType() == platform::storage::XmlNodeType::Text &&
+                      reader.Value() == u"Tabhere<&>\r\nnext");
+  EXPECT_TRUE(found) << "the text read back lost its carriage return";
   EXPECT_NE(strings.find("count=\"13\" uniqueCount=\"5\""), std::string::npos);
   EXPECT_NE(parts["docProps/core.xml"].find("<dc:creator>RavaVodavi</dc:creator>"),
             std::string::npos);
