@@ -51,9 +51,12 @@ const std::string& LargeDocument() {
       const std::string source = folder + "/pdf_reading_3000.html";
       core::WriteFileAtomic(core::U16(source), html);
       std::string log;
+      // Made once and kept: three thousand pages may take the office a while.
+      test::ProgramOptions slow;
+      slow.TimeoutSeconds = 600;
       test::RunProgram({"soffice", "--headless", "--convert-to", "pdf:writer_pdf_Export",
                         "--outdir", folder, source},
-                       log);
+                       log, slow);
     }
     return test::ReadFile(core::U16(pdf));
   }();

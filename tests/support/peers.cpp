@@ -21,6 +21,7 @@ void NotePeerMissing(const std::string& what) {
 
 void NoteMissingPrograms() {
   MissingProgramHook = [](const std::string& name) { NotePeerMissing("the program " + name); };
+  ProgramOverrunHook = [](const std::string& message) { ADD_FAILURE() << message; };
 }
 
 bool HasPythonModule(const std::string& module) {

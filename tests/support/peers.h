@@ -17,7 +17,8 @@ bool PeersRequired();
 void NotePeerMissing(const std::string& what);
 // True when the system's python3 imports `module`; notes a missing one as above.
 bool HasPythonModule(const std::string& module);
-// Has FindProgram note the programs it misses as above (the test mains call it).
+// Has FindProgram note the programs it misses as above, and RunProgram's overrun fail the
+// running test (the test mains call it).
 void NoteMissingPrograms();
 
 // The result and the prefix of QV_PEER_MISSING's message.

@@ -2,17 +2,26 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 extern char** environ;
 
 namespace qv::test {
 
 void (*MissingProgramHook)(const std::string& name) = nullptr;
+void (*ProgramOverrunHook)(const std::string& message) = nullptr;
 
 std::string FindProgram(const std::string& name) {
   std::string path = FindOptionalProgram(name);
@@ -36,7 +45,24 @@ std::string FindOptionalProgram(const std::string& name) {
   return {};
 }
 
-int RunProgram(const std::vector<std::string>& argv, std::string& output) {
+std::vector<char*> EnvironmentWith(std::vector<std::string>& entries) {
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry(*e);
+    const auto replaces = [&](const std::string& a) {
+      const size_t name = a.find('=') + 1;
+      return entry.substr(0, std::min(entry.size(), name)) == std::string_view(a).substr(0, name);
+    };
+    if (std::none_of(entries.begin(), entries.end(), replaces)) environment.push_back(*e);
+  }
+  for (std::string& a : entries) environment.push_back(a.data());
+  environment.push_back(nullptr);
+  return environment;
+}
+
+int RunProgram(const std::vector<std::string>& argv, std::string& output,
+               const ProgramOptions& options) {
+  const int timeoutSeconds = options.TimeoutSeconds;
   output.clear();
   if (argv.empty()) return -1;
   const std::string program = FindProgram(argv[0]);
@@ -50,23 +76,69 @@ int RunProgram(const std::vector<std::string>& argv, std::string& output) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, fds[0]);
+  // A process group of its own, so that a program that overruns is stopped with whatever it
+  // started.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<std::string> args = argv;
   std::vector<char*> raw;
   for (auto& a : args) raw.push_back(a.data());
   raw.push_back(nullptr);
+  std::vector<std::string> added = options.Environment;
+  std::vector<char*> environment = EnvironmentWith(added);
   pid_t pid = 0;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, raw.data(), environ);
+  const int rc =
+      posix_spawn(&pid, program.c_str(), &actions, &attributes, raw.data(), environment.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
     return -1;
   }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0));
+  bool overran = false;
   char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) output.append(buf, size_t(n));
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      overran = true;
+      break;
+    }
+    pollfd readable{fds[0], POLLIN, 0};
+    const int ready = poll(&readable, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buf, size_t(n));
+  }
   close(fds[0]);
   int status = 0;
-  waitpid(pid, &status, 0);
+  // Past the time: the program, or what it left behind holding the output (its group).
+  if (overran && waitpid(pid, &status, WNOHANG) == pid) {
+    kill(-pid, SIGKILL);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  if (overran) kill(-pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (overran) {
+    const std::string message = program + " did not finish within " +
+                                std::to_string(timeoutSeconds) +
+                                " s and was stopped with its process group";
+    output += "\n" + message + "\n";
+    if (ProgramOverrunHook)
+      ProgramOverrunHook(message);
+    else
+      std::fprintf(stderr, "%s\n", message.c_str());
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

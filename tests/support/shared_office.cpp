@@ -3,13 +3,11 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -51,17 +49,7 @@ void ShareOfficeStarts(char** argv, bool offscreen) {
   // Changing the environment of a running process races with the threads that read it (the
   // libraries start a font loader before main, and fontconfig reads the environment), so
   // the program starts itself again, under the same process id, with the new environment.
-  std::vector<char*> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string_view entry(*e);
-    const auto replaced = [&](const std::string& a) {
-      const size_t name = a.find('=') + 1;
-      return entry.substr(0, std::min(entry.size(), name)) == std::string_view(a).substr(0, name);
-    };
-    if (std::none_of(added.begin(), added.end(), replaced)) environment.push_back(*e);
-  }
-  for (std::string& a : added) environment.push_back(a.data());
-  environment.push_back(nullptr);
+  std::vector<char*> environment = EnvironmentWith(added);
   execve("/proc/self/exe", argv, environment.data());
   // Not started again: the variables are set in place, as the last resort.
   for (const std::string& a : added) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -17,10 +16,11 @@ TEST(TestTimeLimit, ProgramPastItsLimitNamesTheRunningCaseAndAborts) {
   const char* hang = std::getenv("QV_TIME_LIMIT_HANG");
   ASSERT_NE(hang, nullptr);
   // Six seconds less the five kept for the report: the program stops itself after one.
-  qv::test::ScopedEnv limit("QV_TEST_TIME_LIMIT", "6");
+  qv::test::ProgramOptions options;
+  options.Environment = {"QV_TEST_TIME_LIMIT=6"};
   const auto start = std::chrono::steady_clock::now();
   std::string output;
-  const int status = qv::test::RunProgram({hang}, output);
+  const int status = qv::test::RunProgram({hang}, output, options);
   const auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
   EXPECT_EQ(status, -1) << output;  // ended by a signal, not by an exit

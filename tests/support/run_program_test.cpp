@@ -1,0 +1,73 @@
+// Peer programs run by the tests: the environment they are given, and a program that
+// overruns its time, stopped with what it started.
+#include "tests/support/run_program.h"
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(RunProgram, TheGivenVariablesReplaceTheInheritedOnes) {
+  struct Case {
+    const char* entry;
+    const char* script;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"QV_RUN_PROGRAM_PROBE=given", "printf %s \"$QV_RUN_PROGRAM_PROBE\"", "given"},
+      {"HOME=/elsewhere", "printf '%s %s' \"$HOME\" \"$(env | grep -c '^HOME=')\"", "/elsewhere 1"},
+      {"QV_RUN_PROGRAM_EMPTY=", "printf '[%s]' \"${QV_RUN_PROGRAM_EMPTY-unset}\"", "[]"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    qv::test::ProgramOptions options;
+    options.Environment = {c.entry};
+    EXPECT_EQ(qv::test::RunProgram({"sh", "-c", c.script}, output, options), 0) << output;
+    EXPECT_EQ(output, c.expected) << c.entry;
+  }
+}
+
+// True once the process has ended (gone, or a zombie waiting for its parent).
+bool ProcessEnded(const std::string& pid) {
+  std::ifstream stat("/proc/" + pid + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST(RunProgram, AProgramPastItsTimeIsStoppedWithItsGroupAndFailsTheTest) {
+  const qv::test::TempDir dir;
+  const std::string pidFile = qv::core::U8(dir.File(u"background.pid"));
+  std::string output;
+  qv::test::ProgramOptions options;
+  options.TimeoutSeconds = 1;
+  int status = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NONFATAL_FAILURE(
+      status = qv::test::RunProgram(
+          {"sh", "-c", "sleep 60 & echo $! > '" + pidFile + "'; sleep 60"}, output, options),
+      "sh did not finish within 1 s");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  EXPECT_EQ(status, -1);
+  EXPECT_NE(output.find("did not finish within 1 s"), std::string::npos) << output;
+  std::string background;
+  std::ifstream(pidFile) >> background;
+  ASSERT_FALSE(background.empty());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!ProcessEnded(background) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(ProcessEnded(background)) << "the program's background child still runs";
+}
+
+}  // namespace
