@@ -65,6 +65,11 @@ const void* CurrentFaultOwner() {
   return tFaultScope ? tFaultScope->Owner() : nullptr;
 }
 
+void HandOverFaultScopes(const void* closing, const void* heir) {
+  for (const FaultScope* s = tFaultScope; s; s = s->previous_)
+    if (!s->find_ && s->owner_ == closing) s->owner_ = heir;
+}
+
 FaultHandler SetFaultHandler(FaultHandler handler) {
   FaultHandlerSlot& slot = HandlerSlot();
   std::lock_guard lock(slot.mutex);

@@ -29,6 +29,7 @@ class FaultScope {
   const void* Owner() const;
 
  private:
+  friend void HandOverFaultScopes(const void* closing, const void* heir);
   const FaultScope* previous_;
   // Filled on first use (scopes are declared const).
   mutable const void* owner_ = nullptr;
@@ -38,6 +39,12 @@ class FaultScope {
 
 // The owner of the innermost open scope on this thread; null outside any.
 const void* CurrentFaultOwner();
+
+// For a window that closes within work of its own on this thread (a click that closes it):
+// the open scopes whose owner it was have `heir` (the window that held or opened it; null:
+// none) as their owner from now on, so that what that work still hands on or fails with
+// does not go to the window that is gone.
+void HandOverFaultScopes(const void* closing, const void* heir);
 
 // Runs on the UI thread with the owner the fault belongs to (null when none is known).
 using FaultHandler = std::function<void(const void* owner, std::exception_ptr error)>;

@@ -85,6 +85,9 @@ class EventFaultOwner {
   static const void* Find(const void* eventOwner);
   // Called as a toolkit widget of ours is destroyed.
   static void ReceiverDestroyed(QObject* object);
+  // Called as a window closes (`window` its toolkit widget, `closing` its fault owner):
+  // the events being handled in it belong to `heir` from now on (null: to none).
+  static void WindowClosing(QObject* window, const void* closing, const void* heir);
 
  private:
   void LookUp() const;

@@ -31,6 +31,7 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/info_bar.h"
 #include "platform/ui/qt_bridge.h"
@@ -544,7 +545,27 @@ void EventFaultOwner::ReceiverDestroyed(QObject* object) {
     if (e->receiver_ == object) e->LookUp();
 }
 
+void EventFaultOwner::WindowClosing(QObject* window, const void* closing, const void* heir) {
+  for (const EventFaultOwner* e = tPendingEventOwners; e; e = e->outer_) {
+    // A receiver inside the window is looked up now, while the window still holds it.
+    if (!e->lookedUp_ && window && OwnNativeWidgets().count(e->receiver_))
+      for (QObject* o = e->receiver_; o; o = o->parent())
+        if (o == window) {
+          e->LookUp();
+          break;
+        }
+    if (e->lookedUp_ && e->owner_ == closing) e->owner_ = heir;
+  }
+  threading::HandOverFaultScopes(closing, heir);
+}
+
 Form::~Form() {
+  // An event of this window still being handled (a click that closed it) keeps its faults
+  // and work in the window that holds or opened this one; none: they have no window.
+  if (QWidget* w = NativeWidget(*this))
+    EventFaultOwner::WindowClosing(w, faultOwner_, FaultOwnerOfOwnObject(w->parentWidget()));
+  else
+    EventFaultOwner::WindowClosing(nullptr, faultOwner_, nullptr);
   LiveForms().erase(faultOwner_);
   if (QWidget* w = NativeWidget(*this)) FaultShowingWidgets().erase(w);
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {

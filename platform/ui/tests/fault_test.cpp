@@ -220,6 +220,59 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
   reused->~Form();
 }
 
+// A click that closes its own window, then fails and hands work on: the fault and the work's
+// fault belong to the window that held the closed one, or, for a window of its own, to no
+// window (a message), also when the click had handed work on before it closed the window.
+TEST(Faults, AWindowClosedByItsOwnClickLeavesItsFaultsToTheWindowThatHeldIt) {
+  FaultPresenter presenter;
+  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
+  for (const bool embedded : {true, false}) {
+    for (const bool handedOnFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message()
+                   << "embedded " << embedded << ", work handed on first " << handedOnFirst);
+      presenter.texts.clear();
+      Form outer;
+      outer.SetShowsFaults(true);
+      std::vector<String> outerFaults;
+      outer.OnFault = [&](const String& message) { outerFaults.push_back(message); };
+      Container page;
+      page.SetParent(outer, Align::Client);
+      outer.SetSize(400, 300);
+      outer.ShowWindow();
+      auto closing = std::make_unique<Form>();
+      closing->SetShowsFaults(true);
+      if (embedded) closing->EmbedIn(&page);
+      Button close{u"Close"};
+      close.SetParent(*closing, Align::Bottom);
+      closing->SetSize(200, 100);
+      closing->ShowWindow();
+      ProcessEvents();
+      bool ranBefore = false;
+      close.OnClick = [&] {
+        if (handedOnFirst) PostToUiThread([&] { ranBefore = true; });
+        closing = nullptr;
+        PostToUiThread([] { throw std::runtime_error("work after closing failed"); });
+        throw std::runtime_error("closing failed");
+      };
+      QWidget* b = NativeWidget(close);
+      QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+      ASSERT_EQ(closing, nullptr);
+      const auto both = [](const std::vector<String>& texts) {
+        const auto has = [&](const char16_t* text) {
+          return std::any_of(texts.begin(), texts.end(),
+                             [&](const String& t) { return t.find(text) != String::npos; });
+        };
+        return has(u"closing failed") && has(u"work after closing failed");
+      };
+      const std::vector<String>& shown = embedded ? outerFaults : presenter.texts;
+      EXPECT_TRUE(ProcessUntil([&] { return both(shown); }));
+      EXPECT_EQ(ranBefore, handedOnFirst);
+      EXPECT_TRUE((embedded ? presenter.texts : outerFaults).empty());
+    }
+  }
+  SetMessageDialogPresenter(old);
+}
+
 // The window of an event's receiver is looked up when asked for, also after the receiver
 // was destroyed within its event.
 TEST(Faults, AnEventsWindowIsFoundAlsoWhenItsReceiverWentWithinTheEvent) {
