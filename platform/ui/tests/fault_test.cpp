@@ -203,7 +203,12 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
   closed->SetShowsFaults(true);
   const void* closedOwner = closed->FaultOwner();
   closed->~Form();
-  auto* reused = new (storage) Form;
+  // Destroyed however the test ends, also when an assertion returns early.
+  struct FormInPlace {
+    Form* form;
+    ~FormInPlace() { form->~Form(); }
+  } const reusedForm{new (storage) Form};
+  Form* reused = reusedForm.form;
   reused->SetShowsFaults(true);
   EXPECT_NE(reused->FaultOwner(), closedOwner);
   testing::internal::CaptureStderr();
@@ -217,7 +222,6 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
   EXPECT_NE(BarText(*reused).find(u"its own"), String::npos);
   EXPECT_EQ(BarText(*reused).find(u"closed"), String::npos);
   EXPECT_NE(written.find("closed"), std::string::npos) << written;
-  reused->~Form();
 }
 
 // A click that closes its own window, then fails and hands work on: the fault and the work's
