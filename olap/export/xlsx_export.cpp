@@ -75,17 +75,16 @@ String LevelCaptionOf(const AxisLevelInfo& info, Slice& slice) {
   return info.RegionField ? info.RegionField->Caption() : String();
 }
 
-struct StyleRec {
-  int32_t ID = 0;
-  CustomThemeStyle Style;
-  Alignment Align = Alignment::taLeftJustify;
-  const Format* Fmt = nullptr;
-};
-
 }  // namespace
 
 // The working state of one export.
 struct XLSXExport::Work {
+  struct StyleRec {
+    int32_t ID = 0;
+    CustomThemeStyle Style;
+    Alignment Align = Alignment::taLeftJustify;
+    const Format* Fmt = nullptr;
+  };
   sheet::XlsxExportStyles StyleSheet;
   // The codes of the number formats defined, by position.
   XLSXStrList NumFmtCodes;
@@ -206,8 +205,8 @@ int32_t XLSXExport::StyleFor(int32_t index, const CustomThemeStyle& style, Align
                              const Format* format) {
   // Equal styles share a cell format; the whole style is compared (fonts too), so a
   // highlight that changes only the font keeps its font.
-  std::vector<StyleRec>& cached = work_->StylesMap[index];
-  for (const StyleRec& rec : cached)
+  std::vector<Work::StyleRec>& cached = work_->StylesMap[index];
+  for (const Work::StyleRec& rec : cached)
     if (rec.Align == alignment && rec.Style == style &&
         (rec.Fmt == format || (rec.Fmt && format && rec.Fmt->Equal(format))))
       return rec.ID;
@@ -239,7 +238,7 @@ int32_t XLSXExport::StyleFor(int32_t index, const CustomThemeStyle& style, Align
       "applyAlignment=\"1\" applyProtection=\"1\"><alignment horizontal=\"" +
       HorizontalName(alignment) +
       "\" vertical=\"center\" wrapText=\"1\" readingOrder=\"1\"/></xf>");
-  StyleRec rec;
+  Work::StyleRec rec;
   rec.ID = id;
   rec.Style.Assign(style);
   rec.Align = alignment;

@@ -11,8 +11,8 @@
 
 namespace qv::platform::ui {
 
-namespace {
-// Reports its hiding, however it closes.
+// Reports its hiding, however it closes. Outside an anonymous namespace, as the list's
+// Impl, which has external linkage, holds one.
 class PopupListWidget : public QListWidget {
  public:
   std::function<void()> hidden;
@@ -34,7 +34,6 @@ class PopupListWidget : public QListWidget {
     QListWidget::keyPressEvent(e);
   }
 };
-}  // namespace
 
 struct PopupList::Impl {
   std::unique_ptr<PopupListWidget> list;
