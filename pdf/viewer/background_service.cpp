@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 
 #include "pdf/model/page.h"
 #include "pdf/model/page_tree.h"
@@ -48,6 +49,7 @@ const platform::imaging::Bitmap& PDFRenderPageTask::Bitmap() const {
 
 TaskCompletedStatus PDFRenderPageTask::Run(const TaskCancelCallback& isCancelled) {
   TaskCompletedStatus status = TaskCompletedStatus::Fail;
+  std::exception_ptr error;
   try {
     if (isCancelled()) {
       status = TaskCompletedStatus::Fail;
@@ -63,9 +65,9 @@ TaskCompletedStatus PDFRenderPageTask::Run(const TaskCancelCallback& isCancelled
   } catch (...) {
     // The page stays unrendered, and the viewer's window says why.
     status = TaskCompletedStatus::Fail;
-    platform::threading::ReportFault(platform::threading::CurrentFaultOwner(),
-                                     std::current_exception());
+    error = std::current_exception();
   }
+  platform::threading::ReportFault(platform::threading::CurrentFaultOwner(), std::move(error));
   status_.store(status);
   return status;
 }

@@ -88,11 +88,13 @@ void ReportFault(const void* owner, std::exception_ptr error) {
 std::thread StartWorkerThread(std::function<void()> body) {
   return std::thread([owner = CurrentFaultOwner(), body = std::move(body)] {
     const FaultScope scope(owner);
+    std::exception_ptr error;
     try {
       body();
     } catch (...) {
-      ReportFault(owner, std::current_exception());
+      error = std::current_exception();
     }
+    ReportFault(owner, std::move(error));
   });
 }
 

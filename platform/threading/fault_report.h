@@ -54,7 +54,10 @@ using FaultHandler = std::function<void(const void* owner, std::exception_ptr er
 FaultHandler SetFaultHandler(FaultHandler handler);
 
 // Hands a fault to the handler: at once on the UI thread, else posted to it. Callable from
-// any thread; a handler that throws is ignored.
+// any thread; a handler that throws is ignored; a null error is no fault. A worker reports
+// after its catch block, with the only reference it holds moved in: the exception then ends
+// on the UI thread, never on the worker while the handler still reads it (the reference
+// count lives in the C++ runtime, whose order the race checker cannot see).
 void ReportFault(const void* owner, std::exception_ptr error);
 
 // Starts a worker thread of its own: the body runs in the fault scope of the thread that

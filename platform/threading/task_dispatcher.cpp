@@ -28,12 +28,14 @@ struct Job {
 void Complete(const std::shared_ptr<ITask>& task, TaskCompletedStatus status,
               const void* faultOwner) {
   const FaultScope scope(faultOwner);
+  // A completion handler must not take the worker or the UI loop down with it.
+  std::exception_ptr error;
   try {
     task->OnComplete(status);
   } catch (...) {
-    // A completion handler must not take the worker or the UI loop down with it.
-    ReportFault(faultOwner, std::current_exception());
+    error = std::current_exception();
   }
+  ReportFault(faultOwner, std::move(error));
 }
 }  // namespace task_dispatcher_jobs
 
@@ -73,13 +75,15 @@ struct TaskDispatcher::Impl {
     TaskCompletedStatus status;
     {
       const FaultScope scope(job.FaultOwner);
+      // The task fails, and its owner's window says why.
+      std::exception_ptr error;
       try {
         status = job.Task->Run(isCancelled);
       } catch (...) {
-        // The task fails, and its owner's window says why.
         status = TaskCompletedStatus::Fail;
-        ReportFault(job.FaultOwner, std::current_exception());
+        error = std::current_exception();
       }
+      ReportFault(job.FaultOwner, std::move(error));
     }
     if (job.CompleteOnUiThread) {
       auto work = [task = job.Task, status, owner = job.FaultOwner] {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <thread>
 
 #include "core/exception.h"
@@ -100,11 +101,13 @@ class FontModule {
   // stay) and is reported; the waiters are released either way.
   void RunLoader() {
     const auto started = std::chrono::steady_clock::now();
+    std::exception_ptr error;
     try {
       LoadFonts();
     } catch (...) {
-      platform::threading::ReportFault(nullptr, std::current_exception());
+      error = std::current_exception();
     }
+    platform::threading::ReportFault(nullptr, std::move(error));
     std::lock_guard lock(stateMutex_);
     loaderSeconds_ =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
