@@ -21,6 +21,7 @@
 #include "core/date_time.h"
 #include "core/stream.h"
 #include "core/strings.h"
+#include "core/temp_files.h"
 #include "olap/cube/attributes.h"
 #include "olap/cube/cube.h"
 #include "olap/cube/groups.h"
@@ -91,8 +92,7 @@ void InsertRows(data::SQLiteDatabase& db, int first, int count) {
 }
 
 void MakeDatabase() {
-  char pattern[] = "/tmp/olap_cube_bench_XXXXXX";
-  g_dir = mkdtemp(pattern);
+  g_dir = qv::core::U8(qv::core::CreatePrivateTempFolder(u"olap_cube_bench_"));
   data::SQLiteDatabase db;
   db.SetDatabaseName(qv::core::U16(DatabasePath()));
   db.ExecSQL(

@@ -14,6 +14,7 @@
 #include "apps/webbrowser/webbrowser_connector.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
+#include "core/temp_files.h"
 #include "platform/ui/application.h"
 #include "tests/support/event_loop.h"
 
@@ -26,8 +27,7 @@ using qv::core::String;
 class Site {
  public:
   Site() {
-    char pattern[] = "/tmp/qvwebbench.XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = qv::core::U8(qv::core::CreatePrivateTempFolder(u"qvwebbench."));
     for (int i = 0; i < 100; ++i) {
       std::string body = "<html><head><title>Page " + std::to_string(i) + "</title></head><body>";
       for (int p = 0; p < 20; ++p)

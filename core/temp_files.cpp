@@ -1,4 +1,4 @@
-// Temporary files through mkstemps.
+// Temporary files through mkstemps, private folders through mkdtemp.
 #include "core/temp_files.h"
 
 #include <unistd.h>
@@ -40,6 +40,15 @@ String GetTempFileName(StringView folder) {
 
 String DefaultTempFileName() {
   return GetTempFileName(GetTempPath(), u"ol");
+}
+
+String CreatePrivateTempFolder(StringView prefix, StringView folder) {
+  const String dir = folder.empty() ? GetTempPath() : IncludeTrailingPathDelimiter(folder);
+  std::string pattern = U8(dir) + U8(prefix) + "XXXXXX";
+  if (!::mkdtemp(pattern.data()))
+    throw IOException(u"Cannot create a temporary folder in \"" + dir + u"\": " +
+                      U16(std::strerror(errno)));
+  return U16(pattern);
 }
 
 }  // namespace qv::core

@@ -15,5 +15,10 @@ String GetTempFileName(StringView folder, StringView prefix);
 String GetTempFileName(StringView folder);
 // GetTempFileName in the temporary folder with the prefix "ol".
 String DefaultTempFileName();
+// A new empty folder only this user can enter, named prefix + unique characters, in
+// `folder` (the temporary folder when empty), without a trailing '/'. Made in one step, so
+// that no other program can take its name between the choice and the creation. Raises
+// core::IOException when none can be made.
+String CreatePrivateTempFolder(StringView prefix, StringView folder = {});
 
 }  // namespace qv::core

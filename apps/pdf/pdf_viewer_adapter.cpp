@@ -726,8 +726,10 @@ void PdfViewerAdapter::OpenUriSafely(const String& uri) {
 
 const String& PdfViewerAdapter::AttachmentFolder() {
   if (attachmentFolder_.empty()) {
-    std::string pattern = core::U8(core::GetTempPath()) + "qvpdf-attachments-XXXXXX";
-    if (mkdtemp(pattern.data())) attachmentFolder_ = core::U16(pattern);
+    try {
+      attachmentFolder_ = core::CreatePrivateTempFolder(u"qvpdf-attachments-");
+    } catch (const core::IOException&) {  // NOLINT(bugprone-empty-catch): the caller says so
+    }
   }
   return attachmentFolder_;
 }

@@ -64,6 +64,38 @@ TEST(FileUtils, TempFilesGoToTheTemporaryFolderWithOneDelimiter) {
   ::unlink(U8(fallback).c_str());
 }
 
+TEST(FileUtils, PrivateTempFoldersAreNewEmptyAndOnlyTheUsers) {
+  test::TempDir dir;
+  const String root = dir.Path();
+  struct FolderCase {
+    String Folder;  // where asked for
+    String Parent;  // where made
+  };
+  const FolderCase cases[] = {
+      {root, root + u"/"}, {root + u"/", root + u"/"}, {u"", GetTempPath()}};
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(U8(c.Folder));
+    const String first = CreatePrivateTempFolder(u"pf", c.Folder);
+    const String second = CreatePrivateTempFolder(u"pf", c.Folder);
+    EXPECT_NE(first, second);
+    for (const String& made : {first, second}) {
+      EXPECT_EQ(made.substr(0, c.Parent.size() + 2), c.Parent + u"pf");
+      EXPECT_NE(made.back(), u'/');
+      struct stat info {};
+      ASSERT_EQ(::stat(U8(made).c_str(), &info), 0);
+      EXPECT_TRUE(S_ISDIR(info.st_mode));
+      EXPECT_EQ(info.st_mode & 0777, 0700u);
+      ::rmdir(U8(made).c_str());
+    }
+  }
+  try {
+    CreatePrivateTempFolder(u"pf", root + u"/missing");
+    ADD_FAILURE() << "no error for a missing folder";
+  } catch (const IOException& e) {
+    EXPECT_NE(e.Message().find(root + u"/missing/"), String::npos) << U8(e.Message());
+  }
+}
+
 TEST(FileUtils, ForceDirectoriesAndExistence) {
   test::TempDir dir;
   const String deep = dir.File(u"x/y/z");

@@ -11,6 +11,7 @@
 
 #include "core/exception.h"
 #include "core/strings.h"
+#include "core/temp_files.h"
 #include "shell/base_connector.h"
 #include "shell/base_settings.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -36,9 +37,7 @@ void WriteSettingsPart(const qv::core::String& path, std::span<const uint8_t> by
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/qv-fuzz-settings-XXXXXX";
-  if (!mkdtemp(pattern)) abort();
-  SettingsFolder() = pattern;
+  SettingsFolder() = qv::core::U8(qv::core::CreatePrivateTempFolder(u"qv-fuzz-settings-"));
   std::filesystem::create_directories(SettingsFolder() / "data");
   atexit(RemoveSettingsFolder);
   return 0;

@@ -4,17 +4,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 
 #include "core/file_utils.h"
+#include "core/temp_files.h"
 
 namespace qv::test {
 
-TempDir::TempDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "qvtest.XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = core::U16(tmpl);
-}
+TempDir::TempDir() : path_(core::CreatePrivateTempFolder(u"qvtest.")) {}
 
 TempDir::~TempDir() {
   std::error_code ec;

@@ -1,8 +1,6 @@
 // The mail export.
 #include "reports/export/mail/mail_export.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 
 #include "core/base64.h"
@@ -48,13 +46,7 @@ String MailWithoutExt(const String& name) {
 
 // A folder only this user can enter, made in one step.
 String PrivateMailFolder() {
-  std::string pattern = core::U8(core::GetTempPath());
-  if (!pattern.empty() && pattern.back() != '/') pattern += '/';
-  pattern += "rpmailXXXXXX";
-  if (!mkdtemp(pattern.data()))
-    throw core::IOException(u"Cannot create a temporary folder in \"" + core::GetTempPath() +
-                            u"\"");
-  return core::U16(pattern);
+  return core::CreatePrivateTempFolder(u"rpmail");
 }
 
 void RemoveMailFolder(const String& folder) {

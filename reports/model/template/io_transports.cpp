@@ -3,8 +3,6 @@
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/export_filter.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "core/temp_files.h"
 #include "reports/foundation/path_utils.h"
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/text_functions.h"
@@ -443,15 +442,7 @@ std::unique_ptr<core::Stream> IOTransportFile::DoCreateStream(String& fullPath, 
 
 void IOTransportFile::CreateTempContainer() {
   if (tempFolderCreated_) return;
-  // A private folder made in one step: no other program can take its name between the
-  // choice of the name and its creation.
-  std::string pattern = core::U8(foundation::GetTempPath());
-  if (!pattern.empty() && pattern.back() != '/') pattern += '/';
-  pattern += "rpXXXXXX";
-  if (!mkdtemp(pattern.data()))
-    throw core::IOException(u"Cannot create a temporary folder in \"" + foundation::GetTempPath() +
-                            u"\"");
-  SetBasePath(core::U16(pattern));
+  SetBasePath(core::CreatePrivateTempFolder(u"rp"));
   tempFolderCreated_ = true;
   CreateContainer(String(), true);
 }
