@@ -255,6 +255,14 @@ GlyphTableSubset SubsetGlyphTable(std::span<const uint8_t> glyf, std::span<const
   return subset;
 }
 
+std::vector<uint8_t> GlyphNamesTableVersion3(std::span<const uint8_t> post) {
+  std::vector<uint8_t> out(32, 0);
+  std::copy(post.begin() + std::min<size_t>(4, post.size()),
+            post.begin() + std::min<size_t>(32, post.size()), out.begin() + 4);
+  out[1] = 3;
+  return out;
+}
+
 std::vector<uint8_t> SubsetTrueTypeProgram(std::span<const uint8_t> font,
                                            std::span<const uint16_t> glyphs,
                                            std::span<const SubsetCharacter> characters) {
@@ -289,14 +297,9 @@ std::vector<uint8_t> SubsetTrueTypeProgram(std::span<const uint8_t> font,
       });
   const GlyphTableSubset subset = SubsetGlyphTable(glyf, offsets, kept, shortFormat ? 2 : 1);
   const std::vector<uint8_t> locaBytes = GlyphOffsetsTable(subset.Offsets, shortFormat);
-  // Version 3.0 of the glyph names table: the header fields without the names.
   std::vector<uint8_t> post;
-  if (const std::span<const uint8_t> source = table("post"); !source.empty()) {
-    post.assign(32, 0);
-    std::copy(source.begin() + std::min<size_t>(4, source.size()),
-              source.begin() + std::min<size_t>(32, source.size()), post.begin() + 4);
-    post[1] = 3;
-  }
+  if (const std::span<const uint8_t> source = table("post"); !source.empty())
+    post = GlyphNamesTableVersion3(source);
   const std::vector<uint8_t> hmtx = KeptMetrics(table("hmtx"), table("hhea"), kept, glyphCount);
   const std::vector<uint8_t> name = FontNames(table("name"));
   const std::vector<uint8_t> cmap = CharacterMapOf(table("cmap"), characters);

@@ -52,6 +52,11 @@ struct GlyphTableSubset {
 GlyphTableSubset SubsetGlyphTable(std::span<const uint8_t> glyf, std::span<const uint32_t> offsets,
                                   std::span<const uint16_t> kept, uint32_t alignment);
 
+// The glyph names table as version 3.0: the header fields of `post` (italic angle, underline
+// position and thickness, fixed pitch, memory hints) without the names, 32 bytes; what
+// `post` lacks of them is zero.
+std::vector<uint8_t> GlyphNamesTableVersion3(std::span<const uint8_t> post);
+
 // A TrueType program (a single face) cut to glyph 0, the glyphs listed and, at any depth,
 // their components, each under its own index. It keeps the tables a PDF reader draws the
 // glyphs with (metrics, hinting programs, the names that identify the font), leaves out those

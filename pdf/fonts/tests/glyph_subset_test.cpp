@@ -102,6 +102,27 @@ std::vector<uint8_t> SubsetTestWords(std::initializer_list<uint32_t> words) {
   return out;
 }
 
+TEST(GlyphSubsetTest, GlyphNamesTableKeepsTheHeaderFieldsWithoutNames) {
+  // Version 2.0 with its header, a name count and names: the names go, the fields stay.
+  std::vector<uint8_t> full = SubsetTestWords({2, 0, 0xFFF4, 0, 0xFF9C, 50, 0, 1});
+  full.resize(32, 7);
+  full.insert(full.end(), {0, 1, 0, 0});
+  std::vector<uint8_t> expected = full;
+  expected.resize(32);
+  expected[0] = 0;
+  expected[1] = 3;
+  EXPECT_EQ(GlyphNamesTableVersion3(full), expected);
+  // A cut table: what it lacks is zero.
+  const std::vector<uint8_t> cut = SubsetTestWords({2, 0, 0xFFF4});
+  std::vector<uint8_t> padded(32, 0);
+  padded[1] = 3;
+  padded[4] = 0xFF;
+  padded[5] = 0xF4;
+  EXPECT_EQ(GlyphNamesTableVersion3(cut), padded);
+  EXPECT_EQ(GlyphNamesTableVersion3({}),
+            SubsetTestWords({3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 std::span<const uint8_t> SubsetTestTable(const std::vector<uint8_t>& font, std::string_view tag) {
   const SfntDirectory directory = ReadSfntDirectory(font);
   const SfntTableRecord* r = directory.Find(tag);

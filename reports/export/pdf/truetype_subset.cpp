@@ -259,14 +259,8 @@ std::vector<uint8_t> TrueTypeFont::PackFont(bool glyphIds) {
       std::span(loca).first(std::min(loca.size(), k.Loca.size())), k.IndexToLocFormat == 0);
   locaBytes.resize(Table("loca").size(), 0);
 
-  // Version 3.0 of the names table: the header fields without glyph names.
   std::vector<uint8_t> post;
-  if (HasTable("post")) {
-    const std::span<const uint8_t> source = Table("post");
-    post.assign(32, 0);
-    for (size_t i = 4; i < 32 && i < source.size(); ++i) post[i] = source[i];
-    post[1] = 3;
-  }
+  if (HasTable("post")) post = pdf::GlyphNamesTableVersion3(Table("post"));
   std::vector<pdf::SfntTableData> tables;
   for (const auto& entry : order_) {
     const std::string& tag = entry.first;
