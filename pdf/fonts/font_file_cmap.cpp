@@ -452,6 +452,19 @@ FontFileCMapSegmentMappingRecord::CreateFromCharset(
   return record;
 }
 
+std::unique_ptr<FontFileCMapSegmentMappingRecord>
+FontFileCMapSegmentMappingRecord::CreateFromGroups(FontFilePlatformID platform, uint8_t encoding,
+                                                   const std::vector<FontFileCMapGroup>& groups) {
+  auto record = std::make_unique<FontFileCMapSegmentMappingRecord>(platform, encoding);
+  for (const FontFileCMapGroup& group : groups)
+    record->AddSegment(static_cast<uint16_t>(group.StartCharCode),
+                       static_cast<uint16_t>(group.EndCharCode),
+                       static_cast<uint16_t>(group.GlyphID - group.StartCharCode), 0);
+  record->AddTerminator();
+  record->UpdateSorted();
+  return record;
+}
+
 // --- Format 6 ----------------------------------------------------------------------------
 
 FontFileCMapTrimmedMappingRecord::FontFileCMapTrimmedMappingRecord(FontFilePlatformID platform,

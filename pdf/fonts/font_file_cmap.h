@@ -127,6 +127,14 @@ struct FontFileCMapGlyphRange {
 
 class FontFileCMapTrimmedMappingRecord;
 
+// A run of codes and the glyph of its first code (formats 8, 12 and 13; a run of format 4
+// when its glyphs follow each other).
+struct FontFileCMapGroup {
+  uint32_t StartCharCode = 0;
+  uint32_t EndCharCode = 0;
+  uint32_t GlyphID = 0;
+};
+
 // Format 4.
 class FontFileCMapSegmentMappingRecord : public FontFileCMapShortFormatRecord {
  public:
@@ -147,6 +155,10 @@ class FontFileCMapSegmentMappingRecord : public FontFileCMapShortFormatRecord {
   // holds.
   static std::unique_ptr<FontFileCMapSegmentMappingRecord> CreateFromCharset(
       const std::unordered_map<uint16_t, uint16_t>& charset);
+  // One segment per run (codes 0 to 0xFFFE, ascending, each a glyph per code from the
+  // run's glyph on), then the terminator.
+  static std::unique_ptr<FontFileCMapSegmentMappingRecord> CreateFromGroups(
+      FontFilePlatformID platform, uint8_t encoding, const std::vector<FontFileCMapGroup>& groups);
 
   int32_t GetFormat() const override { return 4; }
   int64_t Size() const override;
@@ -216,12 +228,6 @@ class FontFileCMapTrimmedMappingRecord : public FontFileCMapShortFormatRecord {
   std::vector<uint16_t> glyphIdArray_;
 };
 
-struct FontFileCMapGroup {
-  uint32_t StartCharCode = 0;
-  uint32_t EndCharCode = 0;
-  uint32_t GlyphID = 0;
-};
-
 // Formats 8, 10, 12 and 13: a 32-bit length and language.
 class FontFileCMapLongRecord : public FontFileCMapCustomFormatRecord {
  public:
@@ -273,6 +279,10 @@ class FontFileCMapRangeMappingRecord : public FontFileCMapLongRecord {
  public:
   FontFileCMapRangeMappingRecord(FontFilePlatformID platform, uint8_t encoding,
                                  FontTableReader& reader);
+  // A record built in memory (language 0) of the groups, ascending.
+  FontFileCMapRangeMappingRecord(FontFilePlatformID platform, uint8_t encoding,
+                                 std::vector<FontFileCMapGroup> groups)
+      : FontFileCMapLongRecord(platform, encoding), groups_(std::move(groups)) {}
   int64_t Size() const override { return 16 + 12 * static_cast<int64_t>(groups_.size()); }
   void Write(FontTableWriter& writer) const override;
   const std::vector<FontFileCMapGroup>& Groups() const { return groups_; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/sfnt_directory.h"
 
 namespace qv::pdf {
@@ -45,10 +46,21 @@ void PutSubsetWord(std::vector<uint8_t>& v, uint32_t x) {
   v.push_back(uint8_t(x));
 }
 
-// A character map of the characters, one segment mapping format (4) table under each Unicode
-// (platform 0, or 3 with encoding 1) and symbol (3, 0) encoding record of the source map;
-// the source map as it is where it has none of those or a format 4 table cannot hold the
-// characters.
+// The subtable format a subset's character map writes under an encoding record: segment
+// mapping (4) for the encodings of the Basic Multilingual Plane (Unicode 1.0 to 2.0 BMP,
+// platform 0 encodings 0 to 3; Windows symbol and Unicode BMP, 3 with encoding 0 or 1),
+// segmented coverage (12) for Unicode's full repertoire (0, 4), none for any other: the
+// variation sequences (0, 5) and last resort (0, 6) formats do not map characters to glyphs.
+int32_t SubsetCharacterMapFormat(uint16_t platform, uint16_t encoding) {
+  if (platform == 0) return encoding <= 3 ? 4 : encoding == 4 ? 12 : 0;
+  if (platform == 3) return encoding <= 1 ? 4 : 0;
+  return 0;
+}
+
+// A character map of the characters under each Unicode and symbol encoding record of the
+// source map, in the format the encoding calls for (one table of each format, shared by its
+// records); the source map as it is where it has none of those or a format 4 table cannot
+// hold the characters.
 std::vector<uint8_t> CharacterMapOf(std::span<const uint8_t> source,
                                     std::span<const SubsetCharacter> characters) {
   const std::vector<uint8_t> whole(source.begin(), source.end());
@@ -56,12 +68,15 @@ std::vector<uint8_t> CharacterMapOf(std::span<const uint8_t> source,
   const size_t count = SfntU16(source, 2);
   if (4 + 8 * count > source.size()) return whole;
   std::vector<std::pair<uint16_t, uint16_t>> encodings;
+  bool basic = false, full = false;
   for (size_t i = 0; i < count; ++i) {
     const uint16_t platform = SfntU16(source, 4 + 8 * i), encoding = SfntU16(source, 6 + 8 * i);
-    if ((platform == 0 || (platform == 3 && encoding <= 1)) &&
-        std::find(encodings.begin(), encodings.end(), std::pair(platform, encoding)) ==
-            encodings.end())
+    const int32_t format = SubsetCharacterMapFormat(platform, encoding);
+    if (format != 0 && std::find(encodings.begin(), encodings.end(),
+                                 std::pair(platform, encoding)) == encodings.end()) {
       encodings.emplace_back(platform, encoding);
+      (format == 4 ? basic : full) = true;
+    }
   }
   if (encodings.empty()) return whole;
   std::sort(encodings.begin(), encodings.end());
@@ -73,45 +88,44 @@ std::vector<uint8_t> CharacterMapOf(std::span<const uint8_t> source,
                             return a.Code == b.Code;
                           }),
               chars.end());
+  // 0xFFFF is no character; a segment mapping table ends with it.
   if (!chars.empty() && chars.back().Code == 0xFFFF) chars.pop_back();
-  // Runs of consecutive codes with consecutive glyphs share a segment, then the last one.
-  struct Segment {
-    uint16_t Start, End, Delta;
-  };
-  std::vector<Segment> segments;
+  // Runs of consecutive codes with consecutive glyphs share a group.
+  std::vector<FontFileCMapGroup> groups;
   for (const SubsetCharacter& c : chars) {
-    const uint16_t delta = uint16_t(c.Glyph - c.Code);
-    if (!segments.empty() && segments.back().End + 1 == c.Code && segments.back().Delta == delta)
-      segments.back().End = c.Code;
-    else
-      segments.push_back({c.Code, c.Code, delta});
+    if (!groups.empty()) {
+      FontFileCMapGroup& last = groups.back();
+      if (last.EndCharCode + 1 == c.Code &&
+          last.GlyphID + (last.EndCharCode - last.StartCharCode) + 1 == c.Glyph) {
+        last.EndCharCode = c.Code;
+        continue;
+      }
+    }
+    groups.push_back({c.Code, c.Code, c.Glyph});
   }
-  segments.push_back({0xFFFF, 0xFFFF, 1});
-  const size_t segCount = segments.size(), length = 16 + 8 * segCount;
-  if (length > 0xFFFF) return whole;
-  uint32_t searchRange = 2, entrySelector = 0;
-  while (searchRange * 2 <= 2 * segCount) {
-    searchRange *= 2;
-    ++entrySelector;
+  std::unique_ptr<FontFileCMapSegmentMappingRecord> segments;
+  if (basic) {
+    segments = FontFileCMapSegmentMappingRecord::CreateFromGroups(FontFilePlatformID::Microsoft, 1,
+                                                                  groups);
+    if (segments->Size() > 0xFFFF) return whole;
   }
+  std::unique_ptr<FontFileCMapSegmentedCoverageRecord> coverage;
+  if (full)
+    coverage = std::make_unique<FontFileCMapSegmentedCoverageRecord>(
+        FontFilePlatformID::AppleUnicode, 4, std::move(groups));
   std::vector<uint8_t> out;
-  PutSubsetWord(out, 0);
-  PutSubsetWord(out, uint32_t(encodings.size()));
+  FontTableWriter writer(out);
+  writer.UShort(0);
+  writer.UShort(uint32_t(encodings.size()));
+  const uint32_t segmentsAt = uint32_t(4 + 8 * encodings.size());
+  const uint32_t coverageAt = segmentsAt + (segments ? uint32_t(segments->Size()) : 0);
   for (const auto& [platform, encoding] : encodings) {
-    PutSubsetWord(out, platform);
-    PutSubsetWord(out, encoding);
-    const uint32_t offset = uint32_t(4 + 8 * encodings.size());
-    PutSubsetWord(out, offset >> 16);
-    PutSubsetWord(out, offset & 0xFFFF);
+    writer.UShort(platform);
+    writer.UShort(encoding);
+    writer.ULong(SubsetCharacterMapFormat(platform, encoding) == 4 ? segmentsAt : coverageAt);
   }
-  for (uint32_t v : {4u, uint32_t(length), 0u, uint32_t(2 * segCount), searchRange, entrySelector,
-                     uint32_t(2 * segCount - searchRange)})
-    PutSubsetWord(out, v);
-  for (const Segment& g : segments) PutSubsetWord(out, g.End);
-  PutSubsetWord(out, 0);
-  for (const Segment& g : segments) PutSubsetWord(out, g.Start);
-  for (const Segment& g : segments) PutSubsetWord(out, g.Delta);
-  for (size_t i = 0; i < segCount; ++i) PutSubsetWord(out, 0);
+  if (segments) segments->Write(writer);
+  if (coverage) coverage->Write(writer);
   return out;
 }
 

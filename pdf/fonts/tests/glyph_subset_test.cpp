@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/glyph_subset.h"
 #include "pdf/fonts/sfnt_directory.h"
 
@@ -132,8 +133,9 @@ std::span<const uint8_t> SubsetTestTable(const std::vector<uint8_t>& font, std::
 
 // A program of four glyphs (3 is a composite of 1) with long glyph offsets, two full
 // metrics, names 1 and 13, a character map with Unicode and Macintosh records, glyph names
-// and a substitution table.
-std::vector<uint8_t> SubsetTestFont(uint16_t locaFormat) {
+// and a substitution table; or with the character map given.
+std::vector<uint8_t> SubsetTestFont(uint16_t locaFormat,
+                                    const std::vector<uint8_t>& characterMap = {}) {
   static std::vector<uint8_t> head, maxp, hhea, hmtx, glyf, loca, cmap, name, post, gsub;
   head.assign(54, 0);
   head[51] = uint8_t(locaFormat);
@@ -151,7 +153,8 @@ std::vector<uint8_t> SubsetTestFont(uint16_t locaFormat) {
   const uint32_t ends[] = {4, 16, 30, uint32_t(glyf.size())};
   loca = SubsetTestWords({0, 0});
   for (uint32_t e : ends) loca.insert(loca.end(), {0, 0, uint8_t(e >> 8), uint8_t(e)});
-  cmap = SubsetTestWords({0, 2, 1, 0, 0, 20, 3, 1, 0, 20, 0, 0});
+  cmap =
+      characterMap.empty() ? SubsetTestWords({0, 2, 1, 0, 0, 20, 3, 1, 0, 20, 0, 0}) : characterMap;
   name = SubsetTestWords({0, 2, 30, 3, 1, 0x409, 1, 4, 0, 3, 1, 0x409, 13, 6, 4});
   for (char c : std::string("FamyLicense")) name.push_back(uint8_t(c));
   post = SubsetTestWords({2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
@@ -231,6 +234,66 @@ TEST(GlyphSubsetTest, ProgramKeepsTheGlyphsTheirComponentsAndWhatAReaderDrawsWit
   EXPECT_EQ(glyphOf(u'D'), 0u);
   // The whole file sums to the value its head table's adjustment aims at.
   EXPECT_EQ(SfntChecksum(subset), 0xB1B0AFBAu);
+}
+
+// A character map whose encoding records all name one empty format 4 table.
+std::vector<uint8_t> SubsetTestCharacterMap(
+    const std::vector<std::pair<uint16_t, uint16_t>>& records) {
+  std::vector<uint8_t> map = SubsetTestWords({0, uint32_t(records.size())});
+  const uint32_t at = uint32_t(4 + 8 * records.size());
+  for (const auto& [platform, encoding] : records) {
+    const std::vector<uint8_t> record =
+        SubsetTestWords({platform, encoding, at >> 16, at & 0xFFFF});
+    map.insert(map.end(), record.begin(), record.end());
+  }
+  const std::vector<uint8_t> table =
+      SubsetTestWords({4, 24, 0, 2, 2, 0, 0, 0xFFFF, 0, 0xFFFF, 1, 0});
+  map.insert(map.end(), table.begin(), table.end());
+  return map;
+}
+
+TEST(GlyphSubsetTest, CharacterMapTakesTheFormatEachEncodingCallsFor) {
+  const uint16_t wanted[] = {3};
+  const SubsetCharacter characters[] = {{u'B', 3}, {u'A', 2}, {0x263A, 4}};
+  using Records = std::vector<std::pair<uint16_t, uint16_t>>;
+  struct Written {
+    uint16_t Platform, Encoding;
+    int32_t Format;
+  };
+  const struct {
+    Records Source;
+    std::vector<Written> Subset;
+  } cases[] = {
+      // Unicode BMP and full repertoire; variation sequences, last resort and the Windows
+      // full repertoire are left out.
+      {{{3, 10}, {0, 6}, {0, 5}, {0, 4}, {3, 1}, {0, 3}}, {{0, 3, 4}, {0, 4, 12}, {3, 1, 4}}},
+      // The older Unicode encodings and the symbol one, without the Macintosh record.
+      {{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {3, 0}}, {{0, 0, 4}, {0, 1, 4}, {0, 2, 4}, {3, 0, 4}}},
+      {{{0, 4}}, {{0, 4, 12}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> subset = SubsetTrueTypeProgram(
+        SubsetTestFont(1, SubsetTestCharacterMap(c.Source)), wanted, characters);
+    const auto bytes = SubsetTestTable(subset, "cmap");
+    FontFileCMapTable map(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(map.CMapTables().size(), c.Subset.size()) << c.Source.size();
+    for (size_t i = 0; i < c.Subset.size(); ++i) {
+      const FontFileCMapCustomFormatRecord& record = *map.CMapTables()[i];
+      EXPECT_EQ(int(record.PlatformId()), c.Subset[i].Platform) << i;
+      EXPECT_EQ(record.EncodingId(), c.Subset[i].Encoding) << i;
+      EXPECT_EQ(record.GetFormat(), c.Subset[i].Format) << i;
+      EXPECT_EQ(record.MapCode(u'A'), 2) << i;
+      EXPECT_EQ(record.MapCode(u'B'), 3) << i;
+      EXPECT_EQ(record.MapCode(0x263A), 4) << i;
+      EXPECT_EQ(record.MapCode(u'C'), 0) << i;
+    }
+  }
+  // A map without a record that maps characters is kept as it is.
+  const std::vector<uint8_t> sequences = SubsetTestCharacterMap({{0, 5}, {0, 6}});
+  const std::vector<uint8_t> unmapped =
+      SubsetTrueTypeProgram(SubsetTestFont(1, sequences), wanted, characters);
+  const auto kept = SubsetTestTable(unmapped, "cmap");
+  EXPECT_EQ(std::vector<uint8_t>(kept.begin(), kept.end()), sequences);
 }
 
 TEST(GlyphSubsetTest, ProgramWithoutGlyphTablesThatReadIsNotCut) {
