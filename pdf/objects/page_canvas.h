@@ -84,6 +84,19 @@ class PDFOperatorWriter {
   PDFOperatorStyle style_;
 };
 
+// Writes operators to a string of its own.
+class PDFOperatorText : public PDFOperatorWriter {
+ public:
+  using PDFOperatorWriter::PDFOperatorWriter;
+  std::string Text;
+
+ protected:
+  void AppendOperatorLine(std::string_view text, std::string_view lineEnd) override {
+    Text += text;
+    Text += lineEnd;
+  }
+};
+
 // The platform canvas of a PDF writer. By default it clips by paths (each saved clip a
 // "q" that RestoreClip closes) and draws the integer shapes as paths, recorded while a path
 // bracket is open, else filled with the brush and outlined with the pen through the derived

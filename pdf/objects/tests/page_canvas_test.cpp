@@ -18,23 +18,11 @@ namespace pg = platform::graphics;
 constexpr PDFOperatorStyle kFixedCrLf{PDFNumberStyle::Fixed, 4, "\r\n", " ", false};
 constexpr PDFOperatorStyle kTrimmedLf{PDFNumberStyle::Trimmed, 2, "\n", "", true};
 
-class StringOperators : public PDFOperatorWriter {
- public:
-  explicit StringOperators(const PDFOperatorStyle& style) : PDFOperatorWriter(style) {}
-  std::string Bytes;
-
- private:
-  void AppendOperatorLine(std::string_view text, std::string_view lineEnd) override {
-    Bytes += text;
-    Bytes += lineEnd;
-  }
-};
-
 // A canvas whose page space is its own, y flipped on a page 100 high.
 class RecordingPageCanvas : public PDFPageCanvas {
  public:
   explicit RecordingPageCanvas(const PDFOperatorStyle& style) : out(style) {}
-  StringOperators out;
+  PDFOperatorText out;
   std::vector<core::Rect> maskRuns;
 
   using PDFPageCanvas::ClipToPath;
@@ -92,7 +80,7 @@ TEST(PageOperators, NumbersInBothStyles) {
     EXPECT_EQ(s, c.text) << double(c.value) << " with " << c.decimals;
   }
   // The writer takes values within 1e-9 of zero as zero, whatever their sign.
-  StringOperators out(kTrimmedLf);
+  PDFOperatorText out(kTrimmedLf);
   EXPECT_EQ(out.Number(-1e-10, 12), "0");
 }
 
@@ -104,35 +92,35 @@ TEST(PageOperators, PathsAndClipsInEachWritersStyle) {
 
   RecordingPageCanvas fixed(kFixedCrLf);
   EXPECT_TRUE(fixed.WritePath(path));
-  EXPECT_EQ(fixed.out.Bytes,
+  EXPECT_EQ(fixed.out.Text,
             "10.0000 80.0000 l \r\n1.0000 98.0000 3.0000 96.0000 5.5000 94.0000 c\r\nh\r\n");
 
   RecordingPageCanvas trimmed(kTrimmedLf);
   EXPECT_TRUE(trimmed.WritePath(path));
-  EXPECT_EQ(trimmed.out.Bytes, "0 100 m\n10 80 l\n1 98 3 96 5.5 94 c\nh\n");
+  EXPECT_EQ(trimmed.out.Text, "0 100 m\n10 80 l\n1 98 3 96 5.5 94 c\nh\n");
 
   // A close before any figure is left out where figures start open.
   pg::CanvasPath onlyClose;
   onlyClose.Close();
   RecordingPageCanvas empty(kTrimmedLf);
   EXPECT_FALSE(empty.WritePath(onlyClose));
-  EXPECT_EQ(empty.out.Bytes, "");
+  EXPECT_EQ(empty.out.Text, "");
 
   RecordingPageCanvas clip(kTrimmedLf);
   clip.ClipToPath(pg::CanvasPath(), pg::FillRule::EvenOdd);
-  EXPECT_EQ(clip.out.Bytes, "0 100 0 0 re\nW*\nn\n");
+  EXPECT_EQ(clip.out.Text, "0 100 0 0 re\nW*\nn\n");
 
   // A region of two rectangles clips by both; one of a single rectangle by its bounds.
-  StringOperators region(kFixedCrLf);
+  PDFOperatorText region(kFixedCrLf);
   pg::Region two(pg::RectL{0, 0, 10, 10});
   two.Combine(pg::Region(pg::RectL{20, 0, 30, 10}), pg::RegionCombineMode::Or);
   region.ClipToRegion(two, 50);
-  EXPECT_EQ(region.Bytes,
+  EXPECT_EQ(region.Text,
             "0.0000 40.0000 10.0000 10.0000 re \r\n20.0000 40.0000 10.0000 10.0000 re \r\n"
             "W\r\nn\r\n");
-  region.Bytes.clear();
+  region.Text.clear();
   region.ClipToRegion(pg::Region(), 50);
-  EXPECT_EQ(region.Bytes, "0.0000 50.0000 0.0000 0.0000 re \r\nW\r\nn\r\n");
+  EXPECT_EQ(region.Text, "0.0000 50.0000 0.0000 0.0000 re \r\nW\r\nn\r\n");
 }
 
 TEST(PageOperators, MasksPaintTheirRunsRowByRow) {

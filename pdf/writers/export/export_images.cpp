@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/stream.h"
+#include "pdf/objects/page_canvas.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
@@ -316,18 +317,26 @@ void PSPDFCustomPattern::WriteStreamContent(PSPDFWriter& writer) {
   writer.WriteRaw(GetContentData(), false);
 }
 
+namespace {
+
+// A pattern's content is one line: each operator ends with a space.
+constexpr PDFOperatorStyle kPatternOperatorStyle{PDFNumberStyle::Fixed, 4, " ", "", false};
+
+}  // namespace
+
 std::string PSPDFBrushPattern::GetContentData() const {
   const double w = patternWidth_, h = patternHeight_;
-  std::string lines;
+  PDFOperatorText lines(kPatternOperatorStyle);
   auto line = [&](double x1, double y1, double x2, double y2) {
-    lines += PSPDFMoveToStr(x1, y1) + PSPDFLineToStr(x2, y2);
+    lines.WriteMoveTo(x1, y1);
+    lines.WriteLineTo(x2, y2);
   };
   using S = PSPDFBrushStyle;
   if (style_ == S::bsHorizontal || style_ == S::bsCross) line(0, h / 2, w, h / 2);
   if (style_ == S::bsVertical || style_ == S::bsCross) line(w / 2, 0, w / 2, h);
   if (style_ == S::bsFDiagonal || style_ == S::bsDiagCross) line(0, h, w, 0);
   if (style_ == S::bsBDiagonal || style_ == S::bsDiagCross) line(0, 0, w, h);
-  return "0.5 w " + PSPDFColorToStr(color_) + " RG " + lines + "S";
+  return "0.5 w " + PSPDFColorToStr(color_) + " RG " + lines.Text + "S";
 }
 
 bool PSPDFBrushPattern::Compare(const PSPDFCustomPattern& other) const {
@@ -396,9 +405,13 @@ PSPDFEdgePattern::PSPDFEdgePattern(int32_t length, int32_t thickness,
 }
 
 std::string PSPDFEdgePattern::GetContentData() const {
-  std::string rects;
-  for (const core::Rect& r : lines_) rects += PSPDFRectToStr(r, patternHeight_) + " ";
-  return PSPDFColorToStr(color_) + " rg " + rects + " f";
+  PDFOperatorText rects(kPatternOperatorStyle);
+  for (const core::Rect& r : lines_) {
+    rects.WriteRectangle(r.Left, patternHeight_ - r.Bottom, static_cast<double>(r.Right) - r.Left,
+                         static_cast<double>(r.Bottom) - r.Top);
+    rects.Text += ' ';
+  }
+  return PSPDFColorToStr(color_) + " rg " + rects.Text + " f";
 }
 
 bool PSPDFEdgePattern::Compare(const PSPDFCustomPattern& other) const {

@@ -71,19 +71,6 @@ std::string PSPDFFloatToStr(double value) {
   return s;
 }
 
-std::string PSPDFRectToStr(const core::Rect& r, double pageHeight) {
-  std::string s;
-  PSPDFAppendFloat(s, r.Left);
-  s += ' ';
-  PSPDFAppendFloat(s, pageHeight - r.Bottom);
-  s += ' ';
-  PSPDFAppendFloat(s, static_cast<double>(r.Right) - r.Left);
-  s += ' ';
-  PSPDFAppendFloat(s, static_cast<double>(r.Bottom) - r.Top);
-  s += " re ";
-  return s;
-}
-
 std::string PSPDFColorToStr(uint32_t color) {
   uint32_t rgb = platform::graphics::ColorToRGB(color);
   std::string s;
@@ -92,24 +79,6 @@ std::string PSPDFColorToStr(uint32_t color) {
   PSPDFAppendFloat(s, ((rgb >> 8) & 0xFF) / 255.0);
   s += ' ';
   PSPDFAppendFloat(s, ((rgb >> 16) & 0xFF) / 255.0);
-  return s;
-}
-
-std::string PSPDFLineToStr(double x, double y) {
-  std::string s;
-  PSPDFAppendFloat(s, x);
-  s += ' ';
-  PSPDFAppendFloat(s, y);
-  s += " l ";
-  return s;
-}
-
-std::string PSPDFMoveToStr(double x, double y) {
-  std::string s;
-  PSPDFAppendFloat(s, x);
-  s += ' ';
-  PSPDFAppendFloat(s, y);
-  s += " m ";
   return s;
 }
 

@@ -1,12 +1,11 @@
 // The text forms the export writer puts into a PDF file: dates, hexadecimal and literal
-// strings, numbers with four decimals, and the common rectangle, colour and path operands.
+// strings, numbers with four decimals, and colour operands.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "core/geometry.h"
 #include "core/strings.h"
 
 namespace qv::pdf {
@@ -27,11 +26,7 @@ std::string PSPDFEscapeLiteral(std::string_view text);
 std::string PSPDFFloatToStr(double value);
 // Appends the same to out (the hot path of the content streams).
 void PSPDFAppendFloat(std::string& out, double value);
-// "x y w h re " of the rectangle on a page pageHeight high (y measured downwards).
-std::string PSPDFRectToStr(const core::Rect& r, double pageHeight);
 // "r g b" of a platform colour, each component divided by 255.
 std::string PSPDFColorToStr(uint32_t color);
-std::string PSPDFLineToStr(double x, double y);
-std::string PSPDFMoveToStr(double x, double y);
 
 }  // namespace qv::pdf

@@ -20,12 +20,9 @@ TEST(PSPDFValueFormatTest, NumbersHaveFourDecimals) {
 }
 
 TEST(PSPDFValueFormatTest, Operands) {
-  EXPECT_EQ(PSPDFRectToStr({10, 20, 110, 70}, 792), "10.0000 722.0000 100.0000 50.0000 re ");
   EXPECT_EQ(PSPDFColorToStr(0xFFFFFF), "1.0000 1.0000 1.0000");
   EXPECT_EQ(PSPDFColorToStr(0x0000FF), "1.0000 0.0000 0.0000");
   EXPECT_EQ(PSPDFColorToStr(0xFF0000), "0.0000 0.0000 1.0000");
-  EXPECT_EQ(PSPDFLineToStr(1, 2.5), "1.0000 2.5000 l ");
-  EXPECT_EQ(PSPDFMoveToStr(-3, 0), "-3.0000 0.0000 m ");
 }
 
 TEST(PSPDFValueFormatTest, Strings) {
