@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/stream.h"
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"

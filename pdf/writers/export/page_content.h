@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/geometry.h"
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "pdf/writers/export/pdf_file.h"
 
 namespace qv::platform::graphics {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "pdf/writers/export/page_content.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/region.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "core/date_time.h"
-#include "pdf/objects/page_canvas.h"
 #include "pdf/objects/syntax.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/text/time_zone.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "platform/fonts/text_runs.h"
 
 namespace qv::report {

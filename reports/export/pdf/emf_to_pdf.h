@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "platform/graphics/canvas.h"
 #include "reports/export/common/text_functions.h"
 #include "reports/export/pdf/emf_interpreter.h"

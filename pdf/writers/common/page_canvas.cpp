@@ -1,5 +1,5 @@
 // Page content operators and the page canvas of the PDF writers.
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 
 #include <algorithm>
 #include <cmath>

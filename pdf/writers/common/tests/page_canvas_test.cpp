@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "pdf/objects/page_canvas.h"
+#include "pdf/writers/common/page_canvas.h"
 #include "platform/graphics/region.h"
 
 namespace qv::pdf {
