@@ -125,6 +125,13 @@ TEST(PdfPeerTest, SubsetProgramsDrawAndReadAsTheWholeProgram) {
       {"Liberation Mono", 0, u"mono {code} \u00FC\u00DF"},
       {"OpenSymbol", 0, u"\u2211\u221A\u2248 abc"},
   };
+  // The fonts are peers as well: without one the pages would compare another font's program.
+  for (const Page& p : pages) {
+    platform::fonts::FontFaceLocation face;
+    if (!platform::fonts::ResolveInstalledFace(
+            core::U16(p.Family), (p.Style & uint8_t(PdfFontStyle::pfsBold)) != 0, false, face))
+      QV_PEER_MISSING() << p.Family << " is not installed";
+  }
   std::string files[2], texts[2], pixels[2];
   size_t programBytes[2] = {0, 0};
   for (int whole = 0; whole < 2; ++whole) {
