@@ -32,9 +32,10 @@ void Object::ReleaseHandle() {
 
 int32_t ObjectHandle(Object* object) {
   if (!object) return 0;
+  if (const int32_t known = object->handle_.load(std::memory_order_acquire)) return known;
   ObjectHandleTable& table = ObjectHandles();
   std::lock_guard lock(table.Lock);
-  if (object->hasHandle_) return table.Handles.at(object);
+  if (const int32_t known = object->handle_.load(std::memory_order_relaxed)) return known;
   // Past the last handle, numbering starts again below live handles' gaps.
   int32_t handle = table.Next;
   while (table.Objects.count(handle)) handle = handle == INT32_MAX ? 1 : handle + 1;
@@ -42,7 +43,7 @@ int32_t ObjectHandle(Object* object) {
   table.Objects.emplace(handle, object);
   table.Handles.emplace(object, handle);
   Object::handlesGiven_.store(true, std::memory_order_relaxed);
-  object->hasHandle_ = true;
+  object->handle_.store(handle, std::memory_order_release);
   return handle;
 }
 

@@ -21,7 +21,9 @@ class Object {
   // Until some object gets a handle, an object being destroyed is not even read here
   // (trees of many objects are freed without touching each member's memory).
   virtual ~Object() {
-    if (handlesGiven_.load(std::memory_order_relaxed) && hasHandle_) ReleaseHandle();
+    if (handlesGiven_.load(std::memory_order_relaxed) &&
+        handle_.load(std::memory_order_relaxed) != 0)
+      ReleaseHandle();
   }
 
   virtual core::String ClassName() const { return u"TObject"; }
@@ -31,7 +33,8 @@ class Object {
   friend int32_t ObjectHandle(Object* object);
   void ReleaseHandle();
   static std::atomic<bool> handlesGiven_;
-  bool hasHandle_ = false;
+  // The object's handle once it has one (0: none), so that asking again takes no lock.
+  std::atomic<int32_t> handle_{0};
 };
 
 // Handles that stand for live objects where a number must carry one (script values): the

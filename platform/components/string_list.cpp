@@ -310,6 +310,9 @@ void StringList::SetCaseSensitive(bool on) {
 
 core::String StringList::Text() const {
   core::String out;
+  size_t size = 0;
+  for (const Item& item : items_) size += item.Text.size() + lineBreak_.size();
+  out.reserve(size);
   for (int32_t i = 0; i < Count(); ++i) {
     out += Get(i);
     out += lineBreak_;

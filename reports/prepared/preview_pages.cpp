@@ -106,7 +106,8 @@ PreviewPages::~PreviewPages() {
 String PreviewPages::TrimLeadingBlank(String text) {
   size_t start = 0;
   while (start < text.size() && text[start] == u' ') ++start;
-  return text.substr(start);
+  text.erase(0, start);
+  return text;
 }
 
 bool PreviewPages::IsWholePage(StringView name) {

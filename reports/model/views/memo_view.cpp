@@ -489,11 +489,10 @@ String CustomMemoView::CalcAndFormat(const String& expression, Format* format) {
       format = inlineFormat.get();
     }
   }
-  const String upper = core::AsciiLower(e);
   Report* report = GetReport();
-  if (upper == u"totalpages#") {
+  if (core::AsciiEqualsIgnoreCase(e, u"totalpages#")) {
     value_ = core::Variant(String(u"[TotalPages#]"));
-  } else if (upper == u"copyname#") {
+  } else if (core::AsciiEqualsIgnoreCase(e, u"copyname#")) {
     value_ = core::Variant(String(u"[CopyName#]"));
   } else {
     value_ = report ? report->Calc(e) : core::Variant();
@@ -507,11 +506,13 @@ String CustomMemoView::FormatData(const core::Variant& value, Format* format) {
   Format& f = format ? *format : DisplayFormat();
   if (value.IsNull()) return String();
   try {
-    const platform::text::FormatSettings settings = platform::text::UserFormatSettings();
     switch (f.Kind) {
       case FormatKind::Text:
         return core::VariantToText(value);
       case FormatKind::Numeric: {
+        // Only numbers read the user's separators (a copy of the settings costs more than
+        // a plain text value).
+        const platform::text::FormatSettings settings = platform::text::UserFormatSettings();
         const String& pattern = f.FormatStr;
         String s;
         if (pattern.find(u'#') != String::npos || (!pattern.empty() && pattern[0] == u'0')) {
