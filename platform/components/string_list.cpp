@@ -328,6 +328,22 @@ bool StringList::AnyLineHolds(core::StringView part) const {
 
 void StringList::SetText(core::StringView text) {
   BeginUpdate();
+  // One line (with or without its line break) over one line of unowned objects: the item
+  // takes it in its own storage, so text set over and over, as a report does for each
+  // record, allocates nothing.
+  if (!sorted_ && !ownsObjects_ && items_.size() == 1 && !text.empty()) {
+    const size_t lineEnd = text.find_first_of(u"\r\n");
+    const core::StringView rest =
+        lineEnd == core::StringView::npos ? core::StringView() : text.substr(lineEnd);
+    if (rest.empty() || rest == u"\r\n" || rest == u"\r" || rest == u"\n") {
+      Changing();
+      items_[0].Text.assign(text.data(), std::min(lineEnd, text.size()));
+      items_[0].Obj = nullptr;
+      Changed();
+      EndUpdate();
+      return;
+    }
+  }
   Clear();
   // An unsorted list takes each line at its end: the line is made in its item, not copied
   // into it, and the items are reserved at once. A text of one line is read once.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/components/collection.h"
@@ -26,6 +27,36 @@ class RecordingList : public PointerList {
  protected:
   void Notify(void* item, ListNotification action) override { Events.emplace_back(item, action); }
 };
+
+// An object's handle is its own until it is destroyed, whichever threads ask for it first
+// and however often; a copy has one of its own.
+TEST(ObjectHandles, OneHandlePerObjectAcrossThreadsUntilDestroyed) {
+  std::vector<std::unique_ptr<Object>> objects;
+  for (int i = 0; i < 200; ++i) objects.push_back(std::make_unique<Object>());
+  std::vector<std::vector<int32_t>> seen(4, std::vector<int32_t>(objects.size()));
+  std::vector<std::thread> askers;
+  for (auto& handles : seen)
+    askers.emplace_back([&objects, &handles] {
+      for (int round = 0; round < 3; ++round)
+        for (size_t i = 0; i < objects.size(); ++i) {
+          const int32_t handle = ObjectHandle(objects[i].get());
+          if (round > 0 && handle != handles[i]) handles[i] = -1;
+          if (round == 0) handles[i] = handle;
+        }
+    });
+  for (std::thread& t : askers) t.join();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    for (const auto& handles : seen) EXPECT_EQ(handles[i], seen[0][i]) << i;
+    EXPECT_GT(seen[0][i], 0);
+    EXPECT_EQ(ObjectFromHandle(seen[0][i]), objects[i].get());
+  }
+  const Object copy(*objects[0]);
+  EXPECT_NE(ObjectHandle(const_cast<Object*>(&copy)), seen[0][0]);
+  const int32_t first = seen[0][0];
+  objects[0].reset();
+  EXPECT_EQ(ObjectFromHandle(first), nullptr);
+  EXPECT_EQ(ObjectHandle(nullptr), 0);
+}
 
 TEST(PointerList, BadIndexesRaiseAndLeaveTheListAlone) {
   int a = 0, b = 0;
@@ -294,6 +325,30 @@ TEST(StringList, TextCommaAndDelimitedForms) {
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(list.Get(0), u"a b");
   EXPECT_EQ(list.Get(1), u" c");
+}
+
+// Text set over a list of one line (whose line is reused) reads as over an empty list: the
+// same lines, the old line's object gone, one change heard.
+TEST(StringList, TextSetOverOneLineReadsAsOverNone) {
+  const char16_t* texts[] = {u"b",    u"b\r\n",  u"b\r",
+                             u"b\n",  u"b\n\r",  u"b\r\r",
+                             u"\r\n", u"b\r\nc", u"longer line than the last"};
+  Object owned;
+  for (const char16_t* text : texts) {
+    StringList fresh;
+    fresh.SetText(text);
+    StringList reused;
+    reused.AddObject(u"an old line", &owned);
+    int changing = 0, changed = 0;
+    reused.OnChanging = [&changing](StringList&) { ++changing; };
+    reused.OnChange = [&changed](StringList&) { ++changed; };
+    reused.SetText(text);
+    EXPECT_EQ(reused.Text(), fresh.Text()) << core::U8(text);
+    EXPECT_EQ(reused.Count(), fresh.Count()) << core::U8(text);
+    EXPECT_EQ(reused.GetObject(0), nullptr) << core::U8(text);
+    EXPECT_EQ(changing, 1) << core::U8(text);
+    EXPECT_EQ(changed, 1) << core::U8(text);
+  }
 }
 
 TEST(StringList, NamesAndValuesAndOwnedObjects) {
