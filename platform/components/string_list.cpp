@@ -332,12 +332,15 @@ void StringList::SetText(core::StringView text) {
   // takes it in its own storage, so text set over and over, as a report does for each
   // record, allocates nothing.
   if (!sorted_ && !ownsObjects_ && items_.size() == 1 && !text.empty()) {
-    const size_t lineEnd = text.find_first_of(u"\r\n");
+    const size_t lineEnd =
+        static_cast<size_t>(std::find_if(text.begin(), text.end(),
+                                         [](char16_t c) { return c == u'\r' || c == u'\n'; }) -
+                            text.begin());
     const core::StringView rest =
-        lineEnd == core::StringView::npos ? core::StringView() : text.substr(lineEnd);
+        lineEnd == text.size() ? core::StringView() : text.substr(lineEnd);
     if (rest.empty() || rest == u"\r\n" || rest == u"\r" || rest == u"\n") {
       Changing();
-      items_[0].Text.assign(text.data(), std::min(lineEnd, text.size()));
+      items_[0].Text.assign(text.data(), lineEnd);
       items_[0].Obj = nullptr;
       Changed();
       EndUpdate();

@@ -46,6 +46,11 @@ class StringList : public Persistent {
   void SetObjects(int32_t index, Object* object) { PutObject(index, object); }
 
   virtual core::String Get(int32_t index) const;
+  // The line as kept, without a copy (Get may answer otherwise in a derived list).
+  const core::String& Line(int32_t index) const {
+    CheckIndex(index);
+    return items_[static_cast<size_t>(index)].Text;
+  }
   virtual void Put(int32_t index, const core::String& s);
   virtual Object* GetObject(int32_t index) const;
   virtual void PutObject(int32_t index, Object* object);

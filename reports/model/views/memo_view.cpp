@@ -256,7 +256,22 @@ void CustomMemoView::SetMemo(const foundation::WideStrings& memo) {
 }
 
 String CustomMemoView::GetText() const {
-  return memo_.Text();
+  String text;
+  AssignTextTo(text);
+  return text;
+}
+
+void CustomMemoView::AssignTextTo(String& text) const {
+  // The text list's own lines (its Get answers them unchanged) joined in place: a text
+  // object's one line costs no copy of its own.
+  if (memo_.Count() != 1) {
+    text = memo_.Text();
+    return;
+  }
+  const String& line = memo_.Line(0);
+  text.reserve(line.size() + memo_.LineBreak().size());
+  text.assign(line);
+  text += memo_.LineBreak();
 }
 
 void CustomMemoView::SetText(StringView text) {
@@ -348,7 +363,7 @@ bool CustomMemoView::Converting() const {
 void CustomMemoView::BeforePrint() {
   Stretcheable::BeforePrint();
   RunState& saved = Run();
-  if (!IsDataField()) saved.Text = GetText();
+  if (!IsDataField()) AssignTextTo(saved.Text);
   if (dataLink_ && DataLink::IsExpressionLink(dataLink_.get()))
     DataLink::SaveState(dataLink_.get());
   saved.FontSize = Font().Size();
@@ -687,15 +702,23 @@ void CustomMemoView::UpdateMacroValues(PostProcessor& postProcessor) {
 }
 
 String CustomMemoView::DiffText() {
-  String value;
-  if (memo_.Count() == 1) {
-    value = memo_.Get(0);
-  } else if (memo_.Count() > 1) {
-    value = GetText();
-    if (core::EndsWith(value, u"\r\n")) value.resize(value.size() - 2);
+  String joined;
+  if (memo_.Count() > 1) {
+    joined = GetText();
+    if (core::EndsWith(joined, u"\r\n")) joined.resize(joined.size() - 2);
   }
+  const String& value = memo_.Count() == 1 ? memo_.Line(0) : joined;
+  // Most texts need no character references: they go as they are, without an escaped copy.
+  const bool plain = std::none_of(value.begin(), value.end(), [](char16_t c) {
+    return c == 0 || c == u'\n' || c == u'\r' || c == u'"' || c == u'&' || c == u'\'' ||
+           c == u'<' || c == u'>';
+  });
   String out;
-  AppendDiff(out, u"u", foundation::XMLEscape(value));
+  out.reserve(value.size() + 5);
+  if (plain)
+    AppendDiff(out, u"u", value);
+  else
+    AppendDiff(out, u"u", foundation::XMLEscape(value));
   return out;
 }
 
@@ -715,7 +738,11 @@ String CustomMemoView::Diff(Component* dictionaryObject) {
     AppendDiff(out, u"LineSpacing", DiffFloatText(lineSpacing_));
   if (UseDefaultCharset() != d->UseDefaultCharset())
     AppendDiff(out, u"UseDefaultCharset", flag(UseDefaultCharset()));
-  out += DiffText();
+  // Usually the first difference: taken over rather than copied.
+  if (out.empty())
+    out = DiffText();
+  else
+    out += DiffText();
   if (!Hint().empty()) AppendDiff(out, u"Hint", foundation::XMLEscape(Hint()));
   if (MemoFloatDiffers(paragraphGap_, d->paragraphGap_))
     AppendDiff(out, u"ParagraphGap", DiffFloatText(paragraphGap_));

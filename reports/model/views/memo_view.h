@@ -70,6 +70,8 @@ class CustomMemoView : public Stretcheable, public IDataLinkObject {
   void SetMemo(const foundation::WideStrings& memo);
   // The lines as one text, each followed by a line break.
   virtual String GetText() const;
+  // The same text into `text`, reusing its storage.
+  void AssignTextTo(String& text) const;
   virtual void SetText(StringView text);
   // The text through 8-bit text of the font charset's code page.
   std::string AnsiText() const;
