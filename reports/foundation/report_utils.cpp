@@ -52,7 +52,9 @@ String FilterPageRange(StringView text) {
 }
 
 bool MatchesAt(StringView text, size_t pos, StringView what) {
-  return !what.empty() && text.substr(pos, what.size()) == what;
+  // The first character first: most positions differ there.
+  return !what.empty() && pos < text.size() && text.size() - pos >= what.size() &&
+         text[pos] == what[0] && text.substr(pos, what.size()) == what;
 }
 
 }  // namespace
