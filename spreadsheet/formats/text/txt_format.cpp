@@ -58,9 +58,12 @@ void SpreadSheetTXTWriter::CalculateColumnWidths() {
       const bool shown = cell->HasDisplayValue();
       const String& text = cell->DisplayText();
       const int32_t length = static_cast<int32_t>(text.size());
-      // Kept for the write pass, which walks the same cells in the same order.
-      shownTexts_ += text;
-      shownCells_.push_back({cell, shownTexts_.size()});
+      // Kept for the write pass, which walks the same cells in the same order; not while
+      // memory is reduced, when the write pass formats each cell again.
+      if (!ReduceMemoryUse) {
+        shownTexts_ += text;
+        shownCells_.push_back({cell, shownTexts_.size()});
+      }
       if (!shown && !ReduceMemoryUse) cell->DropDisplayValue();
       if (SpreadSheetMergedCell* merged =
               view->MergedCells().FindCell(row->Index(), cell->ColumnIndex())) {

@@ -25,6 +25,8 @@ class SpreadSheetTXTWriter final : public SpreadSheetCustomTextFormatWriter {
  public:
   SpreadSheetTXTWriter(CustomSpreadSheet* book, core::Stream& stream);
   void Initialize(SpreadSheetTableView* view, const Area& area) override;
+  // The characters of the texts the width pass keeps for the write pass.
+  size_t KeptTextLength() const { return shownTexts_.size(); }
 
  protected:
   const platform::text::Encoding& GetEncoding() const override;

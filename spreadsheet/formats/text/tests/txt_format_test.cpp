@@ -2,7 +2,10 @@
 // or cells joined by a separator, in UTF-16 with its mark by default.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/stream.h"
 #include "platform/text/encoding.h"
@@ -62,6 +65,34 @@ TEST_F(TxtFormatTest, AMergedAreaSharesItsWidth) {
   S().CreateCell(1, 2)->SetAsString(u"x");
   // Each of the three columns is 3 wide: 9 / 3.
   EXPECT_EQ(WriteText(), "123456789          \r\n          x    \r\n");
+}
+
+// While the workbook exports (memory reduced), the width pass keeps no texts for the
+// write pass, which formats each cell again: the file is the same.
+TEST_F(TxtFormatTest, AnExportKeepsNoShownTexts) {
+  for (int32_t r = 0; r < 40; ++r) S().CreateCell(r, r % 3)->SetAsFloat(r * 1.25);
+  class TxtWatchedStream final : public core::MemoryStream {
+   public:
+    std::function<void()> OnWrite;
+    int64_t Write(const void* buffer, int64_t count) override {
+      if (OnWrite) OnWrite();
+      return core::MemoryStream::Write(buffer, count);
+    }
+  };
+  std::vector<uint8_t> written[2];
+  for (const bool exporting : {false, true}) {
+    SCOPED_TRACE(exporting ? "exporting" : "saving");
+    book.SetState(SpreadSheetState::sssExporting, exporting);
+    TxtWatchedStream stream;
+    SpreadSheetTXTWriter writer(&book, stream);
+    size_t most = 0;
+    stream.OnWrite = [&] { most = std::max(most, writer.KeptTextLength()); };
+    writer.WriteData();
+    EXPECT_EQ(most > 0, !exporting);
+    written[exporting] = stream.Data();
+  }
+  book.SetState(SpreadSheetState::sssExporting, false);
+  EXPECT_EQ(written[0], written[1]);
 }
 
 }  // namespace
