@@ -101,6 +101,9 @@ void BiffRecordStream::WriteCharacters(core::StringView text, bool compressed) {
 }
 
 void BiffRecordStream::WriteString(core::StringView text, const BiffStringLayout& layout) {
+  // The count field holds what follows: a longer text is cut to what it can count.
+  const size_t limit = layout.CountSize == 1 ? 0xFF : 0xFFFF;
+  if (text.size() > limit) text = text.substr(0, limit);
   const bool compressed =
       layout.Compress && std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 255; });
   if (layout.HeaderWithFirstCharacter) {

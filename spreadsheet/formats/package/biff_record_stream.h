@@ -75,7 +75,8 @@ class BiffRecordStream {
   // The characters of `text` (8-bit or UTF-16), continued as WriteCharacters does.
   void WriteCharacters(core::StringView text, bool compressed);
   // A string in the XLUnicodeString layout: the count, the option byte, the characters.
-  // The count is the text's length; the caller caps it to the field.
+  // A text longer than the count field holds (255 or 65,535 characters) is cut to that
+  // many, so that the count always says how many characters follow.
   void WriteString(core::StringView text, const BiffStringLayout& layout);
 
   // Overwrites bytes at a position of the stream.

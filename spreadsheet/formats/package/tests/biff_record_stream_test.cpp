@@ -89,6 +89,33 @@ TEST(BiffRecordStreamTest, StringsContinueAtTheWritersMaximumBetweenCharacters) 
   }
 }
 
+// A text longer than its count field holds is cut to what the field counts: the count
+// says how many characters follow, and the next record starts after them.
+TEST(BiffRecordStreamTest, AStringLongerThanItsCountFieldIsCut) {
+  struct CutCase {
+    int CountSize;
+    size_t Length;
+    size_t Kept;
+  };
+  for (const CutCase& c : {CutCase{1, 300, 255}, CutCase{1, 255, 255}, CutCase{2, 70000, 65535}}) {
+    SCOPED_TRACE(testing::Message() << c.CountSize << " " << c.Length);
+    BiffRecordStream s(8224);
+    s.Add(0x00FC);
+    s.WriteString(core::String(c.Length, u'x'), {c.CountSize, true, false});
+    s.Add(0x000A);
+    const std::vector<BiffTestPart> parts = BiffTestParts(s);
+    ASSERT_GE(parts.size(), 2u);
+    EXPECT_EQ(parts.back().ID, 0x000A);
+    std::vector<uint8_t> string = parts[0].Body;
+    for (size_t i = 1; i + 1 < parts.size(); ++i)  // each CONTINUE led by the option byte
+      string.insert(string.end(), parts[i].Body.begin() + 1, parts[i].Body.end());
+    const size_t header = size_t(c.CountSize) + 1;
+    const size_t count = c.CountSize == 1 ? string[0] : size_t(string[0] | string[1] << 8);
+    EXPECT_EQ(count, c.Kept);
+    EXPECT_EQ(string.size(), header + c.Kept);
+  }
+}
+
 // A stream that spills its finished records to a file writes, reads and patches the same
 // bytes as one held in memory, across the spill's boundary too.
 TEST(BiffRecordStreamTest, SpilledStreamMatchesTheMemoryStream) {
