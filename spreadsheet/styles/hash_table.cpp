@@ -1,6 +1,7 @@
 // The interning table: intrusive bucket chains grown at a load of one item per bucket.
 #include "spreadsheet/styles/hash_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/exception.h"
@@ -191,6 +192,7 @@ HashTableItem* HashTable::AddItem(HashTableItem* item) {
     }
   }
   item->SetTable(this);
+  item->sequence_ = nextSequence_++;
   Link(item);
   count_ += item->refCount_;
   return item;
@@ -252,6 +254,16 @@ void HashTable::ForEach(const std::function<void(HashTableItem*)>& proc) const {
       proc(p);
       p = following;
     }
+}
+
+std::vector<HashTableItem*> HashTable::ItemsInStoringOrder() const {
+  std::vector<HashTableItem*> items;
+  items.reserve(itemCount_);
+  ForEach([&items](HashTableItem* item) { items.push_back(item); });
+  std::sort(items.begin(), items.end(), [](const HashTableItem* a, const HashTableItem* b) {
+    return a->sequence_ < b->sequence_;
+  });
+  return items;
 }
 
 }  // namespace qv::sheet

@@ -49,6 +49,8 @@ class HashTableItem {
   // Computes the key afresh (from 0, unless an item starts elsewhere).
   void CalculateKey();
   int32_t RefCount() const { return refCount_; }
+  // When its table first stored it: later items have higher numbers.
+  uint32_t Sequence() const { return sequence_; }
   HashTable* Table() const { return table_; }
   // Binds the item to a table; an item of another table raises "Hash table is already set".
   void SetTable(HashTable* table);
@@ -63,6 +65,7 @@ class HashTableItem {
   bool keyValid_ = false;
   bool stored_ = false;
   int32_t refCount_ = 0;
+  uint32_t sequence_ = 0;
   HashTable* table_ = nullptr;
   HashTableItem* next_ = nullptr;  // chain of one bucket
 };
@@ -85,6 +88,10 @@ class HashTable {
   size_t ItemCount() const { return itemCount_; }
   // Calls `proc` for every stored item (bucket order, stable while nothing is added).
   void ForEach(const std::function<void(HashTableItem*)>& proc) const;
+  // The stored items in the order they were first stored. Unlike the bucket order, which
+  // follows keys that may fold in addresses, it is the same in every run, so that what a
+  // writer makes of it is too.
+  std::vector<HashTableItem*> ItemsInStoringOrder() const;
 
  protected:
   // An item of this table is being freed.
@@ -103,6 +110,7 @@ class HashTable {
   std::vector<HashTableItem*> buckets_;
   size_t itemCount_ = 0;
   int64_t count_ = 0;
+  uint32_t nextSequence_ = 0;
   bool clearing_ = false;
 };
 

@@ -241,10 +241,11 @@ void SpreadSheetXLSWriter::WriteStyles() {
   for (int i = 0; i <= 20; ++i)
     WriteXF(defaultStyle, i == 15, i >= 18 ? kTemplateFormats[i - 18] : -1);
   WriteXF(defaultStyle, true, -1);
-  styles.ForEach([this, defaultStyle](HashTableItem* item) {
+  // In the order the styles were made: their keys fold in the addresses of their parts.
+  for (HashTableItem* item : styles.ItemsInStoringOrder()) {
     auto* style = static_cast<SpreadSheetCellStyleHandle*>(item);
     if (style != defaultStyle) WriteXF(style, true, -1);
-  });
+  }
   styles_[defaultStyle] = 15;
   record_.BeginWrite(xls::kXFCRC);
   writer_.WriteWord(0x087C);

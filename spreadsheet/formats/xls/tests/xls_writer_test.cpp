@@ -258,6 +258,37 @@ TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours)
   EXPECT_EQ(styles, 6);
 }
 
+// Two workbooks made alike save the same bytes: the cell formats (XF) go in the order
+// their styles were made, not in one that follows where the styles' parts lie in memory.
+TEST(XlsWriterOrderTest, WorkbooksMadeAlikeSaveTheSameBytes) {
+  const auto make = [](CustomSpreadSheet& book) {
+    SpreadSheetTableView* sheet = book.ActiveSheetAsTable();
+    for (int32_t i = 0; i < 32; ++i) {
+      SpreadSheetCell* cell = sheet->CreateCell(i, i % 4);
+      cell->SetAsInteger(i);
+      SpreadSheetCellStyle& style = cell->Style();
+      style.Font().SetSize(8 + i % 7);
+      if (i % 2) style.Font().SetStyle(uint8_t(FontStyle::fsBold));
+      style.Brush().SetBackgroundColor(Color(0x102030u * uint32_t(i % 5 + 1)));
+      style.DataFormat().SetFormatCode(i % 3 ? u"0.00" : u"0.000");
+      style.SetAlignHorzIndent(i % 4);
+    }
+    book.OptionsMetadata().Reset();
+  };
+  const auto save = [](CustomSpreadSheet& book) {
+    core::MemoryStream stream;
+    SpreadSheetXLSWriter writer(&book, stream);
+    writer.WriteData();
+    return stream.Data();
+  };
+  CustomSpreadSheet a, b;
+  make(a);
+  make(b);
+  const std::vector<uint8_t> first = save(a), again = save(b);
+  EXPECT_TRUE(first == again) << "the two files differ";
+  EXPECT_TRUE(save(a) == first) << "a second save differs";
+}
+
 // The records of the first sheet's substream.
 std::vector<XlsTestBiffRecord> XlsTestSheetRecords(const XlsTestFile& file) {
   std::vector<XlsTestBiffRecord> sheet;
