@@ -42,7 +42,7 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
   if (!Cell || Formula.empty()) return;
   if (IsArray || IsShared) CheckFormulaRecordArea(Reference, Formula);
   if (!parser.ParseFormula(Formula, Cell) || !Cell->GetAsFormula())
-    throw SpreadSheetError(
+    throw SpreadSheetFormulaTextError(
         core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
   SpreadSheetFormula* formula = Cell->GetAsFormula();
   const int32_t rowDelta = Cell->RowIndex() - Anchor.Y,
@@ -210,9 +210,7 @@ void SpreadSheetFormulaAsTextInfoList::ResolveRecord(SpreadSheetFormulaAsTextInf
                                                      SpreadSheetFormulaParser& parser) {
   try {
     item.ResolveReferences(parser);
-  } catch (const SpreadSheetFormatError&) {
-    throw;
-  } catch (const SpreadSheetError& e) {
+  } catch (const SpreadSheetFormulaTextError& e) {
     ReportInvalidFormula(e.Message());
   }
 }
@@ -228,7 +226,7 @@ void SpreadSheetFormulaAsTextInfoList::RaiseInvalidFormula() {
   if (!invalidFormula_) return;
   String message = std::move(*invalidFormula_);
   invalidFormula_.reset();
-  throw SpreadSheetError(message);
+  throw SpreadSheetFormulaTextError(message);
 }
 
 void SpreadSheetFormulaAsTextInfoList::TakeStoredResults() {

@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/variant.h"
+#include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
 namespace qv::sheet {
@@ -21,6 +22,12 @@ class SpreadSheetCell;
 class SpreadSheetCustomFormula;
 class SpreadSheetFormulaParser;
 
+// A record's formula text that does not parse: "The "%s" formula is invalid".
+class SpreadSheetFormulaTextError : public SpreadSheetError {
+ public:
+  using SpreadSheetError::SpreadSheetError;
+};
+
 // The most cells one shared or array formula record may cover.
 inline constexpr int64_t kMaxFormulaRecordCells = int64_t{1} << 24;
 
@@ -31,7 +38,8 @@ class SpreadSheetFormulaAsTextInfo {
   explicit SpreadSheetFormulaAsTextInfo(SpreadSheetCustomFormula* formula);
   virtual ~SpreadSheetFormulaAsTextInfo() = default;
 
-  // Parses the text for the cell, adapted from the anchor; "The "%s" formula is invalid".
+  // Parses the text for the cell, adapted from the anchor; SpreadSheetFormulaTextError
+  // when it does not parse.
   virtual void ResolveReferences(SpreadSheetFormulaParser& parser);
   // The cell takes the cached value instead of the formula.
   virtual void ResolveValue();
@@ -73,7 +81,7 @@ class SpreadSheetFormulaAsTextInfoList {
   // limit before any is filled. A formula that does not parse leaves its cell with the
   // value the reader gave it, and the other records are still resolved (with their stored
   // results): the failure goes to OnInvalidFormula, or without one the first is raised
-  // (SpreadSheetError "The "%s" formula is invalid") once the rest are done.
+  // (SpreadSheetFormulaTextError) once the rest are done.
   virtual void ResolveReferences();
   virtual void ResolveValues();
   int64_t MaxCells;
@@ -111,8 +119,8 @@ class SpreadSheetFormulaAsTextInfoList {
   // the end, as after resolving them together. False (nothing done) for other lists.
   bool ResolveEachAlone(SpreadSheetFormulaParser& parser, bool keepStoredResults);
   // Resolves one record; a formula that does not parse is reported (ReportInvalidFormula)
-  // instead of ending the resolution. Errors of the file's structure (areas, limits) still
-  // end it.
+  // instead of ending the resolution. Other errors (areas, limits, protection) still end
+  // it.
   void ResolveRecord(SpreadSheetFormulaAsTextInfo& item, SpreadSheetFormulaParser& parser);
   // To OnInvalidFormula, or kept for RaiseInvalidFormula when the first.
   void ReportInvalidFormula(String message);

@@ -311,7 +311,7 @@ TEST_F(CellTestLocale, AFormulaThatDoesNotParseLosesOnlyItself) {
         try {
           list.ResolveReferences();
           ADD_FAILURE() << "no error";
-        } catch (const SpreadSheetError& e) {
+        } catch (const SpreadSheetFormulaTextError& e) {
           EXPECT_EQ(core::U8(e.Message()), "The \"1+\" formula is invalid");
         }
       }
