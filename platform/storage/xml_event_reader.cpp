@@ -232,6 +232,17 @@ XmlEventReader::XmlEventReader(std::vector<uint8_t> bytes, String sourceName,
     : bytes_(std::move(bytes)),
       sourceName_(std::move(sourceName)),
       keepBlankText_(blankText == XmlBlankText::Keep) {
+  StartParser();
+}
+
+XmlEventReader::XmlEventReader(Source source, String sourceName, XmlBlankText blankText)
+    : source_(std::move(source)),
+      sourceName_(std::move(sourceName)),
+      keepBlankText_(blankText == XmlBlankText::Keep) {
+  StartParser();
+}
+
+void XmlEventReader::StartParser() {
   XmlEventReaderInit();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -263,10 +274,21 @@ XmlEventReader::~XmlEventReader() {
 
 bool XmlEventReader::Fill() {
   if (finished_ || !parser_) return false;
-  const size_t n = std::min(kSliceSize, bytes_.size() - fed_);
-  const bool last = fed_ + n == bytes_.size();
   static const char kNothing = 0;
-  const char* data = n ? reinterpret_cast<const char*>(bytes_.data() + fed_) : &kNothing;
+  size_t n = 0;
+  bool last = false;
+  const char* data = &kNothing;
+  if (source_) {
+    // The source's slice replaces the one before; its end is the document's.
+    bytes_.resize(kSliceSize);
+    n = std::min(source_(bytes_.data(), kSliceSize), kSliceSize);
+    last = n == 0;
+    if (n) data = reinterpret_cast<const char*>(bytes_.data());
+  } else {
+    n = std::min(kSliceSize, bytes_.size() - fed_);
+    last = fed_ + n == bytes_.size();
+    if (n) data = reinterpret_cast<const char*>(bytes_.data() + fed_);
+  }
   const int status = xmlParseChunk(ParserOf(parser_), data, static_cast<int>(n), last ? 1 : 0);
   fed_ += n;
   if (last) finished_ = true;

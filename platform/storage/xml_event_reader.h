@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ class XmlEventReader {
   // `blankText` says what becomes of whitespace-only text outside preserved space.
   XmlEventReader(std::vector<uint8_t> bytes, String sourceName,
                  XmlBlankText blankText = XmlBlankText::Drop);
+  // Reads what `source` gives, a slice at a time, for parts too large to hold whole: it
+  // fills up to the count asked of the buffer and returns how much, 0 at the end. What it
+  // throws passes out of Read.
+  using Source = std::function<size_t(uint8_t* buffer, size_t count)>;
+  XmlEventReader(Source source, String sourceName, XmlBlankText blankText = XmlBlankText::Drop);
   ~XmlEventReader();
   XmlEventReader(const XmlEventReader&) = delete;
   XmlEventReader& operator=(const XmlEventReader&) = delete;
@@ -85,8 +91,10 @@ class XmlEventReader {
     return std::string_view(pool_).substr(offset, size);
   }
   const Event* Current() const;
+  void StartParser();
 
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> bytes_;  // the document, or the slice the source last gave
+  Source source_;
   String sourceName_;
   void* parser_ = nullptr;
   size_t fed_ = 0;

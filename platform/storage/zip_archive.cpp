@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <future>
@@ -123,7 +124,8 @@ struct ZipDeflateStream {
 // Reader.
 
 struct ZipArchiveReader::Impl {
-  std::vector<uint8_t> Bytes;
+  std::vector<uint8_t> Bytes;     // the archive, when the reader holds it
+  std::span<const uint8_t> Data;  // the archive, held here or by the caller
   zip_t* Archive = nullptr;
   ~Impl() {
     if (Archive) zip_discard(Archive);
@@ -133,11 +135,22 @@ struct ZipArchiveReader::Impl {
 ZipArchiveReader::ZipArchiveReader(std::vector<uint8_t> bytes, ZipReaderLimits limits)
     : impl_(std::make_unique<Impl>()), limits_(limits) {
   impl_->Bytes = std::move(bytes);
+  impl_->Data = impl_->Bytes;
+  OpenArchive();
+}
+
+ZipArchiveReader::ZipArchiveReader(std::span<const uint8_t> kept, ZipReaderLimits limits)
+    : impl_(std::make_unique<Impl>()), limits_(limits) {
+  impl_->Data = kept;
+  OpenArchive();
+}
+
+void ZipArchiveReader::OpenArchive() {
   zip_error_t error;
   zip_error_init(&error);
   static const uint8_t kNothing = 0;
-  const uint8_t* data = impl_->Bytes.empty() ? &kNothing : impl_->Bytes.data();
-  zip_source_t* source = zip_source_buffer_create(data, impl_->Bytes.size(), 0, &error);
+  const uint8_t* data = impl_->Data.empty() ? &kNothing : impl_->Data.data();
+  zip_source_t* source = zip_source_buffer_create(data, impl_->Data.size(), 0, &error);
   if (!source) {
     zip_error_fini(&error);
     ThrowZip(u"out of memory");
@@ -174,6 +187,20 @@ ZipArchiveReader::ZipArchiveReader(std::vector<uint8_t> bytes, ZipReaderLimits l
 std::unique_ptr<ZipArchiveReader> ZipArchiveReader::Open(core::Stream& stream,
                                                          ZipReaderLimits limits) {
   return std::make_unique<ZipArchiveReader>(stream.ReadToEnd(), limits);
+}
+
+std::unique_ptr<ZipArchiveReader> ZipArchiveReader::OpenInPlace(core::Stream& stream,
+                                                                ZipReaderLimits limits) {
+  auto* memory = dynamic_cast<core::MemoryStream*>(&stream);
+  if (!memory) return Open(stream, limits);
+  const std::vector<uint8_t>& bytes = memory->Data();
+  const auto position = static_cast<size_t>(
+      std::clamp<int64_t>(memory->Position(), 0, static_cast<int64_t>(bytes.size())));
+  std::unique_ptr<ZipArchiveReader> reader(new ZipArchiveReader(
+      std::span<const uint8_t>(bytes.data() + position, bytes.size() - position), limits));
+  // Left where a read to the end leaves it, as after Open.
+  memory->Seek(0, core::SeekOrigin::End);
+  return reader;
 }
 
 ZipArchiveReader::~ZipArchiveReader() = default;
@@ -265,7 +292,7 @@ std::vector<uint8_t> ZipArchiveReader::ExtractTolerant(int32_t index, String& da
   uint8_t chunk[kZipChunk];
   // The stored bytes lie inside the archive: its size bounds them.
   for (zip_int64_t read;
-       (read = zip_fread(file, chunk, sizeof chunk)) > 0 && raw.size() <= impl_->Bytes.size();)
+       (read = zip_fread(file, chunk, sizeof chunk)) > 0 && raw.size() <= impl_->Data.size();)
     raw.insert(raw.end(), chunk, chunk + read);
   zip_fclose(file);
   const uint64_t room = limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
@@ -323,6 +350,183 @@ std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
       [&](const uint8_t*, size_t read) { used += read; });
   out.resize(used);
   return out;
+}
+
+// ---- Entry read in pieces ----------------------------------------------------------------
+
+struct ZipEntryReader::State {
+  ZipArchiveReader* Owner = nullptr;
+  int32_t Index = 0;
+  bool Tolerant = false;
+  enum class Phase { Zip, Raw, Done } Phase = Phase::Zip;
+  zip_file_t* File = nullptr;
+  uint64_t Delivered = 0;  // bytes given to the caller
+  // Over the stored bytes, after damage: what they inflate to, the bytes already
+  // delivered passed over.
+  std::vector<uint8_t> Raw;
+  bool Stored = false;
+  z_stream Z{};
+  bool Inflating = false;
+  uint64_t Produced = 0;  // bytes the stored ones gave so far
+  uint64_t Limit = 0;
+  std::vector<uint8_t> Pending;  // produced, not yet delivered
+  size_t PendingAt = 0;
+  ~State() {
+    if (File) zip_fclose(File);
+    if (Inflating) inflateEnd(&Z);
+  }
+  const ZipEntryInfo& Entry() const { return Owner->entries_[static_cast<size_t>(Index)]; }
+};
+
+ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+ZipEntryReader::~ZipEntryReader() = default;
+
+uint64_t ZipEntryReader::DeclaredSize() const {
+  return state_->Entry().Size;
+}
+
+std::unique_ptr<ZipEntryReader> ZipArchiveReader::OpenEntry(int32_t index, bool tolerant) {
+  if (index < 0 || static_cast<size_t>(index) >= entries_.size())
+    throw core::ArgumentOutOfRangeException(u"index");
+  const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
+  // The declared sizes past the bounds are refused at once, tolerant or not.
+  if (entry.Size > limits_.RatioFloor &&
+      entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) > limits_.MaxRatio)
+    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
+  if (entry.Size > limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
+    ThrowZip(u"the entries are larger than " +
+             core::IntToStr(static_cast<int64_t>(limits_.MaxTotalSize)) + u" bytes together");
+  auto state = std::make_unique<ZipEntryReader::State>();
+  state->Owner = this;
+  state->Index = index;
+  state->Tolerant = tolerant;
+  std::unique_ptr<ZipEntryReader> reader(new ZipEntryReader(std::move(state)));
+  ZipEntryReader::State& s = *reader->state_;
+  s.File = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
+  if (!s.File)
+    reader->Fail(u"entry \"" + entry.Name + u"\" cannot be opened: " +
+                 core::U16(zip_strerror(impl_->Archive)));
+  return reader;
+}
+
+void ZipEntryReader::Fail(const String& message) {
+  State& s = *state_;
+  if (s.File) {
+    zip_fclose(s.File);
+    s.File = nullptr;
+  }
+  if (!s.Tolerant) ThrowZip(message);
+  damage_ = u"Invalid ZIP archive: " + message;
+  StartRaw();
+}
+
+// The stored bytes taken as ExtractTolerant takes them.
+void ZipEntryReader::StartRaw() {
+  State& s = *state_;
+  ZipArchiveReader& owner = *s.Owner;
+  const auto index = static_cast<zip_uint64_t>(s.Index);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(owner.impl_->Archive, index, 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_COMP_METHOD) ||
+      (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) ||
+      ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
+    ThrowZip(damage_);
+  zip_file_t* file = zip_fopen_index(owner.impl_->Archive, index, ZIP_FL_COMPRESSED);
+  if (!file) ThrowZip(damage_);
+  uint8_t chunk[kZipChunk];
+  // The stored bytes lie inside the archive: its size bounds them.
+  for (zip_int64_t read; (read = zip_fread(file, chunk, sizeof chunk)) > 0 &&
+                         s.Raw.size() <= owner.impl_->Data.size();)
+    s.Raw.insert(s.Raw.end(), chunk, chunk + read);
+  zip_fclose(file);
+  const uint64_t room =
+      owner.limits_.MaxTotalSize - std::min(owner.extracted_, owner.limits_.MaxTotalSize);
+  s.Limit = std::min<uint64_t>(
+      room, std::max<uint64_t>(owner.limits_.RatioFloor,
+                               static_cast<uint64_t>(s.Raw.size()) * owner.limits_.MaxRatio));
+  s.Phase = State::Phase::Raw;
+  s.Stored = stat.comp_method == ZIP_CM_STORE;
+  if (s.Stored) {
+    if (s.Raw.size() > s.Limit)
+      ThrowZip(u"entry \"" + s.Entry().Name + u"\" is compressed more than a document can be");
+    s.Produced = s.Raw.size();
+    s.Pending = std::move(s.Raw);
+    s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered, s.Pending.size()));
+    return;
+  }
+  if (inflateInit2(&s.Z, -MAX_WBITS) != Z_OK) ThrowZip(damage_);
+  s.Inflating = true;
+  s.Z.next_in = s.Raw.data();
+  s.Z.avail_in = static_cast<uInt>(std::min<size_t>(s.Raw.size(), UINT32_MAX));
+}
+
+size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
+  State& s = *state_;
+  while (s.PendingAt >= s.Pending.size() && s.Inflating) {
+    s.Pending.resize(kZipChunk);
+    s.PendingAt = 0;
+    s.Z.next_out = s.Pending.data();
+    s.Z.avail_out = static_cast<uInt>(kZipChunk);
+    const int status = inflate(&s.Z, Z_NO_FLUSH);
+    const size_t produced = kZipChunk - s.Z.avail_out;
+    s.Pending.resize(produced);
+    // What comes before the bytes already delivered is passed over.
+    const uint64_t before = s.Produced;
+    s.Produced += produced;
+    if (s.Produced > s.Limit)
+      ThrowZip(u"entry \"" + s.Entry().Name + u"\" is compressed more than a document can be");
+    if (s.Delivered > before)
+      s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered - before, produced));
+    // The end of the data, a fault in it, or nothing more coming out.
+    if (status != Z_OK || produced == 0) {
+      inflateEnd(&s.Z);
+      s.Inflating = false;
+    }
+  }
+  const size_t n = std::min(count, s.Pending.size() - s.PendingAt);
+  if (n == 0) {
+    s.Owner->extracted_ += s.Produced;
+    s.Phase = State::Phase::Done;
+    return 0;
+  }
+  std::memcpy(buffer, s.Pending.data() + s.PendingAt, n);
+  s.PendingAt += n;
+  s.Delivered += n;
+  return n;
+}
+
+size_t ZipEntryReader::Read(uint8_t* buffer, size_t count) {
+  State& s = *state_;
+  if (count == 0) return 0;
+  if (s.Phase == State::Phase::Raw) return ReadRaw(buffer, count);
+  if (s.Phase == State::Phase::Done) return 0;
+  const ZipEntryInfo& entry = s.Entry();
+  // Never more than one byte past the declared size: that byte proves the size a lie.
+  const uint64_t want = std::min<uint64_t>(count, entry.Size + 1 - s.Delivered);
+  const zip_int64_t read = zip_fread(s.File, buffer, want);
+  if (read < 0) {
+    Fail(u"entry \"" + entry.Name + u"\" is damaged: " + core::U16(zip_file_strerror(s.File)));
+    return ReadRaw(buffer, count);
+  }
+  if (read == 0) {
+    if (s.Delivered != entry.Size) {
+      Fail(u"entry \"" + entry.Name + u"\" is shorter than declared");
+      return ReadRaw(buffer, count);
+    }
+    zip_fclose(s.File);
+    s.File = nullptr;
+    s.Owner->extracted_ += s.Delivered;
+    s.Phase = State::Phase::Done;
+    return 0;
+  }
+  if (s.Delivered + static_cast<uint64_t>(read) > entry.Size) {
+    Fail(u"entry \"" + entry.Name + u"\" holds more than its declared size");
+    return ReadRaw(buffer, count);
+  }
+  s.Delivered += static_cast<uint64_t>(read);
+  return static_cast<size_t>(read);
 }
 
 // Writer.

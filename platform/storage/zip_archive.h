@@ -41,12 +41,18 @@ struct ZipReaderLimits {
   uint64_t RatioFloor = uint64_t{1} << 20;
 };
 
+class ZipEntryReader;
+
 class ZipArchiveReader {
  public:
   // The archive's bytes; ZipArchiveError when they are no archive or pass the entry bound.
   explicit ZipArchiveReader(std::vector<uint8_t> bytes, ZipReaderLimits limits = {});
   // Everything from the stream's position to its end.
   static std::unique_ptr<ZipArchiveReader> Open(core::Stream& stream, ZipReaderLimits limits = {});
+  // The same over a memory stream's bytes where they are, without a copy of the file: the
+  // stream must outlive the reader, unchanged. Any other stream is read as Open reads it.
+  static std::unique_ptr<ZipArchiveReader> OpenInPlace(core::Stream& stream,
+                                                       ZipReaderLimits limits = {});
   ~ZipArchiveReader();
   ZipArchiveReader(const ZipArchiveReader&) = delete;
   ZipArchiveReader& operator=(const ZipArchiveReader&) = delete;
@@ -63,8 +69,15 @@ class ZipArchiveReader {
   // entry whose CRC or declared sizes are wrong, or whose data is cut, gives what inflates
   // of it (the bounds still hold), and `damage` says what was wrong (empty when nothing).
   std::vector<uint8_t> ExtractTolerant(int32_t index, String& damage);
+  // The entry inflated piece by piece as it is read, for parts too large to hold whole in
+  // memory: the bytes, bounds and errors of Extract, or of ExtractTolerant when `tolerant`
+  // (its damage known once the end is read). The reader must outlive it.
+  std::unique_ptr<ZipEntryReader> OpenEntry(int32_t index, bool tolerant);
 
  private:
+  friend class ZipEntryReader;
+  ZipArchiveReader(std::span<const uint8_t> kept, ZipReaderLimits limits);
+  void OpenArchive();
   template <typename Buffer, typename Commit>
   void Inflate(int32_t index, Buffer&& buffer, Commit&& commit);
 
@@ -73,6 +86,34 @@ class ZipArchiveReader {
   std::vector<ZipEntryInfo> entries_;
   ZipReaderLimits limits_;
   uint64_t extracted_ = 0;
+};
+
+// One entry of an archive read in pieces (see ZipArchiveReader::OpenEntry). A bound passed or,
+// without tolerance, damage throws ZipArchiveError from the read that meets it; a tolerant
+// read goes on with what the stored bytes inflate to, as ExtractTolerant takes them.
+class ZipEntryReader {
+ public:
+  ~ZipEntryReader();
+  ZipEntryReader(const ZipEntryReader&) = delete;
+  ZipEntryReader& operator=(const ZipEntryReader&) = delete;
+
+  // Up to `count` bytes into `buffer`; 0 at the end of the entry.
+  size_t Read(uint8_t* buffer, size_t count);
+  // The size the archive declares (a damaged entry may hold more or less).
+  uint64_t DeclaredSize() const;
+  // What was wrong with a damaged entry read tolerantly; empty while nothing was found.
+  const String& Damage() const { return damage_; }
+
+ private:
+  friend class ZipArchiveReader;
+  struct State;
+  explicit ZipEntryReader(std::unique_ptr<State> state);
+  // Failing over to the stored bytes (tolerant), or throwing.
+  void Fail(const String& message);
+  void StartRaw();
+  size_t ReadRaw(uint8_t* buffer, size_t count);
+  std::unique_ptr<State> state_;
+  String damage_;
 };
 
 // Raw deflate (no zlib header) at the default level, as ZIP entries hold it; `crc32`

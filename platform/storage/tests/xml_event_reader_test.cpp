@@ -1,10 +1,15 @@
 // The event pull reader against the node reader: the same nodes, names, attributes and
 // texts (blank ones dropped or kept) over documents of every kind (elements that hold nothing fold
 // into empty ones), texts and tags cut by the parser's slices; faults (the nodes before one may
-// differ from the node reader's, which reads ahead), the depth limit and entities.
+// differ from the node reader's, which reads ahead), the depth limit and entities; bytes
+// given by a source in pieces of any size read as the same bytes whole.
 #include "platform/storage/xml_event_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
 
 #include "platform/storage/xml_reader.h"
 
@@ -149,6 +154,32 @@ TEST(XmlEventReader, DeepNestingAndEntitiesEndInTheErrorState) {
     EXPECT_EQ(content.find("EXPANDED"), std::string::npos);
     EXPECT_EQ(content.find("aaaa"), std::string::npos);
   }
+}
+
+TEST(XmlEventReader, ASourceInPiecesReadsAsTheWholeBytes) {
+  const std::vector<std::string> attributes = {"r", "t", "r:id", "xml:space"};
+  const std::string documents[] = {Big(), "", "<a>\n<b>one</b>\n<c></d>", "<a><b>cut"};
+  for (const std::string& text : documents)
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{65536}, size_t{1} << 20}) {
+      SCOPED_TRACE(text.substr(0, 40) + " in pieces of " + std::to_string(piece));
+      size_t at = 0;
+      XmlEventReader pieces(
+          [&](uint8_t* buffer, size_t count) {
+            const size_t n = std::min({count, piece, text.size() - at});
+            std::memcpy(buffer, text.data() + at, n);
+            at += n;
+            return n;
+          },
+          u"part.xml", XmlBlankText::Keep);
+      XmlEventReader whole(Bytes(text), u"part.xml", XmlBlankText::Keep);
+      EXPECT_EQ(NodesOf(pieces, attributes), NodesOf(whole, attributes));
+      EXPECT_EQ(pieces.ErrorMessage(), whole.ErrorMessage());
+      EXPECT_EQ(pieces.BytesConsumed(), static_cast<int64_t>(text.size()));
+    }
+  // What the source throws passes out of Read.
+  XmlEventReader failing([](uint8_t*, size_t) -> size_t { throw std::runtime_error("damaged"); },
+                         u"part.xml");
+  EXPECT_THROW(failing.Read(), std::runtime_error);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // ZIP archives: entries in the order written, both ways of adding, names with '\', the
-// bounds against bombs and lying sizes, broken directories, and Python's zipfile reading
-// what we write (a Zip64 archive too).
+// bounds against bombs and lying sizes, broken directories, entries read in pieces as they
+// extract whole, and Python's zipfile reading what we write (a Zip64 archive too).
 #include "platform/storage/zip_archive.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +201,107 @@ TEST(ZipArchive, BoundsAgainstBombsAndLyingSizes) {
   limits.MaxRatio = 100;
   ZipArchiveReader bombs(bomb, limits);
   EXPECT_THROW(bombs.ExtractTolerant(0, damage), ZipArchiveError);
+}
+
+// An entry's bytes, damage and failure, extracted whole or read in pieces.
+struct ZipEntryOutcome {
+  bool Threw = false;
+  std::vector<uint8_t> Bytes;
+  String Damage;
+  bool operator==(const ZipEntryOutcome&) const = default;
+};
+
+ZipEntryOutcome ZipWhole(ZipArchiveReader& reader, bool tolerant) {
+  ZipEntryOutcome outcome;
+  try {
+    outcome.Bytes = tolerant ? reader.ExtractTolerant(0, outcome.Damage) : reader.Extract(0);
+  } catch (const ZipArchiveError&) {
+    outcome = {true, {}, {}};
+  }
+  return outcome;
+}
+
+ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece) {
+  ZipEntryOutcome outcome;
+  try {
+    std::unique_ptr<ZipEntryReader> entry = reader.OpenEntry(0, tolerant);
+    std::vector<uint8_t> buffer(piece);
+    for (size_t n; (n = entry->Read(buffer.data(), piece)) > 0;)
+      outcome.Bytes.insert(outcome.Bytes.end(), buffer.begin(), buffer.begin() + n);
+    outcome.Damage = entry->Damage();
+  } catch (const ZipArchiveError&) {
+    outcome = {true, {}, {}};
+  }
+  return outcome;
+}
+
+TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
+  const std::vector<uint8_t> data = ZipText(std::string(300000, 'q') + "end");
+  const std::vector<uint8_t> good = WriteArchive({{u"entry", data}});
+  // The local and central headers' sizes, CRC or data changed.
+  const auto spoil = [&good](size_t local, size_t central, uint32_t value) {
+    std::vector<uint8_t> bytes = good;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      uint32_t signature = 0;
+      std::memcpy(&signature, &bytes[i], 4);
+      if (signature == 0x04034B50) std::memcpy(&bytes[i + local], &value, 4);
+      if (signature == 0x02014B50) std::memcpy(&bytes[i + central], &value, 4);
+    }
+    return bytes;
+  };
+  std::vector<uint8_t> cutData = good;
+  cutData[30 + 5 + 40] ^= 0x55;  // inside the entry's deflated bytes
+  const std::vector<uint8_t> zeros(4 << 20, 0);
+  ZipReaderLimits bombLimits;
+  bombLimits.MaxRatio = 100;
+  const struct {
+    const char* name;
+    std::vector<uint8_t> archive;
+    ZipReaderLimits limits;
+  } cases[] = {
+      {"sound", good, {}},
+      {"size claimed smaller", spoil(22, 24, 100), {}},
+      {"size claimed one smaller", spoil(22, 24, 300002), {}},
+      {"size claimed larger", spoil(22, 24, 300004), {}},
+      {"size claimed far larger", spoil(22, 24, 900000), {}},
+      {"wrong CRC-32", spoil(14, 16, 0x12345678), {}},
+      {"damaged data", cutData, {}},
+      {"bomb", WriteArchive({{u"a", zeros}}), bombLimits},
+  };
+  for (const auto& c : cases)
+    for (const bool tolerant : {false, true})
+      for (const size_t piece : {size_t{1000}, size_t{65536}, size_t{1} << 20}) {
+        SCOPED_TRACE(std::string(c.name) + (tolerant ? ", tolerant" : "") + ", pieces of " +
+                     std::to_string(piece));
+        ZipArchiveReader whole(c.archive, c.limits), pieces(c.archive, c.limits);
+        const ZipEntryOutcome expected = ZipWhole(whole, tolerant);
+        EXPECT_EQ(ZipInPieces(pieces, tolerant, piece), expected);
+        // Every spoilt entry is damage a tolerant read takes, or refused; a bomb is refused.
+        const std::string name = c.name;
+        EXPECT_EQ(expected.Threw, name == "bomb" || (!tolerant && name != "sound"));
+        EXPECT_EQ(expected.Damage.empty(), !tolerant || name == "sound" || name == "bomb");
+      }
+  // Entries read in pieces count toward the budget of the archive's entries together.
+  ZipReaderLimits budget;
+  budget.MaxTotalSize = 6 << 20;
+  budget.MaxRatio = 1 << 20;
+  ZipArchiveReader reader(WriteArchive({{u"a", zeros}, {u"b", zeros}}), budget);
+  EXPECT_EQ(ZipInPieces(reader, false, 65536).Bytes, zeros);
+  EXPECT_THROW(reader.OpenEntry(1, true), ZipArchiveError);
+}
+
+TEST(ZipArchive, AnArchiveInAMemoryStreamIsReadInPlace) {
+  const std::vector<uint8_t> archive =
+      WriteArchive({{u"a.xml", ZipText("<a/>")}, {u"b.xml", ZipText("<b/>")}});
+  std::vector<uint8_t> bytes = ZipText("head");
+  bytes.insert(bytes.end(), archive.begin(), archive.end());
+  core::MemoryStream stream(bytes);
+  stream.Seek(4, core::SeekOrigin::Begin);
+  std::unique_ptr<ZipArchiveReader> reader = ZipArchiveReader::OpenInPlace(stream);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  ASSERT_EQ(reader->Entries().size(), 2u);
+  EXPECT_EQ(reader->Extract(1), ZipText("<b/>"));
+  EXPECT_EQ(reader->Entries()[1].Name, u"b.xml");
 }
 
 TEST(ZipArchive, BrokenArchivesAreRefused) {

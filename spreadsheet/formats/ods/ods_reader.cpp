@@ -280,7 +280,7 @@ struct SpreadSheetODSReader::Impl {
     // The package's entries inflate together to at most the load's budget.
     platform::storage::ZipReaderLimits limits;
     limits.MaxTotalSize = owner.MaxInflatedBytes;
-    if (!zip) zip = platform::storage::ZipArchiveReader::Open(owner.Stream(), limits);
+    if (!zip) zip = platform::storage::ZipArchiveReader::OpenInPlace(owner.Stream(), limits);
   }
   std::string MimeType() {
     OpenPackage();

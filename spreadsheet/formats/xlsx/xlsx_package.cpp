@@ -316,6 +316,13 @@ XlsxPartWalker::XlsxPartWalker(std::vector<uint8_t> bytes, String partName)
       std::move(bytes), partName_, platform::storage::XmlBlankText::Keep);
 }
 
+XlsxPartWalker::XlsxPartWalker(platform::storage::XmlEventReader::Source source, int64_t size,
+                               String partName)
+    : partName_(std::move(partName)), size_(size) {
+  reader_ = std::make_unique<platform::storage::XmlEventReader>(
+      std::move(source), partName_, platform::storage::XmlBlankText::Keep);
+}
+
 bool XlsxPartWalker::ReadRoot() {
   while (reader_->Read())
     if (reader_->NodeType() == platform::storage::XmlNodeType::Element) return true;

@@ -186,6 +186,8 @@ int32_t XlsxParseColumnOfReference(StringView text);
 class XlsxPartWalker {
  public:
   XlsxPartWalker(std::vector<uint8_t> bytes, String partName);
+  // Over bytes a source gives as the walk goes (`size` the part's, for progress).
+  XlsxPartWalker(platform::storage::XmlEventReader::Source source, int64_t size, String partName);
   const String& PartName() const { return partName_; }
   platform::storage::XmlEventReader& Xml() { return *reader_; }
   // Onto the root element; false when the part has none.

@@ -268,6 +268,12 @@ struct SpreadSheetXLSXReader::Impl {
     auto walker = std::make_unique<XlsxPartWalker>(owner.ReadFile(partName), String(partName));
     return walker;
   }
+  // A worksheet, the largest part by far, is inflated as it is parsed instead of whole
+  // first, so that its bytes are never all in memory; EndStreamedPart reads what the walk
+  // left and warns of damage found, as ReadFile does.
+  std::unique_ptr<XlsxPartWalker> OpenStreamedPart(
+      StringView partName, std::shared_ptr<platform::storage::ZipEntryReader>& entry);
+  void EndStreamedPart(const std::shared_ptr<platform::storage::ZipEntryReader>& entry);
 
   // ---- Parts ----
   void ReadTheme(StringView partName);
@@ -341,6 +347,25 @@ std::vector<uint8_t> SpreadSheetXLSXReader::ReadFile(StringView partName) {
   std::vector<uint8_t> bytes = impl_->zip->ExtractTolerant(index, damage);
   if (!damage.empty()) DoError(damage, SpreadSheetMessageType::ssmtWarning);
   return bytes;
+}
+
+std::unique_ptr<XlsxPartWalker> SpreadSheetXLSXReader::Impl::OpenStreamedPart(
+    StringView partName, std::shared_ptr<platform::storage::ZipEntryReader>& entry) {
+  const int32_t index = zip ? FindPartEntry(*zip, partName) : -1;
+  if (index < 0) return OpenPart(partName);
+  entry = zip->OpenEntry(index, true);
+  return std::make_unique<XlsxPartWalker>(
+      [entry](uint8_t* buffer, size_t count) { return entry->Read(buffer, count); },
+      static_cast<int64_t>(entry->DeclaredSize()), String(partName));
+}
+
+void SpreadSheetXLSXReader::Impl::EndStreamedPart(
+    const std::shared_ptr<platform::storage::ZipEntryReader>& entry) {
+  if (!entry) return;
+  uint8_t rest[4096];
+  while (entry->Read(rest, sizeof rest) > 0) {
+  }
+  if (!entry->Damage().empty()) owner.DoError(entry->Damage(), Msg::ssmtWarning);
 }
 
 XLSXRelationships SpreadSheetXLSXReader::GetFileRelationships(StringView partName) {
@@ -452,7 +477,7 @@ Color SpreadSheetXLSXReader::ReadColor(XlsxPartWalker& w) {
 void SpreadSheetXLSXReader::ReadData() {
   try {
     impl_->zip =
-        platform::storage::ZipArchiveReader::Open(Stream(), XlsxZipLimits(MaxInflatedBytes));
+        platform::storage::ZipArchiveReader::OpenInPlace(Stream(), XlsxZipLimits(MaxInflatedBytes));
     const XLSXRelationships packageRels = GetFileRelationships(u"");
     String workbookName;
     if (!FindWorkbookFileName(packageRels, workbookName)) {
@@ -491,7 +516,8 @@ void SpreadSheetXLSXReader::ReadData() {
 }
 
 bool SpreadSheetXLSXReader::CheckPackage() {
-  impl_->zip = platform::storage::ZipArchiveReader::Open(Stream(), XlsxZipLimits(MaxInflatedBytes));
+  impl_->zip =
+      platform::storage::ZipArchiveReader::OpenInPlace(Stream(), XlsxZipLimits(MaxInflatedBytes));
   const XLSXRelationships packageRels = GetFileRelationships(u"");
   String workbookName;
   // A Strict package is taken, to be refused with a message that says what it is.
@@ -1579,12 +1605,14 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
   for (int32_t i = 0; i < rels.Count(); ++i)
     if (SameText(rels.GetItem(i).TargetType, xlsx_rel::kPivotTable))
       book.DroppedContent.Add(core::DroppedContentKind::PivotTable);
-  auto walker = OpenPart(partName);
+  std::shared_ptr<platform::storage::ZipEntryReader> entry;
+  auto walker = OpenStreamedPart(partName, entry);
   XlsxPartWalker& w = *walker;
   WorksheetReading reading(*this, sheet, sheetIndex, w, rels);
   if (w.ReadRoot()) w.ForEachChild([&](std::string_view name) { reading.ReadElement(name); });
   reading.conditionalFormatting.Finish();
   book.SetState(SpreadSheetState::sssReadingCells, false);
+  EndStreamedPart(entry);
   CheckWalk(w);
 }
 

@@ -512,6 +512,45 @@ TEST_F(XlsxTest, PartsThatWouldInflatePastTheBudgetAreRefused) {
   }
 }
 
+TEST_F(XlsxTest, AWorksheetWithAWrongChecksumOrSizeLoadsWithAWarning) {
+  // Rows enough for the part to inflate in many pieces while it is parsed.
+  std::string rows = "<sheetData>";
+  for (int r = 1; r <= 3000; ++r)
+    rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+            std::to_string(r * 3) + "</v></c></row>";
+  const Parts parts = Package(rows + "</sheetData>");
+  const std::string& sheet = parts.at("xl/worksheets/sheet1.xml");
+  uint32_t crc = 0;
+  const std::vector<uint8_t> deflated = platform::storage::ZipDeflate(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sheet.data()), sheet.size()), crc);
+  const struct {
+    const char* what;
+    uint32_t crc;
+    uint64_t size;
+  } cases[] = {{"a wrong CRC", crc ^ 1, sheet.size()},
+               {"a size claimed smaller", crc, sheet.size() / 2},
+               {"a size claimed larger", crc, sheet.size() + 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::MemoryStream stream;
+    {
+      platform::storage::ZipArchiveWriter zip(stream);
+      for (const auto& [name, text] : parts)
+        if (name != "xl/worksheets/sheet1.xml")
+          zip.AddEntry(
+              core::U16(name),
+              std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+      zip.AddDeflatedEntry(u"xl/worksheets/sheet1.xml", deflated, c.crc, c.size);
+      zip.Close();
+    }
+    Load(book, stream.Data());
+    EXPECT_EQ(C("A1")->GetAsFloat(), 3);
+    EXPECT_EQ(C("A3000")->GetAsFloat(), 9000);
+    ASSERT_EQ(book.FileWarnings.size(), 1u);
+    EXPECT_NE(book.FileWarnings[0].find(u"sheet1.xml"), String::npos);
+  }
+}
+
 TEST_F(XlsxTest, TheCellLimitNamesItself) {
   std::string rows = "<sheetData>";
   for (int r = 1; r <= 3; ++r) rows += "<row r=\"" + std::to_string(r) + "\"><c/><c/></row>";
