@@ -118,8 +118,20 @@ void SpreadSheetCustomFormula::SetAnchor(int32_t row, int32_t column) {
 }
 
 void SpreadSheetCustomFormula::SetError(FormulaError code, int32_t position) {
+  // A formula with an error position prints its kept text: the print of the tokens it has
+  // now is kept first.
+  if (position != 0 && sourceTextPrinted_) SetSourceText(AsText());
   errorCode_ = code;
   errorIndex_ = position;
+}
+
+void SpreadSheetCustomFormula::PrintSourceText() {
+  if (errorIndex_ != 0) {
+    SetSourceText(AsText());
+    return;
+  }
+  sourceText_ = core::String();
+  sourceTextPrinted_ = true;
 }
 
 void SpreadSheetCustomFormula::SetIsArrayFormula(bool value) {

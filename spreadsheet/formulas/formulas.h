@@ -74,8 +74,16 @@ class SpreadSheetCustomFormula {
   // Takes the chain (the previous one is destroyed) and becomes its owner.
   void SetTokens(SpreadSheetFormulaToken* tokens);
   void DestroyTokens();
-  const core::String& SourceText() const { return sourceText_; }
-  void SetSourceText(core::String text) { sourceText_ = std::move(text); }
+  // The text the formula was taken with: one set, or the print of its tokens (AsText) as
+  // they stand once PrintSourceText made it so.
+  core::String SourceText() { return sourceTextPrinted_ ? AsText() : sourceText_; }
+  void SetSourceText(core::String text) {
+    sourceText_ = std::move(text);
+    sourceTextPrinted_ = false;
+  }
+  // The source text becomes the tokens' print, made when asked instead of kept with each
+  // formula (a formula with an error position keeps its text).
+  void PrintSourceText();
   int32_t AnchorColumn() const { return anchorColumn_; }
   int32_t AnchorRow() const { return anchorRow_; }
   core::Point Anchor() const { return core::Point{anchorColumn_, anchorRow_}; }
@@ -136,6 +144,7 @@ class SpreadSheetCustomFormula {
   SpreadSheetCustomFormulaController* controller_;
   SpreadSheetFormulaToken* tokens_ = nullptr;
   core::String sourceText_;
+  bool sourceTextPrinted_ = false;
   int32_t anchorColumn_ = 0;
   int32_t anchorRow_ = 0;
   FormulaError errorCode_ = FormulaError::ecNone;

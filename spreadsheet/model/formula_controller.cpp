@@ -65,7 +65,7 @@ void SpreadSheetFormula::Bind(SpreadSheetCell* cell) {
   bound_ = true;
   UpdateAnchorAndBounds();
   cell->SpreadSheet()->FormulaController().Add(this);
-  SetSourceText(AsText());
+  PrintSourceText();
 }
 
 void SpreadSheetFormula::Rebind(SpreadSheetCell* cell) {

@@ -415,6 +415,19 @@ TEST_F(CellOperationsTest, MovingABlockRedirectsFormulasAndClearsTheTarget) {
   EXPECT_EQ(Text(u"F6"), "4");
 }
 
+TEST_F(CellOperationsTest, AFormulaTypedAgainAfterItsReferencesMovedTakesTheTypedText) {
+  Put(u"B1", u"=A5+A6");
+  sheet->InsertRows(2, 1);
+  ASSERT_EQ(Text(u"B1"), "=A6+A7");
+  // The text it was first typed with now means other cells: it is taken, not passed over.
+  Put(u"B1", u"=A5+A6");
+  EXPECT_EQ(Text(u"B1"), "=A5+A6");
+  // Its text as it stands now is passed over as the same formula.
+  SpreadSheetFormula* formula = sheet->GetCell(0, 1)->GetAsFormula();
+  Put(u"B1", u"=A5+A6");
+  EXPECT_EQ(sheet->GetCell(0, 1)->GetAsFormula(), formula);
+}
+
 // ---- Checks ---------------------------------------------------------------------------------
 
 TEST_F(CellOperationsTest, ArrayProtectionAndSelectionChecks) {
