@@ -28,17 +28,35 @@ bool SelfClosing(std::string_view bytes, size_t at) {
   return close != std::string_view::npos && close > at && bytes[close - 1] == '/';
 }
 
-// The start of the body's last child when that child is its final section properties
-// (`<prefix:sectPr` ... before the body's end tag with only blanks between); npos when the
-// body ends otherwise, or when that start lies farther back than a section's properties
-// reach. A section's tracked change holds a section of its own, so the start is found by
-// counting the nested ones.
-size_t FinalSectionStart(std::string_view bytes, size_t bodyEnd, const std::string& prefix) {
+// What the part's end shows of the body's final section properties: where they start, that
+// the body has none (its last child is a block), or nothing certain (a comment or another
+// prefix at the end, properties farther back than a section's reach, damage), in which
+// case the start is not worth reading without them.
+struct FinalSection {
+  enum class Kind { At, None, Unknown };
+  Kind Found = Kind::Unknown;
+  size_t Start = 0;
+};
+
+// The body's direct children that end it without being its section properties.
+bool IsBlockName(std::string_view local) {
+  return local == "p" || local == "tbl" || local == "sdt" || local == "customXml" ||
+         local == "altChunk";
+}
+
+// Empty markup producers write after the final section properties.
+bool IsTrailingMarkupName(std::string_view local) {
+  return local == "bookmarkStart" || local == "bookmarkEnd" || local == "commentRangeStart" ||
+         local == "commentRangeEnd" || local == "permStart" || local == "permEnd" ||
+         local == "proofErr";
+}
+
+// The start of the section properties whose end tag `</prefix:sectPr>` begins at `closeAt`,
+// over the sections nested in them (a section's tracked change holds a section of its own);
+// npos when that start lies farther back than a section's properties reach.
+size_t SectionStartBefore(std::string_view bytes, size_t closeAt, const std::string& prefix) {
   constexpr size_t kSectionReach = size_t{1} << 20;
-  size_t end = bodyEnd;
-  while (end > 0 && IsBlank(static_cast<uint8_t>(bytes[end - 1]))) --end;
-  if (end == 0 || bytes[end - 1] != '>') return std::string_view::npos;
-  const size_t floor = end > kSectionReach ? end - kSectionReach : 0;
+  const size_t floor = closeAt > kSectionReach ? closeAt - kSectionReach : 0;
   const std::string open = "<" + prefix + "sectPr";
   const std::string close = "</" + prefix + "sectPr";
   // The last tag of exactly that name (not sectPrChange) starting in [from, before); the
@@ -56,20 +74,8 @@ size_t FinalSectionStart(std::string_view bytes, size_t bodyEnd, const std::stri
     }
     return std::string_view::npos;
   };
-  // The last tag before the body's end: `</w:sectPr>` or an empty `<w:sectPr .../>`.
-  const size_t lastOpen = previous(open, floor, end);
-  if (lastOpen == std::string_view::npos) return std::string_view::npos;
-  const size_t lastClose = previous(close, lastOpen, end);
-  if (lastClose == std::string_view::npos) {
-    if (!SelfClosing(bytes, lastOpen) || bytes.find('>', lastOpen) + 1 != end)
-      return std::string_view::npos;
-    return lastOpen;
-  }
-  const size_t closeEnd = bytes.find('>', lastClose);
-  if (closeEnd == std::string_view::npos || closeEnd + 1 != end) return std::string_view::npos;
-  // Back to its start tag over the sections nested in it.
   int32_t depth = 1;
-  size_t from = lastClose;
+  size_t from = closeAt;
   for (;;) {
     const size_t o = previous(open, floor, from);
     if (o == std::string_view::npos) return std::string_view::npos;
@@ -82,6 +88,46 @@ size_t FinalSectionStart(std::string_view bytes, size_t bodyEnd, const std::stri
     from = o;
     if (SelfClosing(bytes, o)) continue;
     if (--depth == 0) return o;
+  }
+}
+
+// The body's final section properties, read back from the body's end tag at `bodyEnd` over
+// the empty markup that may follow them. No '<' stands inside a tag (attribute values
+// cannot hold one), so each tag starts at the last '<' before its '>'.
+FinalSection FindFinalSection(std::string_view bytes, size_t bodyEnd, const std::string& prefix) {
+  using Kind = FinalSection::Kind;
+  size_t end = bodyEnd;
+  for (;;) {
+    while (end > 0 && IsBlank(static_cast<uint8_t>(bytes[end - 1]))) --end;
+    if (end < 2 || bytes[end - 1] != '>') return {};
+    const size_t open = bytes.rfind('<', end - 1);
+    if (open == std::string_view::npos || open + 2 >= end) return {};
+    const std::string_view tag = bytes.substr(open, end - open);
+    // A comment, processing instruction or character data: what precedes is uncertain.
+    if (tag[1] == '!' || tag[1] == '?') return {};
+    const bool closing = tag[1] == '/';
+    if (!closing && !tag.ends_with("/>")) return {};  // a start tag: damage
+    const size_t nameStart = closing ? 2 : 1;
+    size_t nameEnd = nameStart;
+    while (nameEnd < tag.size() && !IsBlank(static_cast<uint8_t>(tag[nameEnd])) &&
+           tag[nameEnd] != '>' && tag[nameEnd] != '/')
+      ++nameEnd;
+    const std::string_view name = tag.substr(nameStart, nameEnd - nameStart);
+    // Another prefix may still name this vocabulary.
+    if (!name.starts_with(prefix)) return {};
+    const std::string_view local = name.substr(prefix.size());
+    if (local.find(':') != std::string_view::npos) return {};
+    if (local == "sectPr") {
+      const size_t start = closing ? SectionStartBefore(bytes, open, prefix) : open;
+      if (start == std::string_view::npos) return {};
+      return {Kind::At, start};
+    }
+    if (!closing && IsTrailingMarkupName(local)) {
+      end = open;
+      continue;
+    }
+    if (IsBlockName(local)) return {Kind::None, 0};
+    return {};
   }
 }
 
@@ -173,8 +219,9 @@ std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> par
   // The tail: the body's final section properties (when it has them) and what follows.
   const size_t bodyEnd = bytes.rfind("</" + prefix + "body");
   if (bodyEnd == std::string_view::npos || bodyEnd < cut) return std::nullopt;
-  const size_t section = bst::FinalSectionStart(bytes, bodyEnd, prefix);
-  const size_t tail = section == std::string_view::npos ? bodyEnd : section;
+  const bst::FinalSection section = bst::FindFinalSection(bytes, bodyEnd, prefix);
+  if (section.Found == bst::FinalSection::Kind::Unknown) return std::nullopt;
+  const size_t tail = section.Found == bst::FinalSection::Kind::At ? section.Start : bodyEnd;
   if (tail <= cut) return std::nullopt;
   std::vector<uint8_t> result;
   result.reserve(cut + part.size() - tail);

@@ -23,7 +23,8 @@ class DocumentModel;
 // final section properties and the part's end as written. Nothing when the body has no
 // block after the cut, or when the part is no UTF-8 WordprocessingML document the cut can be
 // made in quickly: the cut within its first 4 MiB, the final section properties within 1 MiB
-// of its end (the caller reads the whole part then).
+// of its end, and its end showing whether the body has them (the caller reads the whole
+// part then).
 std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> part, int32_t blocks,
                                                     const core::String& sourceName);
 

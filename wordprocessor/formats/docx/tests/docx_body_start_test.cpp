@@ -63,6 +63,7 @@ TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
   const std::string trackedSection =
       "<w:sectPr><w:pgSz w:w=\"5000\"/><w:sectPrChange w:id=\"1\"><w:sectPr><w:pgSz "
       "w:w=\"6000\"/></w:sectPr></w:sectPrChange></w:sectPr>";
+  const std::string bookmarkEnd = "<w:bookmarkEnd w:id=\"0\"/>";
   const std::string defaultNamespace =
       "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body>"
       "<p/><p/><sectPr/></body></document>";
@@ -86,6 +87,20 @@ TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
       {"the default namespace", defaultNamespace, 1,
        "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body>"
        "<p/><sectPr/></body></document>"},
+      {"markup after the final section", Document(Paragraphs(3) + section + bookmarkEnd), 1,
+       Document(Paragraphs(1) + section + bookmarkEnd)},
+      // The end does not show where the final section starts: no start without it.
+      {"a comment after the final section", Document(Paragraphs(3) + section + "<!-- x -->"), 1,
+       "none"},
+      {"a section under another prefix",
+       Document(Paragraphs(3) +
+                "<x:sectPr xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
+                "main\"><x:pgSz x:w=\"5000\"/></x:sectPr>"),
+       1, "none"},
+      {"a final section farther back than its reach",
+       Document(Paragraphs(3) + "<w:sectPr><w:pgSz w:w=\"5000\"/>" +
+                std::string(size_t{1} << 20, ' ') + "</w:sectPr>"),
+       1, "none"},
       {"nothing after the cut", Document(Paragraphs(2) + section), 2, "none"},
       {"fewer blocks than the cut", Document(Paragraphs(1) + section), 2, "none"},
       {"another vocabulary",
