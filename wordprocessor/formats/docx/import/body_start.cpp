@@ -172,13 +172,16 @@ std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> par
   std::string prefix;
   while (reader.Read()) {
     if (reader.NodeType() != XmlNodeType::Element) continue;
+    // The page background's own content (its VML fill) stays in the start as written.
+    if (reader.Depth() > 1) continue;
     if (reader.NamespaceUriUtf8() != bst::kWordProcessingMain) return std::nullopt;
     if (reader.Depth() == 0) {
       if (reader.LocalNameUtf8() != "document" || reader.IsEmptyElement()) return std::nullopt;
       continue;
     }
-    if (reader.Depth() != 1 || reader.LocalNameUtf8() != "body" || reader.IsEmptyElement())
-      return std::nullopt;
+    // The page background before the body is read with the start.
+    if (reader.LocalNameUtf8() == "background") continue;
+    if (reader.LocalNameUtf8() != "body" || reader.IsEmptyElement()) return std::nullopt;
     const std::string qualified = core::U8(reader.Name());
     prefix = qualified.substr(0, qualified.size() - 4);
     inBody = true;

@@ -63,6 +63,12 @@ TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
   const std::string trackedSection =
       "<w:sectPr><w:pgSz w:w=\"5000\"/><w:sectPrChange w:id=\"1\"><w:sectPr><w:pgSz "
       "w:w=\"6000\"/></w:sectPr></w:sectPrChange></w:sectPr>";
+  // The page background before the body, with the VML fill a producer writes in it.
+  const auto withBackground = [](std::string part) {
+    return part.replace(part.find("<w:body>"), 0,
+                        "<w:background w:color=\"FFFF00\"><v:background id=\"b\" "
+                        "fillcolor=\"yellow\"/></w:background>");
+  };
   const std::string bookmarkEnd = "<w:bookmarkEnd w:id=\"0\"/>";
   const std::string defaultNamespace =
       "<document xmlns=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><body>"
@@ -89,6 +95,8 @@ TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
        "<p/><sectPr/></body></document>"},
       {"markup after the final section", Document(Paragraphs(3) + section + bookmarkEnd), 1,
        Document(Paragraphs(1) + section + bookmarkEnd)},
+      {"the page background", withBackground(Document(Paragraphs(3) + section)), 1,
+       withBackground(Document(Paragraphs(1) + section))},
       // The end does not show where the final section starts: no start without it.
       {"a comment after the final section", Document(Paragraphs(3) + section + "<!-- x -->"), 1,
        "none"},
