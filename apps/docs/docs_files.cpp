@@ -103,7 +103,7 @@ bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const cor
   if (LoadFormatOf(model, path) != wp::RichTextDocumentFormat::OpenXml) return false;
   try {
     core::MemoryStream stream(core::ReadFileBytes(path));
-    return wp::ImportOpenXmlBodyStart(model, stream, blocks, minimumBytes);
+    return wp::ImportOpenXmlBodyStart(model, stream, blocks, minimumBytes, path);
   } catch (const std::exception&) {
     return false;  // the whole read says what is wrong with the file
   }

@@ -10,6 +10,7 @@
 #include "platform/storage/xml_reader.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/model/options/import_export_options.h"
+#include "wordprocessor/model/story/document_model.h"
 
 namespace qv::wp {
 
@@ -234,8 +235,13 @@ std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> par
 }
 
 bool ImportOpenXmlBodyStart(DocumentModel& model, core::Stream& stream, int32_t blocks,
-                            int64_t minimumPartBytes) {
+                            int64_t minimumPartBytes, const core::String& sourceUri) {
+  // The options the whole read takes: fresh ones with the model's stored values.
   OpenXmlDocumentImporterOptions options;
+  if (const DocumentImporterOptions* stored =
+          model.DocumentImportOptions().GetOptions(RichTextDocumentFormat::OpenXml))
+    options.CopyFrom(stored);
+  options.SetSourceUri(sourceUri);
   OpenXmlImporter importer(&model, &options);
   try {
     return importer.ImportBodyStart(stream, blocks, minimumPartBytes);

@@ -28,12 +28,13 @@ class DocumentModel;
 std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> part, int32_t blocks,
                                                     const core::String& sourceName);
 
-// Reads a DOCX into the model as a whole read does, except that the body stops after its
-// first `blocks` blocks (CutDocumentBody). False when the file's main part is smaller than
-// `minimumPartBytes`, the file is no plain package (an encrypted one among them), the body
-// cannot be cut, or the read fails; the model then holds no part of this file and the
-// caller reads the whole file as usual.
+// Reads a DOCX into the model as a whole read does (the model's stored DOCX import options,
+// the source's name), except that the body stops after its first `blocks` blocks
+// (CutDocumentBody). False when the file's main part is smaller than `minimumPartBytes`, the
+// file is no plain package (an encrypted one among them), the body cannot be cut, or the
+// read fails; the model then holds no part of this file and the caller reads the whole file
+// as usual.
 bool ImportOpenXmlBodyStart(DocumentModel& model, core::Stream& stream, int32_t blocks,
-                            int64_t minimumPartBytes);
+                            int64_t minimumPartBytes, const core::String& sourceUri);
 
 }  // namespace qv::wp

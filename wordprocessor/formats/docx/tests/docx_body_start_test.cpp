@@ -9,6 +9,8 @@
 #include "core/stream.h"
 #include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
+#include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -21,6 +23,7 @@ namespace {
 using docx_test::Document;
 using docx_test::Package;
 using docx_test::Paragraph;
+using docx_test::Part;
 using docx_test::Texts;
 using docx_test::Zip;
 using Strings = std::vector<std::string>;
@@ -135,7 +138,7 @@ TEST_F(DocxBodyStartFixture, TheStartReadsWithItsPageSetupAndHeader) {
   std::unique_ptr<DocumentModel> whole = docx_test::Load(file);
   std::unique_ptr<DocumentModel> start = DocumentModel::CreateNew();
   core::MemoryStream stream(file);
-  ASSERT_TRUE(ImportOpenXmlBodyStart(*start, stream, 10, 0));
+  ASSERT_TRUE(ImportOpenXmlBodyStart(*start, stream, 10, 0, u"test.docx"));
   Strings first = Texts(*whole);
   first.resize(10);
   EXPECT_EQ(Texts(*start), first);
@@ -172,9 +175,40 @@ TEST_F(DocxBodyStartFixture, FilesWithoutAStartLeaveTheModelAsItWas) {
   for (const Case& c : cases) {
     std::unique_ptr<DocumentModel> model = docx_test::Load(Zip(Package(Paragraph("before"))));
     core::MemoryStream stream(c.file);
-    EXPECT_FALSE(ImportOpenXmlBodyStart(*model, stream, c.blocks, c.minimumBytes)) << c.name;
+    EXPECT_FALSE(ImportOpenXmlBodyStart(*model, stream, c.blocks, c.minimumBytes, u"test.docx"))
+        << c.name;
     EXPECT_EQ(Texts(*model), Strings{"before"}) << c.name;
   }
+}
+
+TEST_F(DocxBodyStartFixture, TheStartReadsWithTheModelsImportOptionsAndBackground) {
+  // A value the reader refuses unless the stored options say to pass over parse errors.
+  const std::string body =
+      "<w:p><w:pPr><w:ind w:left=\"wide\"/></w:pPr><w:r><w:t>first</w:t></w:r></w:p>" +
+      Paragraphs(40) + "<w:sectPr><w:pgSz w:w=\"5000\" w:h=\"7000\"/></w:sectPr>";
+  std::vector<Part> parts = Package(body);
+  std::string& main = parts[2].Content;
+  main.replace(main.find("<w:body>"), 0, "<w:background w:color=\"FFFF00\"/>");
+  const std::vector<uint8_t> file = Zip(parts);
+  std::unique_ptr<DocumentModel> whole = DocumentModel::CreateNew();
+  whole->DocumentImportOptions().OpenXml().SetIgnoreParseErrors(true);
+  docx_test::Load(*whole, file);
+  std::unique_ptr<DocumentModel> start = DocumentModel::CreateNew();
+  start->DocumentImportOptions().OpenXml().SetIgnoreParseErrors(true);
+  core::MemoryStream stream(file);
+  ASSERT_TRUE(ImportOpenXmlBodyStart(*start, stream, 10, 0, u"test.docx"));
+  Strings first = Texts(*whole);
+  first.resize(10);
+  EXPECT_EQ(Texts(*start), first);
+  EXPECT_NE(whole->GetDocumentSettings().PageBackColor(), 0u);
+  EXPECT_EQ(start->GetDocumentSettings().PageBackColor(),
+            whole->GetDocumentSettings().PageBackColor());
+  EXPECT_EQ(FirstSection(*start).Page().Width(), 5000);
+  // Without that option the start refuses the file as the whole read does.
+  std::unique_ptr<DocumentModel> strict = DocumentModel::CreateNew();
+  core::MemoryStream again(file);
+  EXPECT_FALSE(ImportOpenXmlBodyStart(*strict, again, 10, 0, u"test.docx"));
+  EXPECT_ANY_THROW(docx_test::Load(file));
 }
 
 }  // namespace
