@@ -97,13 +97,14 @@ core::String DocsRejectionText(wp::RichTextDocumentFormat format, const core::St
 }  // namespace
 
 bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
-                           int32_t blocks, int64_t minimumBytes) {
+                           int32_t blocks, int64_t minimumBytes,
+                           std::shared_ptr<wp::DocxStartPart>* keep) {
   if (path.empty() || !server.GetDocumentModel()) return false;
   wp::DocumentModel& model = *server.GetDocumentModel();
   if (LoadFormatOf(model, path) != wp::RichTextDocumentFormat::OpenXml) return false;
   try {
     core::MemoryStream stream(core::ReadFileBytes(path));
-    return wp::ImportOpenXmlBodyStart(model, stream, blocks, minimumBytes, path);
+    return wp::ImportOpenXmlBodyStart(model, stream, blocks, minimumBytes, path, keep);
   } catch (const std::exception&) {
     return false;  // the whole read says what is wrong with the file
   }

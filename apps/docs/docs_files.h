@@ -4,14 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/strings.h"
 #include "platform/ui/services/file_dialog.h"
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
+class DocxStartPart;
 class InternalRichTextDocumentServer;
-}
+}  // namespace qv::wp
 
 namespace qv::apps::docs {
 
@@ -43,12 +45,14 @@ bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core
 // file that is no DOCX by its extension, is encrypted, whose main part is smaller than
 // `minimumBytes`, or that cannot be read so: the whole file is then read at once as before.
 // The window's sizes: a start of 500 blocks (a few pages) for main parts from 4 MiB, about
-// 10,000 paragraphs, whose whole read takes a noticeable time.
+// 10,000 paragraphs, whose whole read takes a noticeable time. With `keep`, the main part
+// the start inflated is held there for the whole read, which then does not inflate it again.
 inline constexpr int32_t kDocsDocumentStartBlocks = 500;
 inline constexpr int64_t kDocsDocumentStartBytes = int64_t{4} << 20;
 bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
                            int32_t blocks = kDocsDocumentStartBlocks,
-                           int64_t minimumBytes = kDocsDocumentStartBytes);
+                           int64_t minimumBytes = kDocsDocumentStartBytes,
+                           std::shared_ptr<wp::DocxStartPart>* keep = nullptr);
 
 // The writer's format of a file name by its extension, letter case ignored, among the
 // formats the server's document can write; Undefined when none writes it (".doc").

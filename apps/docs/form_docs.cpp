@@ -434,7 +434,8 @@ void FormDocs::SelectionChanged() {
 void FormDocs::LoadDocumentFile(const String& fileName) {
   if (fileName.empty()) return;
   DropPendingLoad();
-  if (!DocsLoadDocumentStart(*server_, fileName, documentStartBlocks_, documentStartBytes_)) {
+  if (!DocsLoadDocumentStart(*server_, fileName, documentStartBlocks_, documentStartBytes_,
+                             &pendingLoadPart_)) {
     LoadWholeDocumentFile(fileName);
     return;
   }
@@ -466,6 +467,8 @@ void FormDocs::QueueCompleteLoading() {
 void FormDocs::CompleteLoading() {
   if (!pendingLoad_) return;
   const String fileName = *pendingLoad_;
+  // The main part the start inflated stays held through the whole read, which takes it.
+  const std::shared_ptr<wp::DocxStartPart> part = pendingLoadPart_;
   DropPendingLoad();
   LoadWholeDocumentFile(fileName);
 }
@@ -473,6 +476,7 @@ void FormDocs::CompleteLoading() {
 void FormDocs::DropPendingLoad() {
   const bool pending = pendingLoad_.has_value();
   pendingLoad_.reset();
+  pendingLoadPart_.reset();
   pendingLoadTimer_.SetEnabled(false);
   platform::threading::RemoveUiThreadWork(&pendingLoadKey_);
   adapter_->SetDocumentPending(false);

@@ -26,6 +26,7 @@
 
 namespace qv::wp {
 class DocumentModel;
+class DocxStartPart;
 class InternalRichTextDocumentServer;
 }  // namespace qv::wp
 
@@ -200,6 +201,8 @@ class FormDocs : public platform::ui::Form {
   // The file of a document shown from its start, until it is read whole; the timer that reads
   // it when no paint came first, and the key its queued read is withdrawn by.
   std::optional<core::String> pendingLoad_;
+  // The main part the start read inflated, for the whole read.
+  std::shared_ptr<wp::DocxStartPart> pendingLoadPart_;
   platform::ui::Timer pendingLoadTimer_;
   const int pendingLoadKey_ = 0;
   int32_t documentStartBlocks_ = kDocsDocumentStartBlocks;

@@ -473,8 +473,11 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
   std::unique_ptr<XmlReader> reader;
   if (bodyStartBlocks_ > 0) {
     PackageFile* part = FindPart(mainPart);
-    if (!part || part->StreamLength() < bodyStartMinimumBytes_)
+    // A part too small to be worth a start is not inflated here: the whole read does that.
+    if (!part || part->DeclaredLength() < bodyStartMinimumBytes_ ||
+        part->StreamLength() < bodyStartMinimumBytes_)
       throw openxml_importer::NoBodyStart();
+    bodyStartPart_ = mainPart;
     std::optional<std::vector<uint8_t>> start =
         CutDocumentBody(part->Bytes(), bodyStartBlocks_, part->FileName());
     if (!start) throw openxml_importer::NoBodyStart();
@@ -515,15 +518,25 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
 }
 
 bool OpenXmlImporter::ImportBodyStart(core::Stream& stream, int32_t blocks,
-                                      int64_t minimumPartBytes) {
+                                      int64_t minimumPartBytes,
+                                      std::shared_ptr<DocxStartPart>* keep) {
   // An encrypted file asks for its password: it is read whole, once.
   if (blocks <= 0 || !StreamStartsWith(stream, "PK")) return false;
+  const int64_t packageStart = stream.Position();
   bodyStartBlocks_ = blocks;
   bodyStartMinimumBytes_ = minimumPartBytes;
   try {
     Import(&stream);
   } catch (const openxml_importer::NoBodyStart&) {
     return false;
+  }
+  // The start is read from its own copy: the inflated part goes to the whole read as it is.
+  if (keep) {
+    if (PackageFile* part = FindPart(bodyStartPart_)) {
+      stream.SetPosition(packageStart);
+      *keep = OfferDocxStartPart(stream.ReadToEnd(), part->FileName(),
+                                 std::move(part->Stream().Data()));
+    }
   }
   return true;
 }

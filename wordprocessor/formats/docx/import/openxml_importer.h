@@ -24,6 +24,7 @@ class ZipArchiveReader;
 
 namespace qv::wp {
 
+class DocxStartPart;
 class FootNoteBase;
 class OfficeImageReference;
 class OpenXmlAbstractNumberingInfoCollection;
@@ -199,6 +200,10 @@ class PackageFile {
   // The part's bytes as a stream (ZipArchiveError for a damaged entry).
   core::MemoryStream& Stream();
   int32_t StreamLength() { return static_cast<int32_t>(Bytes().size()); }
+  // The part's size as the archive declares it, without inflating it.
+  int64_t DeclaredLength() const;
+  // The part's bytes inflated already (by an earlier read of the same package).
+  void SetInflated(std::vector<uint8_t> bytes);
   const std::vector<uint8_t>& Bytes();
   // A stream of its own over the bytes, made once and owned by the list; later calls give
   // the same one.
@@ -273,8 +278,10 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
 
   // The file read with the body stopped after its first `blocks` blocks (CutDocumentBody);
   // false, before anything of the model changed, when the stream is no plain package, its
-  // main part is smaller than `minimumPartBytes` or the body cannot be cut.
-  bool ImportBodyStart(core::Stream& stream, int32_t blocks, int64_t minimumPartBytes);
+  // main part is smaller than `minimumPartBytes` or the body cannot be cut. With `keep`, the
+  // inflated main part is offered to the whole read there (OfferDocxStartPart).
+  bool ImportBodyStart(core::Stream& stream, int32_t blocks, int64_t minimumPartBytes,
+                       std::shared_ptr<DocxStartPart>* keep = nullptr);
 
   // The package.
   void ReleasePackage();
@@ -367,6 +374,7 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   int32_t bodyStartBlocks_ = 0;
   int64_t bodyStartMinimumBytes_ = 0;
   std::vector<uint8_t> bodyStart_;
+  core::String bodyStartPart_;
 };
 
 // Registers the "Word Document" entry of the import registry (and its reader).

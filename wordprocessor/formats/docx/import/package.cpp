@@ -2,13 +2,17 @@
 // the case-folded name), relationship parts and the per-part caches of related streams and
 // images.
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "core/memory_budget.h"
 #include "core/stream.h"
 #include "platform/graphics/metafile_records.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
 #include "wordprocessor/model/pictures/metafile_helper.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -49,6 +53,15 @@ PackageFile::~PackageFile() = default;
 core::MemoryStream& PackageFile::Stream() {
   if (!stream_) stream_ = std::make_unique<core::MemoryStream>(archive_->Extract(entryIndex_));
   return *stream_;
+}
+
+int64_t PackageFile::DeclaredLength() const {
+  if (stream_) return stream_->Size();
+  return static_cast<int64_t>(archive_->Entries()[static_cast<size_t>(entryIndex_)].Size);
+}
+
+void PackageFile::SetInflated(std::vector<uint8_t> bytes) {
+  stream_ = std::make_unique<core::MemoryStream>(std::move(bytes));
 }
 
 const std::vector<uint8_t>& PackageFile::Bytes() {
@@ -156,10 +169,21 @@ void OpenXmlImporter::ReleasePackage() {
 
 void OpenXmlImporter::AttachPackage(core::Stream& stream) {
   ReleasePackage();
+  // The main part a start read of the same bytes inflated, when one is held.
+  std::optional<std::pair<core::String, std::vector<uint8_t>>> inflated;
+  if (auto* memory = dynamic_cast<core::MemoryStream*>(&stream)) {
+    const std::span<const uint8_t> bytes(memory->Data());
+    const size_t at = static_cast<size_t>(
+        std::clamp<int64_t>(memory->Position(), 0, static_cast<int64_t>(bytes.size())));
+    inflated = TakeDocxStartPart(bytes.subspan(at));
+  }
   try {
-    // The parts inflate together to at most the document's memory budget.
+    // The parts inflate together to at most the document's memory budget, the one inflated
+    // already among them.
     platform::storage::ZipReaderLimits limits;
     limits.MaxTotalSize = core::kDocumentMemoryBudget;
+    if (inflated)
+      limits.MaxTotalSize -= std::min<uint64_t>(inflated->second.size(), limits.MaxTotalSize);
     archive_ = platform::storage::ZipArchiveReader::Open(stream, limits);
     const auto& entries = archive_->Entries();
     packageFiles_.reserve(entries.size());
@@ -175,6 +199,9 @@ void OpenXmlImporter::AttachPackage(core::Stream& stream) {
     throw;
   }
   packageAttached_ = true;
+  if (inflated)
+    if (PackageFile* part = FindPart(inflated->first))
+      part->SetInflated(std::move(inflated->second));
 }
 
 PackageFile* OpenXmlImporter::FindPart(core::StringView name) {

@@ -211,5 +211,34 @@ TEST_F(DocxBodyStartFixture, TheStartReadsWithTheModelsImportOptionsAndBackgroun
   EXPECT_ANY_THROW(docx_test::Load(file));
 }
 
+TEST_F(DocxBodyStartFixture, TheWholeReadTakesTheMainPartTheStartInflated) {
+  const std::vector<uint8_t> file = Zip(Package(Paragraphs(40)));
+  const std::vector<uint8_t> other = Zip(Package(Paragraphs(30)));
+  const std::vector<std::string> wholeTexts = Texts(*docx_test::Load(file));
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  std::shared_ptr<DocxStartPart> kept;
+  core::MemoryStream stream(file);
+  ASSERT_TRUE(ImportOpenXmlBodyStart(*model, stream, 10, 0, u"test.docx", &kept));
+  ASSERT_NE(kept, nullptr);
+  // A package of other bytes inflates its own part and leaves the held one.
+  EXPECT_EQ(Texts(*docx_test::Load(other)).size(), 30u);
+  // The whole read of the same bytes takes it, and reads the whole document.
+  docx_test::Load(*model, file);
+  EXPECT_EQ(Texts(*model), wholeTexts);
+  EXPECT_FALSE(TakeDocxStartPart(file).has_value());
+  // Taken once: a second whole read inflates its own.
+  docx_test::Load(*model, file);
+  EXPECT_EQ(Texts(*model), wholeTexts);
+  // A part no longer held is offered to nobody.
+  const std::vector<uint8_t> part = {'x'};
+  OfferDocxStartPart(file, u"word/document.xml", part).reset();
+  EXPECT_FALSE(TakeDocxStartPart(file).has_value());
+  const std::shared_ptr<DocxStartPart> held = OfferDocxStartPart(file, u"word/document.xml", part);
+  const auto taken = TakeDocxStartPart(file);
+  ASSERT_TRUE(taken.has_value());
+  EXPECT_EQ(taken->first, u"word/document.xml");
+  EXPECT_EQ(taken->second, part);
+}
+
 }  // namespace
 }  // namespace qv::wp
