@@ -174,11 +174,7 @@ void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties
     target.CopyFrom(MergedCharacterProperties(source));
     return;
   }
-  if (source.DocumentModel() != formattingSource_ || target.DocumentModel() != formattingTarget_) {
-    characterFormattingIndexes_.clear();
-    formattingSource_ = source.DocumentModel();
-    formattingTarget_ = target.DocumentModel();
-  }
+  UseFormattingModels(source.DocumentModel(), target.DocumentModel());
   const auto known = characterFormattingIndexes_.find(source.Index());
   if (known != characterFormattingIndexes_.end()) {
     // The same record the copy by value makes: the target's cache holds each value once.
@@ -190,6 +186,37 @@ void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties
   }
   target.CopyFrom(MergedCharacterProperties(source));
   characterFormattingIndexes_.emplace(source.Index(), target.Index());
+}
+
+void DocumentModelCopyManager::CopyParagraphFormatting(const ParagraphProperties& source,
+                                                       ParagraphProperties& target) {
+  const ParagraphFormattingBase& record = source.Info();
+  if (source.IsUpdateLocked() || target.IsUpdateLocked() || &record != &source.InfoCore()) {
+    target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options()));
+    return;
+  }
+  UseFormattingModels(source.DocumentModel(), target.DocumentModel());
+  const auto known = paragraphFormattingIndexes_.find(source.Index());
+  if (known != paragraphFormattingIndexes_.end()) {
+    // The record the copy by value below found or added for the same source record.
+    target.ReplaceInfo(GetDocumentCache(target.DocumentModel())
+                           .GetParagraphFormattingCache()
+                           .GetItem(known->second),
+                       target.BatchUpdateChangeActions());
+    return;
+  }
+  target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options()));
+  paragraphFormattingIndexes_.emplace(source.Index(), target.Index());
+}
+
+void DocumentModelCopyManager::UseFormattingModels(const CustomDocumentModel* source,
+                                                   const CustomDocumentModel* target) {
+  if (source == formattingSource_ && target == formattingTarget_) return;
+  // Indexes of other models' caches mean nothing here.
+  characterFormattingIndexes_.clear();
+  paragraphFormattingIndexes_.clear();
+  formattingSource_ = source;
+  formattingTarget_ = target;
 }
 
 void DocumentModelCopyManager::OnTargetSectionInserted(Section* sourceSection,

@@ -18,6 +18,7 @@ namespace qv::wp {
 
 class CharacterProperties;
 class CustomDocumentModel;
+class ParagraphProperties;
 class PieceTable;
 class Section;
 class SimpleDocumentModel;
@@ -208,12 +209,18 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   // Gives a target run the character formatting of a source run, by value: the target's
   // record for each source record is worked out once per copy.
   void CopyCharacterFormatting(const CharacterProperties& source, CharacterProperties& target);
+  // The same for a target paragraph's own properties.
+  void CopyParagraphFormatting(const ParagraphProperties& source, ParagraphProperties& target);
 
  private:
+  // Starts the formatting caches afresh when the copy's source or target model changes.
+  void UseFormattingModels(const CustomDocumentModel* source, const CustomDocumentModel* target);
+
   std::unique_ptr<TableCopyHelper> tableCopyHelper_;
   const CustomDocumentModel* formattingSource_ = nullptr;
   const CustomDocumentModel* formattingTarget_ = nullptr;
   std::unordered_map<int32_t, int32_t> characterFormattingIndexes_;
+  std::unordered_map<int32_t, int32_t> paragraphFormattingIndexes_;
 };
 
 }  // namespace qv::wp

@@ -184,13 +184,16 @@ Paragraph* Paragraph::Copy(DocumentModelCopyManager& copyManager) {
   if (targetModel->DocumentCapabilities()->ParagraphsAllowed())
     target->InsertParagraph(position.LogPosition, false);
   auto* result = static_cast<Paragraph*>(target->Paragraphs().GetItem(position.ParagraphIndex));
-  CopyFrom(targetModel, *result);
+  CopyFrom(targetModel, *result, &copyManager);
   return result;
 }
 
-void Paragraph::CopyFrom(wp::DocumentModel* targetModel, Paragraph& result) {
+void Paragraph::CopyFrom(wp::DocumentModel* targetModel, Paragraph& result,
+                         DocumentModelCopyManager* copyManager) {
   const DocumentCapabilitiesOptions& capabilities = *result.DocumentModel()->DocumentCapabilities();
-  if (capabilities.ParagraphFormattingAllowed()) {
+  if (capabilities.ParagraphFormattingAllowed() && copyManager) {
+    copyManager->CopyParagraphFormatting(GetParagraphProperties(), result.GetParagraphProperties());
+  } else if (capabilities.ParagraphFormattingAllowed()) {
     // By value: the target's cache holds other indexes.
     const ParagraphFormattingBase& record = GetParagraphProperties().Info();
     result.GetParagraphProperties().CopyFrom(

@@ -86,7 +86,9 @@ class Paragraph : public SimpleParagraph {
   // `targetModel`): the properties, the tabs, the style (copied into the target), the
   // numbering (CopyNumberingListProperties for a list of its own or no list; else the list
   // text of a style's list where the target story keeps fixed list texts) and the frame.
-  void CopyFrom(wp::DocumentModel* targetModel, Paragraph& result);
+  // With a copy manager, the properties go through its per-record cache.
+  void CopyFrom(wp::DocumentModel* targetModel, Paragraph& result,
+                DocumentModelCopyManager* copyManager = nullptr);
   // Only where the target allows bulleted, simple and multilevel lists: the target leaves a
   // list of its own, then takes no list (-2) or this paragraph's list as the source maps it
   // into the target's document, with this paragraph's level (and its list text where the
