@@ -228,6 +228,56 @@ TEST(DocumentModelCopyCommandTest, DefaultsAndFormattingModesDecideWhatTheCopySh
   }
 }
 
+TEST(DocumentModelCopyCommandTest, RepeatedParagraphFormattingArrivesOnEveryParagraphAndUndoes) {
+  // The target holds records of its own, so the copy's record indexes differ from the source's.
+  using A = RichTextParagraphAlignment;
+  struct Shown {
+    A alignment;
+    int32_t leftIndent;
+    bool operator==(const Shown&) const = default;
+  };
+  const std::vector<Shown> formats = {{A::Left, 0},     {A::Center, 300}, {A::Right, 0},
+                                      {A::Center, 300}, {A::Left, 0},     {A::Right, 0}};
+  for (FormattingCopyOptions formatting :
+       {FormattingCopyOptions::UseDestinationStyles, FormattingCopyOptions::KeepSourceFormatting}) {
+    SCOPED_TRACE(static_cast<int>(formatting));
+    auto source = DocumentModel::CreateNew();
+    PieceTable* story = CopyTestMain(*source);
+    RangeCopyFill(story, {u"a", u"b", u"c", u"d", u"e", u"f"});
+    for (size_t i = 0; i < formats.size(); ++i) {
+      SimpleParagraph* paragraph = story->Paragraphs().GetItem(static_cast<int32_t>(i));
+      if (formats[i].alignment != A::Left) paragraph->SetAlignment(formats[i].alignment);
+      if (formats[i].leftIndent) paragraph->SetLeftIndent(formats[i].leftIndent);
+    }
+    auto target = DocumentModel::CreateNew();
+    PieceTable* into = CopyTestMain(*target);
+    RangeCopyFill(into, {u"x", u"y"});
+    into->Paragraphs().GetItem(0)->SetLeftIndent(720);
+    into->Paragraphs().GetItem(1)->SetAlignment(A::Justify);
+    target->History()->Clear();
+
+    target = RangeCopyInto(
+        *source, {{0, story->Paragraphs().GetItem(5)->LogPosition()}},
+        [&](DocumentModelCopyOptions& options) { options.SetFormattingCopyOptions(formatting); },
+        {}, std::move(target));
+    into = CopyTestMain(*target);
+    ASSERT_EQ(CopyTestText(*into), u"a|b|c|d|e|x|y");
+    auto shown = [&](int32_t p) {
+      const SimpleParagraph* paragraph = into->Paragraphs().GetItem(p);
+      return Shown{paragraph->Alignment(), paragraph->LeftIndent()};
+    };
+    for (int32_t p = 0; p < 5; ++p) EXPECT_EQ(shown(p), formats[static_cast<size_t>(p)]) << p;
+    EXPECT_EQ(shown(5), (Shown{A::Left, 720}));
+    EXPECT_EQ(shown(6), (Shown{A::Justify, 0}));
+
+    ASSERT_TRUE(target->History()->CanUndo());
+    target->Undo();
+    EXPECT_EQ(CopyTestText(*into), u"x|y");
+    EXPECT_EQ(shown(0), (Shown{A::Left, 720}));
+    EXPECT_EQ(shown(1), (Shown{A::Justify, 0}));
+  }
+}
+
 TEST(DocumentModelCopyCommandTest, NamesakeStylesTakeTheSourcesPropertiesByExactName) {
   for (FormattingCopyOptions formatting :
        {FormattingCopyOptions::UseDestinationStyles, FormattingCopyOptions::KeepSourceFormatting}) {
@@ -258,11 +308,9 @@ TEST(DocumentModelCopyCommandTest, NamesakeStylesTakeTheSourcesPropertiesByExact
         {}, std::move(target));
     auto* targetStyle =
         static_cast<ParagraphStyle*>(target->ParagraphStyles().GetItem(headingIndex));
-    EXPECT_EQ(targetStyle->GetParagraphProperties().Alignment(),
-              RichTextParagraphAlignment::Right);
+    EXPECT_EQ(targetStyle->GetParagraphProperties().Alignment(), RichTextParagraphAlignment::Right);
     // "strong" is no namesake of "Strong"; a style of the source alone does not come.
-    auto* targetLower =
-        static_cast<CharacterStyle*>(target->CharacterStyles().GetItem(lowerIndex));
+    auto* targetLower = static_cast<CharacterStyle*>(target->CharacterStyles().GetItem(lowerIndex));
     EXPECT_TRUE(targetLower->GetCharacterProperties().FontItalic());
     EXPECT_FALSE(targetLower->GetCharacterProperties().FontBold());
     EXPECT_EQ(target->CharacterStyles().Count(), characterStyles);
@@ -294,8 +342,8 @@ TEST(DocumentModelCopyCommandTest, ListsGoByTheirAbstractListsIdentifier) {
     target->AbstractNumberingLists().Add(std::move(abstract));
     target->NumberingLists().Add(std::make_unique<NumberingList>(target.get(), 9, index));
   }
-  target = RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}}, {}, {},
-                         std::move(target));
+  target =
+      RangeCopyInto(*source, {{0, story->DocumentEndLogPosition()}}, {}, {}, std::move(target));
   const PieceTable* copy = CopyTestMain(*target);
   ASSERT_EQ(CopyTestText(*copy), u"known|new");
   // The default list went; "known" joined the list over 7, "new" brought a list over 9.
@@ -373,8 +421,7 @@ TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTab
   Table* outer = story->InsertTable(story->DocumentEndLogPosition(), 1, 2);
   TableCell* cell = outer->FirstRow()->FirstCell();
   story->InsertText(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(), u"o");
-  story->InsertTable(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(), 1,
-                     2);
+  story->InsertTable(story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition(), 1, 2);
   RangeCopyFill(story, {u"y"});
   const SimpleParagraph* first = story->Paragraphs().GetItem(cell->StartParagraphIndex());
   const SimpleParagraph* last = story->Paragraphs().GetItem(cell->EndParagraphIndex());
@@ -389,9 +436,10 @@ TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTab
   } cases[] = {{-1, 2, 1}, {outer->NestedLevel() + 1, 1, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fromLevel);
-    std::unique_ptr<DocumentModel> target = RangeCopyInto(
-        *source, {{from, length}}, {},
-        [&](DocumentModelCopyCommand& command) { command.SetTableCopyFromNestedLevel(c.fromLevel); });
+    std::unique_ptr<DocumentModel> target =
+        RangeCopyInto(*source, {{from, length}}, {}, [&](DocumentModelCopyCommand& command) {
+          command.SetTableCopyFromNestedLevel(c.fromLevel);
+        });
     const PieceTable* copy = CopyTestMain(*target);
     ASSERT_EQ(copy->Tables().Count(), c.tables);
     int32_t deepest = 0;
@@ -407,7 +455,8 @@ TEST(DocumentModelCopyCommandTest, FromANestedLevelOnACellBringsOnlyItsNestedTab
   }
 }
 
-TEST(DocumentModelCopyCommandTest, TheFinalMarkComesWithTheRangeAndFixLastParagraphTakesTheSurplus) {
+TEST(DocumentModelCopyCommandTest,
+     TheFinalMarkComesWithTheRangeAndFixLastParagraphTakesTheSurplus) {
   for (bool fix : {false, true}) {
     SCOPED_TRACE(fix);
     auto source = DocumentModel::CreateNew();
