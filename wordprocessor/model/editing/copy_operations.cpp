@@ -337,10 +337,14 @@ bool CopySectionOperation::ExecuteSkeleton(RunInfo& info, bool documentLastParag
         });
     forward.target = target;
   }
-  // Inside the forwarding: what the end of the batches does asks the source too.
+  // Inside the forwarding: what the end of the batches does asks the source too. The target's
+  // selection, moved on by each inserted element, tells of it once.
   bool result = false;
-  InBothModelBatches(SourceModel(), TargetModel(),
-                     [&] { result = CopyRangeWithFields(info, documentLastParagraphSelected); });
+  InBothModelBatches(SourceModel(), TargetModel(), [&] {
+    WithSelectionNotificationsHeld(TargetModel()->Selection(), [&] {
+      result = CopyRangeWithFields(info, documentLastParagraphSelected);
+    });
+  });
   return result;
 }
 

@@ -93,12 +93,15 @@ class HeldTableResets {
 
 }  // namespace rich_text_history_impl
 
+// The selection moves with each element a step takes back or replays; its listeners hear
+// of it once, when the step is done.
 void RichTextCompositeHistoryItem::UndoCore() {
   rich_text_history_impl::HeldTableResets held(documentModel_, Count());
   const bool selections = NeedStoreSelection();
   if (selections && lastSelection_) lastSelection_->Undo();
   if (syntaxHighlightTransaction_) syntaxHighlightTransaction_->Undo();
-  CompositeHistoryItem::UndoCore();
+  WithSelectionNotificationsHeld(documentModel_->Selection(),
+                                 [&] { CompositeHistoryItem::UndoCore(); });
   if (selections) firstSelection_->Undo();
 }
 
@@ -106,7 +109,8 @@ void RichTextCompositeHistoryItem::RedoCore() {
   rich_text_history_impl::HeldTableResets held(documentModel_, Count());
   const bool selections = NeedStoreSelection();
   if (selections) firstSelection_->Redo();
-  CompositeHistoryItem::RedoCore();
+  WithSelectionNotificationsHeld(documentModel_->Selection(),
+                                 [&] { CompositeHistoryItem::RedoCore(); });
   if (syntaxHighlightTransaction_) syntaxHighlightTransaction_->Redo();
   if (!selections) return;
   if (!lastSelection_)

@@ -115,6 +115,22 @@ class SimpleSelection : public CustomSelection {
   void OnLastCancelUpdateCore() override {}
 };
 
+// The body with the selection's change notifications held: edits that move the selection
+// once per inserted or removed element tell its listeners once, at the end. The positions
+// follow every edit as before.
+template <typename Body>
+void WithSelectionNotificationsHeld(SimpleSelection* selection, Body body) {
+  if (!selection) return body();
+  selection->BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    selection->EndUpdate();
+    throw;
+  }
+  selection->EndUpdate();
+}
+
 // What one update collects for its end: the selection length at its start and, per story,
 // the runs to split by character set.
 class SimpleDocumentModelDeferredChanges : public CustomDocumentModelDeferredChanges {

@@ -209,6 +209,31 @@ TEST_F(RichTextHistoryFixture, UndoAndRedoGiveBackIdenticalRunsAndParagraphs) {
   }
 }
 
+TEST_F(RichTextHistoryFixture, UndoAndRedoOfManyParagraphsMoveTheCaretAndTellItsListeners) {
+  Type(u"abc");
+  model->Selection()->SetStart(3);
+  model->Selection()->SetEnd(3);
+  int32_t told = 0;
+  model->OnInnerSelectionChanged.Add([&](void*, EventArgs&) { ++told; });
+  story->InsertPlainText(0, u"x\ry\rz\r");
+  ASSERT_EQ(model->Selection()->End(), 9);
+  const StoryState after = State();
+  struct Step {
+    bool undo;
+    int32_t caret;
+    int32_t paragraphs;
+  };
+  for (const Step& step : {Step{true, 3, 1}, Step{false, 9, 4}, Step{true, 3, 1}}) {
+    told = 0;
+    step.undo ? model->Undo() : model->Redo();
+    EXPECT_EQ(model->Selection()->Start(), step.caret) << step.undo;
+    EXPECT_EQ(model->Selection()->End(), step.caret) << step.undo;
+    EXPECT_EQ(story->Paragraphs().Count(), step.paragraphs) << step.undo;
+    EXPECT_GT(told, 0) << step.undo;
+    if (!step.undo) EXPECT_EQ(State(), after);
+  }
+}
+
 TEST_F(RichTextHistoryFixture, UndoneDeletionPutsTheSameRunObjectsBack) {
   Type(u"ab");
   BoldModifier bold;
