@@ -246,6 +246,9 @@ DocsFormDesignerHelper::DocsFormDesignerHelper(RichTextControl* control)
   styles_->OnPictureNeeded = [this](size_t g, size_t i) {
     if (g == 0) MakeStylePicture(i);
   };
+  tableStyles_->OnPictureNeeded = [this](size_t g, size_t i) {
+    if (g == 0) MakeTableStylePicture(i);
+  };
   paragraphStyles_.OnSelectionChanged = [this] { FollowSelection(); };
 }
 
@@ -257,7 +260,7 @@ void DocsFormDesignerHelper::PlaceGalleries(platform::ui::Container& styles,
   tableStyles_->SetParent(tableStyles, platform::ui::Align::Client);
 }
 
-void DocsFormDesignerHelper::Load(bool loadedDocument) {
+void DocsFormDesignerHelper::Load(bool loadedDocument, bool tablePicturesOnDemand) {
   if (!control_) return;
   wp::DocumentModel& model = *control_->DocumentModel();
   for (platform::ui::RibbonGallery* gallery : {styles_.get(), tableStyles_.get()}) {
@@ -292,11 +295,16 @@ void DocsFormDesignerHelper::Load(bool loadedDocument) {
       DocsFormDesignerParagraphStyles::TableStyleGalleryNames(&model);
   auto& tableItems = tableStyles_->Group(0).Items;
   for (size_t i = 0; i < tableNames.size(); ++i) {
-    platform::imaging::Bitmap picture = previews_.TableStylePreview(model, static_cast<int32_t>(i));
     platform::ui::RibbonGalleryItem item;
     item.Caption = tableNames[i];
     item.Value = tableNames[i];
-    item.ImageIndex = picture.Empty() ? -1 : images->AddBitmap(picture);
+    if (tablePicturesOnDemand) {
+      item.PictureOnDemand = true;
+    } else {
+      platform::imaging::Bitmap picture =
+          previews_.TableStylePreview(model, static_cast<int32_t>(i));
+      item.ImageIndex = picture.Empty() ? -1 : images->AddBitmap(picture);
+    }
     tableItems.push_back(std::move(item));
   }
   tableStyles_->SetImages(images.get());
@@ -315,6 +323,17 @@ void DocsFormDesignerHelper::MakeStylePicture(size_t item) {
                            : previews_.ParagraphStylePreview(model, it.Value);
   } catch (const std::exception&) {
     // A preview that cannot be drawn leaves the item without a picture; its caption shows.
+  }
+}
+
+void DocsFormDesignerHelper::MakeTableStylePicture(size_t item) {
+  if (!control_ || tableStyles_->GroupCount() == 0 || item >= tableStyles_->Group(0).Items.size())
+    return;
+  try {
+    tableStyles_->Group(0).Items[item].Picture =
+        previews_.TableStylePreview(*control_->DocumentModel(), static_cast<int32_t>(item));
+  } catch (const std::exception&) {
+    // As for the style pictures: the caption shows.
   }
 }
 

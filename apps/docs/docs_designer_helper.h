@@ -75,8 +75,10 @@ class DocsFormDesignerHelper {
   // The default styles into the document, then both galleries filled anew; run after Init,
   // after every load and after every new empty document. The style previews are drawn when
   // their items first show (a document may have hundreds of styles). A loaded document
-  // keeps its own heading styles.
-  void Load(bool loadedDocument = false);
+  // keeps its own heading styles. With `tablePicturesOnDemand` (a document shown from its
+  // start, read whole soon after) the table styles' pictures are drawn when their items first
+  // show too.
+  void Load(bool loadedDocument = false, bool tablePicturesOnDemand = false);
   // Selects the style items naming the selected paragraphs' style and the table-style item
   // of the table at the selection's start; never fails (a failure leaves the galleries).
   void FollowSelection();
@@ -94,6 +96,7 @@ class DocsFormDesignerHelper {
  private:
   bool CanApply() const;
   void MakeStylePicture(size_t item);
+  void MakeTableStylePicture(size_t item);
   bool ApplyParagraphStyle(const String& name);
   bool ApplyCharacterStyle(const String& name);
   // Runs a style command of a click; a failure is shown. True when it ran.

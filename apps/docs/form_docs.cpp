@@ -415,8 +415,9 @@ void FormDocs::DocumentLoaded(bool loadedDocument) {
   // A document read into the window, or a new one, shows from its start, where its caret is:
   // the view scrolled where the previous one was would show none of its pages' caret.
   editor_.SetScrollPosition({0, 0});
-  // The default styles, and the galleries filled from the document's styles.
-  designer_->Helper().Load(loadedDocument);
+  // The default styles, and the galleries filled from the document's styles (a start's
+  // table-style pictures only when shown: the whole read fills the galleries again).
+  designer_->Helper().Load(loadedDocument, pendingLoad_.has_value());
   // What the window put into the document is no step the user could undo.
   if (wp::DocumentHistory* history = DocumentModel().History()) history->Clear();
   if (!building_) SelectionChanged();

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "apps/docs/docs_connector.h"
+#include "apps/docs/docs_designer.h"
+#include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/docs_ribbon.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/docs_window_commands.h"
@@ -19,7 +21,9 @@
 #include "apps/docs/tests/form_docs_fixture.h"
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/ribbon_gallery.h"
 #include "shell/base_settings.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_model.h"
@@ -234,12 +238,20 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
     window.Open(path);
     ASSERT_TRUE(form.LoadingPending());
     EXPECT_EQ(FormDocsParagraphCount(form), kStartBlocks);
+    // The start's table-style gallery draws its pictures when they show.
+    ui::RibbonGallery& tables = form.Designer().Helper().RibbonGalleryItemTableStyles();
+    ASSERT_FALSE(tables.Group(0).Items.empty());
+    EXPECT_TRUE(tables.Group(0).Items[0].PictureOnDemand);
+    tables.EnsurePicture(0, 0);
+    EXPECT_FALSE(tables.Group(0).Items[0].Picture.Empty());
     EXPECT_TRUE(form.Control().ReadOnly());
     EXPECT_FALSE(form.Adapter().LayoutComplete());
     EXPECT_TRUE(form.StatusBar.SimpleText().empty());
     c.act(form);
     EXPECT_FALSE(form.LoadingPending());
     EXPECT_EQ(FormDocsParagraphCount(form), kParagraphs);
+    EXPECT_EQ(form.Designer().Helper().ImageListTables().Count(),
+              static_cast<int32_t>(tables.Group(0).Items.size()));
     EXPECT_EQ(FormDocsLastParagraphText(form), u"The last paragraph.");
     EXPECT_FALSE(form.Control().ReadOnly());
     EXPECT_FALSE(form.DocumentModel().Modified());
