@@ -17,6 +17,7 @@
 
 #include "apps/docs/docs_default_styles.h"
 #include "apps/docs/docs_designer_helper.h"
+#include "apps/docs/docs_files.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
@@ -24,11 +25,14 @@
 #include "bench/support/long_docx.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
+#include "core/file_utils.h"
+#include "core/stream.h"
 #include "platform/ui/application.h"
 #include "platform/ui/ribbon_gallery.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -378,6 +382,40 @@ void BM_ImportTheLongDocx(benchmark::State& state) {
   state.counters["paragraphs"] = paragraphs;
 }
 BENCHMARK(BM_ImportTheLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The long DOCX's start and then its whole read into the same document, as the window reads
+// a long file; with Arg 1 the start's inflated main part is held for the whole read, with
+// Arg 0 the whole read inflates it again.
+void BM_StartThenWholeReadOfTheLongDocx(benchmark::State& state) {
+  const std::string docx = LongDocx();
+  const core::String path = core::U16(docx);
+  int32_t paragraphs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shared_ptr<wp::InternalRichTextDocumentServer> server =
+        wp::InternalRichTextDocumentServer::Create();
+    state.ResumeTiming();
+    std::shared_ptr<wp::DocxStartPart> kept;
+    {
+      core::MemoryStream stream(core::ReadFileBytes(path));
+      wp::ImportOpenXmlBodyStart(*server->GetDocumentModel(), stream, kDocsDocumentStartBlocks,
+                                 kDocsDocumentStartBytes, path, state.range(0) ? &kept : nullptr);
+    }
+    server->InnerServer()->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
+    kept.reset();
+    state.PauseTiming();
+    paragraphs =
+        static_cast<wp::PieceTable*>(server->GetDocumentModel()->MainPart())->Paragraphs().Count();
+    server.reset();
+    state.ResumeTiming();
+  }
+  state.counters["paragraphs"] = paragraphs;
+}
+BENCHMARK(BM_StartThenWholeReadOfTheLongDocx)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // Load of the default styles into the long document just read from its DOCX, as every open
 // runs it: each heading set anew reformats the whole document.
