@@ -63,8 +63,9 @@ void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
   buffer_.push_back('<');
   AppendName(buffer_, item.name_);
   if (!item.text_.empty() || item.unloadable_) {
-    // A blank before the attributes; the marker brings its own.
-    if (!item.text_.empty() && item.text_.front() != u' ') buffer_.push_back(' ');
+    // A blank before the attributes; the marker brings its own. The reader takes the one
+    // blank after the name as the separator, so a text that starts with blanks keeps them.
+    if (!item.text_.empty()) buffer_.push_back(' ');
     AppendUtf8(buffer_, item.text_);
     if (item.unloadable_) buffer_ += R"( ld="0")";
   }

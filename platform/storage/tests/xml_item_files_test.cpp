@@ -346,6 +346,44 @@ TEST(XMLFile, FailedSaveKeepsTheOldFile) {
   EXPECT_THROW(doc.SaveToFile(dir.File(u"missing/t.xml")), core::IOException);
 }
 
+// A text that starts with blanks keeps them through a save and a load, whether the element
+// has children, a value, the unload marker or none of them.
+TEST(XMLFile, TextsStartingWithBlanksReadBackAsTheyWere) {
+  struct Case {
+    const char16_t* Text;
+    bool Children;
+    bool Value;
+    bool Unloadable;
+  };
+  const Case cases[] = {
+      {u" a=\"1\"", false, false, false},  {u"  a=\"1\"", true, false, false},
+      {u" a=\"1\"", false, true, false},   {u" a=\"1\" b=\"2\"", true, false, true},
+      {u"\ta=\"1\"", false, false, false}, {u"a=\"1\"", true, false, true},
+  };
+  for (const bool indent : {false, true}) {
+    XMLDocument doc;
+    doc.SetAutoIndent(indent);
+    doc.Root().SetName(u"r");
+    for (const Case& c : cases) {
+      XMLItem* item = doc.Root().Add(u"e");
+      item->SetText(c.Text);
+      item->SetUnloadable(c.Unloadable);
+      if (c.Children) item->Add(u"child");
+      if (c.Value) item->SetValue(u"v");
+    }
+    const std::string saved = Save(doc);
+    XMLDocument back;
+    Load(back, saved);
+    ASSERT_EQ(back.Root().Count(), static_cast<int32_t>(std::size(cases))) << saved;
+    for (int32_t i = 0; i < back.Root().Count(); ++i) {
+      const XMLItem& item = *back.Root()[i];
+      EXPECT_EQ(item.Text(), cases[i].Text) << saved;
+      EXPECT_EQ(item.Count(), cases[i].Children ? 1 : 0) << saved;
+      EXPECT_EQ(item.Unloadable(), cases[i].Unloadable) << saved;
+    }
+  }
+}
+
 TEST(XMLFile, AsTextRoundTrip) {
   XMLDocument doc;
   doc.Root().SetName(u"r");
