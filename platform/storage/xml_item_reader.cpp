@@ -167,6 +167,7 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
   State state = State::Text;
   text.clear();
   tagBytes_.clear();
+  keptBytes_.clear();
   valueBytes_.clear();
   bool valueHasContent = false;
   const bool skipDeclarations = headerRead_ && dialect_.SkipDeclarations;
@@ -210,7 +211,12 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
           complete = true;
           break;
         }
-        if (b == '<') RaiseException();
+        if (b == '<') {
+          if (!dialect_.EscapedBytes || !NextByte(b)) RaiseException();
+          keptBytes_.push_back(tagBytes_.size());
+          tagBytes_.push_back(static_cast<char>(b));
+          break;
+        }
         tagBytes_.push_back(static_cast<char>(b));
         if (tagBytes_.size() == 3 && tagBytes_ == "!--") {
           tagBytes_.clear();
@@ -252,20 +258,26 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
     name.clear();
   } else {
     size_t len = tagBytes_.size();
-    size_t blank = 0;
+    // Bytes taken as they are stay, and never separate.
+    const size_t kept = keptBytes_.empty() ? 0 : keptBytes_.back() + 1;
+    const char* blanks = dialect_.AnyBlank ? " \t\r\n" : " ";
     if (dialect_.AnyBlank) {
-      while (len > 0 && IsBlankByte(tagBytes_[len - 1])) --len;
-      blank = tagBytes_.find_first_of(" \t\r\n");
-    } else {
-      if (len > 0 && tagBytes_[len - 1] == ' ') --len;
-      blank = tagBytes_.find(' ');
+      while (len > kept && IsBlankByte(tagBytes_[len - 1])) --len;
+    } else if (len > kept && tagBytes_[len - 1] == ' ') {
+      --len;
     }
+    size_t blank = tagBytes_.find_first_of(blanks);
+    while (blank != std::string::npos && Kept(blank))
+      blank = tagBytes_.find_first_of(blanks, blank + 1);
     const std::string_view tag(tagBytes_);
     if (blank == std::string::npos || blank >= len) {
       name = DecodeAnsi(tag.substr(0, len));
+      nameEnd_ = textEnd_ = len;
     } else {
       name = DecodeAnsi(tag.substr(0, blank));
       text = DecodeText(tag.substr(blank + 1, len - blank - 1));
+      nameEnd_ = blank;
+      textEnd_ = len;
     }
   }
   value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
@@ -288,32 +300,43 @@ XMLReader::TagKind XMLReader::ReadItemTag(String& name, String& text, String& va
   const bool complete = ReadTag(name, text, value);
   if (!complete || (name.empty() && !dialect_.EmptyNames)) return TagKind::End;
   if (!name.empty() && name[0] == u'/') return TagKind::End;
+  size_t nameEnd = nameEnd_, textEnd = textEnd_;
   if (dialect_.AnySlashCloses) {
-    if (!text.empty() && text.back() == u'/') {
+    if (EndsInSlash(text, textEnd)) {
       text.pop_back();
       return TagKind::Complete;
     }
-    if (!name.empty() && name.back() == u'/') {
+    if (EndsInSlash(name, nameEnd)) {
       name.pop_back();
       return TagKind::Complete;
     }
     return TagKind::Open;
   }
   bool open = true;
-  if (!name.empty() && name.back() == u'/') {
+  if (EndsInSlash(name, nameEnd)) {
     // "<a/ b>" ends the element before its attributes.
     if (!text.empty()) RaiseException();
     name.pop_back();
+    --nameEnd;
     open = false;
-  } else if (!text.empty() && text.back() == u'/') {
+  } else if (EndsInSlash(text, textEnd)) {
     text.pop_back();
+    --textEnd;
     open = false;
   }
   // "<a//>" and "<a b//>": a name or an attribute text that ends in '/' could not be
   // written back (it would close the element).
-  if (!name.empty() && name.back() == u'/') RaiseException();
-  if (!text.empty() && text.back() == u'/') RaiseException();
+  if (EndsInSlash(name, nameEnd) || EndsInSlash(text, textEnd)) RaiseException();
   return open ? TagKind::Open : TagKind::Complete;
+}
+
+bool XMLReader::Kept(size_t index) const {
+  // The positions are recorded in order.
+  return std::binary_search(keptBytes_.begin(), keptBytes_.end(), index);
+}
+
+bool XMLReader::EndsInSlash(const String& s, size_t end) const {
+  return !s.empty() && s.back() == u'/' && end > 0 && !Kept(end - 1);
 }
 
 void XMLReader::FinishItem(XMLItem& item, int64_t start, bool readChildren) {

@@ -47,6 +47,10 @@ struct XMLReaderDialect {
   // Tab, CR and LF separate a tag's name from its attribute text as a blank does, and
   // every blank at the end of a tag is dropped (otherwise one blank).
   bool AnyBlank = false;
+  // '<' inside a tag takes the byte after it as it is: a '<' or '>' of the name or the
+  // attribute text, or a final blank or '/' of either, which then neither separates, nor
+  // ends the tag's blanks, nor closes the element. Otherwise '<' inside a tag is a fault.
+  bool EscapedBytes = false;
 };
 
 // Reads elements from a stream through a 4096-byte buffer. The stream is not owned; when
@@ -112,6 +116,14 @@ class XMLReader {
   uint32_t store_ = 0;
   XMLReaderDialect dialect_;
   std::string tagBytes_;
+  // Where in the tag bytes bytes were taken as they are, and where the last tag's name and
+  // text end there.
+  std::vector<size_t> keptBytes_;
+  size_t nameEnd_ = 0;
+  size_t textEnd_ = 0;
+  bool Kept(size_t index) const;
+  // The name or text ending at `end` in the tag bytes ends in a '/' that may close the tag.
+  bool EndsInSlash(const String& s, size_t end) const;
   std::string valueBytes_;
 };
 

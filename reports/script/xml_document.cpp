@@ -16,12 +16,32 @@ namespace script_xml {
 
 constexpr size_t kBlockSize = 4096;
 
-// Names are written in the system ANSI code page; characters it lacks become '?'.
-void AppendNameBytes(StringView name, std::string& out) {
+// Tag bytes with a '<' before each byte the reader would otherwise take as part of the
+// tag's form: every '<' and '>', and with `markLast` a final blank (which the reader drops)
+// or '/' (which would close the element).
+void AppendMarkedBytes(std::string_view bytes, bool markLast, std::string& out) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const bool last = markLast && i + 1 == bytes.size() &&
+                      (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/');
+    if (c == '<' || c == '>' || last) out.push_back('<');
+    out.push_back(c);
+  }
+}
+
+// Names are written in the system ANSI code page; characters it lacks become '?'. In the
+// start tag of an element with children a final '/' is marked.
+void AppendNameBytes(StringView name, bool open, std::string& out) {
   if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; }))
-    out.append(name.begin(), name.end());
+    AppendMarkedBytes(std::string(name.begin(), name.end()), open, out);
   else
-    out += platform::text::StrToAnsiCP(name, platform::text::kAnsiCodePage);
+    AppendMarkedBytes(platform::text::StrToAnsiCP(name, platform::text::kAnsiCodePage), open, out);
+}
+
+// Texts are written in UTF-8; in the start tag of an element with children a final blank
+// or '/' is marked.
+void AppendTextBytes(StringView text, bool open, std::string& out) {
+  AppendMarkedBytes(core::U8(text), open, out);
 }
 
 void AppendCodePoint(String& out, uint32_t code) {
@@ -265,7 +285,7 @@ namespace script_xml {
 // The model's form of the item files: deep nesting, no values between tags, no unload
 // markers, no declarations after the header (a name may start with '?'), nameless
 // elements, comments that end at the first "-->" and must end, tags split at any blank and
-// closed by any final '/'.
+// closed by any final '/', and bytes of the text marked by a '<' taken as they are.
 platform::storage::XMLReaderDialect ReaderDialect() {
   platform::storage::XMLReaderDialect dialect;
   dialect.MaxDepth = kMaxXMLDepth;
@@ -276,6 +296,7 @@ platform::storage::XMLReaderDialect ReaderDialect() {
   dialect.StrictComments = true;
   dialect.AnySlashCloses = true;
   dialect.AnyBlank = true;
+  dialect.EscapedBytes = true;
   return dialect;
 }
 
@@ -349,13 +370,13 @@ void XMLWriter::WriteLine(const XMLItem& item, int32_t level, bool closing) {
   if (autoIndent_) buffer_.append(static_cast<size_t>(level) * 2, ' ');
   buffer_.push_back('<');
   if (closing) buffer_.push_back('/');
-  script_xml::AppendNameBytes(item.Name(), buffer_);
+  script_xml::AppendNameBytes(item.Name(), !closing && item.Count() > 0, buffer_);
   if (!closing) {
     // The reader takes the one blank after the name as the separator, so a text that
     // starts with blanks keeps them.
     if (!item.Text().empty()) {
       buffer_.push_back(' ');
-      buffer_ += core::U8(item.Text());
+      script_xml::AppendTextBytes(item.Text(), item.Count() > 0, buffer_);
     }
     if (item.Count() == 0) {
       // "</>" would read as a closing tag: an empty element without a name is "< />".

@@ -1,8 +1,7 @@
 // The script interpreter's XML documents (grammars, intermediate trees) through the
 // platform's item reader in the interpreter's dialect. What loads must copy and save, and
 // once saved it keeps its shape: loading the saved bytes and saving again gives elements of
-// the same names in the same places (texts are written as held, so a text that starts with
-// blanks loses one each time).
+// the same names and texts in the same places.
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -40,6 +39,7 @@ bool SameShape(const qv::script::XMLItem& a, const qv::script::XMLItem& b) {
     auto [x, y] = pending.back();
     pending.pop_back();
     if (x->Name() != y->Name() || x->Count() != y->Count()) return false;
+    if (x->Text() != y->Text()) return false;
     for (int32_t i = 0; i < x->Count(); ++i) pending.emplace_back(x->Items(i), y->Items(i));
   }
   return true;
@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qv::script::XMLItem copy;
   copy.Assign(document.Root());
   if (!SameShape(copy, document.Root())) std::abort();
-  // An element of neither name nor text is written as a closing tag, which is refused.
+  // A name the writer cannot give back (one holding '<' or '>', or ending in '/' on an
+  // element with children) may leave the saved bytes unreadable.
   qv::script::XMLDocument again;
   if (!LoadScriptXML(again, SaveScriptXML(document, indent))) return 0;
   qv::script::XMLDocument third;

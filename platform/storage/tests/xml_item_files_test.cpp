@@ -172,6 +172,9 @@ TEST(XMLFile, ReaderDialectOptions) {
        "r[](a[b]c/[])"},
       {"<a><a><a></a></a></a>", [](XMLReaderDialect& d) { d.MaxDepth = 2; }, "a[](a[](a[]))",
        "invalid"},
+      {"<r><a x<>y<<< ><b/></a><c d</ /><n<<m/></r>",
+       [](XMLReaderDialect& d) { d.EscapedBytes = true; }, "invalid",
+       "r[](a[x>y< ](b[])c[d/ ]n<m[])"},
   };
   for (const Case& c : cases) {
     const std::string bytes = std::string(kHeader) + c.Bytes;

@@ -175,6 +175,54 @@ TEST(ScriptXML, SavedTreesReadBackAsTheyWere) {
   EXPECT_EQ(back.Root().Count(), 0);
 }
 
+// Names and texts whose ends or characters the tag's form gives a meaning of its own read
+// back as they were, on elements with children and without, while the form of every other
+// text stays.
+TEST(ScriptXML, TextsOfEveryFormReadBackAsTheyWere) {
+  const char16_t* texts[] = {
+      u"a=\"1\" ", u"a=\"1\"\t\r\n", u" ", u"  ",        u"a/",  u"a /",     u"/",
+      u"a/ ",      u"a>b",           u"<", u"a=\"<\"/>", u" a ", u"\u0416/", u"a&#60;",
+  };
+  const char16_t* const kNames[] = {u"e", u"", u"a/", u"x<>y"};
+  constexpr int32_t kNameCount = std::size(kNames);
+  for (const bool indent : {false, true}) {
+    for (const bool children : {false, true}) {
+      XMLDocument doc;
+      doc.SetAutoIndent(indent);
+      doc.Root().SetName(u"r");
+      for (const char16_t* text : texts) {
+        for (const char16_t* name : kNames) {
+          XMLItem* item = doc.Root().Add(name);
+          item->SetText(text);
+          if (children) item->Add(u"child")->SetText(text);
+        }
+      }
+      const std::string saved = SaveText(doc);
+      XMLDocument back;
+      LoadText(back, saved);
+      ASSERT_EQ(back.Root().Count(), static_cast<int32_t>(std::size(texts)) * kNameCount) << saved;
+      for (int32_t i = 0; i < back.Root().Count(); ++i) {
+        const XMLItem* item = back.Root().Items(i);
+        const StringView text = texts[i / kNameCount];
+        EXPECT_EQ(item->Name(), kNames[i % kNameCount]) << saved;
+        EXPECT_EQ(item->Text(), text) << saved;
+        ASSERT_EQ(item->Count(), children ? 1 : 0) << saved;
+        if (children) EXPECT_EQ(item->Items(0)->Text(), text) << saved;
+      }
+    }
+  }
+  // Only what would not read back is marked.
+  XMLDocument doc;
+  doc.Root().SetName(u"r");
+  doc.Root().SetText(u"a=\"1\" ");
+  doc.Root().Add(u"e")->SetText(u"a=\"1\" b/");
+  doc.Root().Add(u"e")->SetText(u"x>y");
+  doc.Root().Add(u"a/")->Add(u"b/");
+  EXPECT_EQ(SaveText(doc),
+            "<?xml version=\"1.0\"?><r a=\"1\"< ><e a=\"1\" b//><e x<>y/>"
+            "<a</><b//></a/></r>");
+}
+
 // The dialect's loose tags, as documents written by hand or by other tools hold them.
 TEST(ScriptXML, LooseTagsOfTheDialect) {
   struct Case {
