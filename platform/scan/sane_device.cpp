@@ -258,8 +258,9 @@ bool Device::Control(const Option& option, void* value) {
 
 int Device::Start() {
   cancelled_ = false;
+  BeginCall();
   const std::vector<int> before = ThreadIds();
-  const SANE_Status st = sane_start(handle_);
+  SANE_Status st = sane_start(handle_);
   const std::vector<int> after = ThreadIds();
   // The backend's threads are the ones that appeared during the call and carry this
   // thread's name (threads the rest of the process started meanwhile have names of their own).
@@ -273,12 +274,16 @@ int Device::Start() {
       st == SANE_STATUS_GOOD && sane_get_select_fd(handle_, &fd) == SANE_STATUS_GOOD ? fd : -1;
   frameBytes_ = -1;
   frameRead_ = 0;
+  // A cancel that came during the start is made now that the frame is set up.
+  if (EndCall() && st == SANE_STATUS_GOOD) st = SANE_STATUS_CANCELLED;
   return st;
 }
 
 int Device::GetParameters(Parameters& p) {
   SANE_Parameters sp{};
+  BeginCall();
   const SANE_Status st = sane_get_parameters(handle_, &sp);
+  if (EndCall()) return SANE_STATUS_CANCELLED;
   if (st != SANE_STATUS_GOOD) return st;
   switch (sp.format) {
     case SANE_FRAME_GRAY:
@@ -348,21 +353,80 @@ void Device::AwaitBackendThreads() {
   for (const int id : backendThreads_)
     while (ThreadAlive(id) && !cancelled_ && std::chrono::steady_clock::now() < end)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  backendThreads_.clear();
+  // A cancel still waits for them before it ends the frame.
+  if (!cancelled_) backendThreads_.clear();
+}
+
+void Device::SettleBackend() {
+  if (selectFd_ < 0) return;
+  const auto end = std::chrono::steady_clock::now() + kBackendThreadWait;
+  unsigned char scratch[4096];
+  while (BackendThreadsAlive() && std::chrono::steady_clock::now() < end) {
+    int waiting = 0;
+    if (ioctl(selectFd_, FIONREAD, &waiting) == 0 && waiting > 1) {
+      SANE_Int n = 0;
+      const int max = std::min(waiting - 1, static_cast<int>(sizeof scratch));
+      if (sane_read(handle_, scratch, max, &n) != SANE_STATUS_GOOD) return;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
 }
 
 int Device::Read(unsigned char* data, int max, int& length) {
-  if (!backendThreads_.empty() && FrameMayEnd(max)) AwaitBackendThreads();
+  length = 0;
   SANE_Int n = 0;
-  const SANE_Status st = sane_read(handle_, data, max, &n);
+  if (selectFd_ < 0) {
+    // Without the backend's descriptor a cancel must reach the backend while it reads: it is
+    // what ends a read that waits for the device.
+    if (!backendThreads_.empty() && FrameMayEnd(max)) AwaitBackendThreads();
+    const SANE_Status st = sane_read(handle_, data, max, &n);
+    length = st == SANE_STATUS_GOOD ? n : 0;
+    frameRead_ += length;
+    if (st != SANE_STATUS_GOOD) backendThreads_.clear();  // the frame has ended
+    return st;
+  }
+  // With it the read begins only once there is data (or the frame has ended), so it does
+  // not wait for the device, and a cancel meanwhile waits for the read.
+  BeginCall();
+  while (!cancelled_) {
+    pollfd p{selectFd_, POLLIN, 0};
+    if (poll(&p, 1, 20) != 0) break;
+  }
+  if (!cancelled_ && !backendThreads_.empty() && FrameMayEnd(max)) AwaitBackendThreads();
+  SANE_Status st = SANE_STATUS_CANCELLED;
+  if (!cancelled_) st = sane_read(handle_, data, max, &n);
+  if (st != SANE_STATUS_GOOD && !cancelled_) backendThreads_.clear();  // the frame has ended
+  if (EndCall()) st = SANE_STATUS_CANCELLED;
   length = st == SANE_STATUS_GOOD ? n : 0;
   frameRead_ += length;
-  if (st != SANE_STATUS_GOOD) backendThreads_.clear();  // the frame has ended
   return st;
 }
 
+void Device::BeginCall() {
+  const std::lock_guard<std::mutex> lock(cancelLock_);
+  inCall_ = true;
+  cancelPending_ = false;
+}
+
+bool Device::EndCall() {
+  const std::lock_guard<std::mutex> lock(cancelLock_);
+  inCall_ = false;
+  if (!cancelPending_) return false;
+  cancelPending_ = false;
+  SettleBackend();
+  sane_cancel(handle_);
+  return true;
+}
+
 void Device::Cancel() {
+  const std::lock_guard<std::mutex> lock(cancelLock_);
   cancelled_ = true;
+  if (inCall_) {
+    cancelPending_ = true;
+    return;
+  }
+  SettleBackend();
   sane_cancel(handle_);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,10 @@ struct Parameters {
 
 // One opened device. Options are read and set on the thread that owns the device; the
 // acquisition calls (Start, GetParameters, Read) may run on a worker thread while no
-// other call is made, except Cancel, which may come from any thread at any time.
+// other call is made, except Cancel, which may come from any thread at any time. A cancel
+// never meets the backend inside its start, its parameters, or a read of a frame whose
+// descriptor it offers (such a read waits for data on the descriptor first): one that comes
+// during them is made by the acquiring thread once the backend's call has returned.
 class Device {
  public:
   // Opens the named device; null with the SANE status in `status` when it cannot.
@@ -123,6 +127,15 @@ class Device {
   bool FrameMayEnd(int& max);
   bool BackendThreadsAlive() const;
   void AwaitBackendThreads();
+  // Marks a backend call of the acquisition under way; ends it, making a cancel that came
+  // meanwhile (true when there was one).
+  void BeginCall();
+  bool EndCall();
+  // Before a cancel ends the frame: lets the threads the backend started for it end (a few
+  // seconds at most), reading and dropping what they write but the last byte, which may
+  // end the frame. A backend thread cancelled while it runs may die holding a lock of the
+  // C library. Only with the backend's descriptor, which tells what can be read at once.
+  void SettleBackend();
 
   void* handle_;
   std::string name_;
@@ -134,6 +147,12 @@ class Device {
   long long frameBytes_ = -1;
   long long frameRead_ = 0;
   std::atomic<bool> cancelled_{false};
+  // Held around the backend's cancel and while a call marks its start and end: a backend
+  // may still be setting up the frame (its pipe, its reader thread) or reading from what a
+  // cancel tears down, so a cancel during such a call is left to the call's thread.
+  std::mutex cancelLock_;
+  bool inCall_ = false;
+  bool cancelPending_ = false;
 };
 
 // Well-known option names.

@@ -433,6 +433,23 @@ TEST_F(Dsm, AFailedScanIsReportedAndEndsTheSession) {
   Close(src);
 }
 
+// Scans cancelled at every moment of their start (the worker inside the backend's start
+// while the UI thread disables the source) end cleanly, and the device scans again after
+// them as before.
+TEST_F(Dsm, ScansCancelledWhileTheyStartLeaveTheDeviceReady) {
+  TW_IDENTITY src = OpenFirst();
+  Prepare(src);
+  const std::vector<uint8_t> first = ScanOnce(src);
+  ASSERT_FALSE(first.empty());
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(Enable(src, false), TWRC_SUCCESS);
+    std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 20)));
+    EXPECT_EQ(Disable(src), TWRC_SUCCESS);
+  }
+  EXPECT_EQ(ScanOnce(src), first);
+  Close(src);
+}
+
 TEST_F(Dsm, TripletsOutOfSequenceFail) {
   TW_IDENTITY src = OpenFirst();
   TW_HANDLE h = nullptr;
