@@ -603,6 +603,18 @@ void Frame::Draw(pg::Canvas& canvas, int32_t fx, int32_t fy, int32_t fx1, int32_
 }
 
 String Frame::Diff(const Frame& frame) const {
+  // Most objects keep their source's frame: nothing to write, found without building the
+  // lines' texts (the same tests as below).
+  const auto close = [](long double a, long double b) { return !(std::fabs(a - b) > 0.0001L); };
+  const auto sameLine = [&close](const FrameLine& a, const FrameLine& b) {
+    return a.Color() == b.Color() && a.Style() == b.Style() && close(a.Width(), b.Width());
+  };
+  if (color_ == frame.color_ && dropShadow_ == frame.dropShadow_ &&
+      shadowColor_ == frame.shadowColor_ && close(shadowWidth_, frame.shadowWidth_) &&
+      style_ == frame.style_ && typ_ == frame.typ_ && close(width_, frame.width_) &&
+      sameLine(left_, frame.left_) && sameLine(top_, frame.top_) &&
+      sameLine(right_, frame.right_) && sameLine(bottom_, frame.bottom_))
+    return String();
   String out;
   if (color_ != frame.color_) AppendDiff(out, u"Frame.Color", FillColorText(color_));
   if (dropShadow_ != frame.dropShadow_)
