@@ -205,15 +205,27 @@ bool CopySelectionManager::LastParagraphRunNotSelected(const PieceTable& story,
 
 namespace {
 
-// The clipboard's RTF of a copied model, its final paragraph mark left out; empty on any
-// error.
-core::String ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraphRunNotSelected,
-                            bool keepFieldCodeViewState) {
+// The clipboard's RTF bytes of a copied model, its final paragraph mark left out, in the
+// system's ANSI code page (the writer escapes what it cannot hold in); empty on any error.
+std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraphRunNotSelected,
+                                    bool keepFieldCodeViewState) {
   RtfDocumentExporterOptions options;
   options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
   try {
-    return model.InternalAPI()->GetDocumentRtfContent(&options, lastParagraphRunNotSelected,
-                                                      keepFieldCodeViewState, true, true);
+    const platform::text::Encoding* encoding = nullptr;
+    std::vector<uint8_t> bytes = model.InternalAPI()->GetDocumentRtfBytes(
+        &options, lastParagraphRunNotSelected, keepFieldCodeViewState, true, true, &encoding);
+    // The writer's RTF is 7-bit but for rare names; 7-bit bytes of an encoding that extends
+    // ASCII are the same in code page 1252.
+    const uint32_t codePage = encoding->CodePage();
+    const bool extendsAscii =
+        codePage == 65001 || codePage == 1252 || codePage == 20127 || codePage == 28591;
+    if (extendsAscii && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; }))
+      return bytes;
+    const core::String rtf = encoding->GetString(bytes);
+    if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
+      return std::vector<uint8_t>(rtf.begin(), rtf.end());
+    return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
   } catch (const core::Exception&) {
     return {};
   }
@@ -225,15 +237,6 @@ core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
   } catch (const core::Exception&) {
     return {};
   }
-}
-
-// The clipboard's RTF bytes: the system's ANSI code page, which the writer escapes what it
-// cannot hold in.
-std::vector<uint8_t> ClipboardRtfBytes(const core::String& rtf) {
-  // The writer's RTF is 7-bit but for rare names, and 7-bit text is its own code page 1252.
-  if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
-    return std::vector<uint8_t>(rtf.begin(), rtf.end());
-  return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
 }
 
 // "h,v" of every picture of the copied model whose image is not stored with the document.
@@ -350,13 +353,13 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
   if (control && (!control->OnBeforeExport.Empty() || !control->OnAfterExport.Empty())) {
     // The control hears of each export as it happens: the formats are written now, the RTF
     // first.
-    core::String rtf;
+    std::vector<uint8_t> rtf;
     {
       const ControlNotificationsForward forward(*model, control, true);
       rtf = ClipboardRtfOf(*model, lastRunNotSelected, keepCodes);
     }
     if (!rtf.empty()) {
-      auto bytes = std::make_shared<const platform::ui::ClipboardData>(ClipboardRtfBytes(rtf));
+      auto bytes = std::make_shared<const platform::ui::ClipboardData>(std::move(rtf));
       content.SetFormatData(u"Rich Text Format", bytes);
       content.SetFormatData(u"Rich Text Format Without Objects", bytes);
     }
@@ -371,7 +374,7 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     // long as the clipboard holds the content.
     auto rtf =
         std::make_shared<const platform::ui::ClipboardData>([model, lastRunNotSelected, keepCodes] {
-          return ClipboardRtfBytes(ClipboardRtfOf(*model, lastRunNotSelected, keepCodes));
+          return ClipboardRtfOf(*model, lastRunNotSelected, keepCodes);
         });
     content.SetFormatData(u"Rich Text Format", rtf);
     content.SetFormatData(u"Rich Text Format Without Objects", rtf);

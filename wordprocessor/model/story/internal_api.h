@@ -27,6 +27,10 @@ namespace qv::core {
 class Stream;
 }
 
+namespace qv::platform::text {
+class Encoding;
+}
+
 namespace qv::wp {
 
 class DocDocumentExporterOptions;
@@ -107,6 +111,14 @@ class CustomInternalAPI : public DocumentModelStructureChangedListenerBase {
                                              bool keepFieldCodeViewState,
                                              bool forceRaiseBeforeExport,
                                              bool forceRaiseAfterExport) = 0;
+  // The RTF's bytes as the writer wrote them, without a byte-order mark, and their encoding;
+  // GetDocumentRtfContent is their text.
+  virtual std::vector<uint8_t> GetDocumentRtfBytes(RtfDocumentExporterOptions* options,
+                                                   bool lastParagraphRunNotSelected,
+                                                   bool keepFieldCodeViewState,
+                                                   bool forceRaiseBeforeExport,
+                                                   bool forceRaiseAfterExport,
+                                                   const platform::text::Encoding** encoding) = 0;
   virtual core::String GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) = 0;
   virtual std::vector<uint8_t> GetDocumentOpenXmlContent(
       OpenXmlDocumentExporterOptions* options) = 0;
@@ -199,6 +211,11 @@ class InternalAPI : public CustomInternalAPI,
                                      bool lastParagraphRunNotSelected, bool keepFieldCodeViewState,
                                      bool forceRaiseBeforeExport,
                                      bool forceRaiseAfterExport) override;
+  std::vector<uint8_t> GetDocumentRtfBytes(RtfDocumentExporterOptions* options,
+                                           bool lastParagraphRunNotSelected,
+                                           bool keepFieldCodeViewState, bool forceRaiseBeforeExport,
+                                           bool forceRaiseAfterExport,
+                                           const platform::text::Encoding** encoding) override;
   std::vector<uint8_t> GetDocumentOpenXmlContent(OpenXmlDocumentExporterOptions* options) override;
   std::vector<uint8_t> GetDocumentDocContent(DocDocumentExporterOptions* options) override;
   // With null options the fresh ones export CSS as a style sheet; the before-export

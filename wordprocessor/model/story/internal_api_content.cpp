@@ -377,6 +377,19 @@ core::String InternalAPI::GetDocumentRtfContent(RtfDocumentExporterOptions* opti
                                                 bool keepFieldCodeViewState,
                                                 bool forceRaiseBeforeExport,
                                                 bool forceRaiseAfterExport) {
+  const platform::text::Encoding* encoding = nullptr;
+  const std::vector<uint8_t> bytes =
+      GetDocumentRtfBytes(options, lastParagraphRunNotSelected, keepFieldCodeViewState,
+                          forceRaiseBeforeExport, forceRaiseAfterExport, &encoding);
+  return encoding->GetString(bytes);
+}
+
+std::vector<uint8_t> InternalAPI::GetDocumentRtfBytes(RtfDocumentExporterOptions* options,
+                                                      bool lastParagraphRunNotSelected,
+                                                      bool keepFieldCodeViewState,
+                                                      bool forceRaiseBeforeExport,
+                                                      bool forceRaiseAfterExport,
+                                                      const platform::text::Encoding** encoding) {
   std::unique_ptr<DocumentExporterOptions> own;
   if (!options) {
     own = iac::CreateExporterOptions(RichTextDocumentFormat::Rtf);
@@ -385,10 +398,16 @@ core::String InternalAPI::GetDocumentRtfContent(RtfDocumentExporterOptions* opti
       own->CopyFrom(stored);
   }
   DocumentExporterOptions* used = options ? options : own.get();
-  const std::vector<uint8_t> bytes = ExportBytes(
+  std::vector<uint8_t> bytes = ExportBytes(
       RichTextDocumentFormat::Rtf, used, !options || forceRaiseBeforeExport,
       !options || forceRaiseAfterExport, lastParagraphRunNotSelected, keepFieldCodeViewState);
-  return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+  const platform::text::Encoding& usedEncoding = iac::EncodingOrDefault(used->GetActualEncoding());
+  *encoding = &usedEncoding;
+  const std::vector<uint8_t> preamble = iac::EncodingPreamble(usedEncoding);
+  if (!preamble.empty() && bytes.size() >= preamble.size() &&
+      std::equal(preamble.begin(), preamble.end(), bytes.begin()))
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(preamble.size()));
+  return bytes;
 }
 
 std::vector<uint8_t> InternalAPI::GetDocumentOpenXmlContent(
