@@ -165,6 +165,9 @@ void ParagraphStyle::SetNextParagraphStyle(ParagraphStyle* value) {
 }
 
 int32_t ParagraphStyle::GetNumberingListIndex() {
+  // Mostly the style decides itself: asked for every inserted paragraph, without the chain.
+  if (numberingListIndex_ >= 0 || numberingListIndex_ == -2 || !Parent())
+    return numberingListIndex_;
   for (ParagraphStyle* s : ChainOf(this)) {
     const int32_t own = s->numberingListIndex_;
     if (own >= 0 || own == -2 || !s->Parent()) return own;
