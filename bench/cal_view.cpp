@@ -14,7 +14,6 @@
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/scheduler_view.h"
 
 namespace {
@@ -146,13 +145,3 @@ void BM_DragAcrossTheBusyWeek(benchmark::State& state) {
 BENCHMARK(BM_DragAcrossTheBusyWeek)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -15,8 +15,8 @@
 #include "apps/docs/dialogs/find_replace_dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "bench/support/bench_main.h"
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/dialog_commands.h"
@@ -162,18 +162,16 @@ BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  wp::RegisterWordProcessorFormats();
-  benchmark::Initialize(&argc, argv);
-  // 10,000 presses, a tenth of them in a short run (known only now).
-  benchmark::RegisterBenchmark("BM_FindNext", BM_FindNext)
-      ->Unit(benchmark::kMicrosecond)
-      ->Iterations(qv::bench::Scaled(10000));
-  benchmark::RunSpecifiedBenchmarks();
-  DocumentHolder().reset();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup =
+        [] {
+          wp::RegisterWordProcessorFormats();
+          // 10,000 presses, a tenth of them in a short run (known only now).
+          benchmark::RegisterBenchmark("BM_FindNext", BM_FindNext)
+              ->Unit(benchmark::kMicrosecond)
+              ->Iterations(qv::bench::Scaled(10000));
+        },
+    .Teardown = [] { DocumentHolder().reset(); },
+});
+}  // namespace

@@ -22,12 +22,12 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
+#include "bench/support/bench_main.h"
 #include "bench/support/long_docx.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
-#include "platform/ui/application.h"
 #include "platform/ui/ribbon_gallery.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
@@ -439,15 +439,9 @@ BENCHMARK(BM_DefaultStylesLoadInTheLongDocument)->Unit(benchmark::kMillisecond)-
 }  // namespace
 }  // namespace qv::apps::docs
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  qv::wp::RegisterWordProcessorFormats();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  qv::apps::docs::SharedDocument().reset();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup = [] { qv::wp::RegisterWordProcessorFormats(); },
+    .Teardown = [] { qv::apps::docs::SharedDocument().reset(); },
+});
+}  // namespace

@@ -19,7 +19,6 @@
 #include "bench/support/short_run.h"
 #include "core/stream.h"
 #include "platform/printing/print_job.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -154,14 +153,3 @@ BENCHMARK(BM_PreviewPagesThroughTheLongDocument)->Unit(benchmark::kMillisecond)-
 
 }  // namespace
 }  // namespace qv::apps::docs
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

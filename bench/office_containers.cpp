@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/support/bench_main.h"
+#include "bench/support/short_run.h"
 #include "core/base64.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
@@ -192,17 +194,11 @@ BENCHMARK(BM_XmlPullRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    constexpr std::string_view kMinTime = "--benchmark_min_time=";
-    if (arg.substr(0, kMinTime.size()) == kMinTime &&
-        std::atof(std::string(arg.substr(kMinTime.size())).c_str()) < 0.1)
-      gSizeDivisor = 10;
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup =
+        [] {
+          if (qv::bench::ShortRun()) gSizeDivisor = 10;
+        },
+});
+}  // namespace

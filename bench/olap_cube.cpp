@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
@@ -475,23 +476,22 @@ BENCHMARK(BM_AppendRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    const char* a = argv[i];
-    const char* key = "--benchmark_min_time=";
-    if (std::strncmp(a, key, std::strlen(key)) == 0 && std::atof(a + std::strlen(key)) < 0.1) {
-      g_records = 100000;
-      g_appended = 10000;
-      g_distinct = 10000;
-    }
-  }
-  MakeDatabase();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  g_shared.reset();
-  std::remove(DatabasePath().c_str());
-  std::remove(g_dir.c_str());
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup =
+        [] {
+          if (qv::bench::ShortRun()) {
+            g_records = 100000;
+            g_appended = 10000;
+            g_distinct = 10000;
+          }
+          MakeDatabase();
+        },
+    .Teardown =
+        [] {
+          g_shared.reset();
+          std::remove(DatabasePath().c_str());
+          std::remove(g_dir.c_str());
+        },
+});
+}  // namespace

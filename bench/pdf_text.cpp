@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/libreoffice_document.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
@@ -389,14 +391,13 @@ BENCHMARK(BM_Builder1000000Operations)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qv::pdf
 
-int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--text-of") == 0)
-    return qv::pdf::WriteWholeDocumentText(argv[2], argv[3]);
-  qv::pdf::SelfPath() = std::filesystem::canonical("/proc/self/exe").string();
-  qv::bench::DetectShortRun(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = [](int argc, char** argv) -> std::optional<int> {
+      if (argc == 4 && std::strcmp(argv[1], "--text-of") == 0)
+        return qv::pdf::WriteWholeDocumentText(argv[2], argv[3]);
+      return std::nullopt;
+    },
+    .Setup = [] { qv::pdf::SelfPath() = std::filesystem::canonical("/proc/self/exe").string(); },
+});
+}  // namespace

@@ -17,7 +17,6 @@
 #include "pdf/viewer/text_search.h"
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/pdf_viewer_view.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -152,13 +151,3 @@ void BM_ThumbnailsOfTheFirstScreen(benchmark::State& state) {
 BENCHMARK(BM_ThumbnailsOfTheFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,7 +10,6 @@
 #include "apps/project/gantt_control.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/gantt_view.h"
 #include "project/model/data_model.h"
 #include "project/model/duration.h"
@@ -149,13 +148,3 @@ void BM_DurationEditReschedules1000TaskChain(benchmark::State& state) {
 BENCHMARK(BM_DurationEditReschedules1000TaskChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,7 +10,6 @@
 
 #include "apps/project/gantt_control.h"
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "project/commands/recurrence_commands.h"
 #include "project/commands/view_commands.h"
 #include "project/model/data_model.h"
@@ -173,13 +172,3 @@ void BM_BestFitColumnOver10000Rows(benchmark::State& state) {
 BENCHMARK(BM_BestFitColumnOver10000Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

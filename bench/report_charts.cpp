@@ -164,11 +164,3 @@ void BM_GaugeDraws100000(benchmark::State& state) {
 BENCHMARK(BM_GaugeDraws100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/short_run.h"
 #include "platform/graphics/canvas_image.h"
 #include "reports/model/pages/page.h"
@@ -232,12 +233,12 @@ BENCHMARK(BM_Draw100000Gradients)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  qv::script::library::RegisterScriptLibrary();
-  rp::RegisterCrossObjects();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup =
+        [] {
+          qv::script::library::RegisterScriptLibrary();
+          rp::RegisterCrossObjects();
+        },
+});
+}  // namespace

@@ -11,9 +11,9 @@
 
 #include "apps/reports/report_designer_adapter.h"
 #include "apps/reports/report_host_registration.h"
+#include "bench/support/bench_main.h"
 #include "bench/support/short_run.h"
 #include "core/strings.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/report_designer_view.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
@@ -164,13 +164,8 @@ BENCHMARK(BM_DrawPageAt200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  shared.reset();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Teardown = [] { shared.reset(); },
+});
+}  // namespace

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
 #include "platform/data/sqlite_source.h"
 #include "platform/graphics/canvas_image.h"
-#include "platform/ui/application.h"
 #include "reports/dialogs/button_control.h"
 #include "reports/dialogs/db_lookup_combo_box.h"
 #include "reports/dialogs/dialog_controls.h"
@@ -253,14 +253,12 @@ BENCHMARK(BM_ReportOfListsAndCombosPrepared)->Unit(benchmark::kMillisecond)->Ite
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  qv::script::library::RegisterScriptLibrary();
-  rp::RegisterReportDialogs();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup =
+        [] {
+          qv::script::library::RegisterScriptLibrary();
+          rp::RegisterReportDialogs();
+        },
+});
+}  // namespace

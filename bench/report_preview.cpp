@@ -9,10 +9,10 @@
 
 #include "apps/reports/report_host_registration.h"
 #include "apps/reports/report_preview_adapter.h"
+#include "bench/support/bench_main.h"
 #include "bench/support/short_run.h"
 #include "core/strings.h"
 #include "platform/components/string_list.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/report_preview_view.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
@@ -158,13 +158,8 @@ BENCHMARK(BM_Thumbnails1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  sharedReport.reset();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Teardown = [] { sharedReport.reset(); },
+});
+}  // namespace

@@ -9,7 +9,6 @@
 
 #include "bench/support/short_run.h"
 #include "platform/graphics/canvas_argb.h"
-#include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/views/rich_text_editor.h"
 
@@ -126,14 +125,3 @@ void BM_SelectionChangeFrame(benchmark::State& state) {
 BENCHMARK(BM_SelectionChangeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

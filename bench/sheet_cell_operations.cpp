@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cells_modification.h"
 #include "spreadsheet/model/container_calculator.h"
@@ -137,13 +136,3 @@ void BM_ClearMillionCells(benchmark::State& state) {
 BENCHMARK(BM_ClearMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

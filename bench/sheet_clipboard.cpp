@@ -11,7 +11,6 @@
 #include "bench/support/short_run.h"
 #include "core/date_time.h"
 #include "core/stream.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/formats/clipboard/binary_clipboard.h"
 #include "spreadsheet/formats/clipboard/text_clipboard.h"
 #include "spreadsheet/formats/clipboard/xmlss_clipboard.h"
@@ -190,13 +189,3 @@ void BM_PackMillionCells(benchmark::State& state) {
 BENCHMARK(BM_PackMillionCells)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

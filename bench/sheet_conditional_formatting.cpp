@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/application.h"
 #include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/conditionalformatting/scale_rules.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
@@ -169,12 +168,3 @@ void BM_ViewportOfSheetWithThousandRules(benchmark::State& state) {
 BENCHMARK(BM_ViewportOfSheetWithThousandRules)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

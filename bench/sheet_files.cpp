@@ -10,7 +10,6 @@
 #include "core/stream.h"
 #include "platform/graphics/image.h"
 #include "platform/imaging/bitmap.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/formats/binary/binary_format.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
@@ -133,13 +132,3 @@ void BM_CommentsAndPicturesSaveAndLoad(benchmark::State& state) {
 BENCHMARK(BM_CommentsAndPicturesSaveAndLoad)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

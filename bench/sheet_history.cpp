@@ -10,7 +10,6 @@
 #include <random>
 
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/merged_cells.h"
@@ -168,13 +167,3 @@ void BM_OutlineFindAmongTenThousandGroups(benchmark::State& state) {
 BENCHMARK(BM_OutlineFindAmongTenThousandGroups)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

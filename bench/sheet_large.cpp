@@ -16,13 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/strings.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
@@ -225,21 +226,20 @@ int ConvertToCsv(const char* in, const char* out) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  if (argc == 4 && std::string(argv[1]) == "--to-csv") {
-    qv::platform::ui::Application app(argc, argv);
-    return ConvertToCsv(argv[2], argv[3]);
-  }
-  qv::bench::DetectShortRun(argc, argv);
-  qv::platform::ui::Application app(argc, argv);
-  // The profile LibreOffice makes on its first start is not timed.
-  if (const std::string soffice = qv::bench::PeerPath("soffice"); !soffice.empty()) {
-    std::string output;
-    qv::test::RunProgram({soffice, LargeProfile(), "--headless", "--terminate_after_init"}, output);
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = [](int argc, char** argv) -> std::optional<int> {
+      if (argc == 4 && std::string(argv[1]) == "--to-csv") return ConvertToCsv(argv[2], argv[3]);
+      return std::nullopt;
+    },
+    .Setup =
+        [] {
+          // The profile LibreOffice makes on its first start is not timed.
+          if (const std::string soffice = qv::bench::PeerPath("soffice"); !soffice.empty()) {
+            std::string output;
+            qv::test::RunProgram({soffice, LargeProfile(), "--headless", "--terminate_after_init"},
+                                 output);
+          }
+        },
+});
+}  // namespace

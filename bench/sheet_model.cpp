@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/formula_text_records.h"
@@ -234,13 +233,3 @@ void BM_PositionsAndHitTestsAmongCustomHeights(benchmark::State& state) {
 BENCHMARK(BM_PositionsAndHitTestsAmongCustomHeights)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

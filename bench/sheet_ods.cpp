@@ -18,7 +18,6 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
@@ -283,13 +282,3 @@ void BM_DetectByContent(benchmark::State& state) {
 BENCHMARK(BM_DetectByContent)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

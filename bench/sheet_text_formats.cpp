@@ -13,7 +13,6 @@
 #include "bench/support/peer_program.h"
 #include "bench/support/short_run.h"
 #include "core/stream.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
 #include "spreadsheet/formats/text/html_format.h"
@@ -207,13 +206,3 @@ void BM_HtmlWrite(benchmark::State& state) {
 BENCHMARK(BM_HtmlWrite)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

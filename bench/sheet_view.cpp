@@ -16,7 +16,6 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "platform/printing/print_job.h"
-#include "platform/ui/application.h"
 #include "platform/ui/views/sheet_grid_view.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
@@ -198,13 +197,3 @@ void BM_PrintHundredPagesToPdf(benchmark::State& state) {
 BENCHMARK(BM_PrintHundredPagesToPdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

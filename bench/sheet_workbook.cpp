@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style.h"
@@ -109,13 +108,3 @@ void BM_CopyOnWriteEdits(benchmark::State& state) {
 BENCHMARK(BM_CopyOnWriteEdits)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -18,7 +18,6 @@
 #include "core/stream.h"
 #include "platform/graphics/image.h"
 #include "platform/imaging/bitmap.h"
-#include "platform/ui/application.h"
 #include "spreadsheet/conditionalformatting/scale_rules.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
@@ -308,13 +307,3 @@ void BM_MsoffcryptoDecrypt(benchmark::State& state) {
 BENCHMARK(BM_MsoffcryptoDecrypt)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

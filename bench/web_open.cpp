@@ -15,7 +15,6 @@
 #include "bench/support/short_run.h"
 #include "core/file_utils.h"
 #include "core/temp_files.h"
-#include "platform/ui/application.h"
 #include "tests/support/event_loop.h"
 
 namespace {
@@ -111,13 +110,3 @@ void BM_Navigate100LocalPages(benchmark::State& state) {
 BENCHMARK(BM_Navigate100LocalPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  qv::platform::ui::Application app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

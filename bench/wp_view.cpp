@@ -14,8 +14,8 @@
 
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "bench/support/bench_main.h"
 #include "bench/support/short_run.h"
-#include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
@@ -258,15 +258,13 @@ BENCHMARK(BM_UndoStepsWithTheLayoutAttached)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qv::bench::DetectShortRun(argc, argv);
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  ui::Application app(argc, argv);
-  wp::RegisterWordProcessorFormats();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  sharedViewDocument.shown.reset();
-  sharedViewDocument.model.reset();
-  return 0;
-}
+namespace {
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Setup = [] { wp::RegisterWordProcessorFormats(); },
+    .Teardown =
+        [] {
+          sharedViewDocument.shown.reset();
+          sharedViewDocument.model.reset();
+        },
+});
+}  // namespace

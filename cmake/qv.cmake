@@ -91,14 +91,19 @@ set(QV_WEB_ENGINE_TEST_ENV
   "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:new_delete_type_mismatch=0"
   CACHE INTERNAL "")
 
-# qv_add_benchmark(<name> SOURCES ... DEPS ...)
+# qv_add_benchmark(<name> [QT] SOURCES ... DEPS ...): QT for a program that makes windows,
+# whose benchmarks run inside the application object (bench/support/bench_main_qt.cpp).
 function(qv_add_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
   if(NOT QV_BUILD_BENCH)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_bench_main)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_bench_main_qt)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} qv_bench_main)
+  endif()
   qv_use_precompiled_headers(${name} program ${ARG_DEPS})
 endfunction()
 
