@@ -2,6 +2,8 @@
 #include "apps/docs/tests/form_docs_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/rich_text_editor_adapter.h"
@@ -109,24 +111,30 @@ void FormDocsFixture::Spin(int milliseconds) {
   while (!done) ui::ProcessEvents();
 }
 
+bool FormDocsFixture::SpinUntil(const std::function<bool()>& done, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ui::ProcessEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 bool FormDocsFixture::WaitForLayout(int milliseconds) {
   wp::RichTextViewBase* view = form_->Adapter().View();
   if (!view) return false;
-  for (int waited = 0; waited <= milliseconds; waited += 20) {
-    bool complete = false;
-    {
-      wp::RichTextViewLayoutHold hold(*view);
-      complete = view->LayoutComplete();
-    }
-    if (complete) {
-      // The last progress report reaches the window.
-      Spin(20);
-      form_->Adapter().OnLayoutProgressed();
-      return true;
-    }
-    Spin(20);
-  }
-  return false;
+  const bool complete = SpinUntil(
+      [&] {
+        wp::RichTextViewLayoutHold hold(*view);
+        return view->LayoutComplete();
+      },
+      milliseconds);
+  if (!complete) return false;
+  // The last progress report reaches the window.
+  ui::ProcessEvents();
+  form_->Adapter().OnLayoutProgressed();
+  return true;
 }
 
 void FormDocsFixture::Type(core::StringView text) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,9 @@ class FormDocsFixture {
   void Type(core::StringView text);
   // Runs the event loop for a while.
   static void Spin(int milliseconds);
+  // Runs the event loop until `done` (true) or the time ran out (false), so that a test
+  // waits for what it needs however busy the machine is.
+  static bool SpinUntil(const std::function<bool()>& done, int milliseconds = 30000);
 
   FormDocsMessageDialogs dialogs;
   FormDocsFileDialogs files;

@@ -76,8 +76,9 @@ TEST(FormDocsWindow, TheStatusBarShowsTheCaretPageOfThePagesLaidOut) {
 
   // Ctrl+End takes the caret to the last page, and the status bar with it.
   form.Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
-  FormDocsFixture::Spin(50);
-  EXPECT_EQ(form.StatusBar.SimpleText(), u"Page " + core::IntToStr(pages) + all);
+  const String last = u"Page " + core::IntToStr(pages) + all;
+  FormDocsFixture::SpinUntil([&] { return form.StatusBar.SimpleText() == last; });
+  EXPECT_EQ(form.StatusBar.SimpleText(), last);
   EXPECT_TRUE(fixture.dialogs.messages.empty());
 }
 
@@ -221,13 +222,14 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
        [](FormDocs& form) {
          EXPECT_GT(form.Editor().Render().Width(), 0);
          EXPECT_GT(form.Editor().TilesPainted(), 0);
-         FormDocsFixture::Spin(20);
+         FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); });
        }},
       {"saved", [&](FormDocs& form) { EXPECT_TRUE(form.SaveDocumentFile(saved)); }},
       {"typed", [](FormDocs& form) { form.Editor().UserKey(0x41, 0, u"a"); }},
       {"page count",
        [](FormDocs& form) { EXPECT_TRUE(form.PageStatusText().starts_with(u"Page 1 of ")); }},
-      {"unpainted", [](FormDocs&) { FormDocsFixture::Spin(400); }},
+      {"unpainted",
+       [](FormDocs& form) { FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); }); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -313,32 +315,41 @@ TEST(FormDocsWindow, ASecondFileShowsFromItsStartWithItsRulers) {
   }
   fixture.Open(WriteLines(fixture.Dir(), u"first.txt", 600));
   ASSERT_TRUE(fixture.WaitForLayout());
+  const auto scrolledDown = [&] { return editor.ScrollPosition().Y > 1000; };
+  const auto atTop = [&] { return editor.ScrollPosition().Y < 100; };
   editor.UserKey(0x23, ui::ShiftBits::Ctrl);  // Ctrl+End
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil(scrolledDown);
   ASSERT_GT(editor.ScrollPosition().Y, 1000);
   fixture.files.opens = {second};
   form.ActionOpenExecute();
   ASSERT_TRUE(fixture.WaitForLayout());
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil([&] { return atTop() && editor.ShownRulers().PageHeight > 0; });
   EXPECT_LT(editor.ScrollPosition().Y, 100);
   EXPECT_GT(editor.ShownRulers().PageHeight, 0) << "no vertical ruler";
   EXPECT_EQ(editor.ShownRulers().PageIndex, 0);
   const core::Rect caret = form.Adapter().CaretBounds();
   EXPECT_GT(caret.Bottom, caret.Top) << "no caret";
   editor.UserKey(0x23, ui::ShiftBits::Ctrl);
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil(scrolledDown);
   EXPECT_GT(editor.ScrollPosition().Y, 1000) << "Ctrl+End did not scroll";
   editor.UserKey(0x24, ui::ShiftBits::Ctrl);  // Ctrl+Home
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil(atTop);
   EXPECT_LT(editor.ScrollPosition().Y, 100) << "Ctrl+Home did not scroll";
 
   // Default Margins and its undo: the rulers show the page's margins each time.
   const int32_t before = editor.ShownRulers().LeftMargin;
+  const auto rulersAt = [&](bool atBefore) {
+    return [&, atBefore] {
+      const auto& rulers = editor.ShownRulers();
+      return rulers.PageHeight > 0 && (rulers.LeftMargin == before) == atBefore;
+    };
+  };
   form.RibbonCommands().FindAction(u"DefaultMargins")->Execute();
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil(rulersAt(false));
   EXPECT_GT(editor.ShownRulers().PageHeight, 0);
+  EXPECT_NE(editor.ShownRulers().LeftMargin, before);
   editor.UserKey('Z', ui::ShiftBits::Ctrl);
-  FormDocsFixture::Spin(50);
+  FormDocsFixture::SpinUntil(rulersAt(true));
   EXPECT_GT(editor.ShownRulers().PageHeight, 0) << "no rulers after undoing Default Margins";
   EXPECT_EQ(editor.ShownRulers().LeftMargin, before);
   EXPECT_TRUE(fixture.dialogs.messages.empty());
