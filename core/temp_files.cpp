@@ -8,15 +8,16 @@
 #include <cstring>
 #include <string>
 
+#include "core/environment.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 
 namespace qv::core {
 
 String GetTempPath() {
-  const char* env = std::getenv("TMPDIR");
-  if (env && *env) {
-    const String dir = U16(env);
+  const std::optional<std::string> env = EnvironmentVariable("TMPDIR");
+  if (env && !env->empty()) {
+    const String dir = U16(*env);
     if (DirectoryExists(dir)) return IncludeTrailingPathDelimiter(dir);
   }
   return u"/tmp/";

@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
+
+#include "core/environment.h"
 
 namespace qv::platform::crypto {
 
@@ -401,13 +405,12 @@ std::vector<uint8_t> SignCmsDigest(const X509Certificate& signer, std::span<cons
 }
 
 std::string PersonalStoreFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::optional<std::string> config = core::EnvironmentVariable("XDG_CONFIG_HOME");
   std::string base;
-  if (config && config[0] == '/') {
-    base = config;
+  if (config && config->starts_with('/')) {
+    base = *config;
   } else {
-    const char* home = std::getenv("HOME");
-    base = std::string(home ? home : "") + "/.config";
+    base = core::EnvironmentVariable("HOME").value_or("") + "/.config";
   }
   return base + "/QVOffice/certificates/my";
 }

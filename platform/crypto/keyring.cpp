@@ -6,6 +6,10 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <string>
+
+#include "core/environment.h"
 
 namespace qv::platform::crypto {
 
@@ -39,8 +43,8 @@ class SecretServiceKeyring : public Keyring {
  public:
   bool Available() override {
     // Without a session bus, GLib would try to start one: there is no service then.
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !*bus) return false;
+    const std::optional<std::string> bus = core::EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || bus->empty()) return false;
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, &error);
     if (error) g_error_free(error);

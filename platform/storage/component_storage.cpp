@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "core/environment.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/ini_file.h"
@@ -101,10 +102,9 @@ core::Variant DecodeStored(StringView text) {
 }
 
 String ConfigRoot() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return core::U16(xdg);
-  const char* home = std::getenv("HOME");
-  return core::U16(home ? home : "") + u"/.config";
+  const std::optional<std::string> xdg = core::EnvironmentVariable("XDG_CONFIG_HOME");
+  if (xdg && xdg->starts_with('/')) return core::U16(*xdg);
+  return core::U16(core::EnvironmentVariable("HOME").value_or("")) + u"/.config";
 }
 
 String JoinPath(StringView parent, StringView name) {

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/environment.h"
+
 extern char** environ;
 
 namespace qv::test {
@@ -46,14 +48,31 @@ std::string FindOptionalProgram(const std::string& name) {
 }
 
 std::vector<char*> EnvironmentWith(std::vector<std::string>& entries) {
+  // The variables a test put in place (core::OverrideEnvironmentVariable) come first; a
+  // variable they unset is left out.
+  std::vector<std::string> unset;
+  std::vector<std::string> given;
+  for (auto& [name, value] : core::EnvironmentOverrides()) {
+    if (value)
+      given.push_back(name + "=" + *value);
+    else
+      unset.push_back(name + "=");
+  }
+  for (const std::string& e : entries) {
+    const std::string_view name(e.data(), e.find('=') + 1);
+    std::erase_if(given, [&](const std::string& g) { return g.starts_with(name); });
+  }
+  entries.insert(entries.begin(), given.begin(), given.end());
   std::vector<char*> environment;
   for (char** e = environ; *e; ++e) {
     const std::string_view entry(*e);
-    const auto replaces = [&](const std::string& a) {
+    const auto named = [&](const std::string& a) {
       const size_t name = a.find('=') + 1;
       return entry.substr(0, std::min(entry.size(), name)) == std::string_view(a).substr(0, name);
     };
-    if (std::none_of(entries.begin(), entries.end(), replaces)) environment.push_back(*e);
+    if (std::none_of(entries.begin(), entries.end(), named) &&
+        std::none_of(unset.begin(), unset.end(), named))
+      environment.push_back(*e);
   }
   for (std::string& a : entries) environment.push_back(a.data());
   environment.push_back(nullptr);

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "core/environment.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -35,6 +38,43 @@ TEST(RunProgram, TheGivenVariablesReplaceTheInheritedOnes) {
     EXPECT_EQ(qv::test::RunProgram({"sh", "-c", c.script}, output, options), 0) << output;
     EXPECT_EQ(output, c.expected) << c.entry;
   }
+}
+
+// A test's variable reaches the suite's own code and the programs the test starts, and
+// leaves the process's environment alone; it is restored, also where scopes nest.
+TEST(ScopedEnv, GivesTheCodeAndTheProgramsStartedTheValueButNotTheProcess) {
+  const auto child = [](const char* script) {
+    std::string output;
+    EXPECT_EQ(qv::test::RunProgram({"sh", "-c", script}, output), 0) << output;
+    return output;
+  };
+  const char* home = std::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  {
+    const qv::test::ScopedEnv probe("QV_SCOPED_ENV_PROBE", "outer");
+    EXPECT_EQ(qv::core::EnvironmentVariable("QV_SCOPED_ENV_PROBE"), "outer");
+    EXPECT_EQ(std::getenv("QV_SCOPED_ENV_PROBE"), nullptr);
+    {
+      const qv::test::ScopedEnv inner("QV_SCOPED_ENV_PROBE", "inner");
+      const qv::test::ScopedEnv noHome("HOME", nullptr);
+      EXPECT_EQ(qv::core::EnvironmentVariable("QV_SCOPED_ENV_PROBE"), "inner");
+      EXPECT_EQ(qv::core::EnvironmentVariable("HOME"), std::nullopt);
+      EXPECT_STREQ(std::getenv("HOME"), home);
+      EXPECT_EQ(child("printf '%s %s' \"$QV_SCOPED_ENV_PROBE\" \"${HOME-unset}\""), "inner unset");
+      // A variable given to the program itself wins.
+      qv::test::ProgramOptions options;
+      options.Environment = {"QV_SCOPED_ENV_PROBE=given"};
+      std::string output;
+      EXPECT_EQ(
+          qv::test::RunProgram({"sh", "-c", "printf %s \"$QV_SCOPED_ENV_PROBE\""}, output, options),
+          0);
+      EXPECT_EQ(output, "given");
+    }
+    EXPECT_EQ(qv::core::EnvironmentVariable("QV_SCOPED_ENV_PROBE"), "outer");
+    EXPECT_EQ(qv::core::EnvironmentVariable("HOME"), home);
+  }
+  EXPECT_EQ(qv::core::EnvironmentVariable("QV_SCOPED_ENV_PROBE"), std::nullopt);
+  EXPECT_EQ(child("printf '%s' \"${QV_SCOPED_ENV_PROBE-unset}\""), "unset");
 }
 
 // True once the process has ended (gone, or a zombie waiting for its parent).

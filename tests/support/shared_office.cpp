@@ -26,6 +26,11 @@ void ShareOfficeStarts(char** argv, bool offscreen) {
   // The variables the program and its children need, added to the inherited environment.
   std::vector<std::string> added;
   if (offscreen && !std::getenv("QT_QPA_PLATFORM")) added.push_back("QT_QPA_PLATFORM=offscreen");
+  // The tests' servers listen on the loopback: no proxy between them and their clients.
+  const char* noProxy = std::getenv("no_proxy");
+  const std::string direct = noProxy && *noProxy ? noProxy : "";
+  if (direct.find("127.0.0.1") == std::string::npos)
+    added.push_back("no_proxy=" + (direct.empty() ? "" : direct + ",") + "127.0.0.1,localhost");
   const char* shim = std::getenv("QV_TEST_OFFICE");
   const char* path = std::getenv("PATH");
   const char* owner = std::getenv("QV_TEST_OFFICE_OWNER");

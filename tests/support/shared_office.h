@@ -11,7 +11,8 @@ namespace qv::test {
 // The test mains call ShareOfficeStarts first, before anything else, and StopSharedOffices
 // after the tests, which ends the offices; an office also ends by itself when its program
 // does. ShareOfficeStarts starts the program again with the environment it needs (the
-// office's variables, and Qt's offscreen platform when `offscreen` and none is chosen).
+// office's variables, no proxy for the loopback the tests' servers listen on, and Qt's
+// offscreen platform when `offscreen` and none is chosen).
 void ShareOfficeStarts(char** argv, bool offscreen);
 void StopSharedOffices();
 

@@ -1,4 +1,4 @@
-// Temporary folders and environment overrides for tests.
+// Temporary folders and environment variables for tests.
 #include "tests/support/temp_dir.h"
 
 #include <cstdlib>
@@ -40,21 +40,13 @@ std::string ReadFile(const core::String& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
-  const char* old = std::getenv(name);
-  hadOld_ = old != nullptr;
-  if (old) old_ = old;
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-}
+ScopedEnv::ScopedEnv(const char* name, const char* value)
+    : name_(name),
+      previous_(core::OverrideEnvironmentVariable(
+          name_, value ? std::optional<std::string>(value) : std::nullopt)) {}
 
 ScopedEnv::~ScopedEnv() {
-  if (hadOld_)
-    setenv(name_.c_str(), old_.c_str(), 1);
-  else
-    unsetenv(name_.c_str());
+  core::RestoreEnvironmentVariable(name_, std::move(previous_));
 }
 
 }  // namespace qv::test

@@ -1,6 +1,9 @@
 // A temporary folder for one test, removed with everything in it at the end.
 #pragma once
 
+#include <string>
+
+#include "core/environment.h"
 #include "core/strings.h"
 
 namespace qv::test {
@@ -31,16 +34,21 @@ std::string ReadFile(const core::String& path);
 // build folder, wherever the program was started from. The test mains call it.
 void EnterProgramFolder();
 
-// Sets an environment variable for the lifetime of the object, then restores it.
+// Gives an environment variable a value (null: unset) for the lifetime of the object, then
+// restores it: for the suite's own code (core::EnvironmentVariable) and the programs the
+// test starts (RunProgram), not for the libraries, as the process's own environment stays
+// as it is (changing it would race with the threads that read it). What a library reads is
+// set before the program starts (the test mains, a test's ENV).
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value);
   ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
   std::string name_;
-  std::string old_;
-  bool hadOld_;
+  core::EnvironmentOverride previous_;
 };
 
 }  // namespace qv::test

@@ -476,7 +476,7 @@ TEST_F(WebBrowserTest, ARendererCrashAsksAndYesShowsThePageAgain) {
 }
 
 TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
-  const String shot = dir.File(u"home/shot.png");
+  const String shot = dir.File(u"shot.png");
   Start();
   Type(Url("/one"));
   ASSERT_TRUE(WaitForTitle(u"One"));

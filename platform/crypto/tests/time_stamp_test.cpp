@@ -58,7 +58,6 @@ TEST(TimeStampTest, QueriesAndTheAttributeOfMalformedInput) {
 TEST(TimeStampTest, AnAuthoritysTokenStampsTheSignatureAndOpensslVerifiesBoth) {
   test::TestTimeStampAuthority authority;
   if (!authority.Available()) QV_PEER_MISSING() << "the openssl tool is not installed";
-  test::ScopedEnv noProxy("no_proxy", "127.0.0.1");
   const auto cert = X509Certificate::FromPkcs12(test::MakeTestPkcs12("", "Signer"), u"");
   const std::vector<uint8_t> content = {'r', 'e', 'p', 'o', 'r', 't'};
   const std::vector<uint8_t> cms = SignCms(*cert, content, "2.16.840.1.101.3.4.2.1", true, false);

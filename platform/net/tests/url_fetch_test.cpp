@@ -6,7 +6,6 @@
 #include <chrono>
 
 #include "tests/support/http_test_server.h"
-#include "tests/support/temp_dir.h"
 
 namespace qv::platform::net {
 namespace {
@@ -48,7 +47,6 @@ void Route(const HttpTestServer::Request& req, HttpTestServer::Connection& c) {
 
 class UrlFetch : public ::testing::Test {
  protected:
-  test::ScopedEnv noProxy_{"no_proxy", "127.0.0.1"};
   HttpTestServer server_{Route};
 };
 

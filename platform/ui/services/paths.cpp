@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "core/environment.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/text_file.h"
@@ -14,16 +16,16 @@
 namespace qv::platform::ui {
 
 core::String HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return core::ExcludeTrailingPathDelimiter(core::U16(home));
+  const std::optional<std::string> home = core::EnvironmentVariable("HOME");
+  if (home && home->starts_with('/')) return core::ExcludeTrailingPathDelimiter(core::U16(*home));
   if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
     return core::ExcludeTrailingPathDelimiter(core::U16(pw->pw_dir));
   return u"/";
 }
 
 core::String RoamingAppDataFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return core::ExcludeTrailingPathDelimiter(core::U16(xdg));
+  const std::optional<std::string> xdg = core::EnvironmentVariable("XDG_CONFIG_HOME");
+  if (xdg && xdg->starts_with('/')) return core::ExcludeTrailingPathDelimiter(core::U16(*xdg));
   return HomeFolder() + u"/.config";
 }
 

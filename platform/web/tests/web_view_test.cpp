@@ -34,7 +34,6 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
 class WebViewTest : public ::testing::Test {
  protected:
   qv::test::TempDir dir;
-  qv::test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
   std::mutex mutex;
   std::vector<std::string> served;
   HttpTestServer server{

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "pdf/writers/imagepdf/canvas.h"
@@ -239,8 +240,8 @@ TEST(PdfDocumentTest, FontTableIsSortedAndSearchedWithoutCase) {
 
 TEST(PdfDocumentTest, DatesAreWrittenInUtc) {
   {
-    qv::test::ScopedEnv tz("TZ", "CET-1");
-    tzset();
+    // The program runs with TZ=CET-1 (its test entry's ENV), set before it starts.
+    ASSERT_STREQ(std::getenv("TZ"), "CET-1");
     // 2024-03-05 14:30:15 local (UTC+1) is 13:30:15 UTC.
     const double local = 45356 + (14 * 3600 + 30 * 60 + 15) / 86400.0;
     EXPECT_EQ(DateTimeToPdfDate(local), "D:20240305133015Z");
@@ -253,7 +254,6 @@ TEST(PdfDocumentTest, DatesAreWrittenInUtc) {
     doc.Info().SetTitle(u"Scan \u03a9");
     EXPECT_EQ(doc.Info().Title(), u"Scan \u03a9");
   }
-  tzset();
 }
 
 }  // namespace

@@ -163,7 +163,6 @@ TEST_F(SignedReport, EmptyFieldsPlaceholdersAndFailures) {
     ASSERT_EQ(GetUniqueCertificate(lookup, storeCert, store), SignatureSatus::ssOK);
     PDFSignatureData data;
     data.Name = u"Stamped";
-    test::ScopedEnv noProxy("no_proxy", "127.0.0.1");
     // Port 1 of the loopback refuses at once.
     SetSignatureData(SignatureFormat::sfCADES_T, SigningMethod::simCryptoAPI,
                      u"http://127.0.0.1:1/tsa", data.SD, false, true);

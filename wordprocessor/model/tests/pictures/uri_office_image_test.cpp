@@ -80,7 +80,6 @@ class UriOfficeImageTest : public ::testing::Test {
                                             timeout);
   }
 
-  qv::test::ScopedEnv noProxy{"no_proxy", "127.0.0.1"};
   HttpTestServer server{RoutePictures};
   qv::test::TempDir dir;
   ImageCache cache;

@@ -132,7 +132,6 @@ void RouteServices(const HttpTestServer::Request& req, HttpTestServer::Connectio
 
 class WebProviderTest : public ::testing::Test {
  protected:
-  qv::test::ScopedEnv noProxy_{"no_proxy", "127.0.0.1"};
   HttpTestServer server_{RouteServices};
   UriStreamService service_;
   String Url(const char* path) { return core::U16(server_.Url(path)); }
