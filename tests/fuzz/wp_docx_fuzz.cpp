@@ -4,7 +4,8 @@
 // its root renamed), and the styles, numbering, footnotes and settings parts (beside two
 // pictures), so that the mutations reach the element destinations rather than the archive's
 // checksums. Whatever
-// the bytes, the load ends with a document, inside no set-content bracket.
+// the bytes, the load ends with a document, inside no set-content bracket, and so does the
+// read of the same file's start.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "core/stream.h"
 #include "platform/storage/zip_archive.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -106,6 +108,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (model->IsSetContentMode() || model->MainPart()->Paragraphs().Count() < 1) {
     std::fprintf(stderr, "the load left no document\n");
+    std::abort();
+  }
+  // The start of the same file as a long document shows it: cut after its first blocks and
+  // read, or refused for the whole read; either way a document is left.
+  static std::unique_ptr<wp::DocumentModel> start = wp::DocumentModel::CreateNew();
+  qv::core::MemoryStream again(bytes);
+  start->EncryptionProperties().SetPassword(u"password");
+  wp::ImportOpenXmlBodyStart(*start, again, 2, 0, u"fuzz.docx");
+  if (start->IsSetContentMode() || start->MainPart()->Paragraphs().Count() < 1) {
+    std::fprintf(stderr, "the start left no document\n");
     std::abort();
   }
   return 0;
