@@ -313,7 +313,7 @@ void SpreadSheetFormulaController::VisitTokens(
       }
     }
     if (!changed) continue;
-    formula->SetSourceText(formula->AsText());
+    formula->PrintSourceText();
     if (auto* cellFormula = dynamic_cast<SpreadSheetFormula*>(formula))
       if (SpreadSheetCell* cell = cellFormula->Cell()) cell->DropDisplayValue();
   }

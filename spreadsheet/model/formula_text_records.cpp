@@ -50,8 +50,10 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
   const bool moved = !parser.R1C1Reference() && (rowDelta != 0 || columnDelta != 0);
   if (!parser.R1C1Reference()) formula->OffsetReferences(rowDelta, columnDelta);
   formula->SetIsArrayFormula(IsArray);
-  // A formula neither moved nor made an array has the text its cell took it with.
-  if (moved || IsArray) formula->SetSourceText(formula->AsText());
+  // A formula neither moved nor made an array has the text its cell took it with; one that
+  // moved or became an array prints its tokens as they stand, also after later reference
+  // updates (a copy of the print made here would go stale when rows are inserted).
+  if (moved || IsArray) formula->PrintSourceText();
   SpreadSheetTableView* view = Cell->View();
   if (IsArray) view->AddArrayFormula(formula, Reference);
   if (IsShared) {

@@ -222,6 +222,19 @@ TEST_F(ClipboardCopyPasteTest, FormulasMergesLinksAndArraysTravelInTheBinaryBloc
   EXPECT_EQ(sheet->GetCell(0, 7)->GetAsFormula()->ArrayFormulaArea(), (Area{7, 0, 7, 1}));
 }
 
+TEST_F(ClipboardCopyPasteTest, APastedFormulaTypedAgainAfterItsReferencesMovedTakesTheTypedText) {
+  sheet->CreateCell(0, 1)->SetText(u"=A5+A6");
+  Copy(u"B1");
+  Select(u"C1");
+  sheet->PasteFromClipboard();
+  ASSERT_EQ(sheet->GetCell(0, 2)->GetAsFormula()->AsText(), u"=B5+B6");
+  sheet->InsertRows(2, 1);
+  ASSERT_EQ(sheet->GetCell(0, 2)->GetAsFormula()->AsText(), u"=B6+B7");
+  // The text the paste gave it now means other cells: it is taken, not passed over.
+  sheet->CreateCell(0, 2)->SetText(u"=B5+B6");
+  EXPECT_EQ(sheet->GetCell(0, 2)->GetAsFormula()->AsText(), u"=B5+B6");
+}
+
 TEST_F(ClipboardCopyPasteTest, PastesThatBreakTheSizeRulesAreRefusedBeforeAnythingChanges) {
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 2; ++c) sheet->CreateCell(r, c)->SetAsFloat(r * 2 + c);
