@@ -38,8 +38,12 @@ void AdviseHugePages(void* data, size_t size) {
 #endif
 }
 
+String ZipMessage(const String& message) {
+  return u"Invalid ZIP archive: " + message;
+}
+
 [[noreturn]] void ThrowZip(const String& message) {
-  throw ZipArchiveError(u"Invalid ZIP archive: " + message);
+  throw ZipArchiveError(ZipMessage(message));
 }
 
 void ZipPut16(std::vector<uint8_t>& out, uint32_t v) {
@@ -211,6 +215,21 @@ int32_t ZipArchiveReader::Find(StringView name) const {
   return -1;
 }
 
+bool ZipArchiveReader::WithinBounds(const ZipEntryInfo& entry) const {
+  return (entry.Size <= limits_.RatioFloor ||
+          entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio) &&
+         entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
+}
+
+void ZipArchiveReader::CheckBounds(const ZipEntryInfo& entry) const {
+  if (entry.Size > limits_.RatioFloor &&
+      entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) > limits_.MaxRatio)
+    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
+  if (entry.Size > limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
+    ThrowZip(u"the entries are larger than " +
+             core::IntToStr(static_cast<int64_t>(limits_.MaxTotalSize)) + u" bytes together");
+}
+
 // Inflates the entry within the bounds: `buffer(want)` gives room for up to `want` more
 // bytes, `commit(data, read)` takes the bytes read into it.
 template <typename Buffer, typename Commit>
@@ -218,12 +237,7 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
   if (index < 0 || static_cast<size_t>(index) >= entries_.size())
     throw core::ArgumentOutOfRangeException(u"index");
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
-  if (entry.Size > limits_.RatioFloor &&
-      entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) > limits_.MaxRatio)
-    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
-  if (entry.Size > limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
-    ThrowZip(u"the entries are larger than " +
-             core::IntToStr(static_cast<int64_t>(limits_.MaxTotalSize)) + u" bytes together");
+  CheckBounds(entry);
   zip_file_t* file = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
   if (!file)
     ThrowZip(u"entry \"" + entry.Name + u"\" cannot be opened: " +
@@ -261,65 +275,24 @@ void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
       });
 }
 
+// The entry read to its end through OpenEntry, so that whole and piecewise reads of a damaged
+// entry give the same bytes and the same damage.
 std::vector<uint8_t> ZipArchiveReader::ExtractTolerant(int32_t index, String& damage) {
   damage.clear();
-  if (index < 0 || static_cast<size_t>(index) >= entries_.size())
-    throw core::ArgumentOutOfRangeException(u"index");
-  const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
-  // An entry past the bounds by its declared sizes is refused as Extract refuses it.
-  const bool withinBounds =
-      (entry.Size <= limits_.RatioFloor ||
-       entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio) &&
-      entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
-  if (!withinBounds) return Extract(index);
-  try {
-    return Extract(index);
-  } catch (const ZipArchiveError& e) {
-    damage = e.Message();
-  }
-  // The stored bytes as they stand, inflated here as far as they go.
-  zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-      !(stat.valid & ZIP_STAT_COMP_METHOD) ||
-      (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) ||
-      ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
-    ThrowZip(damage);
-  zip_file_t* file =
-      zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), ZIP_FL_COMPRESSED);
-  if (!file) ThrowZip(damage);
-  std::vector<uint8_t> raw;
-  uint8_t chunk[kZipChunk];
-  // The stored bytes lie inside the archive: its size bounds them.
-  for (zip_int64_t read;
-       (read = zip_fread(file, chunk, sizeof chunk)) > 0 && raw.size() <= impl_->Data.size();)
-    raw.insert(raw.end(), chunk, chunk + read);
-  zip_fclose(file);
-  const uint64_t room = limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize);
-  const uint64_t limit = std::min<uint64_t>(
-      room,
-      std::max<uint64_t>(limits_.RatioFloor, static_cast<uint64_t>(raw.size()) * limits_.MaxRatio));
+  std::unique_ptr<ZipEntryReader> entry = OpenEntry(index, true);
   std::vector<uint8_t> out;
-  if (stat.comp_method == ZIP_CM_STORE) {
-    out = std::move(raw);
-  } else {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) ThrowZip(damage);
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(std::min<size_t>(raw.size(), UINT32_MAX));
-    int status = Z_OK;
-    while (status == Z_OK && out.size() <= limit) {
-      z.next_out = chunk;
-      z.avail_out = sizeof chunk;
-      status = inflate(&z, Z_NO_FLUSH);
-      out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
-      if (z.avail_out == sizeof chunk && status == Z_OK) break;  // nothing more comes out
-    }
-    inflateEnd(&z);
+  // The declared size, within the bounds OpenEntry checked, reserved as Extract reserves it.
+  out.reserve(static_cast<size_t>(entry->DeclaredSize()) + 1);
+  AdviseHugePages(out.data(), out.capacity());
+  size_t used = 0;
+  for (;;) {
+    out.resize(used + kZipChunk);
+    const size_t read = entry->Read(out.data() + used, kZipChunk);
+    if (read == 0) break;
+    used += read;
   }
-  if (out.size() > limit)
-    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
-  extracted_ += out.size();
+  out.resize(used);
+  damage = entry->Damage();
   return out;
 }
 
@@ -330,11 +303,7 @@ std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
   // neither as it grows nor after.
   if (index >= 0 && static_cast<size_t>(index) < entries_.size()) {
     const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
-    const bool withinRatio =
-        entry.Size <= limits_.RatioFloor ||
-        entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) <= limits_.MaxRatio;
-    if (withinRatio &&
-        entry.Size <= limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize)) {
+    if (WithinBounds(entry)) {
       out.reserve(static_cast<size_t>(entry.Size) + 1);
       AdviseHugePages(out.data(), out.capacity());
     }
@@ -358,9 +327,14 @@ struct ZipEntryReader::State {
   ZipArchiveReader* Owner = nullptr;
   int32_t Index = 0;
   bool Tolerant = false;
-  enum class Phase { Zip, Raw, Done } Phase = Phase::Zip;
+  enum class Phase { Zip, Raw, Done, Failed } Phase = Phase::Zip;
+  String Error;  // thrown by every read once Failed
   zip_file_t* File = nullptr;
   uint64_t Delivered = 0;  // bytes given to the caller
+  // What this entry adds to the owner's total: its declared size until it ends, then what
+  // it gave.
+  uint64_t Counted = 0;
+  bool Settled = false;
   // Over the stored bytes, after damage: what they inflate to, the bytes already
   // delivered passed over.
   std::vector<uint8_t> Raw;
@@ -372,8 +346,24 @@ struct ZipEntryReader::State {
   std::vector<uint8_t> Pending;  // produced, not yet delivered
   size_t PendingAt = 0;
   ~State() {
+    Close();
+    // An entry left before its end counts what it delivered.
+    if (!Settled) Count(Delivered);
+  }
+  void Close() {
     if (File) zip_fclose(File);
+    File = nullptr;
     if (Inflating) inflateEnd(&Z);
+    Inflating = false;
+  }
+  void Count(uint64_t bytes) {
+    Owner->extracted_ = Owner->extracted_ - Counted + bytes;
+    Counted = bytes;
+  }
+  // What is left of the owner's total for this entry, beside the other entries.
+  uint64_t Room() const {
+    const uint64_t others = Owner->extracted_ - Counted;
+    return Owner->limits_.MaxTotalSize - std::min(others, Owner->limits_.MaxTotalSize);
   }
   const ZipEntryInfo& Entry() const { return Owner->entries_[static_cast<size_t>(Index)]; }
 };
@@ -391,18 +381,14 @@ std::unique_ptr<ZipEntryReader> ZipArchiveReader::OpenEntry(int32_t index, bool 
     throw core::ArgumentOutOfRangeException(u"index");
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
   // The declared sizes past the bounds are refused at once, tolerant or not.
-  if (entry.Size > limits_.RatioFloor &&
-      entry.Size / std::max<uint64_t>(entry.CompressedSize, 1) > limits_.MaxRatio)
-    ThrowZip(u"entry \"" + entry.Name + u"\" is compressed more than a document can be");
-  if (entry.Size > limits_.MaxTotalSize - std::min(extracted_, limits_.MaxTotalSize))
-    ThrowZip(u"the entries are larger than " +
-             core::IntToStr(static_cast<int64_t>(limits_.MaxTotalSize)) + u" bytes together");
+  CheckBounds(entry);
   auto state = std::make_unique<ZipEntryReader::State>();
   state->Owner = this;
   state->Index = index;
   state->Tolerant = tolerant;
   std::unique_ptr<ZipEntryReader> reader(new ZipEntryReader(std::move(state)));
   ZipEntryReader::State& s = *reader->state_;
+  s.Count(entry.Size);
   s.File = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
   if (!s.File)
     reader->Fail(u"entry \"" + entry.Name + u"\" cannot be opened: " +
@@ -412,13 +398,20 @@ std::unique_ptr<ZipEntryReader> ZipArchiveReader::OpenEntry(int32_t index, bool 
 
 void ZipEntryReader::Fail(const String& message) {
   State& s = *state_;
-  if (s.File) {
-    zip_fclose(s.File);
-    s.File = nullptr;
-  }
-  if (!s.Tolerant) ThrowZip(message);
-  damage_ = u"Invalid ZIP archive: " + message;
+  s.Close();
+  if (!s.Tolerant) Refuse(ZipMessage(message));
+  damage_ = ZipMessage(message);
   StartRaw();
+}
+
+void ZipEntryReader::Refuse(const String& message) {
+  State& s = *state_;
+  s.Close();
+  s.Phase = State::Phase::Failed;
+  s.Error = message;
+  s.Count(s.Delivered);
+  s.Settled = true;
+  throw ZipArchiveError(message);
 }
 
 // The stored bytes taken as ExtractTolerant takes them.
@@ -432,31 +425,31 @@ void ZipEntryReader::StartRaw() {
       !(stat.valid & ZIP_STAT_COMP_METHOD) ||
       (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) ||
       ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
-    ThrowZip(damage_);
+    Refuse(damage_);
   zip_file_t* file = zip_fopen_index(owner.impl_->Archive, index, ZIP_FL_COMPRESSED);
-  if (!file) ThrowZip(damage_);
+  if (!file) Refuse(damage_);
   uint8_t chunk[kZipChunk];
   // The stored bytes lie inside the archive: its size bounds them.
   for (zip_int64_t read; (read = zip_fread(file, chunk, sizeof chunk)) > 0 &&
                          s.Raw.size() <= owner.impl_->Data.size();)
     s.Raw.insert(s.Raw.end(), chunk, chunk + read);
   zip_fclose(file);
-  const uint64_t room =
-      owner.limits_.MaxTotalSize - std::min(owner.extracted_, owner.limits_.MaxTotalSize);
   s.Limit = std::min<uint64_t>(
-      room, std::max<uint64_t>(owner.limits_.RatioFloor,
-                               static_cast<uint64_t>(s.Raw.size()) * owner.limits_.MaxRatio));
+      s.Room(), std::max<uint64_t>(owner.limits_.RatioFloor,
+                                   static_cast<uint64_t>(s.Raw.size()) * owner.limits_.MaxRatio));
   s.Phase = State::Phase::Raw;
   s.Stored = stat.comp_method == ZIP_CM_STORE;
   if (s.Stored) {
     if (s.Raw.size() > s.Limit)
-      ThrowZip(u"entry \"" + s.Entry().Name + u"\" is compressed more than a document can be");
+      Refuse(ZipMessage(u"entry \"" + s.Entry().Name +
+                        u"\" is compressed more than a document can be"));
     s.Produced = s.Raw.size();
+    if (s.Produced > s.Counted) s.Count(s.Produced);
     s.Pending = std::move(s.Raw);
     s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered, s.Pending.size()));
     return;
   }
-  if (inflateInit2(&s.Z, -MAX_WBITS) != Z_OK) ThrowZip(damage_);
+  if (inflateInit2(&s.Z, -MAX_WBITS) != Z_OK) Refuse(damage_);
   s.Inflating = true;
   s.Z.next_in = s.Raw.data();
   s.Z.avail_in = static_cast<uInt>(std::min<size_t>(s.Raw.size(), UINT32_MAX));
@@ -476,7 +469,9 @@ size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
     const uint64_t before = s.Produced;
     s.Produced += produced;
     if (s.Produced > s.Limit)
-      ThrowZip(u"entry \"" + s.Entry().Name + u"\" is compressed more than a document can be");
+      Refuse(ZipMessage(u"entry \"" + s.Entry().Name +
+                        u"\" is compressed more than a document can be"));
+    if (s.Produced > s.Counted) s.Count(s.Produced);
     if (s.Delivered > before)
       s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered - before, produced));
     // The end of the data, a fault in it, or nothing more coming out.
@@ -487,7 +482,8 @@ size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
   }
   const size_t n = std::min(count, s.Pending.size() - s.PendingAt);
   if (n == 0) {
-    s.Owner->extracted_ += s.Produced;
+    s.Count(s.Produced);
+    s.Settled = true;
     s.Phase = State::Phase::Done;
     return 0;
   }
@@ -502,6 +498,7 @@ size_t ZipEntryReader::Read(uint8_t* buffer, size_t count) {
   if (count == 0) return 0;
   if (s.Phase == State::Phase::Raw) return ReadRaw(buffer, count);
   if (s.Phase == State::Phase::Done) return 0;
+  if (s.Phase == State::Phase::Failed) throw ZipArchiveError(s.Error);
   const ZipEntryInfo& entry = s.Entry();
   // Never more than one byte past the declared size: that byte proves the size a lie.
   const uint64_t want = std::min<uint64_t>(count, entry.Size + 1 - s.Delivered);
@@ -515,9 +512,9 @@ size_t ZipEntryReader::Read(uint8_t* buffer, size_t count) {
       Fail(u"entry \"" + entry.Name + u"\" is shorter than declared");
       return ReadRaw(buffer, count);
     }
-    zip_fclose(s.File);
-    s.File = nullptr;
-    s.Owner->extracted_ += s.Delivered;
+    s.Close();
+    s.Count(s.Delivered);
+    s.Settled = true;
     s.Phase = State::Phase::Done;
     return 0;
   }

@@ -78,6 +78,10 @@ class ZipArchiveReader {
   friend class ZipEntryReader;
   ZipArchiveReader(std::span<const uint8_t> kept, ZipReaderLimits limits);
   void OpenArchive();
+  // The entry's declared sizes within the ratio and what is left of the total; CheckBounds
+  // throws what Extract throws when they are not.
+  bool WithinBounds(const ZipEntryInfo& entry) const;
+  void CheckBounds(const ZipEntryInfo& entry) const;
   template <typename Buffer, typename Commit>
   void Inflate(int32_t index, Buffer&& buffer, Commit&& commit);
 
@@ -89,8 +93,10 @@ class ZipArchiveReader {
 };
 
 // One entry of an archive read in pieces (see ZipArchiveReader::OpenEntry). A bound passed or,
-// without tolerance, damage throws ZipArchiveError from the read that meets it; a tolerant
-// read goes on with what the stored bytes inflate to, as ExtractTolerant takes them.
+// without tolerance, damage throws ZipArchiveError from the read that meets it, and again from
+// every later read; a tolerant read goes on with what the stored bytes inflate to. The
+// declared size counts toward the archive's total from the open on, so entries extracted
+// meanwhile see it; what the entry finally gave replaces it at the end.
 class ZipEntryReader {
  public:
   ~ZipEntryReader();
@@ -110,6 +116,8 @@ class ZipEntryReader {
   explicit ZipEntryReader(std::unique_ptr<State> state);
   // Failing over to the stored bytes (tolerant), or throwing.
   void Fail(const String& message);
+  // Ends the entry with this error, thrown now and by every later read.
+  [[noreturn]] void Refuse(const String& message);
   void StartRaw();
   size_t ReadRaw(uint8_t* buffer, size_t count);
   std::unique_ptr<State> state_;

@@ -208,6 +208,7 @@ struct ZipEntryOutcome {
   bool Threw = false;
   std::vector<uint8_t> Bytes;
   String Damage;
+  String Error;
   bool operator==(const ZipEntryOutcome&) const = default;
 };
 
@@ -215,22 +216,32 @@ ZipEntryOutcome ZipWhole(ZipArchiveReader& reader, bool tolerant) {
   ZipEntryOutcome outcome;
   try {
     outcome.Bytes = tolerant ? reader.ExtractTolerant(0, outcome.Damage) : reader.Extract(0);
-  } catch (const ZipArchiveError&) {
-    outcome = {true, {}, {}};
+  } catch (const ZipArchiveError& e) {
+    outcome = {true, {}, {}, e.Message()};
   }
   return outcome;
 }
 
+// A read after a refused one is refused again, with the same error.
 ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece) {
   ZipEntryOutcome outcome;
+  std::unique_ptr<ZipEntryReader> entry;
+  std::vector<uint8_t> buffer(piece);
   try {
-    std::unique_ptr<ZipEntryReader> entry = reader.OpenEntry(0, tolerant);
-    std::vector<uint8_t> buffer(piece);
+    entry = reader.OpenEntry(0, tolerant);
     for (size_t n; (n = entry->Read(buffer.data(), piece)) > 0;)
       outcome.Bytes.insert(outcome.Bytes.end(), buffer.begin(), buffer.begin() + n);
     outcome.Damage = entry->Damage();
-  } catch (const ZipArchiveError&) {
-    outcome = {true, {}, {}};
+  } catch (const ZipArchiveError& e) {
+    outcome = {true, {}, {}, e.Message()};
+    if (entry) {
+      try {
+        entry->Read(buffer.data(), piece);
+        ADD_FAILURE() << "a read after a refused read gave no error";
+      } catch (const ZipArchiveError& again) {
+        EXPECT_EQ(again.Message(), e.Message());
+      }
+    }
   }
   return outcome;
 }
@@ -238,14 +249,19 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
 TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
   const std::vector<uint8_t> data = ZipText(std::string(300000, 'q') + "end");
   const std::vector<uint8_t> good = WriteArchive({{u"entry", data}});
-  // The local and central headers' sizes, CRC or data changed.
-  const auto spoil = [&good](size_t local, size_t central, uint32_t value) {
-    std::vector<uint8_t> bytes = good;
+  core::MemoryStream storedOut;
+  ZipArchiveWriter storedWriter(storedOut);
+  storedWriter.AddStoredEntry(u"entry", data);
+  storedWriter.Close();
+  // The local and central headers' sizes, CRC, method or data changed.
+  const auto spoil = [&good](size_t local, size_t central, uint32_t value,
+                             const std::vector<uint8_t>* archive = nullptr, size_t width = 4) {
+    std::vector<uint8_t> bytes = archive ? *archive : good;
     for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
       uint32_t signature = 0;
       std::memcpy(&signature, &bytes[i], 4);
-      if (signature == 0x04034B50) std::memcpy(&bytes[i + local], &value, 4);
-      if (signature == 0x02014B50) std::memcpy(&bytes[i + central], &value, 4);
+      if (signature == 0x04034B50) std::memcpy(&bytes[i + local], &value, width);
+      if (signature == 0x02014B50) std::memcpy(&bytes[i + central], &value, width);
     }
     return bytes;
   };
@@ -266,6 +282,8 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
       {"size claimed far larger", spoil(22, 24, 900000), {}},
       {"wrong CRC-32", spoil(14, 16, 0x12345678), {}},
       {"damaged data", cutData, {}},
+      {"stored, wrong CRC-32", spoil(14, 16, 0x12345678, &storedOut.Data()), {}},
+      {"unknown method", spoil(8, 10, 98, nullptr, 2), {}},
       {"bomb", WriteArchive({{u"a", zeros}}), bombLimits},
   };
   for (const auto& c : cases)
@@ -276,10 +294,15 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
         ZipArchiveReader whole(c.archive, c.limits), pieces(c.archive, c.limits);
         const ZipEntryOutcome expected = ZipWhole(whole, tolerant);
         EXPECT_EQ(ZipInPieces(pieces, tolerant, piece), expected);
-        // Every spoilt entry is damage a tolerant read takes, or refused; a bomb is refused.
+        // Every spoilt entry is damage a tolerant read takes, or refused; a bomb and data no
+        // reader can inflate are refused.
         const std::string name = c.name;
-        EXPECT_EQ(expected.Threw, name == "bomb" || (!tolerant && name != "sound"));
-        EXPECT_EQ(expected.Damage.empty(), !tolerant || name == "sound" || name == "bomb");
+        const bool refused = name == "bomb" || name == "unknown method";
+        EXPECT_EQ(expected.Threw, refused || (!tolerant && name != "sound"));
+        EXPECT_EQ(expected.Damage.empty(), !tolerant || name == "sound" || refused);
+        const String prefix = u"Invalid ZIP archive: ";
+        for (const String& text : {expected.Error, expected.Damage})
+          EXPECT_EQ(text.find(prefix, 1), String::npos) << core::U8(text);
       }
   // Entries read in pieces count toward the budget of the archive's entries together.
   ZipReaderLimits budget;
@@ -288,6 +311,15 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
   ZipArchiveReader reader(WriteArchive({{u"a", zeros}, {u"b", zeros}}), budget);
   EXPECT_EQ(ZipInPieces(reader, false, 65536).Bytes, zeros);
   EXPECT_THROW(reader.OpenEntry(1, true), ZipArchiveError);
+  // An open entry's declared size counts while it is read; one left early counts what it gave.
+  ZipArchiveReader open(WriteArchive({{u"a", zeros}, {u"b", zeros}}), budget);
+  std::unique_ptr<ZipEntryReader> entry = open.OpenEntry(0, false);
+  std::vector<uint8_t> buffer(65536);
+  EXPECT_EQ(entry->Read(buffer.data(), buffer.size()), buffer.size());
+  EXPECT_THROW(open.Extract(1), ZipArchiveError);
+  EXPECT_THROW(open.OpenEntry(1, true), ZipArchiveError);
+  entry.reset();
+  EXPECT_EQ(open.Extract(1), zeros);
 }
 
 TEST(ZipArchive, AnArchiveInAMemoryStreamIsReadInPlace) {
