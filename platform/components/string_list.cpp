@@ -2,6 +2,7 @@
 #include "platform/components/string_list.h"
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "platform/components/filer.h"
@@ -343,6 +344,17 @@ void StringList::SetText(core::StringView text) {
       items_[0].Text.assign(text.data(), lineEnd);
       items_[0].Obj = nullptr;
       Changed();
+      EndUpdate();
+      return;
+    }
+  }
+  // A text read from this list's own lines (Line) would be freed by Clear: it is copied first.
+  const std::less<const char16_t*> before;
+  for (const Item& item : items_) {
+    const char16_t* line = item.Text.data();
+    if (!before(text.data(), line) && before(text.data(), line + item.Text.size() + 1)) {
+      const core::String copy(text);
+      SetText(copy);
       EndUpdate();
       return;
     }

@@ -1,6 +1,7 @@
 // Attribute-text codecs and typed attribute values.
 #include "platform/storage/xml_item_codecs.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "core/date_time.h"
@@ -68,6 +69,10 @@ int CurrentYear() {
 const XMLFormatSettingsRecord& XMLFormatSettings() {
   static const XMLFormatSettingsRecord settings;
   return settings;
+}
+
+bool XMLNeedsEscape(StringView text) {
+  return std::any_of(text.begin(), text.end(), IsEscapedChar);
 }
 
 String XMLEscape(StringView text) {

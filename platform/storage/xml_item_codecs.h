@@ -34,6 +34,8 @@ const XMLFormatSettingsRecord& XMLFormatSettings();
 // entity "&quot;" in the input becomes "&#34;". In texts of 32 characters or more a
 // character 0 becomes a blank instead.
 String XMLEscape(StringView text);
+// Whether XMLEscape changes the text: it holds a character that it encodes.
+bool XMLNeedsEscape(StringView text);
 
 // Decodes decimal character references (above U+FFFF as surrogate pairs) and the five
 // named entities; any other ampersand, and a "&#" without a closing ";", stays as it is.

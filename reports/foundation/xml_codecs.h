@@ -14,6 +14,7 @@ using platform::storage::XMLEscape;
 using platform::storage::XMLFloatToText;
 using platform::storage::XMLFormatSettings;
 using platform::storage::XMLFormatSettingsRecord;
+using platform::storage::XMLNeedsEscape;
 using platform::storage::XMLSameName;
 using platform::storage::XMLTextToBool;
 using platform::storage::XMLTextToDateTime;

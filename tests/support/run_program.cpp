@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <thread>
 
 #include "core/environment.h"
 
@@ -139,26 +140,43 @@ int RunProgram(const std::vector<std::string>& argv, std::string& output,
   }
   close(fds[0]);
   int status = 0;
+  // The output has ended: the program still has the rest of its time to exit, as one that
+  // closed or redirected its output may yet hang.
+  bool exited = false;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const pid_t waited = waitpid(pid, &status, WNOHANG);
+    if (waited == pid) {
+      exited = true;
+      break;
+    }
+    if (waited < 0 && errno != EINTR) return -1;
+    if (overran || std::chrono::steady_clock::now() >= deadline) {
+      overran = true;
+      break;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::milliseconds(50));
+  }
+  if (!overran) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   // Past the time: the program, or what it left behind holding the output (its group).
-  if (overran && waitpid(pid, &status, WNOHANG) == pid) {
-    kill(-pid, SIGKILL);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  if (overran) kill(-pid, SIGKILL);
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (overran) {
-    const std::string message = program + " did not finish within " +
-                                std::to_string(timeoutSeconds) +
-                                " s and was stopped with its process group";
-    output += "\n" + message + "\n";
-    if (ProgramOverrunHook)
-      ProgramOverrunHook(message);
-    else
-      std::fprintf(stderr, "%s\n", message.c_str());
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  kill(-pid, SIGKILL);
+  if (!exited)
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  // Output cut off by the time limit fails too, also when the program itself had exited.
+  const std::string limit = std::to_string(timeoutSeconds) + " s";
+  const std::string message =
+      exited
+          ? program + " exited, but what it left running still held its output after " + limit +
+                " and was stopped with its process group"
+          : program + " did not finish within " + limit + " and was stopped with its process group";
+  output += "\n" + message + "\n";
+  if (ProgramOverrunHook)
+    ProgramOverrunHook(message);
+  else
+    std::fprintf(stderr, "%s\n", message.c_str());
+  return -1;
 }
 
 }  // namespace qv::test

@@ -33,8 +33,9 @@ struct ProgramOptions {
 extern void (*ProgramOverrunHook)(const std::string& message);
 // Runs argv[0] (looked up on PATH, as FindProgram does) with the arguments, no shell involved; the
 // standard output and error in `output`. Returns the exit status, or -1 when it cannot run.
-// A program still running after its time is stopped with its process group (what it
-// started and left in it), and ProgramOverrunHook is told with a message naming it.
+// A program still running after its time, or whose output is still held open then by what
+// it left running, is stopped with its process group (what it started and left in it); it
+// answers -1 and ProgramOverrunHook is told with a message naming it.
 int RunProgram(const std::vector<std::string>& argv, std::string& output,
                const ProgramOptions& options = {});
 

@@ -110,4 +110,29 @@ TEST(RunProgram, AProgramPastItsTimeIsStoppedWithItsGroupAndFailsTheTest) {
   EXPECT_TRUE(ProcessEnded(background)) << "the program's background child still runs";
 }
 
+// Output that ends before the program does, and a program that exits while what it left
+// running still holds its output: both are held to the time and fail the test.
+TEST(RunProgram, TheTimeCoversTheExitAndOutputHeldOpenPastIt) {
+  struct Case {
+    const char* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"exec >/dev/null 2>&1; sleep 60", "sh did not finish within 1 s"},
+      {"sleep 60 & echo started; exit 0", "sh exited, but what it left running still held"},
+  };
+  for (const Case& c : cases) {
+    std::string output;
+    qv::test::ProgramOptions options;
+    options.TimeoutSeconds = 1;
+    int status = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NONFATAL_FAILURE(status = qv::test::RunProgram({"sh", "-c", c.script}, output, options),
+                            c.message);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << c.script;
+    EXPECT_EQ(status, -1) << c.script;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+}
+
 }  // namespace

@@ -351,6 +351,39 @@ TEST(StringList, TextSetOverOneLineReadsAsOverNone) {
   }
 }
 
+// Text taken from the list's own lines (Line, or part of one) is set as a copy of it would
+// be, though setting the text frees those lines.
+TEST(StringList, TextSetFromItsOwnLineReadsAsFromACopy) {
+  struct Case {
+    std::vector<const char16_t*> lines;
+    int32_t line;
+    size_t from;
+    bool sorted;
+  };
+  const Case cases[] = {
+      {{u"first line of two", u"second"}, 0, 0, false},
+      {{u"first", u"second line of three", u"third"}, 1, 0, false},
+      {{u"a", u"a line that breaks\r\nin two\nand three"}, 1, 0, false},
+      {{u"a", u"the tail of this line"}, 1, 4, false},
+      {{u"b second", u"a first\r\nc third"}, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    const auto fill = [&c](StringList& list) {
+      for (const char16_t* line : c.lines) list.Add(line);
+      list.SetSorted(c.sorted);
+    };
+    StringList expected;
+    fill(expected);
+    const core::String copy(core::StringView(expected.Line(c.line)).substr(c.from));
+    expected.SetText(copy);
+    StringList list;
+    fill(list);
+    list.SetText(core::StringView(list.Line(c.line)).substr(c.from));
+    EXPECT_EQ(list.Text(), expected.Text()) << core::U8(copy);
+    EXPECT_EQ(list.Count(), expected.Count()) << core::U8(copy);
+  }
+}
+
 TEST(StringList, NamesAndValuesAndOwnedObjects) {
   StringList list(true);
   list.Add(u"Left=10");

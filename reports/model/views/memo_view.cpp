@@ -709,16 +709,13 @@ String CustomMemoView::DiffText() {
   }
   const String& value = memo_.Count() == 1 ? memo_.Line(0) : joined;
   // Most texts need no character references: they go as they are, without an escaped copy.
-  const bool plain = std::none_of(value.begin(), value.end(), [](char16_t c) {
-    return c == 0 || c == u'\n' || c == u'\r' || c == u'"' || c == u'&' || c == u'\'' ||
-           c == u'<' || c == u'>';
-  });
   String out;
-  out.reserve(value.size() + 5);
-  if (plain)
+  if (!foundation::XMLNeedsEscape(value)) {
+    out.reserve(value.size() + 5);
     AppendDiff(out, u"u", value);
-  else
+  } else {
     AppendDiff(out, u"u", foundation::XMLEscape(value));
+  }
   return out;
 }
 
