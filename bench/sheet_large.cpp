@@ -26,6 +26,7 @@
 #include "core/strings.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "tests/support/run_program.h"
@@ -117,8 +118,17 @@ std::string LargeFile(const std::string& extension) {
     } else {
       sheet::RegisterSpreadSheetFormats();
       auto book = LargeBook(rows);
-      for (const char* target : {"xlsx", "ods", "xls"})
-        book->SaveToFile(qv::core::U16((dir / (std::string("large.") + target)).string()));
+      for (const char* target : {"xlsx", "ods", "xls"}) {
+        const std::string file = (dir / (std::string("large.") + target)).string();
+        std::filesystem::remove(file);
+        // Only the formats we write: without LibreOffice there is no ODS file to read, and
+        // that benchmark says so instead of ending the program.
+        const sheet::SpreadSheetCustomFormat* format = nullptr;
+        if (!sheet::SpreadSheetFormatsRepository::Instance().Find(qv::core::U16(file), format) ||
+            !format->HasWriter())
+          continue;
+        book->SaveToFile(qv::core::U16(file));
+      }
     }
   }
   const std::filesystem::path file = dir / ("large." + extension);
@@ -174,7 +184,11 @@ std::string SelfPath() {
 void BM_LargeToCsv(benchmark::State& state) {
   const std::string extension = kLargeFormats[state.range(0)];
   const std::string file = LargeFile(extension);
-  if (file.empty()) return state.SkipWithError("the workbook was not made");
+  if (file.empty())
+    return state.SkipWithError(MadeByLibreOffice()
+                                   ? "the workbook was not made"
+                                   : "not made: we write no such file (QV_BENCH_PEERS=1 has "
+                                     "LibreOffice make it)");
   state.SetLabel(extension + (MadeByLibreOffice() ? ", LibreOffice's file" : ", our file"));
   const std::string out = (LargeFolder() / "out" / ("ours-" + extension + ".csv")).string();
   for (auto _ : state) {

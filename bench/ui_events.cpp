@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/bench_main.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/qt_bridge.h"
@@ -42,17 +43,40 @@ struct NestedWindow {
   }
 };
 
-// The application object first, so that it outlives the window.
-NestedWindow& Shared() {
-  static int argc = 1;
-  static char name[] = "ui_events";
-  static char* argv[] = {name, nullptr};
-  static const bool offscreen = setenv("QT_QPA_PLATFORM", "offscreen", 0) == 0;
-  static ui::Application app(argc, argv);
-  static NestedWindow window;
-  (void)offscreen;
-  return window;
+// The application and its window, made at first use and destroyed after the benchmarks, the
+// window first: left to the exit handlers, the application would outlive the toolkit's own
+// statics and crash in its destructor.
+struct SharedState {
+  std::unique_ptr<ui::Application> App;
+  std::unique_ptr<NestedWindow> Window;
+};
+SharedState& State() {
+  static SharedState state;
+  return state;
 }
+
+NestedWindow& Shared() {
+  SharedState& state = State();
+  if (!state.Window) {
+    static int argc = 1;
+    static char name[] = "ui_events";
+    static char* argv[] = {name, nullptr};
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    state.App = std::make_unique<ui::Application>(argc, argv);
+    state.Window = std::make_unique<NestedWindow>();
+  }
+  return *state.Window;
+}
+
+[[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
+    .Setup = nullptr,
+    .Teardown =
+        [] {
+          State().Window.reset();
+          State().App.reset();
+        },
+});
 
 void SendUserEvents(QObject* receiver) {
   for (int i = 0; i < 1000; ++i) {
