@@ -115,6 +115,12 @@ FinalSection FindFinalSection(std::string_view bytes, size_t bodyEnd, const std:
            tag[nameEnd] != '>' && tag[nameEnd] != '/')
       ++nameEnd;
     const std::string_view name = tag.substr(nameStart, nameEnd - nameStart);
+    // An end tag holds only blanks after its name: anything else is the end of a comment
+    // or other markup whose start lies further back ("<!-- </w:p> -->").
+    if (closing) {
+      for (size_t i = nameEnd; i + 1 < tag.size(); ++i)
+        if (!IsBlank(static_cast<uint8_t>(tag[i]))) return {};
+    }
     // Another prefix may still name this vocabulary.
     if (!name.starts_with(prefix)) return {};
     const std::string_view local = name.substr(prefix.size());

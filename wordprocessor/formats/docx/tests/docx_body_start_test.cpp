@@ -103,6 +103,10 @@ TEST_F(DocxBodyStartFixture, TheBodyIsCutBetweenBlocksAndKeepsItsFinalSection) {
       // The end does not show where the final section starts: no start without it.
       {"a comment after the final section", Document(Paragraphs(3) + section + "<!-- x -->"), 1,
        "none"},
+      {"a comment ending in an end tag after the final section",
+       Document(Paragraphs(3) + section + "<!-- </w:p> -->"), 1, "none"},
+      {"a comment ending in an end tag with blanks",
+       Document(Paragraphs(3) + section + "<!-- </w:p >-->"), 1, "none"},
       {"a section under another prefix",
        Document(Paragraphs(3) +
                 "<x:sectPr xmlns:x=\"http://schemas.openxmlformats.org/wordprocessingml/2006/"
