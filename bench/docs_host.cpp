@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -364,22 +365,38 @@ BENCHMARK(BM_GalleriesLoadIn200Styles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrose
 
 // The long DOCX read into a document of a server of its own, without a window: the import
 // alone, which comes before the first page.
-void BM_ImportTheLongDocx(benchmark::State& state) {
-  const std::string docx = LongDocx();
+// Each round's read into a server of its own, made and counted and freed outside the time:
+// `read` is timed; one that declines ends the benchmark with `declined`. Sets the paragraphs
+// of the last round as its counter.
+void TimeReadsIntoNewServers(
+    benchmark::State& state, const char* declined,
+    const std::function<bool(const std::shared_ptr<wp::InternalRichTextDocumentServer>&)>& read) {
   int32_t paragraphs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::shared_ptr<wp::InternalRichTextDocumentServer> server =
         wp::InternalRichTextDocumentServer::Create();
     state.ResumeTiming();
-    server->InnerServer()->LoadDocument(core::U16(docx), wp::RichTextDocumentFormat::OpenXml);
+    const bool done = read(server);
     state.PauseTiming();
     paragraphs =
         static_cast<wp::PieceTable*>(server->GetDocumentModel()->MainPart())->Paragraphs().Count();
     server.reset();
     state.ResumeTiming();
+    if (!done) {
+      state.SkipWithError(declined);
+      break;
+    }
   }
   state.counters["paragraphs"] = paragraphs;
+}
+
+void BM_ImportTheLongDocx(benchmark::State& state) {
+  const core::String path = core::U16(LongDocx());
+  TimeReadsIntoNewServers(state, "", [&](const auto& server) {
+    server->InnerServer()->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
+    return true;
+  });
 }
 BENCHMARK(BM_ImportTheLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -387,29 +404,23 @@ BENCHMARK(BM_ImportTheLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 // a long file; with Arg 1 the start's inflated main part is held for the whole read, with
 // Arg 0 the whole read inflates it again.
 void BM_StartThenWholeReadOfTheLongDocx(benchmark::State& state) {
-  const std::string docx = LongDocx();
-  const core::String path = core::U16(docx);
-  int32_t paragraphs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::shared_ptr<wp::InternalRichTextDocumentServer> server =
-        wp::InternalRichTextDocumentServer::Create();
-    state.ResumeTiming();
-    std::shared_ptr<wp::DocxStartPart> kept;
-    {
-      core::MemoryStream stream(core::ReadFileBytes(path));
-      wp::ImportOpenXmlBodyStart(*server->GetDocumentModel(), stream, kDocsDocumentStartBlocks,
-                                 kDocsDocumentStartBytes, path, state.range(0) ? &kept : nullptr);
-    }
-    server->InnerServer()->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
-    kept.reset();
-    state.PauseTiming();
-    paragraphs =
-        static_cast<wp::PieceTable*>(server->GetDocumentModel()->MainPart())->Paragraphs().Count();
-    server.reset();
-    state.ResumeTiming();
-  }
-  state.counters["paragraphs"] = paragraphs;
+  const core::String path = core::U16(LongDocx());
+  const bool keep = state.range(0) != 0;
+  TimeReadsIntoNewServers(
+      state, "the start was not read, or kept no part", [&](const auto& server) {
+        std::shared_ptr<wp::DocxStartPart> kept;
+        bool started = false;
+        {
+          // No least size: a short run's document is smaller than the window's, and the start
+          // must still be read for the two cases to differ.
+          core::MemoryStream stream(core::ReadFileBytes(path));
+          started =
+              wp::ImportOpenXmlBodyStart(*server->GetDocumentModel(), stream,
+                                         kDocsDocumentStartBlocks, 0, path, keep ? &kept : nullptr);
+        }
+        server->InnerServer()->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
+        return started && (!keep || kept != nullptr);
+      });
 }
 BENCHMARK(BM_StartThenWholeReadOfTheLongDocx)
     ->Arg(0)
