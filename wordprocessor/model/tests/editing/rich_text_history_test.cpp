@@ -230,6 +230,8 @@ TEST_F(RichTextHistoryFixture, UndoAndRedoOfManyParagraphsMoveTheCaretAndTellIts
     EXPECT_EQ(model->Selection()->End(), step.caret) << step.undo;
     EXPECT_EQ(story->Paragraphs().Count(), step.paragraphs) << step.undo;
     EXPECT_GT(told, 0) << step.undo;
+    // Once for the whole step, not once for each paragraph it moves.
+    EXPECT_LE(told, 2) << step.undo;
     if (!step.undo) EXPECT_EQ(State(), after);
   }
 }
