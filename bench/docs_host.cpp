@@ -452,6 +452,7 @@ BENCHMARK(BM_DefaultStylesLoadInTheLongDocument)->Unit(benchmark::kMillisecond)-
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup = [] { qv::wp::RegisterWordProcessorFormats(); },
     .Teardown = [] { qv::apps::docs::SharedDocument().reset(); },
 });

@@ -196,9 +196,11 @@ BENCHMARK(BM_XmlPullRead)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup =
         [] {
           if (qv::bench::ShortRun()) gSizeDivisor = 10;
         },
+    .Teardown = nullptr,
 });
 }  // namespace

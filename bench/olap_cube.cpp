@@ -478,6 +478,7 @@ BENCHMARK(BM_AppendRows)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup =
         [] {
           if (qv::bench::ShortRun()) {

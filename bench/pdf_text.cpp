@@ -399,5 +399,6 @@ namespace {
       return std::nullopt;
     },
     .Setup = [] { qv::pdf::SelfPath() = std::filesystem::canonical("/proc/self/exe").string(); },
+    .Teardown = nullptr,
 });
 }  // namespace

@@ -235,10 +235,12 @@ BENCHMARK(BM_Draw100000Gradients)->Unit(benchmark::kMillisecond);
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup =
         [] {
           qv::script::library::RegisterScriptLibrary();
           rp::RegisterCrossObjects();
         },
+    .Teardown = nullptr,
 });
 }  // namespace

@@ -166,6 +166,8 @@ BENCHMARK(BM_DrawPageAt200)->Unit(benchmark::kMillisecond);
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
+    .Setup = nullptr,
     .Teardown = [] { shared.reset(); },
 });
 }  // namespace

@@ -255,10 +255,12 @@ BENCHMARK(BM_ReportOfListsAndCombosPrepared)->Unit(benchmark::kMillisecond)->Ite
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup =
         [] {
           qv::script::library::RegisterScriptLibrary();
           rp::RegisterReportDialogs();
         },
+    .Teardown = nullptr,
 });
 }  // namespace

@@ -160,6 +160,8 @@ BENCHMARK(BM_Thumbnails1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
+    .Setup = nullptr,
     .Teardown = [] { sharedReport.reset(); },
 });
 }  // namespace

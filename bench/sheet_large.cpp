@@ -255,5 +255,6 @@ namespace {
                                  output);
           }
         },
+    .Teardown = nullptr,
 });
 }  // namespace

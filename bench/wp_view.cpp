@@ -260,6 +260,7 @@ BENCHMARK(BM_UndoStepsWithTheLayoutAttached)
 
 namespace {
 [[maybe_unused]] const bool kProgramHooks = qv::bench::SetProgramHooks({
+    .Command = nullptr,
     .Setup = [] { wp::RegisterWordProcessorFormats(); },
     .Teardown =
         [] {
