@@ -1285,4 +1285,143 @@ SpreadSheetFormulaToken* SpreadSheetCustomFormulaParser::ParseNextToken(int32_t&
   return area;
 }
 
+// ---- Relative form ---------------------------------------------------------------------------
+
+namespace formula_parser_detail {
+
+constexpr char16_t kRelativeKeyMarker = u'\x01';
+
+bool IsReferenceWordChar(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+         c == u'$' || c == u'_' || c == u'\\' || c >= 0x80;
+}
+
+// An A1 cell reference inside the sheet and nothing else: "$"? 1-3 letters "$"? digits.
+struct A1Word {
+  bool ColumnAbsolute = false, RowAbsolute = false;
+  int32_t Column = 0, Row = 0;  // 0-based
+  size_t LettersEnd = 0;        // the column part's end in the word
+};
+
+bool ReadA1Word(StringView word, A1Word& out) {
+  size_t i = 0;
+  if (i < word.size() && word[i] == u'$') {
+    out.ColumnAbsolute = true;
+    ++i;
+  }
+  int64_t column = 0;
+  const size_t lettersStart = i;
+  while (i < word.size() && i - lettersStart < 4) {
+    char16_t c = word[i];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    if (c < u'A' || c > u'Z') break;
+    column = column * 26 + (c - u'A' + 1);
+    ++i;
+  }
+  if (i == lettersStart || i - lettersStart > 3 || column - 1 > kMaxColumnIndex) return false;
+  out.LettersEnd = i;
+  if (i < word.size() && word[i] == u'$') {
+    out.RowAbsolute = true;
+    ++i;
+  }
+  const size_t digitsStart = i;
+  int64_t row = 0;
+  while (i < word.size() && word[i] >= u'0' && word[i] <= u'9' && i - digitsStart < 8) {
+    row = row * 10 + (word[i] - u'0');
+    ++i;
+  }
+  if (i == digitsStart || i != word.size() || row < 1 || row - 1 > kMaxRowIndex) return false;
+  out.Column = static_cast<int32_t>(column - 1);
+  out.Row = static_cast<int32_t>(row - 1);
+  return true;
+}
+
+size_t ReferenceWordEnd(StringView text, size_t i) {
+  while (i < text.size() && IsReferenceWordChar(text[i])) ++i;
+  return i;
+}
+
+}  // namespace formula_parser_detail
+
+bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t anchorRow,
+                                                     int32_t anchorColumn, String& key) const {
+  using namespace formula_parser_detail;
+  const auto form = relativeReferenceForm_;
+  if (form == SpreadSheetRelativeReferenceForm::None || R1C1Reference()) return false;
+  key.clear();
+  key.reserve(text.size() + 16);
+  const size_t n = text.size();
+  int32_t brackets = 0;
+  size_t i = 0;
+  while (i < n) {
+    const char16_t c = text[i];
+    if (c == kRelativeKeyMarker) return false;
+    if (c == u'"' || c == u'\'') {
+      // Quoted text or a quoted sheet name, doubled quotes inside, as written.
+      size_t j = i + 1;
+      while (j < n) {
+        if (text[j] == c) {
+          if (j + 1 < n && text[j + 1] == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        if (text[j] == kRelativeKeyMarker) return false;
+        ++j;
+      }
+      const size_t end = std::min(j + 1, n);
+      key.append(text.substr(i, end - i));
+      i = end;
+      continue;
+    }
+    if (c == u'[') ++brackets;
+    if (c == u']' && brackets > 0) --brackets;
+    if (!IsReferenceWordChar(c)) {
+      key.push_back(c);
+      ++i;
+      continue;
+    }
+    const size_t end = ReferenceWordEnd(text, i);
+    const StringView word = text.substr(i, end - i);
+    const char16_t before = i > 0 ? text[i - 1] : 0;
+    const char16_t after = end < n ? text[end] : 0;
+    bool candidate;
+    if (form == SpreadSheetRelativeReferenceForm::Bracketed) {
+      candidate = brackets > 0 && before == u'.' && (after == u':' || after == u']');
+    } else {
+      size_t k = end;
+      while (k < n && (text[k] == u' ' || text[k] == u'\r' || text[k] == u'\n')) ++k;
+      const char16_t next = k < n ? text[k] : 0;
+      candidate = brackets == 0 && before != u'.' && next != u'(' && after != u'!' &&
+                  after != u'.' && after != u'[' && after != u'\'';
+      // "A1:B2!C3" names sheets: an end followed by a sheet mark is no cell.
+      if (candidate && after == u':') {
+        const size_t secondEnd = ReferenceWordEnd(text, end + 1);
+        candidate = secondEnd >= n || text[secondEnd] != u'!';
+      }
+    }
+    A1Word ref;
+    if (!candidate || !ReadA1Word(word, ref)) {
+      key.append(word);
+      i = end;
+      continue;
+    }
+    key.push_back(kRelativeKeyMarker);
+    if (ref.ColumnAbsolute)
+      key.append(word.substr(0, ref.LettersEnd));
+    else
+      key.append(u"c" + core::IntToStr(int64_t{ref.Column} - anchorColumn));
+    if (ref.RowAbsolute)
+      key.append(word.substr(ref.LettersEnd));
+    else
+      key.append(u"r" + core::IntToStr(int64_t{ref.Row} - anchorRow));
+    // The length keeps the tokens' source positions the same.
+    key.push_back(u';');
+    key.append(core::IntToStr(static_cast<int64_t>(word.size())));
+    i = end;
+  }
+  return true;
+}
+
 }  // namespace qv::sheet

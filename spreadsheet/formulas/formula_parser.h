@@ -193,9 +193,22 @@ class SpreadSheetAbstractFormulaParser {
   std::vector<SpreadSheetFormulaToken*> rpnTokens_, rpnOutput_, rpnOperators_;
 };
 
+// Where a grammar writes the relative references that RelativeFormKey takes apart: nowhere
+// it knows of, as bare words (A5, $B$2:C7, Sheet2!D4), or after a dot inside brackets
+// ([.A5], [$Sheet2.D4:.E9]).
+enum class SpreadSheetRelativeReferenceForm : uint8_t { None, Words, Bracketed };
+
 // The controllers, creators, known operations and errors and the default state table.
 class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
  public:
+  // The text with each relative A1 reference replaced by its offsets from the anchor and
+  // its length: two texts with the same key at their anchors parse into the same tokens,
+  // since tokens keep relative references as offsets. False where the grammar's
+  // references are not known to look so (R1C1, a form of None, a text holding the
+  // marker character). Words that may be names, functions or sheets stay as written.
+  bool RelativeFormKey(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
+                       core::String& key) const;
+
   // A row/column pair and link of a token that can be a range end.
   using TokenToReferenceAdapter =
       std::function<bool(SpreadSheetFormulaToken* token, SpreadSheetReference& row,
@@ -272,6 +285,7 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
   bool ParseBookIndex(const SpreadSheetFormulaParserToken& bracket, int32_t& index);
 
   bool isRangeOperatorSupported_ = false;
+  SpreadSheetRelativeReferenceForm relativeReferenceForm_ = SpreadSheetRelativeReferenceForm::Words;
   SpreadSheetFormulaParserIdentList knownErrors_;
   SpreadSheetFormulaParserIdentList knownOperations_;
   std::unordered_map<std::type_index, TokenToReferenceAdapter> tokenToReferenceAdapters_;

@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/formula_tokens.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/text/date_format.h"
 #include "spreadsheet/formulas/formula_result.h"
@@ -296,6 +297,111 @@ String SpreadSheetFormulaToken::ChainText(SpreadSheetFormulaToken* first) {
   String text;
   for (auto& s : stack) text += s;
   return text;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChain(const SpreadSheetFormulaToken* first) {
+  SpreadSheetFormulaToken* head = nullptr;
+  SpreadSheetFormulaToken* last = nullptr;
+  for (const SpreadSheetFormulaToken* t = first; t; t = t->next_) {
+    SpreadSheetFormulaToken* copy = t->CopyToken();
+    if (copy && t->childFirst_) {
+      SpreadSheetFormulaToken* children = CopyChain(t->childFirst_);
+      if (children)
+        AddChild(copy, children);
+      else {
+        delete copy;
+        copy = nullptr;
+      }
+    }
+    if (!copy) {
+      DestroyTokens(head);
+      return nullptr;
+    }
+    copy->sourceStart_ = t->sourceStart_;
+    copy->sourceFinish_ = t->sourceFinish_;
+    if (last) {
+      last->next_ = copy;
+      copy->prev_ = last;
+    } else {
+      head = copy;
+    }
+    last = copy;
+  }
+  return head;
+}
+
+// The plain token is the container of an argument or an array element.
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaToken) ? new SpreadSheetFormulaToken : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaNullToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaNullToken) ? new SpreadSheetFormulaNullToken
+                                                              : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaStringValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaStringValueToken)
+             ? new SpreadSheetFormulaStringValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaTextValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaTextValueToken)
+             ? new SpreadSheetFormulaTextValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaBooleanValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaBooleanValueToken)
+             ? new SpreadSheetFormulaBooleanValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaIntegerValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaIntegerValueToken)
+             ? new SpreadSheetFormulaIntegerValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaFloatValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaFloatValueToken)
+             ? new SpreadSheetFormulaFloatValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaCurrencyValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaCurrencyValueToken)
+             ? new SpreadSheetFormulaCurrencyValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaDateTimeValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaDateTimeValueToken)
+             ? new SpreadSheetFormulaDateTimeValueToken(value_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaOperationToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaOperationToken)
+             ? new SpreadSheetFormulaOperationToken(operation_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaErrorValueToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaErrorValueToken)
+             ? new SpreadSheetFormulaErrorValueToken(errorCode_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetListToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetListToken) ? new SpreadSheetListToken : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaParenthesesToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaParenthesesToken)
+             ? new SpreadSheetFormulaParenthesesToken
+             : nullptr;
 }
 
 // ---- Base behaviour -------------------------------------------------------------------

@@ -174,6 +174,15 @@ class SpreadSheetFormulaToken {
   // The text of a chain: each token adds to the stack, then the entries are joined.
   static core::String ChainText(SpreadSheetFormulaToken* first);
 
+  // A copy of the chain from `first` on with all its children and source ranges, without
+  // an owner; null when a token of it is of a kind CopyToken does not copy. Relative
+  // references are offsets from the owner's anchor, so the copy means the same at any
+  // formula it is given to.
+  static SpreadSheetFormulaToken* CopyChain(const SpreadSheetFormulaToken* first);
+  // This token alone (no links, no children, no caches), or null for a kind not copied:
+  // each copying class answers for itself only, never for a class derived from it.
+  virtual SpreadSheetFormulaToken* CopyToken() const;
+
  private:
   friend class SpreadSheetFormulaTokenTreeAccess;
 
@@ -193,6 +202,7 @@ class SpreadSheetFormulaToken {
 
 // An omitted argument (the middle one of IF(A1,,2)).
 class SpreadSheetFormulaNullToken : public SpreadSheetFormulaToken {
+  SpreadSheetFormulaToken* CopyToken() const override;
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
@@ -203,6 +213,7 @@ class SpreadSheetFormulaNullToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaStringValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaStringValueToken(core::String value) : value_(std::move(value)) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   const core::String& Text() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -215,6 +226,7 @@ class SpreadSheetFormulaStringValueToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaTextValueToken : public SpreadSheetFormulaStringValueToken {
  public:
   using SpreadSheetFormulaStringValueToken::SpreadSheetFormulaStringValueToken;
+  SpreadSheetFormulaToken* CopyToken() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
 };
 
@@ -243,6 +255,7 @@ class SpreadSheetFormulaVariantToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaBooleanValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaBooleanValueToken(bool value) : value_(value) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
 
@@ -261,6 +274,7 @@ class SpreadSheetFormulaNumericValueToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaIntegerValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaIntegerValueToken(int32_t value) : value_(value) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   int32_t Value() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -273,6 +287,7 @@ class SpreadSheetFormulaIntegerValueToken : public SpreadSheetFormulaNumericValu
 class SpreadSheetFormulaFloatValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaFloatValueToken(double value) : value_(value) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   double Value() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -286,6 +301,7 @@ class SpreadSheetFormulaFloatValueToken : public SpreadSheetFormulaNumericValueT
 class SpreadSheetFormulaCurrencyValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaCurrencyValueToken(int64_t value) : value_(value) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
   bool SetSign(int sign) override;
@@ -298,6 +314,7 @@ class SpreadSheetFormulaCurrencyValueToken : public SpreadSheetFormulaNumericVal
 class SpreadSheetFormulaDateTimeValueToken : public SpreadSheetFormulaFloatValueToken {
  public:
   using SpreadSheetFormulaFloatValueToken::SpreadSheetFormulaFloatValueToken;
+  SpreadSheetFormulaToken* CopyToken() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -308,6 +325,7 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaOperationToken(SpreadSheetFormulaOperation operation)
       : operation_(operation) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   SpreadSheetFormulaOperation Operation() const { return operation_; }
   void SetOperation(SpreadSheetFormulaOperation operation) { operation_ = operation; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
@@ -330,6 +348,7 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaErrorValueToken(FormulaError code) : errorCode_(code) {}
+  SpreadSheetFormulaToken* CopyToken() const override;
   FormulaError ErrorCode() const { return errorCode_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
@@ -341,6 +360,7 @@ class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
 
 // A token whose children are a list of items (array elements, arguments, a union).
 class SpreadSheetListToken : public SpreadSheetFormulaToken {
+  SpreadSheetFormulaToken* CopyToken() const override;
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   // A list of its own ("(A1,B2)", a name's areas) is the union of its items' references:
@@ -395,6 +415,7 @@ class SpreadSheetFormulaArrayToken : public SpreadSheetListToken {
 
 // A parenthesised sub-expression: its children are the inner chain.
 class SpreadSheetFormulaParenthesesToken : public SpreadSheetFormulaToken {
+  SpreadSheetFormulaToken* CopyToken() const override;
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;

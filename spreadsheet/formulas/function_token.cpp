@@ -2,6 +2,8 @@
 // element-by-element call over array arguments.
 #include "spreadsheet/formulas/function_token.h"
 
+#include <typeinfo>
+
 #include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/formulas/reference_tokens.h"
@@ -101,6 +103,13 @@ struct SpreadSheetFormulaFunctionToken::ElementCall {
 };
 
 SpreadSheetFormulaFunctionToken::~SpreadSheetFormulaFunctionToken() = default;
+
+// The parameter information is made again from the copied arguments when first asked.
+SpreadSheetFormulaToken* SpreadSheetFormulaFunctionToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaFunctionToken)
+             ? new SpreadSheetFormulaFunctionToken(information_)
+             : nullptr;
+}
 
 void SpreadSheetFormulaFunctionToken::InitializeParamInfo() {
   isDirtyParamInfo_ = false;

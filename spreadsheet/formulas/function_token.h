@@ -15,6 +15,7 @@ class SpreadSheetFormulaFunctionToken : public SpreadSheetListToken {
   explicit SpreadSheetFormulaFunctionToken(SpreadSheetFunctionInfo* information)
       : information_(information) {}
   ~SpreadSheetFormulaFunctionToken() override;
+  SpreadSheetFormulaToken* CopyToken() const override;
 
   SpreadSheetFunctionInfo* Information() const { return information_; }
   int32_t MaxParamCount();

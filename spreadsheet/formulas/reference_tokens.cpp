@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <typeinfo>
 #include <vector>
 
 #include "spreadsheet/formulas/enum_values.h"
@@ -103,6 +104,18 @@ ISpreadSheetViewData* RequireViewData(LinkedObject* sheet) {
 }
 
 // ---- Cell references ----------------------------------------------------------------------
+
+SpreadSheetFormulaToken* SpreadSheetFormulaReferenceToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaReferenceToken)
+             ? new SpreadSheetFormulaReferenceToken(row_, column_)
+             : nullptr;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaAreaReferenceToken::CopyToken() const {
+  return typeid(*this) == typeid(SpreadSheetFormulaAreaReferenceToken)
+             ? new SpreadSheetFormulaAreaReferenceToken(row_, column_, row2_, column2_)
+             : nullptr;
+}
 
 int32_t SpreadSheetFormulaReferenceToken::AnchorColumn() const {
   return Owner() ? Owner()->AnchorColumn() : 0;
@@ -661,6 +674,11 @@ SpreadSheetFormula3DReferenceToken::SpreadSheetFormula3DReferenceToken(
   if (link_) link_->SetOwner(this);
 }
 
+SpreadSheetFormulaToken* SpreadSheetFormula3DReferenceToken::CopyToken() const {
+  if (typeid(*this) != typeid(SpreadSheetFormula3DReferenceToken)) return nullptr;
+  return new SpreadSheetFormula3DReferenceToken(link_ ? link_->Clone() : nullptr, column_, row_);
+}
+
 LinkedObject* SpreadSheetFormula3DReferenceToken::GetView() const {
   return link_ ? link_->ViewData() : nullptr;
 }
@@ -699,6 +717,13 @@ SpreadSheetFormula3DAreaReferenceToken::SpreadSheetFormula3DAreaReferenceToken(
       link2_(std::move(link2)) {
   if (link_) link_->SetOwner(this);
   if (link2_) link2_->SetOwner(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormula3DAreaReferenceToken::CopyToken() const {
+  if (typeid(*this) != typeid(SpreadSheetFormula3DAreaReferenceToken)) return nullptr;
+  return new SpreadSheetFormula3DAreaReferenceToken(link_ ? link_->Clone() : nullptr, column2_,
+                                                    row2_, column_, row_,
+                                                    link2_ ? link2_->Clone() : nullptr);
 }
 
 LinkedObject* SpreadSheetFormula3DAreaReferenceToken::GetView() const {

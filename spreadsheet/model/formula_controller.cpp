@@ -1,6 +1,8 @@
 // Cell formulas, the workbook-bound parser, the formula controller and its settings.
 #include "spreadsheet/model/formula_controller.h"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/text/locale_format.h"
@@ -84,8 +86,16 @@ std::unique_ptr<SpreadSheetFormula> SpreadSheetFormula::Clone() const {
   auto* self = const_cast<SpreadSheetFormula*>(this);
   auto clone = std::make_unique<SpreadSheetFormula>(nullptr);
   clone->SetAnchor(AnchorRow(), AnchorColumn());
+  // The tokens keep relative references as offsets from the anchor, so a copy of them
+  // means what the formula means wherever the copy goes.
+  if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(Tokens())) {
+    clone->SetSourceText(self->SourceText());
+    clone->SetTokens(copy);
+    clone->SetError(ErrorCode(), ErrorIndex());
+    return clone;
+  }
   clone->AttachForParsing(cell_);
-  // Every copy is read from the formula's text by the workbook's one kept parser.
+  // Other copies are read from the formula's text by the workbook's one kept parser.
   if (SpreadSheetCustomFormulaController* controller = Controller())
     controller->ParseWithKeptParser(self->AsText(), clone.get());
   clone->AttachForParsing(nullptr);
@@ -148,6 +158,62 @@ bool SpreadSheetFormulaParser::ParseFormula(core::StringView text, SpreadSheetCe
   formula->AttachForParsing(nullptr);
   if (!parsed) return false;
   cell->SetAsFormula(formula.release());
+  return true;
+}
+
+SpreadSheetFormulaParser::~SpreadSheetFormulaParser() {
+  for (ReusedParse& slot : reused_) SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
+}
+
+bool SpreadSheetFormulaParser::HasReferenceLikeName() const {
+  SpreadSheetDefinedNames& names = spreadSheet_->DefinedNames();
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    const core::String& caption = names.GetName(i)->Caption();
+    const bool digit = std::any_of(caption.begin(), caption.end(),
+                                   [](char16_t c) { return c >= u'0' && c <= u'9'; });
+    SpreadSheetReference row, column;
+    if (digit && TryStrToReference(caption, false, row, column)) return true;
+  }
+  return false;
+}
+
+bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell) {
+  if (reuseAllowed_ < 0) reuseAllowed_ = HasReferenceLikeName() ? 0 : 1;
+  const int32_t row = cell->RowIndex(), column = cell->ColumnIndex();
+  if (!reuseAllowed_ || !RelativeFormKey(text, row, column, reuseKey_))
+    return ParseFormula(text, cell);
+  if (reused_.empty()) reused_.resize(kReusedParseSlots);
+  LinkedObject* view = cell->View();
+  ReusedParse& slot = reused_[std::hash<core::StringView>()(reuseKey_) % kReusedParseSlots];
+  const bool seen = slot.View == view && slot.Key == reuseKey_;
+  if (seen && !slot.Copyable) return ParseFormula(text, cell);
+  if (seen && slot.Tokens)
+    if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(slot.Tokens)) {
+      // What a parse without error leaves on the formula and the parser.
+      auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
+      formula->SetAnchor(row, column);
+      formula->SetSourceText(core::String(text));
+      formula->SetTokens(copy);
+      errorCode_ = SpreadSheetFormulaParserErrorCode::pecNone;
+      errorIndex_ = 0;
+      cell->SetAsFormula(formula.release());
+      return true;
+    }
+  if (!ParseFormula(text, cell)) return false;
+  if (seen) {
+    // The second text of the form: its tokens are kept for the next ones.
+    SpreadSheetFormula* formula = cell->GetAsFormula();
+    if (!HasError() && formula && formula->ErrorCode() == FormulaError::ecNone &&
+        formula->ErrorIndex() == 0)
+      slot.Tokens = SpreadSheetFormulaToken::CopyChain(formula->Tokens());
+    // Tokens of a kind not copied (defined names, say) are parsed each time.
+    slot.Copyable = slot.Tokens != nullptr;
+  } else {
+    SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
+    slot.Copyable = true;
+    slot.View = view;
+    slot.Key = reuseKey_;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/formulas/formulas.h"
@@ -48,7 +49,8 @@ class SpreadSheetFormula : public SpreadSheetCustomFormula {
   void Rebind(SpreadSheetCell* cell);
   // Resolves relative references against a cell without binding (parsing and cloning).
   void AttachForParsing(SpreadSheetCell* cell);
-  // A detached copy parsed again from the text, with the same error.
+  // A detached copy with the same error: its tokens copied, or parsed again from the text
+  // where a token is of a kind not copied.
   std::unique_ptr<SpreadSheetFormula> Clone() const;
 
   void ResetResult() override;
@@ -68,10 +70,16 @@ class SpreadSheetFormula : public SpreadSheetCustomFormula {
 class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
  public:
   explicit SpreadSheetFormulaParser(CustomSpreadSheet* spreadSheet);
+  ~SpreadSheetFormulaParser() override;
   using SpreadSheetCustomFormulaParser::ParseFormula;
   // A new formula for the cell; the cell takes it (even with a parse error) unless the
   // text is no formula text or parsing raised.
   bool ParseFormula(core::StringView text, SpreadSheetCell* cell);
+  // The same for the many formulas of a file being read, while the workbook's sheets and
+  // names stay as they are: a text that differs from a recent one only in where its
+  // relative references point (the same formula down a column) takes a copy of that
+  // one's tokens instead of being parsed again.
+  bool ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell);
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
  protected:
@@ -83,7 +91,22 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
       const core::String& name, std::unique_ptr<SpreadSheet3DReferenceCustomLink>& link) override;
 
  private:
+  // A recent text's relative form at its sheet, and its tokens once the form came twice.
+  struct ReusedParse {
+    LinkedObject* View = nullptr;
+    core::String Key;
+    SpreadSheetFormulaToken* Tokens = nullptr;
+    bool Copyable = true;
+  };
+  static constexpr size_t kReusedParseSlots = 64;
+  // Whether a defined name reads as a cell reference (a file may bring one), which a
+  // text's relative form cannot tell from the cell.
+  bool HasReferenceLikeName() const;
+
   CustomSpreadSheet* spreadSheet_;
+  std::vector<ReusedParse> reused_;
+  int8_t reuseAllowed_ = -1;  // -1 until the names are looked at
+  core::String reuseKey_;
 };
 
 class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaController {

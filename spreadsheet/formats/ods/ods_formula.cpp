@@ -68,6 +68,9 @@ SpreadSheetODSFormulaParser::SpreadSheetODSFormulaParser(CustomSpreadSheet* spre
   SpreadSheetODSFormatSettings::ApplyTo(formatSettings_);
   // Bracketed references are always A1, whatever the workbook shows.
   formatSettings_.R1C1Reference = false;
+  // Until SetKeepRelative, every reference is absolute: texts that differ in one share no
+  // tokens.
+  relativeReferenceForm_ = SpreadSheetRelativeReferenceForm::None;
   // "~" (the union) ends a name as the engine's own operators do: "Name1~Name2".
   formatSettings_.BreakChars.push_back(u'~');
 }

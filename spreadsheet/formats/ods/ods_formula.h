@@ -34,7 +34,11 @@ class SpreadSheetODSFormulaParser : public SpreadSheetFormulaParser {
   static std::vector<core::String> ExtractParams(core::StringView text);
   // References without "$" stay relative to the formula's anchor (cells, conditions of
   // rules over an area); by default every reference is read as absolute.
-  void SetKeepRelative(bool keep) { keepRelative_ = keep; }
+  void SetKeepRelative(bool keep) {
+    keepRelative_ = keep;
+    relativeReferenceForm_ =
+        keep ? SpreadSheetRelativeReferenceForm::Bracketed : SpreadSheetRelativeReferenceForm::None;
+  }
 
  protected:
   // "of:=", "oooc:=" and "msoxl:=" (case-sensitive); any other text is no formula.
