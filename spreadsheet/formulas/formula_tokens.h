@@ -203,6 +203,7 @@ class SpreadSheetFormulaToken {
 // An omitted argument (the middle one of IF(A1,,2)).
 class SpreadSheetFormulaNullToken : public SpreadSheetFormulaToken {
   SpreadSheetFormulaToken* CopyToken() const override;
+
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
@@ -361,6 +362,7 @@ class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
 // A token whose children are a list of items (array elements, arguments, a union).
 class SpreadSheetListToken : public SpreadSheetFormulaToken {
   SpreadSheetFormulaToken* CopyToken() const override;
+
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   // A list of its own ("(A1,B2)", a name's areas) is the union of its items' references:
@@ -416,6 +418,7 @@ class SpreadSheetFormulaArrayToken : public SpreadSheetListToken {
 // A parenthesised sub-expression: its children are the inner chain.
 class SpreadSheetFormulaParenthesesToken : public SpreadSheetFormulaToken {
   SpreadSheetFormulaToken* CopyToken() const override;
+
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;

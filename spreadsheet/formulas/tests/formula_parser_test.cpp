@@ -176,6 +176,64 @@ TEST_F(FormulaParserTest, TokenShapes) {
   EXPECT_NE(dynamic_cast<SpreadSheetFormulaReferenceToken*>(found), nullptr);
 }
 
+// Two texts share a relative form only where they parse into the same tokens at their
+// anchors: the same references as offsets, nothing else different.
+TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
+  struct BracketedParser : SpreadSheetCustomFormulaParser {
+    BracketedParser() { relativeReferenceForm_ = SpreadSheetRelativeReferenceForm::Bracketed; }
+  };
+  struct Case {
+    bool Bracketed;
+    const char16_t* A;
+    int32_t RowA, ColumnA;
+    const char16_t* B;
+    int32_t RowB, ColumnB;
+    bool Same;
+  };
+  const Case cases[] = {
+      {false, u"=A5*D5+B5", 4, 5, u"=A6*D6+B6", 5, 5, true},
+      {false, u"=SUM($A$1:A5)", 4, 0, u"=SUM($A$1:A6)", 5, 0, true},
+      {false, u"=Sheet2!B5+'My Sheet'!C5", 4, 1, u"=Sheet2!B6+'My Sheet'!C6", 5, 1, true},
+      {false, u"=B5", 4, 0, u"=C5", 4, 1, true},
+      {false, u"=a5", 4, 0, u"=A6", 5, 0, true},
+      {false, u"=$A5+A$1", 4, 0, u"=$A6+A$1", 5, 0, true},
+      {false, u"=A9+1", 8, 0, u"=A10+1", 9, 0, false},  // source positions differ
+      {false, u"=A$5", 4, 0, u"=A$6", 5, 0, false},
+      {false, u"=$A5", 4, 0, u"=$A5", 4, 1, true},
+      {false, u"=\"A5\"", 4, 0, u"=\"A6\"", 5, 0, false},
+      {false, u"=LOG10(2)", 9, 0, u"=LOG11(2)", 10, 0, false},
+      {false, u"=LOG10 (2)", 9, 0, u"=LOG11 (2)", 10, 0, false},
+      {false, u"=A5!B1", 4, 0, u"=A6!B2", 5, 0, false},
+      {false, u"=A5:B5!C1", 4, 0, u"=A6:B6!C2", 5, 0, false},
+      {false, u"=T[A5]", 4, 0, u"=T[A6]", 5, 0, false},
+      {false, u"=X.A5", 4, 0, u"=X.A6", 5, 0, false},
+      {false, u"=XFE5", 4, 0, u"=XFE6", 5, 0, false},  // past the last column: a name
+      {false, u"=A1048577", 0, 0, u"=A1048578", 1, 0, false},
+      {true, u"of:=[.A5]*[.B5]", 4, 0, u"of:=[.A6]*[.B6]", 5, 0, true},
+      {true, u"of:=[$Sheet1.A5:.B5]", 4, 0, u"of:=[$Sheet1.A6:.B6]", 5, 0, true},
+      {true, u"of:=[.A$5]", 4, 0, u"of:=[.A$6]", 5, 0, false},
+      {true, u"of:=A5", 4, 0, u"of:=A6", 5, 0, false},
+      {true, u"of:=['A5'.B5]", 4, 0, u"of:=['A6'.B6]", 5, 0, false},
+      {true, u"of:=[A5.B5]", 4, 0, u"of:=[A6.B6]", 5, 0, false},
+  };
+  SpreadSheetCustomFormulaParser words;
+  BracketedParser bracketed;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.A) + " / " + core::U8(c.B));
+    const SpreadSheetCustomFormulaParser& parser = c.Bracketed ? bracketed : words;
+    core::String a, b;
+    ASSERT_TRUE(parser.RelativeFormKey(c.A, c.RowA, c.ColumnA, a));
+    ASSERT_TRUE(parser.RelativeFormKey(c.B, c.RowB, c.ColumnB, b));
+    EXPECT_EQ(a == b, c.Same);
+  }
+  // No form where references are not A1 or the text holds the marker the form uses.
+  core::String key;
+  EXPECT_FALSE(words.RelativeFormKey(u"=A\x01", 0, 0, key));
+  SpreadSheetCustomFormulaParser r1c1;
+  r1c1.FormatSettings().R1C1Reference = true;
+  EXPECT_FALSE(r1c1.RelativeFormKey(u"=RC5", 4, 0, key));
+}
+
 TEST_F(FormulaParserTest, ParseErrorsAreRecorded) {
   const std::pair<const char16_t*, FormulaError> cases[] = {
       {u"=\"abc", FormulaError::ecNone},    {u"=SUM(1", FormulaError::ecNone},

@@ -10,6 +10,7 @@
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/default_cell_style.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/formula_text_records.h"
 #include "spreadsheet/model/shared_strings.h"
@@ -324,6 +325,93 @@ TEST_F(CellTestLocale, AFormulaThatDoesNotParseLosesOnlyItself) {
       }
       if (together) EXPECT_EQ(Cell(u"C2")->GetAsFormula()->AsText(), u"=5");
     }
+}
+
+// Records of one formula down a column (written for each row, as files without shared
+// formulas hold them) take one another's tokens: every formula reads, prints and
+// calculates as its own text parsed alone does, past rows whose numbers grow a digit,
+// beside texts that only look alike (quoted text, absolute parts, function and sheet
+// names, a defined name that reads as a cell), and after rows are inserted and deleted.
+// A shared record's copies take the master's tokens and follow the same edits.
+TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
+  constexpr int32_t kRows = 14;
+  const auto texts = [](int32_t r) {
+    const std::u16string n = core::IntToStr(r);
+    return std::vector<std::u16string>{
+        u"=A" + n + u"*D" + n + u"+B" + n,
+        u"=SUM($A$1:A" + n + u")",
+        u"=IF(A" + n + u">5,\"A" + n + u"\"&B" + n + u",C" + n + u"/2)",
+        u"=Data!A" + n + u"+LOG10(A" + n + u")",
+        u"=AB" + n,
+        u"=$A" + n + u"+A$1-A" + n + u":A" + core::IntToStr(r + 1) + u" A" + n,
+    };
+  };
+  const auto fill = [&](CustomSpreadSheet& book, bool records, bool cellLikeName) {
+    auto& sheet = *book.ActiveSheetAsTable();
+    auto& data = *static_cast<SpreadSheetTableView*>(book.AddSheet(u"Data"));
+    // A name no file should hold but one may: it reads as the cell of its text.
+    if (cellLikeName) book.DefinedNames().AddOrSet(u"AB12", u"=500", nullptr);
+    for (int32_t r = 1; r <= kRows; ++r) {
+      sheet.CreateCell(r - 1, 0)->SetAsFloat(r);
+      sheet.CreateCell(r - 1, 1)->SetAsFloat(2 * r);
+      sheet.CreateCell(r - 1, 3)->SetAsFloat(3);
+      sheet.CreateCell(r - 1, 27)->SetAsFloat(100 + r);
+      data.CreateCell(r - 1, 0)->SetAsFloat(10 * r);
+    }
+    SpreadSheetFormulaAsTextInfoList list(&book);
+    for (int32_t r = 1; r <= kRows; ++r) {
+      const std::vector<std::u16string> row = texts(r);
+      for (size_t k = 0; k < row.size(); ++k) {
+        SpreadSheetCell* cell = sheet.CreateCell(r - 1, 5 + static_cast<int32_t>(k));
+        if (records)
+          list.Add(cell, row[k], Area{}, false, false);
+        else
+          cell->SetText(row[k]);
+      }
+      if (!records) sheet.CreateCell(r - 1, 12)->SetText(u"=A" + core::IntToStr(r) + u"+$D$1");
+    }
+    if (records) {
+      list.Add(sheet.CreateCell(0, 12), u"=A1+$D$1", Area{12, 0, 12, kRows - 1}, true, false);
+      list.ResolveReferences();
+    }
+    book.FormulaController().Calculate();
+  };
+  for (const bool cellLikeName : {false, true}) {
+    SCOPED_TRACE(cellLikeName ? "with a name like a cell" : "without names");
+    CustomSpreadSheet alone;
+    book_ = std::make_unique<CustomSpreadSheet>();
+    fill(alone, false, cellLikeName);
+    fill(*book_, true, cellLikeName);
+    const auto compare = [&](const char* step) {
+      SCOPED_TRACE(step);
+      SpreadSheetTableView& a = *alone.ActiveSheetAsTable();
+      for (int32_t row = 0; row < kRows + 2; ++row)
+        for (int32_t column = 5; column <= 12; ++column) {
+          SpreadSheetCell* expected = a.GetCell(row, column);
+          SpreadSheetCell* got = Sheet().GetCell(row, column);
+          SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+          ASSERT_EQ(got != nullptr && got->IsFormula(),
+                    expected != nullptr && expected->IsFormula());
+          if (!got || !got->IsFormula()) continue;
+          EXPECT_EQ(core::U8(got->GetAsFormula()->AsText()),
+                    core::U8(expected->GetAsFormula()->AsText()));
+          EXPECT_EQ(core::U8(got->DisplayText()), core::U8(expected->DisplayText()));
+        }
+    };
+    compare("read");
+    // J12 reads the name where there is one, else the cell AB12.
+    EXPECT_EQ(Cell(u"J12")->GetAsFloat(), cellLikeName ? 500 : 112);
+    EXPECT_EQ(Cell(u"J13")->GetAsFloat(), 113);
+    for (CustomSpreadSheet* book : {&alone, book_.get()})
+      book->ActiveSheetAsTable()->InsertRows(2, 2);
+    compare("rows inserted");
+    for (CustomSpreadSheet* book : {&alone, book_.get()})
+      book->ActiveSheetAsTable()->DeleteRows(6, 3);
+    compare("rows deleted");
+    Cell(u"A1")->SetAsFloat(-4);
+    alone.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsFloat(-4);
+    compare("value changed");
+  }
 }
 
 TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
