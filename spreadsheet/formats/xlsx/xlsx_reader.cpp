@@ -210,7 +210,23 @@ void XLSXFormulaAsTextInfoList::ResolveReferences() {
   TakeStoredResults();
   for (int32_t i = 0; i < Count(); ++i) {
     SpreadSheetFormulaAsTextInfo* info = Items(i);
-    if (info->Cell && !info->IsShared) ResolveRecord(*info, *parser);
+    if (!info->Cell || info->IsShared) continue;
+    // An array's cells belong to it: a formula written in one of them (after the array's
+    // anchor, as rows are written) is not kept, and the reader says so.
+    Area area;
+    if (!info->IsArray && OnDroppedFormula &&
+        SpreadSheet()->FormulaController().FindArrayFormulaCell(
+            info->Cell->View(), info->Cell->RowIndex(), info->Cell->ColumnIndex(), nullptr, area) ==
+            2) {
+      const auto name = [](int32_t row, int32_t column) {
+        return SpreadSheetColumnReferences::NameByIndex(column, false) + IntText(row + 1);
+      };
+      OnDroppedFormula(u"The formula \"" + info->Formula + u"\" of cell " +
+                       name(info->Cell->RowIndex(), info->Cell->ColumnIndex()) +
+                       u" lies inside the array formula of " + name(area.Top, area.Left) + u":" +
+                       name(area.Bottom, area.Right) + u" and is not kept");
+    }
+    ResolveRecord(*info, *parser);
   }
   for (int32_t i = 0; i < Count(); ++i) {
     auto* info = static_cast<XLSXFormulaAsTextInfo*>(Items(i));
@@ -233,6 +249,7 @@ struct SpreadSheetXLSXReader::Impl {
   explicit Impl(SpreadSheetXLSXReader& o, CustomSpreadSheet* book) : owner(o), formulas(book) {
     // A formula that does not parse loses only itself: its cell keeps the cached value.
     formulas.OnInvalidFormula = [this](StringView message) { Error(message, Msg::ssmtWarning); };
+    formulas.OnDroppedFormula = [this](StringView message) { Error(message, Msg::ssmtWarning); };
   }
 
   SpreadSheetXLSXReader& owner;

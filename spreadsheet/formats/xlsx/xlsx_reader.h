@@ -4,6 +4,7 @@
 // sheets exist.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -46,6 +47,8 @@ class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList 
   // Plain and array formulas first, then the copies of each shared group's master.
   void ResolveReferences() override;
   XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;
+  // Told of a formula the workbook cannot keep (one inside another cell's array area).
+  std::function<void(StringView message)> OnDroppedFormula;
   std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem() override;
   // The workbook's parser, which also reads LibreOffice's "~" as the union of references.
   std::unique_ptr<SpreadSheetFormulaParser> CreateParser() override;

@@ -125,6 +125,25 @@ TEST_F(XlsxTest, SharedAndArrayFormulasResolveOnceAllSheetsExist) {
   EXPECT_TRUE(C("C1")->IsFormula());
 }
 
+TEST_F(XlsxTest, APlainFormulaInsideAnArrayAreaIsDroppedWithAWarning) {
+  // B2 lies in B1's array area yet holds a formula of its own (files other programs wrote);
+  // the array keeps its cells, the plain formula is told of, and the other cells load.
+  Load(Package(
+      "<sheetData>"
+      "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"array\" ref=\"B1:B2\">A1:A2*2</f>"
+      "<v>2</v></c><c r=\"C1\"><f>A1+1</f><v>2</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><f>A2+100</f><v>103</v></c></row>"
+      "</sheetData>"));
+  ASSERT_TRUE(C("B1")->IsFormula());
+  EXPECT_TRUE(C("B1")->GetAsFormula()->IsArrayFormula());
+  EXPECT_EQ(C("B1")->GetAsFormula()->ArrayFormulaArea(), (Area{1, 0, 1, 1}));
+  EXPECT_EQ(Formula("C1"), "=A1+1");
+  EXPECT_EQ(C("A2")->GetAsFloat(), 3.0);
+  ASSERT_EQ(book.FileWarnings.size(), 1u);
+  EXPECT_NE(book.FileWarnings[0].find(u"B2"), String::npos) << N(book.FileWarnings[0]);
+  EXPECT_NE(book.FileWarnings[0].find(u"B1:B2"), String::npos) << N(book.FileWarnings[0]);
+}
+
 TEST_F(XlsxTest, StylesGiveFontsFillsBordersFormatsAndColours) {
   const std::string theme =
       "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:themeElements>"
