@@ -716,23 +716,45 @@ const SpreadSheetCellDisplayValue& SpreadSheetCell::DisplayValue() {
   dv.FormatCode = code;
   dv.Value = value;
   dv.HasValue = true;
-  dv.FormattedValue.Reset();
+  FormatShownValue(value, format, dv.FormattedValue);
+  return dv;
+}
+
+void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFormatHandle* format,
+                                       SpreadSheetNumberFormatResult& result) {
+  result.Reset();
   const bool zero = value.Type() != core::VariantType::Boolean && IsNumericVariant(value) &&
                     VariantIsZeroNumber(value);
-  if (zero && !view->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return dv;
+  if (zero && !View()->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return;
   CellType type = dataType_;
   if (type == CellType::cdtFormula) {
     const FormulaError error = value_.Formula->ActualErrorCode();
     if (error != FormulaError::ecNone) {
       // The formatters take an error as its code, as an error cell holds it.
-      format->Format(core::Variant(static_cast<int32_t>(error)), CellType::cdtError,
-                     dv.FormattedValue, SpreadSheet()->GetFormatSettings());
-      return dv;
+      format->Format(core::Variant(static_cast<int32_t>(error)), CellType::cdtError, result,
+                     SpreadSheet()->GetFormatSettings());
+      return;
     }
     type = DataTypeOfVariant(value);
   }
-  format->Format(value, type, dv.FormattedValue, SpreadSheet()->GetFormatSettings());
-  return dv;
+  format->Format(value, type, result, SpreadSheet()->GetFormatSettings());
+}
+
+const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
+    SpreadSheetNumberFormatResult& scratch, SpreadSheetCellDataType& type) {
+  if (displayValue_) {
+    type = DisplayValueDataType();
+    return displayValue_->FormattedValue;
+  }
+  if (IsFormula() && ActualShowFormula()) {
+    scratch.Reset();
+    scratch.Text = value_.Formula->AsText();
+    scratch.IsText = DefaultBoolean::bTrue;
+  } else {
+    FormatShownValue(GetAsVariant(), StyleHandle()->DataFormat(), scratch);
+  }
+  type = scratch.IsText == DefaultBoolean::bTrue ? CellType::cdtString : ShownValueType();
+  return scratch;
 }
 
 String SpreadSheetCell::DrawnText() {
@@ -745,13 +767,15 @@ String SpreadSheetCell::DrawnText() {
   return isText && !IsMultiline() ? WithoutLineBreaks(text) : text;
 }
 
+SpreadSheetCellDataType SpreadSheetCell::ShownValueType() const {
+  if (dataType_ != CellType::cdtFormula) return dataType_;
+  return value_.Formula->ActualErrorCode() != FormulaError::ecNone
+             ? CellType::cdtError
+             : DataTypeOfVariant(value_.Formula->ActualValue());
+}
+
 SpreadSheetCellDataType SpreadSheetCell::DisplayValueDataType() {
-  CellType type = dataType_;
-  if (type == CellType::cdtFormula) {
-    type = value_.Formula->ActualErrorCode() != FormulaError::ecNone
-               ? CellType::cdtError
-               : DataTypeOfVariant(value_.Formula->ActualValue());
-  }
+  const CellType type = ShownValueType();
   const SpreadSheetCellDisplayValue& dv = DisplayValue();
   if (dv.FormattedValue.IsText == DefaultBoolean::bTrue) return CellType::cdtString;
   return type;

@@ -22,6 +22,7 @@ class CustomSpreadSheet;
 class Reader;
 class Writer;
 class SpreadSheetFormula;
+class SpreadSheetFormatHandle;
 class SpreadSheetFormulaAsTextInfoList;
 class SpreadSheetSharedString;
 class SpreadSheetTableRow;
@@ -118,6 +119,11 @@ class SpreadSheetCell final : public DynamicListItem,
   // several lines (no word wrap) are left out of the drawing, not out of the text.
   String DrawnText();
   SpreadSheetCellDataType DisplayValueDataType();
+  // The display text and its kind (as DisplayValueDataType gives it) without keeping a
+  // display value: the cell's own when it has one, else made into `scratch`. For walks over
+  // every cell, which would otherwise make a display value per cell and drop it.
+  const SpreadSheetNumberFormatResult& FormatDisplayValue(SpreadSheetNumberFormatResult& scratch,
+                                                          SpreadSheetCellDataType& type);
   void DropDisplayValue() { displayValue_.reset(); }
   bool HasDisplayValue() const { return displayValue_ != nullptr; }
   // Drops the display value and turns a private style back into a handle.
@@ -183,6 +189,11 @@ class SpreadSheetCell final : public DynamicListItem,
   void RecordValueChange();
   void RecordStyleChange();
   void StoreValue(SpreadSheetCellDataType type, const ValueSlot& value);
+  // The shown text of the cell's value in the format, into `result`.
+  void FormatShownValue(const core::Variant& value, SpreadSheetFormatHandle* format,
+                        SpreadSheetNumberFormatResult& result);
+  // The kind of the shown value before its format's text flag counts.
+  SpreadSheetCellDataType ShownValueType() const;
   void SetTextCore(StringView text, bool formulaChecking, bool isArray);
   bool IsArraySlave() const;
   void CheckDataFormat();

@@ -278,8 +278,9 @@ void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
   const SpreadSheetCSVFormatExportSettings& exportSettings = Settings.Export();
   const char16_t q = Settings.Quote;
   String stored;
-  // The shown text is read where the cell keeps it, without a copy.
-  const String& value = exportSettings.UseDisplayValues ? cell.DisplayValue().FormattedValue.Text
+  SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
+  // The shown text is read where the cell keeps it, or made into the writer's one result.
+  const String& value = exportSettings.UseDisplayValues ? cell.FormatDisplayValue(shown_, type).Text
                                                         : (stored = cell.GetAsString());
   bool special = false;
   size_t quotes = 0;
@@ -297,8 +298,7 @@ void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
       if (c == q) text += q;
     }
   }
-  const SpreadSheetCellDataType type =
-      exportSettings.UseDisplayValues ? cell.DisplayValueDataType() : cell.DataType();
+  if (!exportSettings.UseDisplayValues) type = cell.DataType();
   if ((exportSettings.QuoteStringValues && type == SpreadSheetCellDataType::cdtString) || special) {
     text.insert(text.begin(), q);
     text.push_back(q);

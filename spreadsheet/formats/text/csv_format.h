@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "spreadsheet/formats/text/text_format_writer.h"
+#include "spreadsheet/values/spreadsheet_number_format.h"
 
 namespace qv::sheet {
 
@@ -117,6 +118,7 @@ class SpreadSheetCSVWriter : public SpreadSheetCustomTextFormatWriter {
 
  private:
   String cellText_;
+  SpreadSheetNumberFormatResult shown_;  // a cell's shown text when it keeps none
 };
 
 class SpreadSheetCSVFormat final : public SpreadSheetCustomFormat {

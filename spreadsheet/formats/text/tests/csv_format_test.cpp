@@ -13,6 +13,7 @@
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -154,6 +155,30 @@ TEST_F(CsvFormatTest, SheetsGiveTheirLines) {
   EXPECT_EQ(Write().substr(0, 3), "\"a\"");
   CSVFormatSettings().Encoding = &platform::text::Encoding::UTF8();
   EXPECT_EQ(Write().substr(0, 3), "\xEF\xBB\xBF");
+}
+
+TEST_F(CsvFormatTest, ShownTextsMadeForTheFileAreTheCellsOwnAndNotKept) {
+  // Cells of every way to be shown, written once without display values and once with
+  // them made first: the same line, and only the display values that were there stay.
+  S().CreateCell(0, 0)->SetAsFloat(0.5);
+  S().CreateCell(0, 0)->Style().DataFormat().SetFormatCode(u"0%");
+  S().CreateCell(0, 1)->SetAsFloat(0);  // hidden with the zero values
+  S().CreateCell(0, 2)->SetAsFloat(42);
+  S().CreateCell(0, 2)->Style().DataFormat().SetFormatCode(u"@");  // shown as text
+  S().CreateCell(0, 3)->SetText(u"=1/0");
+  S().CreateCell(0, 4)->SetText(u"=A1*4");
+  S().CreateCell(0, 5)->SetText(u"=A1+1");
+  S().CreateCell(0, 5)->SetShowFormula(DefaultBoolean::bTrue);
+  S().CreateCell(0, 6)->SetAsString(u"'x");
+  S().CreateCell(0, 7)->SetAsBoolean(true);
+  S().CreateCell(0, 8)->SetText(u"=B1");  // a formula's zero
+  book.OptionsView().SetZeroValues(false);
+  const std::string expected = "50%,,\"42\",#DIV/0!,2,\"=A1+1\",\"x\",TRUE,\r\n";
+  EXPECT_EQ(Write(), expected);
+  for (int32_t c = 0; c <= 8; ++c) EXPECT_FALSE(S().GetCell(0, c)->HasDisplayValue()) << c;
+  for (int32_t c = 0; c <= 8; ++c) S().GetCell(0, c)->DisplayValue();
+  EXPECT_EQ(Write(), expected);
+  for (int32_t c = 0; c <= 8; ++c) EXPECT_TRUE(S().GetCell(0, c)->HasDisplayValue()) << c;
 }
 
 TEST_F(CsvFormatTest, HiddenColumnsAreSkippedWhenAsked) {
