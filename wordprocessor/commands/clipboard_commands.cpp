@@ -161,6 +161,9 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
   model->InternalAPI()->SetExporterFactory(source.InternalAPI()->ExporterFactory());
   model->GetFieldOptions().SetUpdateFieldsOnPaste(source.GetFieldOptions().UpdateFieldsOnPaste());
   const ControlNotificationsForward forward(*model, documentServer_->InnerControl(), false);
+  // Nobody undoes the copy: it is built without an undo record, and gets an empty normal
+  // history afterwards like any new model.
+  model->SwitchToUnrecordedHistory(true);
   model->BeginUpdate();
   // The copy has no view: its caret follows the inserted text and tells of it once, at the end.
   SimpleSelection* caret = model->Selection();
@@ -183,6 +186,7 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
   }
   caret->EndUpdate();
   model->EndUpdate();
+  model->SwitchToNormalHistory(true);
   return model;
 }
 

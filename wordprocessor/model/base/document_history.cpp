@@ -396,6 +396,19 @@ bool EmptyHistory::RollBackTransaction(int32_t mark) {
   return true;
 }
 
+// The unrecorded history.
+
+int32_t UnrecordedHistory::TransactionMark() const {
+  if (TransactionLevel() > 0 && (markLevel_ == 0 || TransactionLevel() < markLevel_))
+    markLevel_ = TransactionLevel();
+  return EmptyHistory::TransactionMark();
+}
+
+HistoryItem* UnrecordedHistory::EndTransaction() {
+  if (TransactionLevel() == markLevel_) markLevel_ = 0;
+  return EmptyHistory::EndTransaction();
+}
+
 // The disabled history.
 
 HistoryItem* DisabledHistory::Add(std::unique_ptr<HistoryItem> item) {

@@ -268,6 +268,23 @@ class DisabledHistory : public EmptyHistory {
   int32_t transactionCount_ = 0;
 };
 
+// Keeps no undo record, for a model built once and never undone (the clipboard's copy of a
+// selection): a change is applied without its item unless a roll-back mark taken inside an
+// open transaction can still reach it, so a step that fails half-way is still taken back.
+class UnrecordedHistory : public EmptyHistory {
+ public:
+  using EmptyHistory::EmptyHistory;
+
+  // Items are recorded from here until the transaction that took the mark ends.
+  int32_t TransactionMark() const override;
+  HistoryItem* EndTransaction() override;
+  bool RecordsItemsAddedNow() const override { return markLevel_ > 0; }
+
+ private:
+  // The outermost transaction level holding a roll-back mark; 0 for none.
+  mutable int32_t markLevel_ = 0;
+};
+
 // A scope that makes everything added while it lives one undo step, also outside a
 // model batch. It notices when its history is destroyed first.
 class HistoryTransaction {

@@ -141,25 +141,36 @@ void CustomDocumentModel::DisposeHistory() {
   history_.reset();
 }
 
-void CustomDocumentModel::SwitchHistory(bool disposeHistory, bool normal) {
+void CustomDocumentModel::SwitchHistory(bool disposeHistory, HistoryKind kind) {
   if (disposeHistory) DisposeHistory();
   ForgetHistory();
   history_.reset();
-  if (normal) {
-    history_ = CreateDocumentHistory();
-    ResetMerging();
-  } else {
-    history_ = std::make_unique<EmptyHistory>(this);
+  switch (kind) {
+    case HistoryKind::Normal:
+      history_ = CreateDocumentHistory();
+      ResetMerging();
+      break;
+    case HistoryKind::Empty:
+      history_ = std::make_unique<EmptyHistory>(this);
+      break;
+    case HistoryKind::Unrecorded:
+      history_ = std::make_unique<UnrecordedHistory>(this);
+      ResetMerging();
+      break;
   }
   SubscribeHistoryEvents();
 }
 
 void CustomDocumentModel::SwitchToEmptyHistory(bool disposeHistory) {
-  SwitchHistory(disposeHistory, false);
+  SwitchHistory(disposeHistory, HistoryKind::Empty);
 }
 
 void CustomDocumentModel::SwitchToNormalHistory(bool disposeHistory) {
-  SwitchHistory(disposeHistory, true);
+  SwitchHistory(disposeHistory, HistoryKind::Normal);
+}
+
+void CustomDocumentModel::SwitchToUnrecordedHistory(bool disposeHistory) {
+  SwitchHistory(disposeHistory, HistoryKind::Unrecorded);
 }
 
 // Document objects.

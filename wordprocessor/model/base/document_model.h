@@ -118,6 +118,8 @@ class CustomDocumentModel : public DpiSupport,
   void ClearDocument();
   void SwitchToEmptyHistory(bool disposeHistory);
   void SwitchToNormalHistory(bool disposeHistory);
+  // A history that keeps no undo record (see UnrecordedHistory), for a model built once.
+  void SwitchToUnrecordedHistory(bool disposeHistory);
 
   void BeginSuppressPerformLayout() { ++suppressPerformLayoutCount_; }
   void EndSuppressPerformLayout() { --suppressPerformLayoutCount_; }
@@ -253,7 +255,8 @@ class CustomDocumentModel : public DpiSupport,
  private:
   friend class ContentTypeBase;
   void CreateLayoutConverters();
-  void SwitchHistory(bool disposeHistory, bool normal);
+  enum class HistoryKind { Normal, Empty, Unrecorded };
+  void SwitchHistory(bool disposeHistory, HistoryKind kind);
   void OnCapabilitiesChanged(RichTextNotificationOptionsChangedArgs& args);
 
   std::unique_ptr<BatchUpdateHelper> batchUpdateHelper_;

@@ -209,6 +209,60 @@ TEST_F(RichTextHistoryFixture, UndoAndRedoGiveBackIdenticalRunsAndParagraphs) {
   }
 }
 
+// A model built once (the clipboard's copy) keeps no undo record: inside one transaction its
+// edits give the same story as with the normal history, and a step that took a roll-back
+// mark is still taken back whole.
+TEST_F(RichTextHistoryFixture, AnUnrecordedHistoryBuildsTheSameStoryAndStillRollsBack) {
+  const int32_t heading = AddParagraphStyle(u"Heading");
+  const auto edit = [&](PieceTable& target) {
+    target.InsertPlainText(0, u"hello world\rsecond line");
+    target.InsertParagraph(5);
+    static_cast<Paragraph*>(target.Paragraphs().GetItem(1))->SetParagraphStyleIndex(heading);
+    BoldModifier bold;
+    target.ApplyCharacterFormatting(2, 6, bold);
+    target.InsertText(8, u"XY");
+    target.DeleteContent(3, 5, false);
+  };
+  {
+    HistoryTransaction step(History());
+    edit(*story);
+  }
+  const StoryState expected = State();
+
+  const std::unique_ptr<DocumentModel> built = DocumentModel::CreateNew();
+  ASSERT_EQ(built->ParagraphStyles().Add(std::make_unique<ParagraphStyle>(built.get(), u"Heading")),
+            heading);
+  built->SwitchToUnrecordedHistory(true);
+  DocumentHistory& history = *built->History();
+  PieceTable* const own = story;  // State() reads the built model's story meanwhile
+  story = static_cast<PieceTable*>(built->MainPart());
+  history.BeginTransaction();
+  EXPECT_FALSE(history.RecordsItemsAddedNow());
+  edit(*story);
+  EXPECT_EQ(State(), expected);
+  EXPECT_TRUE(history.HasChangesInCurrentTransaction());
+
+  // A nested step with a mark, as a field's result replacement takes, that fails.
+  history.BeginTransaction();
+  const int32_t mark = history.TransactionMark();
+  EXPECT_TRUE(history.RecordsItemsAddedNow());
+  story->InsertPlainText(4, u"more\rtext");
+  BoldModifier bold;
+  story->ApplyCharacterFormatting(0, 12, bold);
+  history.BeginTransaction();  // deeper steps record too
+  EXPECT_TRUE(history.RecordsItemsAddedNow());
+  story->InsertParagraph(1);
+  history.EndTransaction();
+  EXPECT_TRUE(history.RollBackTransaction(mark));
+  history.EndTransaction();
+  EXPECT_EQ(State(), expected);
+  EXPECT_FALSE(history.RecordsItemsAddedNow());  // the mark went with its step
+  history.EndTransaction();
+  EXPECT_FALSE(history.CanUndo());
+  EXPECT_EQ(history.Count(), 0);
+  story = own;
+}
+
 TEST_F(RichTextHistoryFixture, UndoAndRedoOfManyParagraphsMoveTheCaretAndTellItsListeners) {
   Type(u"abc");
   model->Selection()->SetStart(3);
