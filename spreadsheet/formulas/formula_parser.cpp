@@ -1336,6 +1336,22 @@ bool ReadA1Word(StringView word, A1Word& out) {
   return true;
 }
 
+// A signed number's digits, without a temporary text.
+void AppendKeyNumber(String& key, char16_t tag, int64_t value) {
+  key.push_back(tag);
+  if (value < 0) {
+    key.push_back(u'-');
+    value = -value;
+  }
+  char16_t digits[20];
+  size_t n = 0;
+  do {
+    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (n > 0) key.push_back(digits[--n]);
+}
+
 size_t ReferenceWordEnd(StringView text, size_t i) {
   while (i < text.size() && IsReferenceWordChar(text[i])) ++i;
   return i;
@@ -1411,14 +1427,13 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
     if (ref.ColumnAbsolute)
       key.append(word.substr(0, ref.LettersEnd));
     else
-      key.append(u"c" + core::IntToStr(int64_t{ref.Column} - anchorColumn));
+      AppendKeyNumber(key, u'c', int64_t{ref.Column} - anchorColumn);
     if (ref.RowAbsolute)
       key.append(word.substr(ref.LettersEnd));
     else
-      key.append(u"r" + core::IntToStr(int64_t{ref.Row} - anchorRow));
+      AppendKeyNumber(key, u'r', int64_t{ref.Row} - anchorRow);
     // The length keeps the tokens' source positions the same.
-    key.push_back(u';');
-    key.append(core::IntToStr(static_cast<int64_t>(word.size())));
+    AppendKeyNumber(key, u';', static_cast<int64_t>(word.size()));
     i = end;
   }
   return true;
