@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "core/resource_strings.h"
 #include "platform/text/locale_format.h"
@@ -97,6 +98,7 @@ void SpreadSheetCustomFormula::ResetResult() {
   cachedResultValue_ = Variant();
   iteration_ = 0;
   resultValue_.reset();
+  compactResult_ = false;
 }
 
 void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
@@ -159,13 +161,41 @@ const SpreadSheetFormatSettings& SpreadSheetCustomFormula::FormatSettings() cons
 }
 
 SpreadSheetFormulaResult* SpreadSheetCustomFormula::ResultValue() {
-  if (!resultValue_) CalculateResult();
+  if (!resultValue_ && !compactResult_) CalculateResult();
+  if (compactResult_) RestoreCompactResult();
   return resultValue_.get();
+}
+
+SpreadSheetFormulaResult* SpreadSheetCustomFormula::CalculatedResult() {
+  if (!keepsValueResults_) return ResultValue();
+  if (!HasResult()) CalculateResult();
+  return resultValue_.get();
+}
+
+void SpreadSheetCustomFormula::RestoreCompactResult() {
+  auto result = std::make_unique<SpreadSheetFormulaResult>(this);
+  result->AddTemporary(std::make_unique<SpreadSheetFormulaVariantToken>(cachedResultValue_));
+  resultValue_ = std::move(result);
+  compactResult_ = false;
 }
 
 SpreadSheetFormulaResult* SpreadSheetCustomFormula::CurrentResult() {
   if (calculatingSubResult_ && calculatingSubResult_->Count() > 0) return calculatingSubResult_;
   return ResultValue();
+}
+
+bool SpreadSheetCustomFormula::CurrentResultIsCircular() {
+  if (!HasResult()) return false;
+  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0)
+    return calculatingSubResult_->HasCircularReferences();
+  return !compactResult_ && resultValue_->HasCircularReferences();
+}
+
+FormulaError SpreadSheetCustomFormula::CurrentResultError() {
+  if (!HasResult()) return FormulaError::ecNone;
+  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0)
+    return calculatingSubResult_->ErrorCode();
+  return compactResult_ ? FormulaError::ecNone : resultValue_->ErrorCode();
 }
 
 bool SpreadSheetCustomFormula::EnterIteration(int32_t& outerCount) {
@@ -175,6 +205,7 @@ bool SpreadSheetCustomFormula::EnterIteration(int32_t& outerCount) {
   const bool allowed = outerCount == 0 || outerCount + 1 < maxCount;
   if (!allowed && maxCount == 1 && controller_) {
     controller_->circularReference_ = true;
+    if (compactResult_) RestoreCompactResult();
     if (resultValue_) resultValue_->SetHasCircularReferences(true);
     controller_->NoteIterationCircle(this);
   }
@@ -209,7 +240,17 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
   } else {
     cachedResultValueIsValid_ = false;
   }
-  resultValue_ = std::move(result);
+  // Most results are one value an operator or function computed: the value alone is kept
+  // (no stack, no token), a whole result made again only when one is asked for.
+  const SpreadSheetFormulaToken* only =
+      result->Count() == 1 && result->IsOwned(0) ? result->Item(0) : nullptr;
+  compactResult_ = keepsValueResults_ && !isArrayFormula_ && cachedResultValueIsValid_ &&
+                   result->Validate() && !result->HasCircularReferences() && only &&
+                   typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
+  if (compactResult_)
+    resultValue_.reset();
+  else
+    resultValue_ = std::move(result);
 }
 
 void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
@@ -229,14 +270,16 @@ void SpreadSheetCustomFormula::DropStoredResult() {
 bool SpreadSheetCustomFormula::IsCalculable() {
   // A text that did not parse.
   if (!tokens_ && errorIndex_ != 0) return false;
-  std::vector<SpreadSheetFormulaToken*> pending{tokens_};
-  while (!pending.empty()) {
-    SpreadSheetFormulaToken* chain = pending.back();
-    pending.pop_back();
-    for (auto* t = chain; t; t = t->Next()) {
-      if (!t->IsCalculable()) return false;
-      if (t->FirstChild()) pending.push_back(t->FirstChild());
+  // A walk by the tree's links, depth first: no stack to allocate for each formula.
+  SpreadSheetFormulaToken* t = tokens_;
+  while (t) {
+    if (!t->IsCalculable()) return false;
+    if (t->FirstChild()) {
+      t = t->FirstChild();
+      continue;
     }
+    while (t && !t->Next()) t = t->Parent();
+    if (t) t = t->Next();
   }
   return true;
 }
@@ -277,11 +320,15 @@ Variant SpreadSheetCustomFormula::GetValue() {
   if (cachedResultValueIsValid_) return cachedResultValue_;
   SpreadSheetCustomFormulaController* controller = Controller();
   if (controller && controller->CalculationInProcess()) {
-    SpreadSheetFormulaResult* result = ResultValue();
+    SpreadSheetFormulaResult* result = CalculatedResult();
     if (readingValue_) {
       // Back through its own cell (an area holding it, met by implicit intersection).
       if (controller->MaxIterationCount() == 1) {
         controller->circularReference_ = true;
+        if (!result) {
+          RestoreCompactResult();
+          result = resultValue_.get();
+        }
         result->SetHasCircularReferences(true);
         controller->NoteIterationCircle(this);
       }
@@ -292,22 +339,23 @@ Variant SpreadSheetCustomFormula::GetValue() {
       bool& Flag;
       ~ReadingEnd() { Flag = false; }
     } readingEnd{readingValue_};
-    return result->Value();
+    return result ? result->Value() : cachedResultValue_;
   }
-  if (!resultValue_) return Variant(int32_t{0});
+  if (!HasResult()) return Variant(int32_t{0});
   int32_t outer;
   const bool allowed = EnterIteration(outer);
   formulas_detail::IterationRestore restore(iteration_, outer);
-  cachedResultValue_ = allowed ? resultValue_->Value() : Variant(int32_t{0});
+  cachedResultValue_ = allowed ? ResultValue()->Value() : Variant(int32_t{0});
   cachedResultValueIsValid_ = true;
   return cachedResultValue_;
 }
 
 FormulaError SpreadSheetCustomFormula::ActualErrorCode() {
   // A text that did not parse shows the result stored for it, when there is one.
-  if (hasStoredResult_ && resultValue_ && !tokens_) return resultValue_->ErrorCode();
-  if (errorCode_ != FormulaError::ecNone || !resultValue_) return errorCode_;
-  return resultValue_->ErrorCode();
+  const FormulaError resultError = resultValue_ ? resultValue_->ErrorCode() : FormulaError::ecNone;
+  if (hasStoredResult_ && HasResult() && !tokens_) return resultError;
+  if (errorCode_ != FormulaError::ecNone || !HasResult()) return errorCode_;
+  return resultError;
 }
 
 Variant SpreadSheetCustomFormula::ActualValue() {
@@ -318,6 +366,9 @@ Variant SpreadSheetCustomFormula::ActualValue() {
 
 String SpreadSheetCustomFormula::GetResultValueAsText() {
   if (resultValue_) return resultValue_->ValueAsText();
+  // A kept value alone reads as its stack of one value token would.
+  if (compactResult_)
+    return FormulaValueToText(cachedResultValue_, FormatSettings().DecimalSeparator());
   return FormulaValueToText(GetValue(), FormatSettings().DecimalSeparator());
 }
 
@@ -826,7 +877,7 @@ void SpreadSheetCustomFormulaController::NoteIterationCircle(SpreadSheetCustomFo
 
 void SpreadSheetCustomFormulaController::RunWorkList(SpreadSheetCustomFormula* formula) {
   if (workListActive_) {
-    formula->ResultValue();
+    formula->CalculatedResult();
     return;
   }
   workListActive_ = true;
@@ -846,7 +897,7 @@ void SpreadSheetCustomFormulaController::RunWorkList(SpreadSheetCustomFormula* f
     SpreadSheetCustomFormula* next = work.back();
     try {
       nativeDepth_ = 0;
-      next->ResultValue();
+      next->CalculatedResult();
       next->pendingInWorkList_ = false;
       work.pop_back();
     } catch (const formulas_detail::FormulaDeferral& deferral) {
@@ -1111,11 +1162,9 @@ void SpreadSheetCustomFormulaController::GetCellDataValue(const ISpreadSheetCell
     return;
   }
   NativeDepthGuard depth(this, formula);
-  if (formula->HasResult() && formula->CurrentResult()->HasCircularReferences())
-    circularReference_ = true;
+  if (formula->CurrentResultIsCircular()) circularReference_ = true;
   value = formula->ActualValue();
-  SpreadSheetFormulaResult* current = formula->HasResult() ? formula->CurrentResult() : nullptr;
-  error = current ? current->ErrorCode() : FormulaError::ecNone;
+  error = formula->CurrentResultError();
 }
 
 void SpreadSheetCustomFormulaController::GetArrayFormulaCellValue(SpreadSheetCustomFormula* formula,

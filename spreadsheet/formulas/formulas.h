@@ -102,7 +102,7 @@ class SpreadSheetCustomFormula {
   bool NeedCalculateParamsAsArray() const { return needCalculateParamsAsArray_; }
   const SpreadSheetFormatSettings& FormatSettings() const;
   LinkedObject* View() const { return GetView(); }
-  bool HasResult() const { return resultValue_ != nullptr; }
+  bool HasResult() const { return resultValue_ != nullptr || compactResult_; }
   // The result a file stored with the formula. While the formula holds something this
   // engine cannot calculate (IsCalculable), it is the formula's result, until one of its
   // inputs changes or its text does; a save writes it back. Array formulas keep none; a
@@ -114,6 +114,10 @@ class SpreadSheetCustomFormula {
   bool IsCalculable();
   // The partial result while an array formula evaluates, else the result.
   SpreadSheetFormulaResult* CurrentResult();
+  // CurrentResult's circular mark and error, none without a result; a result kept as its
+  // value alone is not made whole for them.
+  bool CurrentResultIsCircular();
+  FormulaError CurrentResultError();
 
   FormulaError ActualErrorCode();
   // GetValue with empty and null as 0.
@@ -133,6 +137,10 @@ class SpreadSheetCustomFormula {
 
  protected:
   void SetController(SpreadSheetCustomFormulaController* controller) { controller_ = controller; }
+  // A result that is one computed value without error is kept as that value alone (the
+  // result stack is made again when asked for): for holders whose ResultValue is the
+  // base's.
+  void SetKeepsValueResults(bool value) { keepsValueResults_ = value; }
 
  private:
   friend class SpreadSheetCustomFormulaController;
@@ -140,6 +148,11 @@ class SpreadSheetCustomFormula {
   bool EnterIteration(int32_t& outerCount);
   void WriteArrayValues();
   void StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result);
+  // The result stack of a result kept as its value.
+  void RestoreCompactResult();
+  // ResultValue for the calculation's own reads: a result kept as its value stays so, and
+  // null comes back for it.
+  SpreadSheetFormulaResult* CalculatedResult();
 
   SpreadSheetCustomFormulaController* controller_;
   SpreadSheetFormulaToken* tokens_ = nullptr;
@@ -157,6 +170,8 @@ class SpreadSheetCustomFormula {
   bool readingValue_ = false;     // its result's value is being read during a calculation
   bool arrayRegistered_ = false;  // in the controller's array formulas of its sheet
   bool hasStoredResult_ = false;
+  bool keepsValueResults_ = false;
+  bool compactResult_ = false;  // the result is cachedResultValue_ alone
   FormulaError storedError_ = FormulaError::ecNone;
   core::Variant storedValue_;
   core::Size arrayFormulaSize_;

@@ -53,6 +53,7 @@ SpreadSheetFormula::SpreadSheetFormula(SpreadSheetCell* cell)
     : SpreadSheetCustomFormula(nullptr), cell_(cell) {
   if (cell_) {
     bound_ = true;
+    SetKeepsValueResults(true);
     UpdateAnchorAndBounds();
     cell_->SpreadSheet()->FormulaController().Add(this);
   }
@@ -65,6 +66,8 @@ SpreadSheetFormula::~SpreadSheetFormula() {
 void SpreadSheetFormula::Bind(SpreadSheetCell* cell) {
   cell_ = cell;
   bound_ = true;
+  // A cell's formula keeps a result of one value as that value alone.
+  SetKeepsValueResults(true);
   UpdateAnchorAndBounds();
   cell->SpreadSheet()->FormulaController().Add(this);
   PrintSourceText();

@@ -7,6 +7,7 @@
 
 #include "core/stream.h"
 #include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/default_cell_style.h"
@@ -412,6 +413,63 @@ TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
     alone.ActiveSheetAsTable()->CreateCell(0, 0)->SetAsFloat(-4);
     compare("value changed");
   }
+}
+
+// A cell formula whose result is one computed value keeps that value alone: read as a
+// value, a text, an error or the whole result, during a calculation (formulas reading it,
+// a circle, iterations) and after, it is what the result stack gave.
+TEST_F(CellTestLocale, AResultOfOneValueReadsAsItsWholeResult) {
+  const auto check = [&](const char* step,
+                         std::vector<std::pair<const char16_t*, std::string>> want) {
+    SCOPED_TRACE(step);
+    for (const auto& [a1, text] : want) {
+      SCOPED_TRACE(core::U8(a1));
+      SpreadSheetFormula* formula = Cell(a1)->GetAsFormula();
+      ASSERT_NE(formula, nullptr);
+      EXPECT_TRUE(formula->HasResult());
+      EXPECT_EQ(core::U8(Cell(a1)->DisplayText()), text);
+      EXPECT_EQ(core::U8(formula->GetResultValueAsText()), text);
+      const core::Variant value = formula->GetValue();
+      const FormulaError error = formula->ActualErrorCode();
+      // The whole result, made when asked, reads the same and leaves the formula so.
+      SpreadSheetFormulaResult* whole = formula->ResultValue();
+      ASSERT_NE(whole, nullptr);
+      EXPECT_EQ(core::U8(whole->ValueAsText()), text);
+      EXPECT_EQ(whole->ErrorCode(), error);
+      EXPECT_EQ(core::U8(FormulaValueToText(formula->GetValue(), u'.')),
+                core::U8(FormulaValueToText(value, u'.')));
+      EXPECT_EQ(core::U8(Cell(a1)->DisplayText()), text);
+    }
+  };
+  Cell(u"A1")->SetAsFloat(2);
+  Cell(u"B1")->SetText(u"=A1*3");
+  Cell(u"C1")->SetText(u"=B1+1");
+  Cell(u"D1")->SetText(u"=1/0");
+  Cell(u"E1")->SetText(u"=\"x\"&B1");
+  Cell(u"F1")->SetText(u"=SUM(B1:C1)/2");
+  Cell(u"G1")->SetText(u"=IF(C1>5,D1,B1)");
+  check("typed", {{u"B1", "6"},
+                  {u"C1", "7"},
+                  {u"D1", "#DIV/0!"},
+                  {u"E1", "x6"},
+                  {u"F1", "6.5"},
+                  {u"G1", "#DIV/0!"}});
+  Cell(u"A1")->SetAsFloat(1);
+  check("an input changed",
+        {{u"B1", "3"}, {u"C1", "4"}, {u"E1", "x3"}, {u"F1", "3.5"}, {u"G1", "3"}});
+  // A circle through such results is still found, and an iteration counts as before.
+  EXPECT_THROW(
+      {
+        Cell(u"H1")->SetText(u"=I1*2");
+        Cell(u"I1")->SetText(u"=H1+1");
+      },
+      SpreadSheetCircularReferencesError);
+  Cell(u"H1")->SetAsFloat(0);
+  book_->OptionsBehavior().IterativeCalculation = true;
+  book_->OptionsBehavior().SetIterativeCalculationMaxCount(5);
+  Cell(u"J1")->SetText(u"=J1+B1");
+  book_->FormulaController().Calculate();
+  check("iterated", {{u"B1", "3"}, {u"I1", "1"}, {u"J1", "15"}});
 }
 
 TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
