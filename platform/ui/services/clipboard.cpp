@@ -165,6 +165,7 @@ class ClipboardContentMimeData : public QMimeData {
     return types;
   }
   bool hasFormat(const QString& type) const override { return content_.Offers(type.toStdString()); }
+  const ClipboardContent& Content() const { return content_; }
 
  protected:
   QVariant retrieveData(const QString& type, QMetaType) const override {
@@ -302,6 +303,13 @@ core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) 
   const QString type = PresentClipboardMimeType(format);
   if (type.isEmpty()) return {};
   return FromQString(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(type)));
+}
+
+std::shared_ptr<const ClipboardLocalObject> ClipboardPasteSource::LocalObject() const {
+  // The clipboard gives back the data object this program set only while it still holds it:
+  // once another program (or another content) takes the clipboard, Qt drops ours.
+  const auto* own = dynamic_cast<const ClipboardContentMimeData*>(ClipboardMimeData());
+  return own ? own->Content().LocalObject() : nullptr;
 }
 
 // The data-object source.

@@ -53,6 +53,14 @@ class ClipboardData {
   mutable bool rendered_ = false;
 };
 
+// An object of this program that a clipboard content stands for (the document a copy made),
+// which a paste in this program may take as it is instead of reading the formats back. Other
+// programs never see it.
+class ClipboardLocalObject {
+ public:
+  virtual ~ClipboardLocalObject() = default;
+};
+
 // One clipboard content in several formats, put on the clipboard at once, under the types
 // other programs on Linux read: text as "text/plain;charset=utf-8" (with "text/plain" and
 // the X selection's UTF8_STRING), a web page as "text/html" (the page alone), a picture as
@@ -78,6 +86,11 @@ class ClipboardContent {
   void SetMimeData(std::string type, std::vector<uint8_t> data) {
     Put(std::move(type), std::make_shared<const ClipboardData>(std::move(data)));
   }
+  // The program's own object the formats were made from; copies of the content share it.
+  void SetLocalObject(std::shared_ptr<const ClipboardLocalObject> object) {
+    localObject_ = std::move(object);
+  }
+  const std::shared_ptr<const ClipboardLocalObject>& LocalObject() const { return localObject_; }
   bool IsEmpty() const { return items_.empty(); }
   // MIME types with their data, in the order they were set.
   const std::vector<Item>& Items() const { return items_; }
@@ -90,6 +103,7 @@ class ClipboardContent {
  private:
   void Put(std::string type, std::shared_ptr<const ClipboardData> data);
   std::vector<Item> items_;
+  std::shared_ptr<const ClipboardLocalObject> localObject_;
 };
 
 // Replaces the clipboard's content with all formats of the content at once; false when
@@ -129,6 +143,9 @@ class IPasteSource {
                                               bool autoConvert = false) const = 0;
   // The data read as UTF-8 text; empty when the format is absent.
   virtual core::String GetDataAsText(core::StringView format, bool autoConvert = false) const = 0;
+  // The program's own object of the content, while the source still holds the content this
+  // program put there; null otherwise.
+  virtual std::shared_ptr<const ClipboardLocalObject> LocalObject() const { return nullptr; }
 };
 
 // Holds no data in any format.
@@ -158,6 +175,9 @@ class DataObjectPasteSource : public IPasteSource {
   std::vector<uint8_t> GetDataAsBytes(core::StringView format,
                                       bool autoConvert = false) const override;
   core::String GetDataAsText(core::StringView format, bool autoConvert = false) const override;
+  std::shared_ptr<const ClipboardLocalObject> LocalObject() const override {
+    return data_.LocalObject();
+  }
 
  private:
   // The data of the first of the format's MIME types held; null when none is.
@@ -175,13 +195,16 @@ inline constexpr size_t kMaxUriListNameLength = 4096;
 std::vector<core::String> ParseUriListFiles(const std::vector<uint8_t>& data);
 
 // The system clipboard as the application sees it at each call; no data without an
-// application object.
+// application object. Its local object is that of the content SetClipboardContent put there,
+// for as long as the clipboard holds that content (until this or another program sets
+// another one).
 class ClipboardPasteSource : public IPasteSource {
  public:
   bool ContainsData(core::StringView format, bool autoConvert = false) const override;
   std::vector<uint8_t> GetDataAsBytes(core::StringView format,
                                       bool autoConvert = false) const override;
   core::String GetDataAsText(core::StringView format, bool autoConvert = false) const override;
+  std::shared_ptr<const ClipboardLocalObject> LocalObject() const override;
 };
 
 }  // namespace qv::platform::ui

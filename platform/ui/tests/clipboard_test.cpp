@@ -147,6 +147,40 @@ TEST(ClipboardContentTest, DeferredFormatsAreWrittenOnceWhenFirstRead) {
   ClearClipboard();
 }
 
+// The program's own object of a content reaches a paste only while the content it stands
+// for is still there: a copy of the content, or the system clipboard until another content
+// (or another program's data) replaces it. Asking for it renders no format.
+TEST(ClipboardPasteSourceTest, TheOwnObjectComesBackOnlyWithItsOwnContent) {
+  struct Own : ClipboardLocalObject {};
+  auto own = std::make_shared<const Own>();
+  int32_t renders = 0;
+  ClipboardContent content;
+  content.SetFormatData(u"Rich Text Format", std::make_shared<const ClipboardData>([&] {
+                          ++renders;
+                          return std::vector<uint8_t>{'{', '}'};
+                        }));
+  content.SetLocalObject(own);
+  EXPECT_EQ(DataObjectPasteSource(content).LocalObject(), own);
+  EXPECT_EQ(EmptyPasteSource().LocalObject(), nullptr);
+  ClipboardContent plain;
+  plain.SetText(u"text");
+  EXPECT_EQ(DataObjectPasteSource(plain).LocalObject(), nullptr);
+
+  ClipboardPasteSource system;
+  ASSERT_TRUE(SetClipboardContent(content));
+  EXPECT_EQ(system.LocalObject(), own);
+  EXPECT_EQ(renders, 0);
+  ASSERT_TRUE(SetClipboardContent(plain));
+  EXPECT_EQ(system.LocalObject(), nullptr);
+  ASSERT_TRUE(SetClipboardContent(content));
+  PutOnClipboard({{"text/rtf", "{\\rtf1 other}"}});
+  EXPECT_EQ(system.LocalObject(), nullptr);
+  ASSERT_TRUE(SetClipboardContent(content));
+  ClearClipboard();
+  EXPECT_EQ(system.LocalObject(), nullptr);
+  EXPECT_EQ(renders, 0);
+}
+
 TEST(DataObjectPasteSourceTest, UriListsGiveLocalFilesOnly) {
   const std::string host = QSysInfo::machineHostName().toStdString();
   const std::string list =
