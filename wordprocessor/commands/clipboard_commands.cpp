@@ -16,6 +16,8 @@
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/fields/field.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -24,7 +26,11 @@
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/styles/styles.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -235,6 +241,18 @@ std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraph
   }
 }
 
+// The copy every format of a clipboard content is written from, kept with the content: a
+// paste in this program takes it as it is instead of reading its RTF back.
+class ClipboardCopiedDocument : public platform::ui::ClipboardLocalObject {
+ public:
+  explicit ClipboardCopiedDocument(std::shared_ptr<wp::DocumentModel> model)
+      : model_(std::move(model)) {}
+  wp::DocumentModel* Model() const { return model_.get(); }
+
+ private:
+  std::shared_ptr<wp::DocumentModel> model_;
+};
+
 core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
   try {
     return model.InternalAPI()->GetDocumentPlainTextContent(nullptr);
@@ -384,6 +402,7 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     content.SetFormatData(u"Rich Text Format Without Objects", rtf);
     content.SetDeferredText([textModel] { return ClipboardPlainTextOf(*textModel); });
   }
+  content.SetLocalObject(std::make_shared<const ClipboardCopiedDocument>(model));
   const core::String sizes = ClipboardImageSizesOf(*model);
   if (!sizes.empty()) {
     const std::string utf8 = core::U8(sizes);
@@ -434,9 +453,79 @@ void PasteContentConvertedToDocumentModelCommandBase::SetPasteSource(
   InnerCommand()->SetPasteSource(std::move(value));
 }
 
+namespace {
+
+// The RTF paste that takes this program's own copy directly while the source still holds it
+// (ClipboardCopiedDocument), and reads the RTF otherwise. The copy is only read: every paste
+// of it gives what the RTF read back would. Where reading the RTF changes the content (fields
+// are updated as they load, line breaks or a single cell are converted) or the paste would
+// change the copy (a single floating object is moved off its like), the RTF is read.
+class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextCommand {
+ public:
+  using PieceTablePasteRtfTextCommand::PieceTablePasteRtfTextCommand;
+  bool IsDataAvailable() const override {
+    return OwnCopy() != nullptr || PieceTablePasteRtfTextCommand::IsDataAvailable();
+  }
+
+ protected:
+  void ExecuteCore() override {
+    const std::shared_ptr<const platform::ui::ClipboardLocalObject> object =
+        PasteSource()->LocalObject();
+    const auto* copy = dynamic_cast<const ClipboardCopiedDocument*>(object.get());
+    if (!copy || !copy->Model() || !TakesAsItIs(*copy->Model())) {
+      PieceTablePasteRtfTextCommand::ExecuteCore();
+      return;
+    }
+    PasteDocumentModel(copy->Model(), DocumentModel()->GetSelection()->End(), String());
+  }
+
+ private:
+  const ClipboardCopiedDocument* OwnCopy() const {
+    const auto* copy =
+        dynamic_cast<const ClipboardCopiedDocument*>(PasteSource()->LocalObject().get());
+    return copy && copy->Model() ? copy : nullptr;
+  }
+
+  // Every style of the copy is one the target has (by name), so that the paste takes the
+  // target's: a style new to the target is made from the RTF's style sheet, which spells out
+  // what the copy's style inherits from its document's defaults.
+  static bool HasEveryStyleOf(const StyleCollectionBase& target, const StyleCollectionBase& copy) {
+    for (int32_t i = 0; i < copy.Count(); ++i)
+      if (target.GetStyleIndexByName(copy.GetItem(i)->StyleName()) < 0) return false;
+    return true;
+  }
+
+  bool TakesAsItIs(wp::DocumentModel& model) {
+    if (!PieceTable()->IsMain()) return false;
+    wp::DocumentModel& target = *DocumentModel();
+    if (!HasEveryStyleOf(target.ParagraphStyles(), model.ParagraphStyles()) ||
+        !HasEveryStyleOf(target.CharacterStyles(), model.CharacterStyles()) ||
+        !HasEveryStyleOf(target.TableStyles(), model.TableStyles()) ||
+        !HasEveryStyleOf(target.TableCellStyles(), model.TableCellStyles()) ||
+        !HasEveryStyleOf(target.NumberingListStyles(), model.NumberingListStyles()))
+      return false;
+    const RichTextBehaviorOptions& behavior = target.BehaviorOptions();
+    if (behavior.PasteLineBreakSubstitution() != LineBreakSubstitute::None) return false;
+    bool tables = false;
+    for (CustomPieceTable* story : model.GetPieceTables(false)) {
+      auto* pieceTable = dynamic_cast<wp::PieceTable*>(story);
+      if (!pieceTable) continue;
+      if (pieceTable->Fields().Count() > 0) return false;
+      tables = tables || pieceTable->Tables().Count() > 0;
+    }
+    if (tables && behavior.PasteSingleCellAsText()) return false;
+    const TextRunCollection& runs = model.MainPieceTable()->Runs();
+    const bool singleFloatingObject =
+        runs.Count() == 2 && dynamic_cast<FloatingObjectAnchorRun*>(runs.GetItem(0));
+    return !(singleFloatingObject && ForceInsertFloatingObjectAtParagraphStart());
+  }
+};
+
+}  // namespace
+
 std::unique_ptr<PieceTablePasteContentConvertedToDocumentModelCommandBase>
 PasteRtfTextCommand::CreateInnerCommand() {
-  return std::make_unique<PieceTablePasteRtfTextCommand>(ActivePieceTable());
+  return std::make_unique<PieceTablePasteOwnCopyOrRtfTextCommand>(ActivePieceTable());
 }
 
 void PasteRtfTextCommand::ModifyModelCore() {

@@ -2,8 +2,10 @@
 // RTF, plain text and the picture-scale list and puts them on the clipboard at once; Paste
 // replaces the selection through a chain of converters (RTF, plain text, picture, metafile,
 // picture files; a dropped data object first tries loading a dropped document), the first
-// that can take the data inserting it. The drag commands keep dragged content as RTF text
-// in one command and paste it from there with another.
+// that can take the data inserting it; while the clipboard still holds this program's own
+// copy, the RTF converter takes that copy directly instead of reading its RTF back. The drag
+// commands keep dragged content as RTF text in one command and paste it from there with
+// another.
 #pragma once
 
 #include <cstdint>

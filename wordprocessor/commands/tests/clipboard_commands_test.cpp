@@ -23,6 +23,7 @@
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
+#include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -292,6 +293,127 @@ TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
       }
       EXPECT_GT(documents[0].size(), 200u);
       EXPECT_EQ(documents[0], documents[1]);
+    }
+  }
+}
+
+// While the clipboard holds this program's own copy, a paste takes that copy without reading
+// its RTF back, and gives the document (and the undo and redo) the RTF would give: each range
+// of a formatted document pasted into each kind of target both ways. Content whose RTF read
+// changes it (fields, updated as they load) or that brings a style the target lacks (made
+// from the RTF's style sheet) is still read from the RTF.
+TEST_F(ClipboardCommandsFixture, APasteOfTheProgramsOwnCopyGivesWhatItsRtfGives) {
+  const std::string picture =
+      "89504e470d0a1a0a0000000d494844520000000100000002080200000016e321700000001049444154789c633"
+      "82127c72027770200082802095f870f5c0000000049454e44ae426082";
+  const std::string source =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+      "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}{\\*\\cs10 Default Paragraph Font;}"
+      "{\\*\\cs11\\i\\cf2 Emphasis;}}"
+      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "\\pard\\s1 Title\\par"
+      "\\pard\\qc\\li400\\sb120 plain {\\b bold} {\\i\\f1 italic arial} {\\cf1\\fs28 red big} "
+      "{\\cs11 emphasis}\\par"
+      "\\pard\\ls1\\ilvl0 first item\\par\\pard\\ls1\\ilvl0 second item\\par"
+      "\\pard before the table\\par"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two\\cell\\row"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl three\\cell four\\cell\\row"
+      "\\pard after the table\\par"
+      "\\pard picture {\\pict\\pngblip\\picw1\\pich2\\picwgoal300\\pichgoal600 " +
+      picture +
+      "} end\\par"
+      "\\pard a {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt link}} here\\par"
+      "\\sect\\sectd\\sbknone\\cols2\\pard second section\\par\\pard last paragraph}";
+  DocumentModel& model = control.Model();
+  model.InternalAPI()->SetRtfText(core::U16(source));
+  control.View().Print();
+  const auto start = [&](int32_t paragraph) {
+    return story->Paragraphs().GetItem(paragraph)->LogPosition();
+  };
+  ASSERT_EQ(story->Paragraphs().Count(), 15);
+  // Taken as it is: into every target, into the source document only (it brings a style an
+  // empty document lacks), or never (it holds a field).
+  enum class Taken { Always, IntoTheSource, Never };
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t to;
+    Taken taken;
+  };
+  const int32_t end = story->DocumentEndLogPosition();
+  const Case cases[] = {
+      {"formatted text inside a paragraph", start(1) + 3, start(1) + 30, Taken::Always},
+      {"the heading and the formatted paragraph whole", 0, start(2), Taken::IntoTheSource},
+      {"the list", start(2), start(4), Taken::Always},
+      {"the table and the text around it", start(4) + 3, start(9) + 4, Taken::Always},
+      {"the picture", start(10), start(11), Taken::Always},
+      {"across the section break", start(12), end, Taken::Always},
+      {"the second section", start(13), end, Taken::Always},
+      {"the field", start(11), start(12), Taken::Never},
+      {"the whole document", 0, end, Taken::Never},
+  };
+  struct Target {
+    const char* name;
+    std::string rtf;
+    int32_t at;
+    bool isSource;
+  };
+  const Target targets[] = {
+      {"the document it came from", source, 10, true},
+      {"an empty document", "", 0, false},
+      {"inside a paragraph", "{\\rtf1 one two\\par three}", 4, false},
+      {"at the end", "{\\rtf1 one two\\par three}", 13, false},
+      {"a document of other defaults",
+       "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\defchp\\fs28}{\\*\\defpap\\sa0\\sb240}"
+       "{\\stylesheet{\\s0\\sa120 Normal;}}\\f0 one two\\par three}",
+       4, false},
+  };
+  const auto wholeRtf = [](CommandsTestControl& target) {
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    return CopySelectionManager(&target).GetRtfText(
+        pasted, SelectionRangeCollection(0, pasted->DocumentEndLogPosition() + 1), false, false,
+        nullptr);
+  };
+  // The target's whole RTF after the paste, after its undo and after its redo.
+  const auto paste = [&](const Target& t, const platform::ui::ClipboardContent& content) {
+    CommandsTestControl target;
+    if (!t.rtf.empty()) target.Model().InternalAPI()->SetRtfText(core::U16(t.rtf));
+    target.Model().History()->Clear();
+    const String before = wholeRtf(target);
+    target.Clipboard = content;
+    target.Model().GetSelection()->SetInterval(t.at, t.at);
+    PasteSelectionCommand(&target).Execute();
+    const String pasted = wholeRtf(target);
+    target.Model().Undo();
+    EXPECT_EQ(wholeRtf(target), before);
+    target.Model().Redo();
+    EXPECT_EQ(wholeRtf(target), pasted);
+    return pasted;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.from, c.to);
+    CopySelectionCommand(&control).Execute();
+    const platform::ui::ClipboardContent copied = control.Clipboard;
+    ASSERT_TRUE(copied.LocalObject());
+    std::vector<String> direct;
+    bool written = false;
+    for (const Target& t : targets) {
+      SCOPED_TRACE(t.name);
+      direct.push_back(paste(t, copied));
+      // Taken as it is, the copy's RTF is not written.
+      written =
+          written || (c.taken == Taken::Never) || (c.taken == Taken::IntoTheSource && !t.isSource);
+      EXPECT_EQ(copied.Find("text/rtf")->Rendered(), written);
+    }
+    platform::ui::ClipboardContent rtfOnly = copied;
+    rtfOnly.SetLocalObject(nullptr);
+    for (size_t i = 0; i < std::size(targets); ++i) {
+      SCOPED_TRACE(targets[i].name);
+      EXPECT_EQ(direct[i], paste(targets[i], rtfOnly));
     }
   }
 }
