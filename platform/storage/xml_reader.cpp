@@ -199,6 +199,23 @@ std::string XmlDeclarationValue(std::string_view text, std::string_view name) {
   return {};
 }
 
+// Whether the document's first bytes tell another encoding than UTF-8 (a byte-order mark or
+// the first bytes of UTF-16, or the declaration's encoding), which Prepare converts whole.
+bool XmlNeedsConversion(const uint8_t* data, size_t size) {
+  if (size >= 2 && ((data[0] == 0xFE && data[1] == 0xFF) || (data[0] == 0xFF && data[1] == 0xFE)))
+    return true;
+  if (size >= 4 && ((data[0] == '<' && data[1] == 0 && data[2] == '?' && data[3] == 0) ||
+                    (data[0] == 0 && data[1] == '<' && data[2] == 0 && data[3] == '?')))
+    return true;
+  if (size >= 3 && XmlStartsWith(data, "\xEF\xBB\xBF")) return false;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  if (!text.starts_with("<?xml") || text.size() <= 5 || !XmlIsSpace(text[5])) return false;
+  const std::string encoding = XmlDeclarationValue(text.substr(0, 512), "encoding");
+  return !encoding.empty() && !XmlAsciiEqualNoCase(encoding, "UTF-8") &&
+         !XmlAsciiEqualNoCase(encoding, "UTF8") && !XmlAsciiEqualNoCase(encoding, "US-ASCII") &&
+         !XmlAsciiEqualNoCase(encoding, "ASCII") && !XmlAsciiEqualNoCase(encoding, "UTF-16");
+}
+
 }  // namespace
 
 // The copy has room for the NUL that Prepare adds, so the part is copied once, not twice.
@@ -217,6 +234,36 @@ XmlReader::XmlReader(std::vector<uint8_t> bytes, String sourceName)
   Prepare();
 }
 
+XmlReader::XmlReader(Source source, String sourceName, size_t step)
+    : sourceName_(std::move(sourceName)),
+      source_(std::move(source)),
+      step_(std::max<size_t>(step, 1)),
+      sourceDone_(false) {
+  // The first bytes tell the encoding (a declaration within its first 512 bytes); a
+  // document to convert is read whole.
+  size_t filled = 0;
+  const auto fill = [&](size_t want) {
+    bytes_.resize(want);
+    while (filled < want && !sourceDone_) {
+      const size_t n = std::min(source_(bytes_.data() + filled, want - filled), want - filled);
+      sourceDone_ = n == 0;
+      filled += n;
+    }
+    bytes_.resize(filled);
+  };
+  fill(std::max<size_t>(step_, 5));
+  const std::string_view start(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+  if (filled < 512 && (start.starts_with("<?xml") || start.starts_with("\xEF\xBB\xBF"))) fill(512);
+  if (!sourceDone_ && XmlNeedsConversion(bytes_.data(), bytes_.size())) {
+    uint8_t buffer[64 * 1024];
+    while (const size_t n = std::min(source_(buffer, sizeof buffer), sizeof buffer))
+      bytes_.insert(bytes_.end(), buffer, buffer + n);
+    sourceDone_ = true;
+  }
+  if (sourceDone_) source_ = nullptr;
+  Prepare();
+}
+
 std::unique_ptr<XmlReader> XmlReader::Open(core::Stream& stream, String sourceName) {
   return std::make_unique<XmlReader>(stream.ReadToEnd(), std::move(sourceName));
 }
@@ -230,7 +277,8 @@ void XmlReader::Prepare() {
     bytes_.push_back(0);
     begin_ = cur_ = bytes_.data();
     end_ = bytes_.data() + bytes_.size() - 1;
-    if (end_ - begin_ >= 3 && XmlStartsWith(begin_, "\xEF\xBB\xBF")) cur_ += 3;
+    bom_ = end_ - begin_ >= 3 && XmlStartsWith(begin_, "\xEF\xBB\xBF") ? 3 : 0;
+    cur_ += bom_;
   };
   auto refuse = [&](std::string_view message) {
     bytes_.clear();
@@ -291,7 +339,7 @@ bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
   nodeType_ = XmlNodeType::None;
   if (!error_.empty()) return false;
   at = std::clamp(at, begin_, end_);
-  const int64_t line = 1 + std::count(begin_, at, static_cast<uint8_t>('\n'));
+  const int64_t line = 1 + linesBefore_ + std::count(begin_, at, static_cast<uint8_t>('\n'));
   error_ = u"XML part \"" + sourceName_ + u"\": " + core::U16(message) + u" (line " +
            core::IntToStr(line) + u")";
   return false;
@@ -309,8 +357,33 @@ bool XmlReader::Advance() {
     PopElement();
   }
   empty_ = false;
+  if (!source_) return AdvanceInWindow();
   for (;;) {
-    if (cur_ >= end_) return AtEnd();
+    if (!Streaming()) return AdvanceInWindow();
+    // A node that reaches the end of the bytes at hand, or a fault there, is parsed again
+    // from its start once more bytes are read: the fault may be the cut.
+    const bool hadDoctype = hasDoctype_;
+    const size_t entities = entities_.size();
+    needMore_ = false;
+    if (AdvanceInWindow() && !needMore_) return true;
+    if (!needMore_ && state_ != XmlReadState::Error) return false;
+    state_ = XmlReadState::Interactive;
+    error_.clear();
+    hasDoctype_ = hadDoctype;
+    entities_.resize(entities);
+    Refill();
+  }
+}
+
+bool XmlReader::AdvanceInWindow() {
+  for (;;) {
+    if (cur_ >= end_) {
+      if (Streaming()) {
+        needMore_ = true;
+        return false;
+      }
+      return AtEnd();
+    }
     if (*cur_ == '<') {
       switch (cur_[1]) {
         case '/':
@@ -348,7 +421,9 @@ bool XmlReader::AtEnd() {
   if (!open_.empty())
     return Fail("Premature end of data in tag " + std::string(open_.back().Qualified), end_);
   if (!rootSeen_)
-    return Fail(begin_ == end_ ? "Document is empty" : "Start tag expected, '<' not found", end_);
+    return Fail(discarded_ == 0 && begin_ == end_ ? "Document is empty"
+                                                  : "Start tag expected, '<' not found",
+                end_);
   state_ = XmlReadState::EndOfFile;
   nodeType_ = XmlNodeType::None;
   return false;
@@ -711,7 +786,14 @@ int XmlReader::ParseText() {
       ++p;
       continue;
     }
-    if (c == 0 && p >= end_) break;  // cut: the end reports it
+    if (c == 0 && p >= end_) {
+      // The text may go on in the bytes not read yet.
+      if (Streaming()) {
+        needMore_ = true;
+        return -1;
+      }
+      break;  // cut: the end reports it
+    }
     if (c != '&' && c != '\r') {
       Fail("PCDATA invalid Char value " + std::to_string(c), p);
       return -1;
@@ -864,8 +946,8 @@ bool XmlReader::SkipProcessingInstruction() {
   const std::string_view target = ScanName(p);
   if (target.empty()) return false;
   if (XmlAsciiEqualNoCase(target, "xml")) {
-    const size_t bom = end_ - begin_ >= 3 && XmlStartsWith(begin_, "\xEF\xBB\xBF") ? 3 : 0;
-    if (target != "xml" || cur_ != begin_ + bom || rootSeen_ || hasDoctype_)
+    // Only at the document's start (after a byte-order mark).
+    if (target != "xml" || BytesConsumed() != bom_ || rootSeen_ || hasDoctype_)
       return Fail("XML declaration allowed only at the start of the document");
     return ParseDeclaration(p);
   }
@@ -1006,7 +1088,61 @@ bool XmlReader::ReadToFollowing(StringView localName, StringView namespaceUri) {
 }
 
 int64_t XmlReader::BytesConsumed() const {
-  return static_cast<int64_t>(cur_ - begin_);
+  return discarded_ + static_cast<int64_t>(cur_ - begin_);
+}
+
+void XmlReader::KeepName(std::string_view& name) {
+  const auto* data = reinterpret_cast<const uint8_t*>(name.data());
+  if (name.empty() || data < bytes_.data() || data >= bytes_.data() + bytes_.size()) return;
+  name = keptNames_.emplace_back(name);
+}
+
+bool XmlReader::Refill() {
+  if (!Streaming()) return false;
+  // Names that outlive the bytes they were read from.
+  for (OpenElement& element : open_) {
+    const std::string_view qualified = element.Qualified;
+    KeepName(element.Qualified);
+    // The local name and prefix are parts of the qualified name.
+    if (element.Qualified.data() != qualified.data()) {
+      const size_t local = static_cast<size_t>(element.Local.data() - qualified.data());
+      if (local <= qualified.size())
+        element.Local = element.Qualified.substr(local, element.Local.size());
+      else
+        KeepName(element.Local);
+      if (!element.Prefix.empty())
+        element.Prefix = element.Qualified.substr(0, element.Prefix.size());
+    }
+    KeepName(element.Uri);
+  }
+  for (Binding& binding : bindings_) {
+    KeepName(binding.Prefix);
+    KeepName(binding.Uri);
+  }
+  for (std::string_view& entity : entities_) KeepName(entity);
+  // The cache holds views into the bytes dropped.
+  ++bindingsVersion_;
+  const size_t keep = static_cast<size_t>(end_ - cur_);
+  linesBefore_ += std::count(begin_, cur_, static_cast<uint8_t>('\n'));
+  discarded_ += cur_ - begin_;
+  std::memmove(bytes_.data(), cur_, keep);
+  // A node longer than the bytes at hand doubles them.
+  const size_t want = keep + std::max(step_, keep);
+  bytes_.resize(want + 1);
+  size_t filled = keep;
+  while (filled < want) {
+    const size_t n = std::min(source_(bytes_.data() + filled, want - filled), want - filled);
+    if (n == 0) {
+      sourceDone_ = true;
+      break;
+    }
+    filled += n;
+  }
+  bytes_.resize(filled + 1);
+  bytes_[filled] = 0;
+  begin_ = cur_ = bytes_.data();
+  end_ = bytes_.data() + filled;
+  return true;
 }
 
 int32_t XmlReader::Depth() const {

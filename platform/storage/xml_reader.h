@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <span>
@@ -53,6 +54,14 @@ class XmlReader {
   XmlReader(std::vector<uint8_t> bytes, String sourceName);
   // Everything from the stream's position to its end.
   static std::unique_ptr<XmlReader> Open(core::Stream& stream, String sourceName);
+  // Reads what `source` gives as the reader goes, for parts too large to hold whole: it fills
+  // up to the count asked of the buffer and returns how much, 0 at the end; what it throws
+  // passes out of Read. The reader holds only the bytes of the node it is on and those read
+  // ahead (`step` at a time, more for a longer node), so names and values are as with the
+  // whole bytes. A part in another encoding than UTF-8 is read whole and converted.
+  using Source = std::function<size_t(uint8_t* buffer, size_t count)>;
+  static constexpr size_t kStreamStep = 256 * 1024;
+  XmlReader(Source source, String sourceName, size_t step = kStreamStep);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;
@@ -160,6 +169,15 @@ class XmlReader {
 
   void Prepare();
   bool Advance();
+  // One node of the bytes at hand; in a stream, `needMore_` says the node may go on past
+  // them.
+  bool AdvanceInWindow();
+  // Whether the source may give more bytes than those at hand.
+  bool Streaming() const { return source_ && !sourceDone_; }
+  // Drops the bytes before the current place and reads on from the source; names kept
+  // past it (open elements, bindings, entities) move to storage of their own first.
+  bool Refill();
+  void KeepName(std::string_view& name);
   bool AtEnd();
   bool ParseStartTag();
   bool ParseEndTag();
@@ -198,6 +216,15 @@ class XmlReader {
 
   std::vector<uint8_t> bytes_;  // the document in UTF-8, a NUL after its end
   String sourceName_;
+  // A streamed document: bytes_ holds its part from begin_ on.
+  Source source_;
+  size_t step_ = kStreamStep;
+  bool sourceDone_ = true;
+  bool needMore_ = false;
+  int64_t discarded_ = 0;    // bytes before begin_
+  int64_t linesBefore_ = 0;  // line ends in them
+  int64_t bom_ = 0;          // the byte-order mark's size
+  std::deque<std::string> keptNames_;
   const uint8_t* begin_ = nullptr;
   const uint8_t* cur_ = nullptr;
   const uint8_t* end_ = nullptr;

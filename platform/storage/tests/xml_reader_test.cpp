@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "tests/support/temp_dir.h"
 
@@ -272,6 +273,83 @@ TEST(XmlReader, MalformedPartsFailAtTheirLine) {
     EXPECT_NE(message.find("part.xml"), std::string::npos) << message;
     EXPECT_NE(message.find("(line " + std::to_string(line) + ")"), std::string::npos)
         << text << ": " << message;
+  }
+}
+
+// Everything a walk sees of each node, and how it ends.
+std::string TraceOf(XmlReader& reader) {
+  std::string trace;
+  while (reader.Read()) {
+    trace += std::to_string(static_cast<int>(reader.NodeType())) + " " +
+             std::to_string(reader.Depth()) + " " + core::U8(reader.Name()) + " {" +
+             std::string(reader.NamespaceUriUtf8()) + "}" + std::string(reader.LocalNameUtf8()) +
+             (reader.IsEmptyElement() ? " empty" : "") + " [" + std::string(reader.ValueUtf8()) +
+             "]";
+    for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+      std::string_view local, uri, value;
+      reader.AttributeUtf8(i, local, uri, value);
+      trace += " {" + std::string(uri) + "}" + std::string(local) + "=" + std::string(value);
+    }
+    if (reader.NodeType() == XmlNodeType::Element)
+      trace += " r=" + core::U8(reader.LookupNamespace(u"r"));
+    trace += "\n";
+    // Blank text is kept inside "keep" elements, as a cell's text is.
+    if (reader.NodeType() == XmlNodeType::Element)
+      reader.SetKeepBlankText(reader.Name() == u"keep");
+  }
+  return trace + std::to_string(static_cast<int>(reader.ReadState())) + " " +
+         core::U8(reader.ErrorMessage());
+}
+
+// A document read from a source a few bytes at a time gives what the whole bytes give, the
+// error and its line included, wherever the bytes are cut.
+TEST(XmlReader, AStreamedDocumentReadsAsTheWholeBytes) {
+  std::string long_text(3000, 'x');
+  long_text += "&amp;\r\n\xC3\xA9";
+  std::string many;
+  for (int i = 0; i < 40; ++i)
+    many += "<r:c n=\"" + std::to_string(i) + "\" v=\"a&lt;b\"><keep> </keep><d> </d>" +
+            std::string(static_cast<size_t>(i), ' ') + "t\xE2\x82\xAC" + std::to_string(i) +
+            "</r:c>\n";
+  const std::string documents[] = {
+      std::string(kDocument),
+      "<a xmlns:r=\"urn:r\">" + many + "</a>",
+      "<a xmlns:r=\"urn:r\"><b r:v=\"" + long_text + "\">" + long_text + "</b><![CDATA[" +
+          long_text + "]]><!-- " + long_text + " --><?pi " + long_text + "?></a>",
+      "<!DOCTYPE d [<!ENTITY e \"E\"><!-- note -->]><d xmlns:r=\"urn:r\">" + many +
+          "&e;<t>plain&e;</t></d>",
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?><a v=\"\xC3\xA9\">" + many + "</a>",
+      "<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xE9'>\xFC" + many + "</a>",
+      // Faults after a while, at known lines.
+      "<a xmlns:r=\"urn:r\">\n" + many + "<b>\n</a>",
+      "<a xmlns:r=\"urn:r\">" + many + "<b x='1' x='2'/></a>",
+      "<a xmlns:r=\"urn:r\">" + many + "\n<?xml version='1.0'?></a>",
+      "<a xmlns:r=\"urn:r\">" + many + "&undefined;</a>",
+      "<a xmlns:r=\"urn:r\">" + many + "\xC3(</a>",
+      "<a xmlns:r=\"urn:r\">" + many + "<b><![CDATA[open</b></a>",
+      "<a xmlns:r=\"urn:r\">" + many,
+      "<a/>" + many,
+      "<!DOCTYPE d [<!ENTITY e \"E\">]>" + std::string(100, ' '),
+      "",
+  };
+  for (const std::string& text : documents) {
+    XmlReader whole = ReaderOf(text);
+    const std::string expected = TraceOf(whole);
+    for (const size_t step :
+         {size_t(1), size_t(2), size_t(3), size_t(7), size_t(64), size_t(4096)}) {
+      size_t at = 0;
+      // The source gives less than asked now and then, as an inflater may.
+      XmlReader streamed(
+          [&](uint8_t* buffer, size_t count) {
+            const size_t n = std::min({count, text.size() - at, at % 5 == 1 ? size_t(1) : count});
+            std::memcpy(buffer, text.data() + at, n);
+            at += n;
+            return n;
+          },
+          u"part.xml", step);
+      EXPECT_EQ(TraceOf(streamed), expected) << "step " << step << ": " << text.substr(0, 60);
+      EXPECT_EQ(streamed.BytesConsumed(), whole.BytesConsumed());
+    }
   }
 }
 

@@ -222,6 +222,8 @@ struct SpreadSheetODSReader::Impl {
 
   SpreadSheetODSReader& owner;
   std::unique_ptr<platform::storage::ZipArchiveReader> zip;
+  // The content part, read as it inflates (it is the size of the workbook's cells and more).
+  std::unique_ptr<platform::storage::ZipEntryReader> contentEntry;
   std::unique_ptr<XmlReader> xml;
   ODSFormulaAsTextInfoList formulas;
   ods::StyleSet styles;
@@ -329,7 +331,15 @@ struct SpreadSheetODSReader::Impl {
 
   // ---- Walking the pull reader -----------------------------------------------------------
 
+  // What was wrong with a damaged content part, once, as a warning.
+  void ContentDamage() {
+    if (contentEntry && !contentEntry->Damage().empty()) {
+      owner.DoError(contentEntry->Damage(), Msg::ssmtWarning);
+      contentEntry.reset();
+    }
+  }
   [[noreturn]] void Malformed() {
+    ContentDamage();
     core::String message = xml->ErrorMessage();
     if (message.empty()) message = u"content.xml: unexpected end of the document";
     throw SpreadSheetReaderError(
@@ -451,7 +461,19 @@ struct SpreadSheetODSReader::Impl {
   }
 
   void ReadContent() {
-    xml = std::make_unique<XmlReader>(ReadFile(u"content.xml"), u"content.xml");
+    const int32_t index = zip->Find(u"content.xml");
+    if (index < 0) {
+      Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"content.xml");
+      xml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
+    } else {
+      // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
+      contentEntry = zip->OpenEntry(index, true);
+      xml = std::make_unique<XmlReader>(
+          [entry = contentEntry.get()](uint8_t* buffer, size_t count) {
+            return entry->Read(buffer, count);
+          },
+          u"content.xml");
+    }
     bool found = false;
     while (xml->Read()) {
       if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "automatic-styles")) {
@@ -466,9 +488,15 @@ struct SpreadSheetODSReader::Impl {
     }
     if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
     (void)found;
-    // The part's bytes (the size of the file unpacked) are not held while the formulas
-    // are resolved.
+    // The rest of the part is inflated for its checksum.
+    if (contentEntry) {
+      uint8_t rest[4096];
+      while (contentEntry->Read(rest, sizeof rest) > 0) {
+      }
+    }
+    ContentDamage();
     xml.reset();
+    contentEntry.reset();
   }
 
   void ReadSpreadsheet() {

@@ -245,6 +245,57 @@ TEST(OdsReader, TolerantPackagesLoad) {
   EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->GetAsFormula()->AsText()), "=SUM([.A1]");
 }
 
+// The content part is read as it inflates: a large one gives every cell, text blanks that
+// fall where its pieces meet included, and one whose checksum or sizes are wrong loads with
+// a warning naming it.
+TEST(OdsReader, ALargeOrDamagedContentPartLoads) {
+  std::string body = "<table:table table:name=\"T\">";
+  for (int r = 1; r <= 6000; ++r)
+    body += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+            std::to_string(r * 3) + "\"/><table:table-cell><text:p>a" +
+            std::string(static_cast<size_t>(r % 7), ' ') + "<text:s/>b</text:p>" +
+            "</table:table-cell></table:table-row>";
+  body += "</table:table>";
+  const std::string content = OdsContent(body);
+  uint32_t crc = 0;
+  const std::vector<uint8_t> deflated = platform::storage::ZipDeflate(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(content.data()), content.size()),
+      crc);
+  const struct {
+    const char* what;
+    uint32_t crc;
+    uint64_t size;
+    bool damaged;
+  } cases[] = {{"intact", crc, content.size(), false},
+               {"a wrong CRC", crc ^ 1, content.size(), true},
+               {"a size claimed smaller", crc, content.size() / 2, true},
+               {"a size claimed larger", crc, content.size() + 10, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    core::MemoryStream out;
+    {
+      platform::storage::ZipArchiveWriter zip(out);
+      const std::string mime = kOdsMime;
+      zip.AddEntry(u"mimetype", std::span<const uint8_t>(
+                                    reinterpret_cast<const uint8_t*>(mime.data()), mime.size()));
+      zip.AddDeflatedEntry(u"content.xml", deflated, c.crc, c.size);
+      zip.Close();
+    }
+    CustomSpreadSheet book;
+    ASSERT_EQ(OdsLoad(book, out.Data()), "");
+    SpreadSheetTableView* sheet = OdsSheet(book, 0);
+    ASSERT_NE(sheet, nullptr);
+    for (const int r : {1, 2999, 6000}) {
+      ASSERT_NE(sheet->GetCell(r - 1, 0), nullptr) << r;
+      EXPECT_EQ(sheet->GetCell(r - 1, 0)->GetAsFloat(), r * 3) << r;
+      EXPECT_EQ(OdsText(book, r - 1, 1),
+                "a" + std::string(static_cast<size_t>(r % 7) + 1, ' ') + "b");
+    }
+    ASSERT_EQ(book.FileWarnings.size(), c.damaged ? 1u : 0u);
+    if (c.damaged) EXPECT_NE(book.FileWarnings[0].find(u"content.xml"), core::String::npos);
+  }
+}
+
 TEST(OdsReader, EntitiesAreNeverExpanded) {
   // Nested entities of a document type would make ten billion characters; they stay unread.
   std::string doctype = "<!DOCTYPE office:document-content [<!ENTITY e0 \"aaaaaaaaaa\">";
