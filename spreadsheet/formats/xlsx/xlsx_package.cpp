@@ -311,16 +311,16 @@ bool XlsxParseCellReference(StringView text, int32_t& row, int32_t& column) {
 
 XlsxPartWalker::XlsxPartWalker(std::vector<uint8_t> bytes, String partName)
     : partName_(std::move(partName)), size_(static_cast<int64_t>(bytes.size())) {
+  reader_ = std::make_unique<platform::storage::XmlReader>(std::move(bytes), partName_);
   // Blank text is content in a spreadsheet (a cell's " "), as Excel and LibreOffice read it.
-  reader_ = std::make_unique<platform::storage::XmlEventReader>(
-      std::move(bytes), partName_, platform::storage::XmlBlankText::Keep);
+  reader_->SetKeepBlankText(true);
 }
 
-XlsxPartWalker::XlsxPartWalker(platform::storage::XmlEventReader::Source source, int64_t size,
+XlsxPartWalker::XlsxPartWalker(platform::storage::XmlReader::Source source, int64_t size,
                                String partName)
     : partName_(std::move(partName)), size_(size) {
-  reader_ = std::make_unique<platform::storage::XmlEventReader>(
-      std::move(source), partName_, platform::storage::XmlBlankText::Keep);
+  reader_ = std::make_unique<platform::storage::XmlReader>(std::move(source), partName_);
+  reader_->SetKeepBlankText(true);
 }
 
 bool XlsxPartWalker::ReadRoot() {

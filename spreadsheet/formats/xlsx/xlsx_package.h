@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/storage/xml_event_reader.h"
+#include "platform/storage/xml_reader.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
 namespace qv::platform::storage {
@@ -187,9 +187,9 @@ class XlsxPartWalker {
  public:
   XlsxPartWalker(std::vector<uint8_t> bytes, String partName);
   // Over bytes a source gives as the walk goes (`size` the part's, for progress).
-  XlsxPartWalker(platform::storage::XmlEventReader::Source source, int64_t size, String partName);
+  XlsxPartWalker(platform::storage::XmlReader::Source source, int64_t size, String partName);
   const String& PartName() const { return partName_; }
-  platform::storage::XmlEventReader& Xml() { return *reader_; }
+  platform::storage::XmlReader& Xml() { return *reader_; }
   // Onto the root element; false when the part has none.
   bool ReadRoot();
   // Each child element of the current one, by its local name (UTF-8); the callback visits
@@ -227,7 +227,7 @@ class XlsxPartWalker {
 
  private:
   String partName_;
-  std::unique_ptr<platform::storage::XmlEventReader> reader_;
+  std::unique_ptr<platform::storage::XmlReader> reader_;
   int64_t size_ = 0;
   bool preserveSpace_ = false;
   mutable std::string scratch_;
@@ -237,7 +237,7 @@ class XlsxPartWalker {
 template <class OnChild>
 void XlsxPartWalker::ForEachChild(OnChild&& onChild) {
   using platform::storage::XmlNodeType;
-  platform::storage::XmlEventReader& r = *reader_;
+  platform::storage::XmlReader& r = *reader_;
   if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
   const int32_t depth = r.Depth();
   while (r.Read()) {
@@ -256,7 +256,7 @@ void XlsxPartWalker::ForEachChild(OnChild&& onChild) {
 template <class OnChild>
 String XlsxPartWalker::TextWithChildren(bool normalise, OnChild&& onChild) {
   using platform::storage::XmlNodeType;
-  platform::storage::XmlEventReader& r = *reader_;
+  platform::storage::XmlReader& r = *reader_;
   if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return String();
   const bool preserve = r.GetAttribute(u"xml:space") == u"preserve";
   const int32_t depth = r.Depth();
@@ -282,7 +282,7 @@ String XlsxPartWalker::TextWithChildren(bool normalise, OnChild&& onChild) {
 template <class OnChild>
 const std::string& XlsxPartWalker::TextWithChildrenUtf8(bool normalise, OnChild&& onChild) {
   using platform::storage::XmlNodeType;
-  platform::storage::XmlEventReader& r = *reader_;
+  platform::storage::XmlReader& r = *reader_;
   textScratch_.clear();
   if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return textScratch_;
   bool preserve = false;
