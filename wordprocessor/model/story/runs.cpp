@@ -24,9 +24,7 @@ namespace qv::wp {
 // The base.
 
 TextRunBase::TextRunBase(ParagraphBase* paragraph, int32_t startIndex, int32_t length)
-    : RunBase(paragraph, startIndex, length) {
-  characterProperties_ = std::make_unique<CharacterProperties>(this);
-}
+    : RunBase(paragraph, startIndex, length) {}
 
 TextRunBase::~TextRunBase() = default;
 
@@ -167,7 +165,7 @@ std::unique_ptr<MergedCharacterProperties> TextRunBase::GetParentMergedCharacter
 }
 
 std::unique_ptr<MergedCharacterProperties> TextRunBase::GetMergedCharacterProperties() const {
-  auto merged = std::make_unique<MergedCharacterProperties>(*characterProperties_);
+  auto merged = std::make_unique<MergedCharacterProperties>(characterProperties_);
   merged->Merge(*GetParentMergedCharacterProperties());
   return merged;
 }
@@ -175,7 +173,7 @@ std::unique_ptr<MergedCharacterProperties> TextRunBase::GetMergedCharacterProper
 const MergedCharacterProperties& TextRunBase::GetMergedCharacterProperties(
     RunMergedCharacterPropertiesCachedResult& cachedResult) const {
   const bool paragraphMatched = Paragraph()->TryUseMergedCharacterCachedResult(cachedResult);
-  const int32_t propertiesIndex = characterProperties_->Index();
+  const int32_t propertiesIndex = characterProperties_.Index();
   if (paragraphMatched && cachedResult.GetMergedCharacterProperties() &&
       cachedResult.CharacterStyleIndex == characterStyleIndex_ &&
       cachedResult.CharacterPropertiesIndex == propertiesIndex)
@@ -230,7 +228,7 @@ String TextRunBase::GetText(const ChunkedStringBuilder& buffer, int32_t from, in
 
 void TextRunBase::InheritStyleAndFormattingFromCore(const TextRunBase& run, bool forceVisible) {
   SetCharacterStyleIndexCore(run.characterStyleIndex_);
-  characterProperties_->CopyFromCore(*run.characterProperties_);
+  characterProperties_.CopyFromCore(run.characterProperties_);
   SetFontCacheIndex(run.FontCacheIndexCore());
   mergedCharacterFormattingCacheIndex_ = run.mergedCharacterFormattingCacheIndex_;
   // A source whose merged formatting is not known yet leaves it unknown here too, to be
@@ -240,14 +238,14 @@ void TextRunBase::InheritStyleAndFormattingFromCore(const TextRunBase& run, bool
     InheritRowProcessingFlags(run);
   else
     rowProcessingFlags_ = {};
-  if (forceVisible && characterProperties_->UseHidden() && characterProperties_->Hidden()) {
+  if (forceVisible && characterProperties_.UseHidden() && characterProperties_.Hidden()) {
     // Without history: the record without its Hidden option, found in the cache.
-    std::unique_ptr<CharacterFormattingBase> record = CloneAs(characterProperties_->Info());
+    std::unique_ptr<CharacterFormattingBase> record = CloneAs(characterProperties_.Info());
     record->ResetUse(
         CharacterFormattingOptions::Mask(RichTextUsedCharacterFormattingOption::UseHidden));
-    characterProperties_->SetIndex(
+    characterProperties_.SetIndex(
         GetDocumentCache(DocumentModel()).GetCharacterFormattingCache().GetItemIndex(*record),
-        characterProperties_->BatchUpdateChangeActions());
+        characterProperties_.BatchUpdateChangeActions());
     ResetMergedCharacterFormattingIndex();
   }
 }
@@ -279,7 +277,7 @@ void TextRunBase::ApplyFormattingToNewRun(const InputPosition& position, bool fo
   const bool forcing =
       forceVisible && formatting.Options().GetValue(O::UseHidden) && formatting.Info()->Hidden();
   if (!history || history->RecordsItemsAddedNow() || forcing ||
-      characterProperties_->IsUpdateLocked()) {
+      characterProperties_.IsUpdateLocked()) {
     ApplyFormatting(position, forceVisible);
     return;
   }
@@ -294,8 +292,8 @@ void TextRunBase::ApplyFormattingToNewRun(const InputPosition& position, bool fo
     index = cache.GetItemIndex(value);
   }
   const int32_t styleIndex = position.CharacterStyleIndex();
-  if (index == characterProperties_->Index() && styleIndex == characterStyleIndex_) return;
-  characterProperties_->SetIndexInitial(index);
+  if (index == characterProperties_.Index() && styleIndex == characterStyleIndex_) return;
+  characterProperties_.SetIndexInitial(index);
   characterStyleIndex_ = styleIndex;
   ResetCachedFormatting();
 }
@@ -306,26 +304,26 @@ void TextRunBase::ApplyFormattingValue(const CharacterFormattingBase& formatting
   const CharacterFormattingOptions options = formatting.Options();
   const CharacterFormattingInfo& info = *formatting.Info();
   const bool forcing = forceVisible && options.GetValue(O::UseHidden) && info.Hidden();
-  if (forcing || characterProperties_->IsUpdateLocked()) {
-    characterProperties_->BeginUpdate();
+  if (forcing || characterProperties_.IsUpdateLocked()) {
+    characterProperties_.BeginUpdate();
     try {
-      characterProperties_->CopyFrom(formatting);
+      characterProperties_.CopyFrom(formatting);
       SetCharacterStyleIndex(styleIndex);
-      if (forcing) characterProperties_->ResetUse(O::UseHidden);
+      if (forcing) characterProperties_.ResetUse(O::UseHidden);
     } catch (...) {
-      characterProperties_->EndUpdate();
+      characterProperties_.EndUpdate();
       throw;
     }
-    characterProperties_->EndUpdate();
+    characterProperties_.EndUpdate();
     return;
   }
-  characterProperties_->ReplaceInfo(formatting, characterProperties_->BatchUpdateChangeActions());
+  characterProperties_.ReplaceInfo(formatting, characterProperties_.BatchUpdateChangeActions());
   SetCharacterStyleIndex(styleIndex);
 }
 
 void TextRunBase::CopyCharacterPropertiesFrom(DocumentModelCopyManager& copyManager,
                                               const TextRunBase& source) {
-  characterProperties_->CopyFrom(MergedCharacterProperties(*source.characterProperties_));
+  characterProperties_.CopyFrom(MergedCharacterProperties(source.characterProperties_));
   SetCharacterStyleIndex(source.GetCharacterStyle()->Copy(copyManager.TargetModel()));
 }
 

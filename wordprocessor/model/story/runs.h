@@ -61,7 +61,7 @@ class TextRunBase : public RunBase,
   SimpleParagraph* Paragraph() const;
   SimplePieceTable* PieceTable() const;
   SimpleDocumentModel* DocumentModel() const;
-  CharacterProperties& GetCharacterProperties() const { return *characterProperties_; }
+  CharacterProperties& GetCharacterProperties() const { return characterProperties_; }
   CharacterStyle* GetCharacterStyle() const;
 
   // The style index: undoable inside one model update; nothing when unchanged.
@@ -96,28 +96,28 @@ class TextRunBase : public RunBase,
   AlphaColor UnderlineColor() const { return MergedCharacterFormatting().UnderlineColor(); }
   bool UnderlineWordsOnly() const { return MergedCharacterFormatting().UnderlineWordsOnly(); }
   // From the run's own properties, not the merged formatting.
-  AlphaColor StrikeoutColor() const { return characterProperties_->StrikeoutColor(); }
+  AlphaColor StrikeoutColor() const { return characterProperties_.StrikeoutColor(); }
   // Each writes the run's own properties, undoably.
-  void SetAllCaps(bool value) { characterProperties_->SetAllCaps(value); }
-  void SetBackColor(AlphaColor value) { characterProperties_->SetBackColor(value); }
-  void SetDoubleFontSize(int32_t value) { characterProperties_->SetDoubleFontSize(value); }
-  void SetFontBold(bool value) { characterProperties_->SetFontBold(value); }
-  void SetFontItalic(bool value) { characterProperties_->SetFontItalic(value); }
-  void SetFontName(const String& value) { characterProperties_->SetFontName(value); }
+  void SetAllCaps(bool value) { characterProperties_.SetAllCaps(value); }
+  void SetBackColor(AlphaColor value) { characterProperties_.SetBackColor(value); }
+  void SetDoubleFontSize(int32_t value) { characterProperties_.SetDoubleFontSize(value); }
+  void SetFontBold(bool value) { characterProperties_.SetFontBold(value); }
+  void SetFontItalic(bool value) { characterProperties_.SetFontItalic(value); }
+  void SetFontName(const String& value) { characterProperties_.SetFontName(value); }
   void SetFontStrikeoutType(RichTextStrikeoutType value) {
-    characterProperties_->SetFontStrikeoutType(value);
+    characterProperties_.SetFontStrikeoutType(value);
   }
   void SetFontUnderlineType(RichTextUnderlineType value) {
-    characterProperties_->SetFontUnderlineType(value);
+    characterProperties_.SetFontUnderlineType(value);
   }
-  void SetForeColor(AlphaColor value) { characterProperties_->SetForeColor(value); }
-  void SetHidden(bool value) { characterProperties_->SetHidden(value); }
-  void SetNoProof(bool value) { characterProperties_->SetNoProof(value); }
-  void SetScript(CharacterFormattingScript value) { characterProperties_->SetScript(value); }
-  void SetStrikeoutColor(AlphaColor value) { characterProperties_->SetStrikeoutColor(value); }
-  void SetStrikeoutWordsOnly(bool value) { characterProperties_->SetStrikeoutWordsOnly(value); }
-  void SetUnderlineColor(AlphaColor value) { characterProperties_->SetUnderlineColor(value); }
-  void SetUnderlineWordsOnly(bool value) { characterProperties_->SetUnderlineWordsOnly(value); }
+  void SetForeColor(AlphaColor value) { characterProperties_.SetForeColor(value); }
+  void SetHidden(bool value) { characterProperties_.SetHidden(value); }
+  void SetNoProof(bool value) { characterProperties_.SetNoProof(value); }
+  void SetScript(CharacterFormattingScript value) { characterProperties_.SetScript(value); }
+  void SetStrikeoutColor(AlphaColor value) { characterProperties_.SetStrikeoutColor(value); }
+  void SetStrikeoutWordsOnly(bool value) { characterProperties_.SetStrikeoutWordsOnly(value); }
+  void SetUnderlineColor(AlphaColor value) { characterProperties_.SetUnderlineColor(value); }
+  void SetUnderlineWordsOnly(bool value) { characterProperties_.SetUnderlineWordsOnly(value); }
 
   // The cached formatting (font index, merged index and row flags) forgotten.
   void ResetCachedData() override;
@@ -185,7 +185,7 @@ class TextRunBase : public RunBase,
   // The source run's own formatting, and its style copied into the target model.
   void CopyCharacterPropertiesFrom(DocumentModelCopyManager& copyManager,
                                    const TextRunBase& source);
-  void ResetCharacterProperties() { characterProperties_->Reset(); }
+  void ResetCharacterProperties() { characterProperties_.Reset(); }
   void ResetMergedCharacterFormattingIndex();
   // Character and All reset the cached formatting; Paragraph leaves runs alone.
   void ResetCachedIndices(ResetFormattingCacheType type);
@@ -225,7 +225,9 @@ class TextRunBase : public RunBase,
   RowProcessingFlags RowProcessingFlagsOf(int32_t mergedIndex) const;
 
  private:
-  std::unique_ptr<CharacterProperties> characterProperties_;
+  // Held in the run itself (one allocation less per run); mutable as the pointer it
+  // replaced, since the const accessor hands it out for change.
+  mutable CharacterProperties characterProperties_{this};
   mutable CachedValue<int32_t> mergedCharacterFormattingCacheIndex_{-1};
   int32_t characterStyleIndex_ = 0;
   mutable CachedValue<RowProcessingFlags> rowProcessingFlags_{RowProcessingFlags()};

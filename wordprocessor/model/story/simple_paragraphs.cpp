@@ -18,11 +18,7 @@ SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable)
 
 SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable,
                                  std::unique_ptr<SimpleParagraphBoxCollection> boxCollection)
-    : CustomParagraph(pieceTable) {
-  paragraphProperties_ = std::make_unique<ParagraphProperties>(this);
-  boxCollection_ = std::move(boxCollection);
-  tabs_ = std::make_unique<TabProperties>(this);
-}
+    : CustomParagraph(pieceTable), boxCollection_(std::move(boxCollection)) {}
 
 SimpleParagraph::~SimpleParagraph() = default;
 
@@ -111,7 +107,7 @@ const ParagraphFormattingInfo& SimpleParagraph::MergedParagraphFormatting() cons
 }
 
 std::unique_ptr<MergedParagraphProperties> SimpleParagraph::GetMergedParagraphProperties() const {
-  auto merged = std::make_unique<MergedParagraphProperties>(*paragraphProperties_);
+  auto merged = std::make_unique<MergedParagraphProperties>(paragraphProperties_);
   merged->Merge(*GetParentMergedParagraphProperties());
   return merged;
 }
@@ -157,7 +153,7 @@ bool SimpleParagraph::IsHidden() const {
 
 std::unique_ptr<TabFormattingInfo> SimpleParagraph::GetTabs() const {
   std::unique_ptr<TabFormattingInfo> styleTabs = GetParagraphStyle()->GetTabs();
-  return tabs_->Info().Merge(*styleTabs);
+  return tabs_.Info().Merge(*styleTabs);
 }
 
 void SimpleParagraph::SetFrameProperties(const FrameProperties* value) {
@@ -208,17 +204,17 @@ std::unique_ptr<MergedFrameProperties> SimpleParagraph::GetActualFrameProperties
 void SimpleParagraph::InheritStyleAndFormattingFrom(SimpleParagraph* paragraph) {
   if (!paragraph) RaiseArgumentExceptionText(u"paragraph", u"nil");
   SetParagraphStyleIndex(paragraph->paragraphStyleIndex_);
-  paragraphProperties_->CopyFrom(*paragraph->paragraphProperties_);
+  paragraphProperties_.CopyFrom(paragraph->paragraphProperties_);
   mergedParagraphFormattingCacheIndex_ = paragraph->mergedParagraphFormattingCacheIndex_;
-  SetOwnTabs(paragraph->tabs_->Info());
+  SetOwnTabs(paragraph->tabs_.Info());
 }
 
 void SimpleParagraph::InheritStyleAndFormattingFromCore(SimpleParagraph* paragraph) {
   if (!paragraph) RaiseArgumentExceptionText(u"paragraph", u"nil");
   SetParagraphStyleIndex(paragraph->paragraphStyleIndex_);
-  paragraphProperties_->CopyFromCore(*paragraph->paragraphProperties_);
+  paragraphProperties_.CopyFromCore(paragraph->paragraphProperties_);
   mergedParagraphFormattingCacheIndex_ = paragraph->mergedParagraphFormattingCacheIndex_;
-  tabs_->CopyFromCore(*paragraph->tabs_);
+  tabs_.CopyFromCore(paragraph->tabs_);
 }
 
 void SimpleParagraph::ResetCachedIndices(ResetFormattingCacheType type) {

@@ -40,8 +40,8 @@ class SimpleParagraph : public CustomParagraph,
   SimplePieceTable* PieceTable() const;
   SimpleDocumentModel* DocumentModel() const;
 
-  ParagraphProperties& GetParagraphProperties() override { return *paragraphProperties_; }
-  TabProperties& Tabs() const { return *tabs_; }
+  ParagraphProperties& GetParagraphProperties() override { return paragraphProperties_; }
+  TabProperties& Tabs() const { return tabs_; }
   SimpleParagraphBoxCollection& BoxCollection() const { return *boxCollection_; }
 
   // The style index: undoable inside one model update; nothing when unchanged.
@@ -97,39 +97,39 @@ class SimpleParagraph : public CustomParagraph,
   const BorderInfo& LeftBorder() const { return MergedParagraphFormatting().LeftBorder(); }
   const BorderInfo& RightBorder() const { return MergedParagraphFormatting().RightBorder(); }
   // Each writes the paragraph's own properties, undoably.
-  void SetAlignment(RichTextParagraphAlignment v) { paragraphProperties_->SetAlignment(v); }
-  void SetAfterAutoSpacing(bool v) { paragraphProperties_->SetAfterAutoSpacing(v); }
-  void SetBackColor(AlphaColor v) { paragraphProperties_->SetBackColor(v); }
-  void SetBeforeAutoSpacing(bool v) { paragraphProperties_->SetBeforeAutoSpacing(v); }
-  void SetContextualSpacing(bool v) { paragraphProperties_->SetContextualSpacing(v); }
-  void SetFirstLineIndent(int32_t v) { paragraphProperties_->SetFirstLineIndent(v); }
+  void SetAlignment(RichTextParagraphAlignment v) { paragraphProperties_.SetAlignment(v); }
+  void SetAfterAutoSpacing(bool v) { paragraphProperties_.SetAfterAutoSpacing(v); }
+  void SetBackColor(AlphaColor v) { paragraphProperties_.SetBackColor(v); }
+  void SetBeforeAutoSpacing(bool v) { paragraphProperties_.SetBeforeAutoSpacing(v); }
+  void SetContextualSpacing(bool v) { paragraphProperties_.SetContextualSpacing(v); }
+  void SetFirstLineIndent(int32_t v) { paragraphProperties_.SetFirstLineIndent(v); }
   void SetFirstLineIndentType(RichTextParagraphFirstLineIndent v) {
-    paragraphProperties_->SetFirstLineIndentType(v);
+    paragraphProperties_.SetFirstLineIndentType(v);
   }
-  void SetKeepLinesTogether(bool v) { paragraphProperties_->SetKeepLinesTogether(v); }
-  void SetKeepWithNext(bool v) { paragraphProperties_->SetKeepWithNext(v); }
-  void SetLeftIndent(int32_t v) { paragraphProperties_->SetLeftIndent(v); }
-  void SetLineSpacing(float v) { paragraphProperties_->SetLineSpacing(v); }
+  void SetKeepLinesTogether(bool v) { paragraphProperties_.SetKeepLinesTogether(v); }
+  void SetKeepWithNext(bool v) { paragraphProperties_.SetKeepWithNext(v); }
+  void SetLeftIndent(int32_t v) { paragraphProperties_.SetLeftIndent(v); }
+  void SetLineSpacing(float v) { paragraphProperties_.SetLineSpacing(v); }
   void SetLineSpacingType(RichTextParagraphLineSpacing v) {
-    paragraphProperties_->SetLineSpacingType(v);
+    paragraphProperties_.SetLineSpacingType(v);
   }
-  void SetOutlineLevel(int32_t v) { paragraphProperties_->SetOutlineLevel(v); }
-  void SetPageBreakBefore(bool v) { paragraphProperties_->SetPageBreakBefore(v); }
-  void SetRightIndent(int32_t v) { paragraphProperties_->SetRightIndent(v); }
-  void SetSpacingAfter(int32_t v) { paragraphProperties_->SetSpacingAfter(v); }
-  void SetSpacingBefore(int32_t v) { paragraphProperties_->SetSpacingBefore(v); }
-  void SetSuppressHyphenation(bool v) { paragraphProperties_->SetSuppressHyphenation(v); }
-  void SetSuppressLineNumbers(bool v) { paragraphProperties_->SetSuppressLineNumbers(v); }
-  void SetWidowOrphanControl(bool v) { paragraphProperties_->SetWidowOrphanControl(v); }
-  void SetTopBorder(const BorderInfo& v) { paragraphProperties_->SetTopBorder(v); }
-  void SetBottomBorder(const BorderInfo& v) { paragraphProperties_->SetBottomBorder(v); }
-  void SetLeftBorder(const BorderInfo& v) { paragraphProperties_->SetLeftBorder(v); }
-  void SetRightBorder(const BorderInfo& v) { paragraphProperties_->SetRightBorder(v); }
+  void SetOutlineLevel(int32_t v) { paragraphProperties_.SetOutlineLevel(v); }
+  void SetPageBreakBefore(bool v) { paragraphProperties_.SetPageBreakBefore(v); }
+  void SetRightIndent(int32_t v) { paragraphProperties_.SetRightIndent(v); }
+  void SetSpacingAfter(int32_t v) { paragraphProperties_.SetSpacingAfter(v); }
+  void SetSpacingBefore(int32_t v) { paragraphProperties_.SetSpacingBefore(v); }
+  void SetSuppressHyphenation(bool v) { paragraphProperties_.SetSuppressHyphenation(v); }
+  void SetSuppressLineNumbers(bool v) { paragraphProperties_.SetSuppressLineNumbers(v); }
+  void SetWidowOrphanControl(bool v) { paragraphProperties_.SetWidowOrphanControl(v); }
+  void SetTopBorder(const BorderInfo& v) { paragraphProperties_.SetTopBorder(v); }
+  void SetBottomBorder(const BorderInfo& v) { paragraphProperties_.SetBottomBorder(v); }
+  void SetLeftBorder(const BorderInfo& v) { paragraphProperties_.SetLeftBorder(v); }
+  void SetRightBorder(const BorderInfo& v) { paragraphProperties_.SetRightBorder(v); }
 
   // Every run reads Hidden from its merged formatting; a paragraph without runs is hidden.
   bool IsHidden() const;
-  std::unique_ptr<TabFormattingInfo> GetOwnTabs() const { return tabs_->GetTabs(); }
-  void SetOwnTabs(const TabFormattingInfo& tabs) { tabs_->SetTabs(tabs); }
+  std::unique_ptr<TabFormattingInfo> GetOwnTabs() const { return tabs_.GetTabs(); }
+  void SetOwnTabs(const TabFormattingInfo& tabs) { tabs_.SetTabs(tabs); }
 
   FrameProperties* GetFrameProperties() const { return frameProperties_.get(); }
   // Null frees the own frame properties; otherwise they are made when missing and copied
@@ -189,14 +189,16 @@ class SimpleParagraph : public CustomParagraph,
   void NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& args) override;
 
  private:
-  std::unique_ptr<ParagraphProperties> paragraphProperties_;
+  // The properties and tabs are held in the paragraph itself (two allocations less per
+  // paragraph); mutable as the pointers they replaced, since const accessors hand them out.
+  mutable ParagraphProperties paragraphProperties_{this};
   std::unique_ptr<SimpleParagraphBoxCollection> boxCollection_;
   std::unique_ptr<FrameProperties> frameProperties_;
   int32_t paragraphStyleIndex_ = 0;
   int32_t listLevelIndex_ = 0;
   mutable CachedValue<int32_t> mergedParagraphFormattingCacheIndex_{-1};
   int32_t numberingListIndex_ = -1;
-  std::unique_ptr<TabProperties> tabs_;
+  mutable TabProperties tabs_{this};
 };
 
 // The paragraphs of a story: the paragraph tree with nodes of 16, typed.
