@@ -722,7 +722,7 @@ const SpreadSheetCellDisplayValue& SpreadSheetCell::DisplayValue() {
 
 void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFormatHandle* format,
                                        SpreadSheetNumberFormatResult& result) {
-  result.Reset();
+  result.Clear();
   const bool zero = value.Type() != core::VariantType::Boolean && IsNumericVariant(value) &&
                     VariantIsZeroNumber(value);
   if (zero && !View()->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return;
@@ -758,12 +758,15 @@ const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
 }
 
 String SpreadSheetCell::DrawnText() {
-  const SpreadSheetCellDisplayValue& dv = DisplayValue();
-  const String& text = dv.FormattedValue.Text;
+  return DrawnText(DisplayValue().FormattedValue);
+}
+
+String SpreadSheetCell::DrawnText(const SpreadSheetNumberFormatResult& shown) {
+  const String& text = shown.Text;
   if (!IsLineBreakText(text)) return text;
   const bool isText =
-      dv.FormattedValue.IsText == DefaultBoolean::bTrue ||
-      (dv.FormattedValue.IsText == DefaultBoolean::bDefault && dataType_ == CellType::cdtString);
+      shown.IsText == DefaultBoolean::bTrue ||
+      (shown.IsText == DefaultBoolean::bDefault && dataType_ == CellType::cdtString);
   return isText && !IsMultiline() ? WithoutLineBreaks(text) : text;
 }
 

@@ -118,6 +118,8 @@ class SpreadSheetCell final : public DynamicListItem,
   // The display text as the grid draws it: the line breaks of a text that is not shown on
   // several lines (no word wrap) are left out of the drawing, not out of the text.
   String DrawnText();
+  // The same of a shown text FormatDisplayValue gave.
+  String DrawnText(const SpreadSheetNumberFormatResult& shown);
   SpreadSheetCellDataType DisplayValueDataType();
   // The display text and its kind (as DisplayValueDataType gives it) without keeping a
   // display value: the cell's own when it has one, else made into `scratch`. For walks over

@@ -114,18 +114,19 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
 
 namespace {
 
+bool IsNumberType(SpreadSheetCellDataType t) {
+  using T = SpreadSheetCellDataType;
+  return t == T::cdtFloat || t == T::cdtInteger || t == T::cdtCurrency || t == T::cdtDateTime;
+}
+
 // A number typed into the cell, or a formula's number shown as its value: on one line
 // whatever its format shows, so its height needs neither the text nor the display type.
 bool IsPlainNumberCell(const SpreadSheetCell& cell) {
-  using T = SpreadSheetCellDataType;
-  const auto isNumber = [](T t) {
-    return t == T::cdtFloat || t == T::cdtInteger || t == T::cdtCurrency || t == T::cdtDateTime;
-  };
-  if (isNumber(cell.DataType())) return true;
+  if (IsNumberType(cell.DataType())) return true;
   SpreadSheetFormula* formula = cell.GetAsFormula();
   if (!formula || cell.ActualShowFormula() || formula->ActualErrorCode() != FormulaError::ecNone)
     return false;
-  return isNumber(DataTypeOfVariant(formula->ActualValue()));
+  return IsNumberType(DataTypeOfVariant(formula->ActualValue()));
 }
 
 // The height of a line of the font. The last font measured is kept: a sheet's cells mostly
@@ -160,27 +161,36 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
   const bool wordBreak = cell.IsMultiline() && !(merged && height && !width);
   const int32_t rowHeight = FontRowHeight(*style->Font());
   const int32_t fitting = std::max(1, (content.Bottom - content.Top) / rowHeight);
-  // A number's text is one line unless its format writes a line break: its height needs no
-  // text (the measure after a load runs over every cell).
-  if (height && !width && !wordBreak && (IsPlainNumberCell(cell) || cell.IsNumericValue())) {
-    const String& code = style->DataFormat()->FormatCode();
-    if (code.find_first_of(u"\r\n") == String::npos) {
-      *height = rowHeight;
-      return;
-    }
-  }
-  const String text = cell.DrawnText();
-  // Unbroken text has a row per line break: its height needs no row texts.
+  // Unbroken text has a row per line break, and a number's text is one line unless its
+  // format writes a line break: such a height needs no row texts, nor a display value kept
+  // (the measure after a load runs over every cell), only the shown text.
   if (height && !width && !wordBreak) {
+    SpreadSheetNumberFormatResult scratch;
+    SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
+    const SpreadSheetNumberFormatResult* shown = nullptr;
+    const bool plainNumber = IsPlainNumberCell(cell);
+    if (!plainNumber) shown = &cell.FormatDisplayValue(scratch, type);
+    if (plainNumber || IsNumberType(type)) {
+      const String& code = style->DataFormat()->FormatCode();
+      if (code.find_first_of(u"\r\n") == String::npos) {
+        *height = rowHeight;
+        return;
+      }
+    }
+    if (!shown) shown = &cell.FormatDisplayValue(scratch, type);
     int32_t lines = 1;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != u'\r' && text[i] != u'\n') continue;
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      ++lines;
+    if (shown->Text.find_first_of(u"\r\n") != String::npos) {
+      const String text = cell.DrawnText(*shown);
+      for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        ++lines;
+      }
     }
     *height = lines * rowHeight;
     return;
   }
+  const String text = cell.DrawnText();
   const platform::fonts::FontDescription font = TextServiceFont(*style->Font());
   auto measure = [&](core::StringView s) { return platform::fonts::TextWidth(font, s); };
   const std::vector<String> rows = platform::text::BreakTextIntoRows(

@@ -105,16 +105,16 @@ void DigitBuffer::Round(int decimals) {
 
 namespace {
 
-// The fixed text of rounded digits: at least one integer digit, the decimals that count.
-// Written into the string at its final size, with no growing on the way.
-core::String FixedDigitsText(const DigitBuffer& b, char16_t decimalSeparator) {
+// The fixed text of rounded digits appended: at least one integer digit, the decimals
+// that count. The string grows once, to its final size.
+void AppendFixedDigits(core::String& out, const DigitBuffer& b, char16_t decimalSeparator) {
   const bool minus = b.Negative && !b.IsZero();
   const int integers = b.Point > 0 ? b.Point : 1;
   const int decimals = b.Length > b.Point ? b.Length - b.Point : 0;
-  core::String out(static_cast<size_t>(minus) + static_cast<size_t>(integers) +
-                       (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0),
-                   u'0');
-  size_t n = 0;
+  size_t n = out.size();
+  out.resize(n + static_cast<size_t>(minus) + static_cast<size_t>(integers) +
+                 (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0),
+             u'0');
   if (minus) out[n++] = u'-';
   if (b.Point <= 0) ++n;
   for (int i = 0; i < b.Point; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
@@ -122,6 +122,11 @@ core::String FixedDigitsText(const DigitBuffer& b, char16_t decimalSeparator) {
     out[n++] = decimalSeparator;
     for (int i = b.Point; i < b.Length; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
   }
+}
+
+core::String FixedDigitsText(const DigitBuffer& b, char16_t decimalSeparator) {
+  core::String out;
+  AppendFixedDigits(out, b, decimalSeparator);
   return out;
 }
 
@@ -137,7 +142,17 @@ core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSep
 }
 
 core::String FormatFloatFixedSignificant(double value, int significant, char16_t decimalSeparator) {
-  if (!std::isfinite(value)) return FormatFloatFixed(value, 0, decimalSeparator);
+  core::String out;
+  AppendFloatFixedSignificant(out, value, significant, decimalSeparator);
+  return out;
+}
+
+void AppendFloatFixedSignificant(core::String& out, double value, int significant,
+                                 char16_t decimalSeparator) {
+  if (!std::isfinite(value)) {
+    out += FormatFloatFixed(value, 0, decimalSeparator);
+    return;
+  }
   DigitBuffer b;
   b.Load(value);
   // The integer digits of the value rounded to a whole number (at least one).
@@ -145,7 +160,7 @@ core::String FormatFloatFixedSignificant(double value, int significant, char16_t
   whole.Round(0);
   const int integerDigits = whole.Point > 1 ? whole.Point : 1;
   b.Round(integerDigits < significant ? significant - integerDigits : 0);
-  return FixedDigitsText(b, decimalSeparator);
+  AppendFixedDigits(out, b, decimalSeparator);
 }
 
 core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator) {

@@ -42,6 +42,9 @@ core::String FormatFloatFixed(double value, int maxDecimals, char16_t decimalSep
 // FormatFloatFixed with as many decimals as leave `significant` digits beside the integer
 // digits of the value rounded to a whole number (none when those are as many or more).
 core::String FormatFloatFixedSignificant(double value, int significant, char16_t decimalSeparator);
+// FormatFloatFixedSignificant appended to `out` (no text of its own made).
+void AppendFloatFixedSignificant(core::String& out, double value, int significant,
+                                 char16_t decimalSeparator);
 // A number in the scientific pattern "0." followed by `maxDecimals` "#" and "E+00".
 core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator);
 

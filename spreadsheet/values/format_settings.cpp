@@ -86,15 +86,25 @@ String SpreadSheetFormatSettings::GetFunctionName(StringView resourceName) const
 }
 
 String FloatToGeneralText(const SpreadSheetCustomFormatSettings& settings, double value) {
+  String out;
+  AppendFloatGeneralText(out, settings, value);
+  return out;
+}
+
+void AppendFloatGeneralText(String& out, const SpreadSheetCustomFormatSettings& settings,
+                            double value) {
   const char16_t separator = settings.Data.DecimalSeparator;
   const double a = std::fabs(value);
   if (std::isfinite(value)) {
     const bool scientific =
         a > 1e11 || (a > 0 && a < 1e-10) ||
         (a >= 1e-10 && a < 1e-8 && FormatFloatFixed(a, 12, separator).size() > 11);
-    if (scientific) return FormatFloatScientific(value, 5, separator);
+    if (scientific) {
+      out += FormatFloatScientific(value, 5, separator);
+      return;
+    }
   }
-  return FormatFloatFixedSignificant(value, 10, separator);
+  AppendFloatFixedSignificant(out, value, 10, separator);
 }
 
 bool TryTextToFloat(StringView text, double& value,

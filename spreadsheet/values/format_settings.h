@@ -83,6 +83,9 @@ class SpreadSheetFormatSettings : public SpreadSheetCustomFormatSettings {
 // above 1e11 or below 1e-10 (and between 1e-10 and 1e-8 when the fixed text would be
 // long), else fixed with up to ten significant digits.
 String FloatToGeneralText(const SpreadSheetCustomFormatSettings& settings, double value);
+// FloatToGeneralText appended to `out`.
+void AppendFloatGeneralText(String& out, const SpreadSheetCustomFormatSettings& settings,
+                            double value);
 
 // A strictly read number with the settings' decimal separator (no thousands separators).
 bool TryTextToFloat(StringView text, double& value,

@@ -53,7 +53,7 @@ void AppendGeneralText(const core::Variant& value, SpreadSheetCellDataType type,
     case SpreadSheetCellDataType::cdtFloat:
     case SpreadSheetCellDataType::cdtDateTime:
     case SpreadSheetCellDataType::cdtInteger:
-      result.Append(FloatToGeneralText(settings, VariantToDouble(value)));
+      AppendFloatGeneralText(result.Text, settings, VariantToDouble(value));
       return;
     default:
       throw SpreadSheetNumberFormatError(SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"" +

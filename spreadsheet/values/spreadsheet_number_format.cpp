@@ -41,10 +41,13 @@ SpreadSheetNumberFormat::SpreadSheetNumberFormat(StringView code, uint32_t local
 void SpreadSheetNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataType type,
                                      SpreadSheetNumberFormatResult& result,
                                      const SpreadSheetCustomFormatSettings& settings) const {
-  result.Reset();
+  // The text is made in the result's own buffer: a caller formatting cell after cell into
+  // one result allocates no text per cell.
+  result.Clear();
   if (type == SpreadSheetCellDataType::cdtFormula) type = DataTypeOfVariant(value);
   try {
     NumberFormatResult formatted;
+    formatted.Text = std::move(result.Text);
     format_->Format(value, type, formatted, settings);
     result.Color = formatted.Color;
     result.IsError = formatted.IsError;

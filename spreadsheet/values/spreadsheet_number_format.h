@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/variant.h"
@@ -35,6 +36,13 @@ struct SpreadSheetNumberFormatResult {
   int32_t FillAt = -1;
   char16_t FillChar = 0;
   void Reset() { *this = SpreadSheetNumberFormatResult(); }
+  // Reset, keeping the text's buffer for the next text.
+  void Clear() {
+    String text = std::move(Text);
+    text.clear();
+    Reset();
+    Text = std::move(text);
+  }
 };
 
 class SpreadSheetCustomNumberFormat {

@@ -492,6 +492,21 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   int32_t unwrappedHeight = 0;
   SpreadSheetTextService::MeasureSize(*unwrapped, nullptr, &unwrappedHeight, nullptr);
   EXPECT_EQ(unwrappedHeight, oneHeight);
+  // A height alone keeps no display value (the measure after a load asks it of every cell).
+  EXPECT_FALSE(one->HasDisplayValue());
+  EXPECT_FALSE(unwrapped->HasDisplayValue());
+  // A number shown as text by a format with a line break is measured by its lines.
+  SpreadSheetCell* broken = Cell(u"H1");
+  broken->SetAsFloat(7);
+  broken->Style().DataFormat().SetFormatCode(u"0\"\n\"0");
+  broken->Style().SetWordWrap(false);
+  int32_t brokenHeight = 0;
+  SpreadSheetTextService::MeasureSize(*broken, nullptr, &brokenHeight, nullptr);
+  const int32_t measuredWithout = brokenHeight;
+  EXPECT_EQ(measuredWithout - 1, 2 * (oneHeight - 1));
+  broken->DisplayValue();
+  SpreadSheetTextService::MeasureSize(*broken, nullptr, &brokenHeight, nullptr);
+  EXPECT_EQ(brokenHeight, measuredWithout);
   // The breaks stay in the text (exports, the clipboard); the grid leaves them out.
   EXPECT_EQ(unwrapped->DisplayText(), u"a\r\nb\rc\n");
   EXPECT_EQ(unwrapped->DrawnText(), u"abc");

@@ -374,9 +374,36 @@ TEST(NumberFormat, GeneralTextOfNumbers) {
                                                       {123456789012, u"1.23457E+11"},
                                                       {0.1 + 0.2, u"0.3"},
                                                       {-1e-11, u"-1E-11"}};
-  for (const auto& [value, expected] : cases)
+  for (const auto& [value, expected] : cases) {
     EXPECT_EQ(FloatToGeneralText(s, value), expected) << value;
+    String appended = u"x";
+    AppendFloatGeneralText(appended, s, value);
+    EXPECT_EQ(appended, u"x" + String(expected)) << value;
+  }
   EXPECT_EQ(FloatToGeneralText(SettingsOf(1031), 1.5), u"1,5");
+}
+
+TEST(NumberFormat, OneResultTakesValueAfterValue) {
+  // A result used again holds only the last value's text and marks, whatever came before.
+  const auto s = SettingsOf(1033);
+  SpreadSheetNumberFormatResult result;
+  const SpreadSheetNumberFormat red(u"[Red]* 0.00");
+  red.Format(Variant(12345.5), SpreadSheetCellDataType::cdtFloat, result, s);
+  EXPECT_EQ(result.Text, u"12345.50");
+  EXPECT_EQ(result.Color, 0x0000FFu);
+  EXPECT_GE(result.FillAt, 0);
+  const SpreadSheetNumberFormat general(u"General");
+  general.Format(Variant(2.5), SpreadSheetCellDataType::cdtFloat, result, s);
+  EXPECT_EQ(result.Text, u"2.5");
+  EXPECT_EQ(result.Color, clDefault);
+  EXPECT_EQ(result.FillAt, -1);
+  const SpreadSheetNumberFormat text(u"@");
+  text.Format(Variant(String(u"long enough to leave a buffer")), SpreadSheetCellDataType::cdtString,
+              result, s);
+  EXPECT_EQ(result.IsText, DefaultBoolean::bTrue);
+  general.Format(Variant(1.0), SpreadSheetCellDataType::cdtFloat, result, s);
+  EXPECT_EQ(result.Text, u"1");
+  EXPECT_EQ(result.IsText, DefaultBoolean::bDefault);
 }
 
 TEST(NumberFormat, LocalesGiveSeparatorsNamesAndTheirOwnLetters) {
