@@ -25,13 +25,14 @@ DynamicItemList::~DynamicItemList() {
 }
 
 void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) const {
-  chunk = static_cast<size_t>(std::lower_bound(chunkLast_.begin(), chunkLast_.end(), index) -
-                              chunkLast_.begin());
-  if (chunk == chunks_.size()) {
+  const std::vector<int32_t>& chunkLast = chunkIndex_->ChunkLast;
+  chunk = static_cast<size_t>(std::lower_bound(chunkLast.begin(), chunkLast.end(), index) -
+                              chunkLast.begin());
+  if (chunk == chunkIndex_->Chunks.size()) {
     position = 0;
     return;
   }
-  const std::vector<int32_t>& keys = chunks_[chunk].Keys;
+  const std::vector<int32_t>& keys = chunkIndex_->Chunks[chunk].Keys;
   position = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), index) - keys.begin());
 }
 
@@ -42,57 +43,59 @@ DynamicListItem* DynamicItemList::WalkTo(int32_t index) const {
 }
 
 void DynamicItemList::IndexInsert(DynamicListItem* item) {
-  if (!indexed_) {
+  if (!chunkIndex_) {
     // The item is linked already; the count does not hold it yet.
     if (itemCount_ + 1 <= kDynamicListWalkLimit) return;
-    indexed_ = true;
-    chunks_.emplace_back();
-    Chunk& chunk = chunks_.back();
+    chunkIndex_ = std::make_unique<ChunkIndex>();
+    chunkIndex_->Chunks.emplace_back();
+    Chunk& chunk = chunkIndex_->Chunks.back();
     chunk.Keys.reserve(kDynamicListChunkSize);
     chunk.Items.reserve(kDynamicListChunkSize);
     for (DynamicListItem* linked = first_; linked; linked = linked->next_) {
       chunk.Keys.push_back(linked->index_);
       chunk.Items.push_back(linked);
     }
-    chunkLast_.push_back(chunk.Keys.back());
+    chunkIndex_->ChunkLast.push_back(chunk.Keys.back());
     return;
   }
-  if (chunks_.empty()) {
-    chunks_.emplace_back();
-    chunkLast_.push_back(item->index_);
+  std::vector<Chunk>& chunks = chunkIndex_->Chunks;
+  std::vector<int32_t>& chunkLast = chunkIndex_->ChunkLast;
+  if (chunks.empty()) {
+    chunks.emplace_back();
+    chunkLast.push_back(item->index_);
     // A little room, so a row of a few cells grows its index once or twice, not each time.
-    chunks_.back().Keys.reserve(kDynamicListFirstChunkRoom);
-    chunks_.back().Items.reserve(kDynamicListFirstChunkRoom);
-    chunks_.back().Keys.push_back(item->index_);
-    chunks_.back().Items.push_back(item);
+    chunks.back().Keys.reserve(kDynamicListFirstChunkRoom);
+    chunks.back().Items.reserve(kDynamicListFirstChunkRoom);
+    chunks.back().Keys.push_back(item->index_);
+    chunks.back().Items.push_back(item);
     return;
   }
   // Past the last item (a load's usual order): appended, a full last chunk starting a new
   // one instead of splitting, so filling in order leaves full chunks; the new one is made
   // full size at once, as the filling goes on.
-  if (item->index_ > chunkLast_.back()) {
-    if (chunks_.back().Keys.size() >= kDynamicListChunkSize) {
-      chunks_.emplace_back();
-      chunkLast_.push_back(item->index_);
-      chunks_.back().Keys.reserve(kDynamicListChunkSize);
-      chunks_.back().Items.reserve(kDynamicListChunkSize);
+  if (item->index_ > chunkLast.back()) {
+    if (chunks.back().Keys.size() >= kDynamicListChunkSize) {
+      chunks.emplace_back();
+      chunkLast.push_back(item->index_);
+      chunks.back().Keys.reserve(kDynamicListChunkSize);
+      chunks.back().Items.reserve(kDynamicListChunkSize);
     }
-    Chunk& last = chunks_.back();
+    Chunk& last = chunks.back();
     last.Keys.push_back(item->index_);
     last.Items.push_back(item);
-    chunkLast_.back() = item->index_;
+    chunkLast.back() = item->index_;
     return;
   }
   size_t c, p;
   Locate(item->index_, c, p);
-  if (c == chunks_.size()) {
-    c = chunks_.size() - 1;
-    p = chunks_[c].Keys.size();
+  if (c == chunks.size()) {
+    c = chunks.size() - 1;
+    p = chunks[c].Keys.size();
   }
-  Chunk& chunk = chunks_[c];
+  Chunk& chunk = chunks[c];
   chunk.Keys.insert(chunk.Keys.begin() + static_cast<std::ptrdiff_t>(p), item->index_);
   chunk.Items.insert(chunk.Items.begin() + static_cast<std::ptrdiff_t>(p), item);
-  chunkLast_[c] = chunk.Keys.back();
+  chunkLast[c] = chunk.Keys.back();
   if (chunk.Keys.size() > kDynamicListChunkSize) {
     const auto half = static_cast<std::ptrdiff_t>(chunk.Keys.size() / 2);
     Chunk upper;
@@ -100,27 +103,29 @@ void DynamicItemList::IndexInsert(DynamicListItem* item) {
     upper.Items.assign(chunk.Items.begin() + half, chunk.Items.end());
     chunk.Keys.resize(static_cast<size_t>(half));
     chunk.Items.resize(static_cast<size_t>(half));
-    chunkLast_[c] = chunk.Keys.back();
+    chunkLast[c] = chunk.Keys.back();
     const int32_t upperLast = upper.Keys.back();
-    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(upper));
-    chunkLast_.insert(chunkLast_.begin() + static_cast<std::ptrdiff_t>(c + 1), upperLast);
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(c + 1), std::move(upper));
+    chunkLast.insert(chunkLast.begin() + static_cast<std::ptrdiff_t>(c + 1), upperLast);
   }
 }
 
 void DynamicItemList::IndexRemove(DynamicListItem* item) {
-  if (!indexed_) return;
+  if (!chunkIndex_) return;
+  std::vector<Chunk>& chunks = chunkIndex_->Chunks;
+  std::vector<int32_t>& chunkLast = chunkIndex_->ChunkLast;
   size_t c, p;
   Locate(item->index_, c, p);
-  if (c >= chunks_.size() || p >= chunks_[c].Items.size() || chunks_[c].Items[p] != item)
+  if (c >= chunks.size() || p >= chunks[c].Items.size() || chunks[c].Items[p] != item)
     throw core::Exception(u"DynamicItemList.RemoveItem");
-  Chunk& chunk = chunks_[c];
+  Chunk& chunk = chunks[c];
   chunk.Keys.erase(chunk.Keys.begin() + static_cast<std::ptrdiff_t>(p));
   chunk.Items.erase(chunk.Items.begin() + static_cast<std::ptrdiff_t>(p));
   if (chunk.Keys.empty()) {
-    chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
-    chunkLast_.erase(chunkLast_.begin() + static_cast<std::ptrdiff_t>(c));
+    chunks.erase(chunks.begin() + static_cast<std::ptrdiff_t>(c));
+    chunkLast.erase(chunkLast.begin() + static_cast<std::ptrdiff_t>(c));
   } else {
-    chunkLast_[c] = chunk.Keys.back();
+    chunkLast[c] = chunk.Keys.back();
   }
 }
 
@@ -157,23 +162,24 @@ DynamicListItem* DynamicItemList::GetItem(int32_t index) {
     if (cursor_->prev_ && cursor_->prev_->index_ == index) return cursor_ = cursor_->prev_;
   }
   if (last_->index_ == index) return cursor_ = last_;
-  if (!indexed_) {
+  if (!chunkIndex_) {
     DynamicListItem* at = WalkTo(index);
     return at && at->index_ == index ? cursor_ = at : nullptr;
   }
   size_t c, p;
   Locate(index, c, p);
-  if (c < chunks_.size() && chunks_[c].Keys[p] == index) return cursor_ = chunks_[c].Items[p];
+  const std::vector<Chunk>& chunks = chunkIndex_->Chunks;
+  if (c < chunks.size() && chunks[c].Keys[p] == index) return cursor_ = chunks[c].Items[p];
   return nullptr;
 }
 
 DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   if (!first_) return nullptr;
   DynamicListItem* at = nullptr;
-  if (indexed_) {
+  if (chunkIndex_) {
     size_t c, p;
     Locate(index, c, p);
-    at = c < chunks_.size() ? chunks_[c].Items[p] : nullptr;
+    at = c < chunkIndex_->Chunks.size() ? chunkIndex_->Chunks[c].Items[p] : nullptr;
   } else {
     at = WalkTo(index);
   }
@@ -244,8 +250,8 @@ void DynamicItemList::ForEach(const std::function<void(DynamicListItem*)>& proc,
 
 void DynamicItemList::ShiftIndexes(int32_t from, int32_t delta) {
   if (delta == 0 || !first_) return;
-  size_t chunk = chunks_.size(), position = 0;
-  if (indexed_) Locate(from, chunk, position);  // the first shifted item, by the old indexes
+  size_t chunk = 0, position = 0;
+  if (chunkIndex_) Locate(from, chunk, position);  // the first shifted item, by the old indexes
   if (delta > 0) {
     for (DynamicListItem* item = last_; item && item->index_ >= from; item = item->prev_)
       item->ShiftIndex(delta);
@@ -253,10 +259,11 @@ void DynamicItemList::ShiftIndexes(int32_t from, int32_t delta) {
     for (DynamicListItem* item = FindNearest(from, true); item; item = item->next_)
       item->ShiftIndex(delta);
   }
-  for (; chunk < chunks_.size(); ++chunk, position = 0) {
-    std::vector<int32_t>& keys = chunks_[chunk].Keys;
+  if (!chunkIndex_) return;
+  for (; chunk < chunkIndex_->Chunks.size(); ++chunk, position = 0) {
+    std::vector<int32_t>& keys = chunkIndex_->Chunks[chunk].Keys;
     for (size_t k = position; k < keys.size(); ++k) keys[k] += delta;
-    chunkLast_[chunk] = keys.back();
+    chunkIndex_->ChunkLast[chunk] = keys.back();
   }
 }
 
@@ -265,9 +272,7 @@ void DynamicItemList::Clear() {
   isDeletion_ = true;
   DynamicListItem* item = first_;
   first_ = last_ = cursor_ = nullptr;
-  chunks_.clear();
-  chunkLast_.clear();
-  indexed_ = false;
+  chunkIndex_.reset();
   itemCount_ = 0;
   while (item) {
     DynamicListItem* next = item->next_;

@@ -103,14 +103,19 @@ class DynamicItemList {
   void Link(DynamicListItem* item, DynamicListItem* before);
   void Unlink(DynamicListItem* item);
 
+  struct ChunkIndex {
+    std::vector<Chunk> Chunks;
+    std::vector<int32_t> ChunkLast;  // the last index of each chunk
+  };
+
   DynamicListItem* first_ = nullptr;
   DynamicListItem* last_ = nullptr;
   DynamicListItem* cursor_ = nullptr;
-  bool isDeletion_ = false;
   size_t itemCount_ = 0;
-  std::vector<Chunk> chunks_;
-  std::vector<int32_t> chunkLast_;  // the last index of each chunk
-  bool indexed_ = false;            // the chunks hold every item
+  // Made when the list outgrows a walk, and from then on holding every item; the lists that
+  // never do (a row's cells, mostly) carry a pointer for it, not its arrays.
+  std::unique_ptr<ChunkIndex> chunkIndex_;
+  bool isDeletion_ = false;
 };
 
 }  // namespace qv::sheet

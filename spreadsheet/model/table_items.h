@@ -88,8 +88,9 @@ class SpreadSheetTableItem : public DynamicListItem, public ISpreadSheetCellStyl
   bool isCustomSize_ = false;
 };
 
-// The cells of one row, by column index.
-class SpreadSheetTableRowCells final : public DynamicItemList {
+// The cells of one row, by column index; pooled, as the rows and cells are.
+class SpreadSheetTableRowCells final : public DynamicItemList,
+                                       public PooledItem<SpreadSheetTableRowCells> {
  public:
   explicit SpreadSheetTableRowCells(SpreadSheetTableRow* row) : row_(row) {}
   ~SpreadSheetTableRowCells() override;

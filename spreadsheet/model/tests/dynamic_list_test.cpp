@@ -1,6 +1,6 @@
 // The sparse index list against a sorted set: lookups, nearest items, insertion, removal and
-// index shifts, while the list grows past the size where it starts keeping its chunks and
-// shrinks again.
+// index shifts, while the list grows past the size where it starts keeping its chunks,
+// shrinks again and is emptied.
 #include "spreadsheet/model/dynamic_list.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,11 @@ TEST(DynamicItemListWalk, AgreesWithASortedSetAcrossItsChunkSize) {
     for (int step = 0; step < 400; ++step) {
       const int32_t index = static_cast<int32_t>(random() % span);
       const unsigned action = random() % 10;
+      // Some rounds empty the list on the way: its index goes, and is made again.
+      if (step == 150 && round % 4 == 0) {
+        list.Clear();
+        model.clear();
+      }
       // Grow in the first half of a round, shrink in the second.
       if (action < (step < 200 ? 5u : 2u)) {
         DynamicListItem* item = list.ItemNeeded(index);
