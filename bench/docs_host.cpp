@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "apps/docs/docs_default_styles.h"
 #include "apps/docs/docs_designer_helper.h"
@@ -35,6 +36,7 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
@@ -401,14 +403,14 @@ void BM_ImportTheLongDocx(benchmark::State& state) {
 BENCHMARK(BM_ImportTheLongDocx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The long DOCX's start and then its whole read into the same document, as the window reads
-// a long file; with Arg 1 the start's inflated main part is held for the whole read, with
-// Arg 0 the whole read inflates it again.
+// a long file; with Arg 1 the start's inflated main part is handed to the whole read through
+// the document's DOCX import options, with Arg 0 the whole read inflates it again.
 void BM_StartThenWholeReadOfTheLongDocx(benchmark::State& state) {
   const core::String path = core::U16(LongDocx());
   const bool keep = state.range(0) != 0;
   TimeReadsIntoNewServers(
       state, "the start was not read, or kept no part", [&](const auto& server) {
-        std::shared_ptr<wp::DocxStartPart> kept;
+        std::shared_ptr<wp::InflatedPackagePart> kept;
         bool started = false;
         {
           // No least size: a short run's document is smaller than the window's, and the start
@@ -418,8 +420,13 @@ void BM_StartThenWholeReadOfTheLongDocx(benchmark::State& state) {
               wp::ImportOpenXmlBodyStart(*server->GetDocumentModel(), stream,
                                          kDocsDocumentStartBlocks, 0, path, keep ? &kept : nullptr);
         }
+        const bool handed = kept != nullptr;
+        wp::OpenXmlDocumentImporterOptions& options =
+            server->GetDocumentModel()->DocumentImportOptions().OpenXml();
+        options.SetInflatedMainPart(std::move(kept));
         server->InnerServer()->LoadDocument(path, wp::RichTextDocumentFormat::OpenXml);
-        return started && (!keep || kept != nullptr);
+        // The whole read took the part it was handed.
+        return started && (!keep || (handed && !options.HasInflatedMainPart()));
       });
 }
 BENCHMARK(BM_StartThenWholeReadOfTheLongDocx)

@@ -98,7 +98,7 @@ core::String DocsRejectionText(wp::RichTextDocumentFormat format, const core::St
 
 bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
                            int32_t blocks, int64_t minimumBytes,
-                           std::shared_ptr<wp::DocxStartPart>* keep) {
+                           std::shared_ptr<wp::InflatedPackagePart>* keep) {
   if (path.empty() || !server.GetDocumentModel()) return false;
   wp::DocumentModel& model = *server.GetDocumentModel();
   if (LoadFormatOf(model, path) != wp::RichTextDocumentFormat::OpenXml) return false;

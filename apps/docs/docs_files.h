@@ -11,8 +11,8 @@
 #include "wordprocessor/model/units/utils_types.h"
 
 namespace qv::wp {
-class DocxStartPart;
 class InternalRichTextDocumentServer;
+struct InflatedPackagePart;
 }  // namespace qv::wp
 
 namespace qv::apps::docs {
@@ -46,13 +46,14 @@ bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core
 // `minimumBytes`, or that cannot be read so: the whole file is then read at once as before.
 // The window's sizes: a start of 500 blocks (a few pages) for main parts from 4 MiB, about
 // 10,000 paragraphs, whose whole read takes a noticeable time. With `keep`, the main part
-// the start inflated is held there for the whole read, which then does not inflate it again.
+// the start inflated is left there; handed to the whole read through the document's DOCX
+// import options, it is not inflated again.
 inline constexpr int32_t kDocsDocumentStartBlocks = 500;
 inline constexpr int64_t kDocsDocumentStartBytes = int64_t{4} << 20;
 bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
                            int32_t blocks = kDocsDocumentStartBlocks,
                            int64_t minimumBytes = kDocsDocumentStartBytes,
-                           std::shared_ptr<wp::DocxStartPart>* keep = nullptr);
+                           std::shared_ptr<wp::InflatedPackagePart>* keep = nullptr);
 
 // The writer's format of a file name by its extension, letter case ignored, among the
 // formats the server's document can write; Undefined when none writes it (".doc").

@@ -33,6 +33,7 @@
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/options/document_options.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
@@ -468,10 +469,13 @@ void FormDocs::QueueCompleteLoading() {
 void FormDocs::CompleteLoading() {
   if (!pendingLoad_) return;
   const String fileName = *pendingLoad_;
-  // The main part the start inflated stays held through the whole read, which takes it.
-  const std::shared_ptr<wp::DocxStartPart> part = pendingLoadPart_;
+  // The main part the start inflated goes to this whole read of the same file only, through
+  // the document's DOCX import options, and is not held past it.
+  std::shared_ptr<wp::InflatedPackagePart> part = std::move(pendingLoadPart_);
   DropPendingLoad();
+  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
   LoadWholeDocumentFile(fileName);
+  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr);
 }
 
 void FormDocs::DropPendingLoad() {

@@ -26,8 +26,8 @@
 
 namespace qv::wp {
 class DocumentModel;
-class DocxStartPart;
 class InternalRichTextDocumentServer;
+struct InflatedPackagePart;
 }  // namespace qv::wp
 
 namespace qv::apps::docs {
@@ -202,7 +202,7 @@ class FormDocs : public platform::ui::Form {
   // it when no paint came first, and the key its queued read is withdrawn by.
   std::optional<core::String> pendingLoad_;
   // The main part the start read inflated, for the whole read.
-  std::shared_ptr<wp::DocxStartPart> pendingLoadPart_;
+  std::shared_ptr<wp::InflatedPackagePart> pendingLoadPart_;
   platform::ui::Timer pendingLoadTimer_;
   const int pendingLoadKey_ = 0;
   int32_t documentStartBlocks_ = kDocsDocumentStartBlocks;

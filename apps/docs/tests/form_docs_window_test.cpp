@@ -27,6 +27,7 @@
 #include "shell/base_settings.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_model.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -258,6 +259,8 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
     EXPECT_FALSE(form.Control().ReadOnly());
     EXPECT_FALSE(form.DocumentModel().Modified());
     EXPECT_TRUE(window.dialogs.messages.empty());
+    // The main part the start inflated is not held past the whole read.
+    EXPECT_FALSE(form.DocumentModel().DocumentImportOptions().OpenXml().HasInflatedMainPart());
   }
   // The saved file is the whole document.
   FormDocsFixture reopened;
@@ -266,6 +269,13 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
   EXPECT_TRUE(reopened.Form().LoadingPending());
   reopened.Form().CompleteLoading();
   EXPECT_EQ(FormDocsParagraphCount(reopened.Form()), kParagraphs);
+  // A file rewritten between its start and its whole read is read as it is now, not with the
+  // main part its start inflated.
+  reopened.Open(path);
+  ASSERT_TRUE(reopened.Form().LoadingPending());
+  WriteLongDocx(fixture.Dir(), u"long.docx", kParagraphs + 10);
+  reopened.Form().CompleteLoading();
+  EXPECT_EQ(FormDocsParagraphCount(reopened.Form()), kParagraphs + 10);
 }
 
 TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {

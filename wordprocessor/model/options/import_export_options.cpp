@@ -167,10 +167,27 @@ void XmlBasedDocumentImporterOptions::DoReset() {
   SetIgnoreParseErrors(false);
 }
 
+std::optional<InflatedPackagePart> OpenXmlDocumentImporterOptions::TakeInflatedMainPart() {
+  const std::shared_ptr<InflatedPackagePart> part = std::move(inflatedMainPart_);
+  inflatedMainPart_.reset();
+  if (!part || part->Name.empty()) return std::nullopt;
+  // The shared record is emptied, so that no copy of these options takes the part again.
+  InflatedPackagePart taken = std::move(*part);
+  *part = InflatedPackagePart{};
+  return taken;
+}
+
+void OpenXmlDocumentImporterOptions::CopyFrom(const IImporterOptions* source) {
+  XmlBasedDocumentImporterOptions::CopyFrom(source);
+  if (const auto* s = dynamic_cast<const OpenXmlDocumentImporterOptions*>(source))
+    inflatedMainPart_ = s->inflatedMainPart_;
+}
+
 void OpenXmlDocumentImporterOptions::DoReset() {
   XmlBasedDocumentImporterOptions::DoReset();
   SetIgnoreDeletedText(true);
   SetIgnoreInsertedText(true);
+  inflatedMainPart_.reset();
 }
 
 RichTextDocumentFormat WordMLDocumentImporterOptions::Format() const {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/strings.h"
 #include "wordprocessor/model/base/options_base.h"
@@ -172,9 +174,30 @@ class XmlBasedDocumentImporterOptions : public DocumentImporterOptions {
   bool ignoreParseErrors_ = false;
 };
 
-// DOCX reading. Copying leaves the two revision choices alone.
+// A package part inflated already, with its entry's directory record, so that a later read
+// of the same package can take it instead of inflating the part again.
+struct InflatedPackagePart {
+  core::String Name;
+  uint64_t Size = 0;
+  uint64_t CompressedSize = 0;
+  uint32_t Crc32 = 0;
+  std::vector<uint8_t> Bytes;
+};
+
+// DOCX reading. Copying leaves the two revision choices alone and shares the inflated main
+// part.
 class OpenXmlDocumentImporterOptions : public XmlBasedDocumentImporterOptions {
  public:
+  // The main part a start read of a file inflated, handed to the whole read of that file
+  // (null: none). Copies of these options share it, so it is taken once, by whichever read
+  // takes it first; the read takes it only when its package's entry has the part's name,
+  // sizes and checksum.
+  void SetInflatedMainPart(std::shared_ptr<InflatedPackagePart> part) {
+    inflatedMainPart_ = std::move(part);
+  }
+  bool HasInflatedMainPart() const { return inflatedMainPart_ && !inflatedMainPart_->Name.empty(); }
+  std::optional<InflatedPackagePart> TakeInflatedMainPart();
+
   bool IgnoreDeletedText() const { return ignoreDeletedText_; }
   void SetIgnoreDeletedText(bool value) {
     SetOption(ignoreDeletedText_, value, RichTextOptionsAction::IgnoreDeletedText);
@@ -183,6 +206,7 @@ class OpenXmlDocumentImporterOptions : public XmlBasedDocumentImporterOptions {
   void SetIgnoreInsertedText(bool value) {
     SetOption(ignoreInsertedText_, value, RichTextOptionsAction::IgnoreInsertedText);
   }
+  void CopyFrom(const IImporterOptions* source) override;
   RichTextDocumentFormat Format() const override { return RichTextDocumentFormat::OpenXml; }
 
  protected:
@@ -191,6 +215,7 @@ class OpenXmlDocumentImporterOptions : public XmlBasedDocumentImporterOptions {
  private:
   bool ignoreDeletedText_ = true;
   bool ignoreInsertedText_ = true;
+  std::shared_ptr<InflatedPackagePart> inflatedMainPart_;
 };
 
 // WordML has no reader: asking for the format raises "Not implemented".

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -241,59 +240,9 @@ std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> par
   return result;
 }
 
-// The held start parts, so that the whole read finds the one of its file.
-class DocxStartPart {
- public:
-  DocxStartPart(std::vector<uint8_t> package, core::String partName, std::vector<uint8_t> part)
-      : Package(std::move(package)), PartName(std::move(partName)), Part(std::move(part)) {}
-  const std::vector<uint8_t> Package;
-  const core::String PartName;
-  std::vector<uint8_t> Part;  // emptied when taken (under the registry's lock)
-  bool Taken = false;
-};
-
-namespace body_start {
-
-std::mutex& RegistryMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
-std::vector<std::weak_ptr<DocxStartPart>>& Registry() {
-  static std::vector<std::weak_ptr<DocxStartPart>> parts;
-  return parts;
-}
-
-}  // namespace body_start
-
-std::shared_ptr<DocxStartPart> OfferDocxStartPart(std::vector<uint8_t> package,
-                                                  core::String partName,
-                                                  std::vector<uint8_t> part) {
-  auto offered =
-      std::make_shared<DocxStartPart>(std::move(package), std::move(partName), std::move(part));
-  const std::lock_guard lock(bst::RegistryMutex());
-  std::erase_if(bst::Registry(), [](const auto& held) { return held.expired(); });
-  bst::Registry().push_back(offered);
-  return offered;
-}
-
-std::optional<std::pair<core::String, std::vector<uint8_t>>> TakeDocxStartPart(
-    std::span<const uint8_t> package) {
-  const std::lock_guard lock(bst::RegistryMutex());
-  for (const std::weak_ptr<DocxStartPart>& held : bst::Registry()) {
-    const std::shared_ptr<DocxStartPart> part = held.lock();
-    if (!part || part->Taken || part->Package.size() != package.size() ||
-        !std::equal(package.begin(), package.end(), part->Package.begin()))
-      continue;
-    part->Taken = true;
-    return std::make_pair(part->PartName, std::move(part->Part));
-  }
-  return std::nullopt;
-}
-
 bool ImportOpenXmlBodyStart(DocumentModel& model, core::Stream& stream, int32_t blocks,
                             int64_t minimumPartBytes, const core::String& sourceUri,
-                            std::shared_ptr<DocxStartPart>* keep) {
+                            std::shared_ptr<InflatedPackagePart>* keep) {
   // The options the whole read takes: fresh ones with the model's stored values.
   OpenXmlDocumentImporterOptions options;
   if (const DocumentImporterOptions* stored =

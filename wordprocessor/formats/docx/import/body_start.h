@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -19,6 +18,7 @@ class Stream;
 namespace qv::wp {
 
 class DocumentModel;
+struct InflatedPackagePart;
 
 // The main part's bytes up to the end of the body's `blocks`-th paragraph, table or other
 // block (or the first block end after it where no complex field is open), then the body's
@@ -30,28 +30,16 @@ class DocumentModel;
 std::optional<std::vector<uint8_t>> CutDocumentBody(std::span<const uint8_t> part, int32_t blocks,
                                                     const core::String& sourceName);
 
-// The main part a start read inflated, held by the caller until the whole read of the same
-// file: while it is held, the read of a package of the same bytes takes the part from it
-// (once) instead of inflating it again.
-class DocxStartPart;
-
 // Reads a DOCX into the model as a whole read does (the model's stored DOCX import options,
 // the source's name), except that the body stops after its first `blocks` blocks
 // (CutDocumentBody). False when the file's main part is smaller than `minimumPartBytes`, the
 // file is no plain package (an encrypted one among them), the body cannot be cut, or the
 // read fails; the model then holds no part of this file and the caller reads the whole file
-// as usual. With `keep`, a successful read leaves there the inflated main part for the
-// whole read.
+// as usual. With `keep`, a successful read leaves there the inflated main part, which the
+// caller hands to its whole read of the same file through the model's DOCX import options
+// (OpenXmlDocumentImporterOptions::SetInflatedMainPart), so that it is not inflated again.
 bool ImportOpenXmlBodyStart(DocumentModel& model, core::Stream& stream, int32_t blocks,
                             int64_t minimumPartBytes, const core::String& sourceUri,
-                            std::shared_ptr<DocxStartPart>* keep = nullptr);
-
-// Offers a start read's inflated part `partName` of the package `package` to a later read.
-std::shared_ptr<DocxStartPart> OfferDocxStartPart(std::vector<uint8_t> package,
-                                                  core::String partName, std::vector<uint8_t> part);
-// The inflated part a held start read offered for a package of exactly these bytes, with its
-// name; nothing when none is held. The part is taken: a second read inflates its own.
-std::optional<std::pair<core::String, std::vector<uint8_t>>> TakeDocxStartPart(
-    std::span<const uint8_t> package);
+                            std::shared_ptr<InflatedPackagePart>* keep = nullptr);
 
 }  // namespace qv::wp

@@ -519,10 +519,9 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
 
 bool OpenXmlImporter::ImportBodyStart(core::Stream& stream, int32_t blocks,
                                       int64_t minimumPartBytes,
-                                      std::shared_ptr<DocxStartPart>* keep) {
+                                      std::shared_ptr<InflatedPackagePart>* keep) {
   // An encrypted file asks for its password: it is read whole, once.
   if (blocks <= 0 || !StreamStartsWith(stream, "PK")) return false;
-  const int64_t packageStart = stream.Position();
   bodyStartBlocks_ = blocks;
   bodyStartMinimumBytes_ = minimumPartBytes;
   try {
@@ -530,12 +529,14 @@ bool OpenXmlImporter::ImportBodyStart(core::Stream& stream, int32_t blocks,
   } catch (const openxml_importer::NoBodyStart&) {
     return false;
   }
-  // The start is read from its own copy: the inflated part goes to the whole read as it is.
+  // The start is read from its own copy: the inflated part goes to the whole read as it is,
+  // with the directory record the whole read checks it against.
   if (keep) {
     if (PackageFile* part = FindPart(bodyStartPart_)) {
-      stream.SetPosition(packageStart);
-      *keep = OfferDocxStartPart(stream.ReadToEnd(), part->FileName(),
-                                 std::move(part->Stream().Data()));
+      const platform::storage::ZipEntryInfo& entry = part->Entry();
+      *keep = std::make_shared<InflatedPackagePart>(
+          InflatedPackagePart{part->FileName(), entry.Size, entry.CompressedSize, entry.Crc32,
+                              std::move(part->Stream().Data())});
     }
   }
   return true;

@@ -20,11 +20,11 @@ class MemoryStream;
 
 namespace qv::platform::storage {
 class ZipArchiveReader;
-}
+struct ZipEntryInfo;
+}  // namespace qv::platform::storage
 
 namespace qv::wp {
 
-class DocxStartPart;
 class FootNoteBase;
 class OfficeImageReference;
 class OpenXmlAbstractNumberingInfoCollection;
@@ -32,6 +32,7 @@ class OpenXmlDocumentImporterOptions;
 class OpenXmlNumberingListInfoCollection;
 class ParagraphFormattingBase;
 class StyleCollectionBase;
+struct InflatedPackagePart;
 class TabFormattingInfo;
 class UriOfficeImage;
 enum class ShadingPattern : uint8_t;
@@ -202,6 +203,8 @@ class PackageFile {
   int32_t StreamLength() { return static_cast<int32_t>(Bytes().size()); }
   // The part's size as the archive declares it, without inflating it.
   int64_t DeclaredLength() const;
+  // The part's record in the archive's directory.
+  const platform::storage::ZipEntryInfo& Entry() const;
   // The part's bytes inflated already (by an earlier read of the same package).
   void SetInflated(std::vector<uint8_t> bytes);
   const std::vector<uint8_t>& Bytes();
@@ -279,9 +282,10 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   // The file read with the body stopped after its first `blocks` blocks (CutDocumentBody);
   // false, before anything of the model changed, when the stream is no plain package, its
   // main part is smaller than `minimumPartBytes` or the body cannot be cut. With `keep`, the
-  // inflated main part is offered to the whole read there (OfferDocxStartPart).
+  // inflated main part is left there for the whole read (the DOCX import options' inflated
+  // main part).
   bool ImportBodyStart(core::Stream& stream, int32_t blocks, int64_t minimumPartBytes,
-                       std::shared_ptr<DocxStartPart>* keep = nullptr);
+                       std::shared_ptr<InflatedPackagePart>* keep = nullptr);
 
   // The package.
   void ReleasePackage();

@@ -12,8 +12,8 @@
 #include "platform/graphics/metafile_records.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
-#include "wordprocessor/formats/docx/import/body_start.h"
 #include "wordprocessor/formats/docx/import/openxml_importer.h"
+#include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/metafile_helper.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/pictures/uri_office_image.h"
@@ -57,7 +57,11 @@ core::MemoryStream& PackageFile::Stream() {
 
 int64_t PackageFile::DeclaredLength() const {
   if (stream_) return stream_->Size();
-  return static_cast<int64_t>(archive_->Entries()[static_cast<size_t>(entryIndex_)].Size);
+  return static_cast<int64_t>(Entry().Size);
+}
+
+const platform::storage::ZipEntryInfo& PackageFile::Entry() const {
+  return archive_->Entries()[static_cast<size_t>(entryIndex_)];
 }
 
 void PackageFile::SetInflated(std::vector<uint8_t> bytes) {
@@ -169,21 +173,21 @@ void OpenXmlImporter::ReleasePackage() {
 
 void OpenXmlImporter::AttachPackage(core::Stream& stream) {
   ReleasePackage();
-  // The main part a start read of the same bytes inflated, when one is held.
-  std::optional<std::pair<core::String, std::vector<uint8_t>>> inflated;
-  if (auto* memory = dynamic_cast<core::MemoryStream*>(&stream)) {
-    const std::span<const uint8_t> bytes(memory->Data());
-    const size_t at = static_cast<size_t>(
-        std::clamp<int64_t>(memory->Position(), 0, static_cast<int64_t>(bytes.size())));
-    inflated = TakeDocxStartPart(bytes.subspan(at));
-  }
-  try {
+  // The main part a start read of this file inflated, handed over through the options; a
+  // start read inflates its own.
+  std::optional<InflatedPackagePart> inflated;
+  if (bodyStartBlocks_ <= 0)
+    if (auto* options = dynamic_cast<OpenXmlDocumentImporterOptions*>(Options()))
+      inflated = options->TakeInflatedMainPart();
+  const int64_t packageStart = stream.Position();
+  const auto open = [&](uint64_t inflatedAlready) {
+    ReleasePackage();
     // The parts inflate together to at most the document's memory budget, the one inflated
     // already among them.
     platform::storage::ZipReaderLimits limits;
-    limits.MaxTotalSize = core::kDocumentMemoryBudget;
-    if (inflated)
-      limits.MaxTotalSize -= std::min<uint64_t>(inflated->second.size(), limits.MaxTotalSize);
+    limits.MaxTotalSize =
+        core::kDocumentMemoryBudget - std::min(inflatedAlready, limits.MaxTotalSize);
+    stream.SetPosition(packageStart);
     archive_ = platform::storage::ZipArchiveReader::Open(stream, limits);
     const auto& entries = archive_->Entries();
     packageFiles_.reserve(entries.size());
@@ -194,14 +198,27 @@ void OpenXmlImporter::AttachPackage(core::Stream& stream) {
       partsByName_.try_emplace(dpkg::FoldPartName(packageFiles_.back()->FileName()),
                                packageFiles_.back().get());
     }
+    packageAttached_ = true;
+  };
+  try {
+    open(inflated ? inflated->Bytes.size() : 0);
+    if (inflated) {
+      // The part is this package's only when its entry is recorded as the start saw it (the
+      // file may have changed since); otherwise the package is read with the whole budget.
+      PackageFile* part = FindPart(inflated->Name);
+      const platform::storage::ZipEntryInfo* entry = part ? &part->Entry() : nullptr;
+      if (entry && entry->Size == inflated->Size && entry->Size == inflated->Bytes.size() &&
+          entry->CompressedSize == inflated->CompressedSize && entry->Crc32 == inflated->Crc32) {
+        part->SetInflated(std::move(inflated->Bytes));
+      } else {
+        inflated.reset();
+        open(0);
+      }
+    }
   } catch (...) {
     ReleasePackage();
     throw;
   }
-  packageAttached_ = true;
-  if (inflated)
-    if (PackageFile* part = FindPart(inflated->first))
-      part->SetInflated(std::move(inflated->second));
 }
 
 PackageFile* OpenXmlImporter::FindPart(core::StringView name) {

@@ -2,6 +2,7 @@
 // its final section properties, and that start read with everything its first pages need.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -217,31 +218,65 @@ TEST_F(DocxBodyStartFixture, TheStartReadsWithTheModelsImportOptionsAndBackgroun
 
 TEST_F(DocxBodyStartFixture, TheWholeReadTakesTheMainPartTheStartInflated) {
   const std::vector<uint8_t> file = Zip(Package(Paragraphs(40)));
-  const std::vector<uint8_t> other = Zip(Package(Paragraphs(30)));
-  const std::vector<std::string> wholeTexts = Texts(*docx_test::Load(file));
+  const Strings wholeTexts = Texts(*docx_test::Load(file));
+  const auto startOf = [&](DocumentModel& model) {
+    std::shared_ptr<InflatedPackagePart> kept;
+    core::MemoryStream stream(file);
+    EXPECT_TRUE(ImportOpenXmlBodyStart(model, stream, 10, 0, u"test.docx", &kept));
+    if (!kept) return kept;
+    EXPECT_EQ(kept->Name, u"word/document.xml");
+    // The held bytes are what the whole read shows: the first paragraph renamed in them, at
+    // the same length, tells whether it read them or inflated the part again.
+    std::string bytes(kept->Bytes.begin(), kept->Bytes.end());
+    const size_t at = bytes.find(">p1<");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) kept->Bytes[at + 1] = 'q';
+    return kept;
+  };
+  Strings taken = wholeTexts;
+  taken[0] = "q1";
+
+  // Handed over through the model's stored options, the part is taken by the whole read of
+  // the same package, once.
   std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
-  std::shared_ptr<DocxStartPart> kept;
+  OpenXmlDocumentImporterOptions& stored = model->DocumentImportOptions().OpenXml();
+  stored.SetInflatedMainPart(startOf(*model));
+  ASSERT_TRUE(stored.HasInflatedMainPart());
+  docx_test::Load(*model, file);
+  EXPECT_EQ(Texts(*model), taken);
+  EXPECT_FALSE(stored.HasInflatedMainPart());
+  docx_test::Load(*model, file);
+  EXPECT_EQ(Texts(*model), wholeTexts);
+
+  // A package whose main part is not the one the start inflated (another file, or the same
+  // file changed at the same length) reads its own part.
+  Strings changed = wholeTexts;
+  changed[4] = "x5";
+  const struct {
+    const char* name;
+    std::vector<uint8_t> file;
+    Strings texts;
+  } others[] = {
+      {"another file", Zip(Package(Paragraphs(30))),
+       Strings(wholeTexts.begin(), wholeTexts.begin() + 30)},
+      {"changed in place",
+       Zip(Package(Paragraphs(4) + Paragraph("x5") + Paragraphs(40).substr(Paragraphs(5).size()))),
+       changed},
+  };
+  for (const auto& c : others) {
+    std::unique_ptr<DocumentModel> other = DocumentModel::CreateNew();
+    other->DocumentImportOptions().OpenXml().SetInflatedMainPart(startOf(*other));
+    docx_test::Load(*other, c.file);
+    EXPECT_EQ(Texts(*other), c.texts) << c.name;
+    EXPECT_FALSE(other->DocumentImportOptions().OpenXml().HasInflatedMainPart()) << c.name;
+  }
+
+  // Without a part handed over, a start leaves nothing for the next read.
+  std::unique_ptr<DocumentModel> plain = DocumentModel::CreateNew();
   core::MemoryStream stream(file);
-  ASSERT_TRUE(ImportOpenXmlBodyStart(*model, stream, 10, 0, u"test.docx", &kept));
-  ASSERT_NE(kept, nullptr);
-  // A package of other bytes inflates its own part and leaves the held one.
-  EXPECT_EQ(Texts(*docx_test::Load(other)).size(), 30u);
-  // The whole read of the same bytes takes it, and reads the whole document.
-  docx_test::Load(*model, file);
-  EXPECT_EQ(Texts(*model), wholeTexts);
-  EXPECT_FALSE(TakeDocxStartPart(file).has_value());
-  // Taken once: a second whole read inflates its own.
-  docx_test::Load(*model, file);
-  EXPECT_EQ(Texts(*model), wholeTexts);
-  // A part no longer held is offered to nobody.
-  const std::vector<uint8_t> part = {'x'};
-  OfferDocxStartPart(file, u"word/document.xml", part).reset();
-  EXPECT_FALSE(TakeDocxStartPart(file).has_value());
-  const std::shared_ptr<DocxStartPart> held = OfferDocxStartPart(file, u"word/document.xml", part);
-  const auto taken = TakeDocxStartPart(file);
-  ASSERT_TRUE(taken.has_value());
-  EXPECT_EQ(taken->first, u"word/document.xml");
-  EXPECT_EQ(taken->second, part);
+  ASSERT_TRUE(ImportOpenXmlBodyStart(*plain, stream, 10, 0, u"test.docx"));
+  docx_test::Load(*plain, file);
+  EXPECT_EQ(Texts(*plain), wholeTexts);
 }
 
 }  // namespace
