@@ -451,7 +451,7 @@ void FormDocs::LoadDocumentFile(const String& fileName) {
     CompleteLoading();
     return false;
   };
-  pendingLoadTimer_.SetInterval(200);
+  pendingLoadTimer_.SetInterval(documentStartReadDelay_);
   pendingLoadTimer_.OnTimer = [this] { QueueCompleteLoading(); };
   pendingLoadTimer_.SetEnabled(true);
   DocumentLoaded(true);

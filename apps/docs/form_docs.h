@@ -135,6 +135,8 @@ class FormDocs : public platform::ui::Form {
     documentStartBlocks_ = blocks;
     documentStartBytes_ = minimumBytes;
   }
+  // How long a start that is not painted waits for its whole read (200 ms by default).
+  void SetDocumentStartReadDelay(int milliseconds) { documentStartReadDelay_ = milliseconds; }
   // Writes the document to the file (the format follows the extension); false after the two
   // messages when it fails, the document then staying modified under its old name. Over the
   // file the document was read from, in its format, while the reader dropped some of its
@@ -207,6 +209,7 @@ class FormDocs : public platform::ui::Form {
   const int pendingLoadKey_ = 0;
   int32_t documentStartBlocks_ = kDocsDocumentStartBlocks;
   int64_t documentStartBytes_ = kDocsDocumentStartBytes;
+  int documentStartReadDelay_ = 200;
 };
 
 }  // namespace qv::apps::docs

@@ -217,20 +217,25 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
   struct Case {
     const char* name;
     std::function<void(FormDocs&)> act;
+    // The timer's delay: a minute where only what the case does may start the whole read.
+    int readDelay = 60000;
   };
   const Case cases[] = {
       {"painted",
        [](FormDocs& form) {
          EXPECT_GT(form.Editor().Render().Width(), 0);
          EXPECT_GT(form.Editor().TilesPainted(), 0);
-         FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); });
+         EXPECT_TRUE(FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); }));
        }},
       {"saved", [&](FormDocs& form) { EXPECT_TRUE(form.SaveDocumentFile(saved)); }},
       {"typed", [](FormDocs& form) { form.Editor().UserKey(0x41, 0, u"a"); }},
       {"page count",
        [](FormDocs& form) { EXPECT_TRUE(form.PageStatusText().starts_with(u"Page 1 of ")); }},
       {"unpainted",
-       [](FormDocs& form) { FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); }); }},
+       [](FormDocs& form) {
+         EXPECT_TRUE(FormDocsFixture::SpinUntil([&] { return !form.LoadingPending(); }));
+       },
+       200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,6 +243,7 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
     FormDocs& form = window.Form();
     form.Editor().SetClientSize(800, 600);
     form.SetDocumentStartSizes(kStartBlocks, kStartBytes);
+    form.SetDocumentStartReadDelay(c.readDelay);
     window.Open(path);
     ASSERT_TRUE(form.LoadingPending());
     EXPECT_EQ(FormDocsParagraphCount(form), kStartBlocks);
