@@ -73,15 +73,20 @@ const platform::text::Encoding& EncodingOrDefault(const platform::text::Encoding
   return encoding ? *encoding : platform::text::Encoding::Default();
 }
 
+// How many of the bytes' first bytes are the byte-order mark of the encoding (0 for none).
+size_t PreambleLength(const std::vector<uint8_t>& bytes, const platform::text::Encoding& encoding) {
+  const std::vector<uint8_t> preamble = EncodingPreamble(encoding);
+  if (preamble.empty() || bytes.size() < preamble.size() ||
+      !std::equal(preamble.begin(), preamble.end(), bytes.begin()))
+    return 0;
+  return preamble.size();
+}
+
 // Text written by a writer, without the byte-order mark of its encoding.
 core::String DecodeWithoutPreamble(const std::vector<uint8_t>& bytes,
                                    const platform::text::Encoding& encoding) {
-  const std::vector<uint8_t> preamble = EncodingPreamble(encoding);
-  size_t skip = 0;
-  if (!preamble.empty() && bytes.size() >= preamble.size() &&
-      std::equal(preamble.begin(), preamble.end(), bytes.begin()))
-    skip = preamble.size();
-  return encoding.GetString(std::span<const uint8_t>(bytes).subspan(skip));
+  return encoding.GetString(
+      std::span<const uint8_t>(bytes).subspan(PreambleLength(bytes, encoding)));
 }
 
 void WriteBytes(core::Stream& stream, const std::vector<uint8_t>& bytes) {
@@ -403,10 +408,8 @@ std::vector<uint8_t> InternalAPI::GetDocumentRtfBytes(RtfDocumentExporterOptions
       !options || forceRaiseAfterExport, lastParagraphRunNotSelected, keepFieldCodeViewState);
   const platform::text::Encoding& usedEncoding = iac::EncodingOrDefault(used->GetActualEncoding());
   *encoding = &usedEncoding;
-  const std::vector<uint8_t> preamble = iac::EncodingPreamble(usedEncoding);
-  if (!preamble.empty() && bytes.size() >= preamble.size() &&
-      std::equal(preamble.begin(), preamble.end(), bytes.begin()))
-    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(preamble.size()));
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(
+                                                 iac::PreambleLength(bytes, usedEncoding)));
   return bytes;
 }
 
