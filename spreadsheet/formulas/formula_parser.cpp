@@ -1304,6 +1304,7 @@ struct A1Word {
 };
 
 bool ReadA1Word(StringView word, A1Word& out) {
+  out = A1Word{};
   size_t i = 0;
   if (i < word.size() && word[i] == u'$') {
     out.ColumnAbsolute = true;
@@ -1352,6 +1353,39 @@ void AppendKeyNumber(String& key, char16_t tag, int64_t value) {
   while (n > 0) key.push_back(digits[--n]);
 }
 
+// A whole row's number or a whole column's letters, "$" first when absolute.
+struct LineWord {
+  bool IsRow = false, Absolute = false;
+  int32_t Index = 0;  // 0-based
+};
+
+bool ReadLineWord(StringView word, LineWord& out) {
+  out = LineWord{};
+  size_t i = 0;
+  if (i < word.size() && word[i] == u'$') {
+    out.Absolute = true;
+    ++i;
+  }
+  if (i >= word.size() || word.size() - i > 7) return false;
+  int64_t value = 0;
+  const bool digits = word[i] >= u'0' && word[i] <= u'9';
+  for (; i < word.size(); ++i) {
+    char16_t c = word[i];
+    if (digits) {
+      if (c < u'0' || c > u'9') return false;
+      value = value * 10 + (c - u'0');
+    } else {
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+      if (c < u'A' || c > u'Z') return false;
+      value = value * 26 + (c - u'A' + 1);
+    }
+  }
+  out.IsRow = digits;
+  if (value < 1 || value - 1 > (digits ? kMaxRowIndex : kMaxColumnIndex)) return false;
+  out.Index = static_cast<int32_t>(value - 1);
+  return true;
+}
+
 size_t ReferenceWordEnd(StringView text, size_t i) {
   while (i < text.size() && IsReferenceWordChar(text[i])) ++i;
   return i;
@@ -1367,7 +1401,7 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
   key.clear();
   key.reserve(text.size() + 16);
   const size_t n = text.size();
-  int32_t brackets = 0;
+  int32_t brackets = 0, braces = 0;
   size_t i = 0;
   while (i < n) {
     const char16_t c = text[i];
@@ -1393,7 +1427,10 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
     }
     if (c == u'[') ++brackets;
     if (c == u']' && brackets > 0) --brackets;
-    if (!IsReferenceWordChar(c)) {
+    // An array constant holds constants only, whatever its separators.
+    if (c == u'{') ++braces;
+    if (c == u'}' && braces > 0) --braces;
+    if (!IsReferenceWordChar(c) || braces > 0) {
       key.push_back(c);
       ++i;
       continue;
@@ -1418,6 +1455,38 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       }
     }
     A1Word ref;
+    LineWord line;
+    const bool bracketed = form == SpreadSheetRelativeReferenceForm::Bracketed;
+    if (!ReadA1Word(word, ref) && ReadLineWord(word, line) &&
+        (bracketed ? brackets > 0 : before == u':' || after == u':')) {
+      // A whole row or column ("1:3", "A:$C") is relative to the anchor as a cell is: a
+      // relative one is written as its offset where it is one end of two of a kind, and
+      // anything else (a bracketed one, one beside a colon otherwise) gives no form.
+      bool paired = false;
+      if (candidate && !bracketed) {
+        size_t from = i - 1, to = i - 1;
+        if (after == u':') {
+          from = end + 1;
+          to = ReferenceWordEnd(text, from);
+        } else {
+          while (from > 0 && IsReferenceWordChar(text[from - 1])) --from;
+        }
+        LineWord partner;
+        paired = ReadLineWord(text.substr(from, to - from), partner) && partner.IsRow == line.IsRow;
+      }
+      if (line.Absolute) {
+        key.append(word);
+      } else if (!paired) {
+        return false;
+      } else {
+        key.push_back(kRelativeKeyMarker);
+        AppendKeyNumber(key, line.IsRow ? u'R' : u'C',
+                        int64_t{line.Index} - (line.IsRow ? anchorRow : anchorColumn));
+        AppendKeyNumber(key, u';', static_cast<int64_t>(word.size()));
+      }
+      i = end;
+      continue;
+    }
     if (!candidate || !ReadA1Word(word, ref)) {
       key.append(word);
       i = end;

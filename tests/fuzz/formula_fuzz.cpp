@@ -4,9 +4,15 @@
 // and a recalculation over a small workbook. The first byte holds the options (bit 0: R1C1
 // references, bit 1: ";" lists with a decimal comma), the rest is one formula per line
 // (UTF-8), placed down column B of "Sheet1" beside a few values in column A, so formulas
-// can refer to each other and to themselves.
+// can refer to each other and to themselves. Two formulas whose texts share a relative form
+// at their cells must have the same tokens: a copy of one's moved to the other's cell
+// prints as the other.
+#include <cstdlib>
+#include <vector>
+
 #include "core/strings.h"
 #include "core/variant.h"
+#include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/formulas/tests/test_functions.h"
 #include "spreadsheet/formulas/tests/test_sheet.h"
@@ -52,10 +58,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ApplyFormulaFuzzStyle(book.Settings(), options);
 
   std::vector<testing_sheet::TestCellFormula*> formulas;
+  std::vector<qv::core::String> texts;
   for (int row = 0; row < kMaxFormulas && input.Left() > 0; ++row) {
     qv::core::String text = qv::core::U16(qv::fuzz::AsString(input.Until('\n')));
     if (text.empty() || text.front() != u'=') text.insert(text.begin(), u'=');
     formulas.push_back(first->SetFormula(row, 1, text));
+    texts.push_back(std::move(text));
+  }
+
+  if (auto* parser = dynamic_cast<const sheet::SpreadSheetCustomFormulaParser*>(
+          &book.Controller().SharedParser())) {
+    std::vector<qv::core::String> keys(formulas.size());
+    std::vector<bool> keyed(formulas.size());
+    for (size_t i = 0; i < formulas.size(); ++i)
+      keyed[i] = formulas[i]->Tokens() && formulas[i]->ErrorIndex() == 0 &&
+                 parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
+                                         formulas[i]->AnchorColumn(), keys[i]);
+    for (size_t i = 0; i < formulas.size(); ++i)
+      for (size_t j = 0; j < formulas.size(); ++j) {
+        if (i == j || !keyed[i] || !keyed[j] || keys[i] != keys[j]) continue;
+        sheet::SpreadSheetFormulaToken* copy =
+            sheet::SpreadSheetFormulaToken::CopyChain(formulas[i]->Tokens());
+        if (!copy) continue;
+        testing_sheet::TestCellFormula moved(&book.Controller(), first, formulas[j]->AnchorRow(),
+                                             formulas[j]->AnchorColumn());
+        moved.SetTokens(copy);
+        if (moved.AsText() != formulas[j]->AsText()) std::abort();
+      }
   }
 
   for (testing_sheet::TestCellFormula* formula : formulas) {

@@ -209,6 +209,13 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
       {false, u"=X.A5", 4, 0, u"=X.A6", 5, 0, false},
       {false, u"=XFE5", 4, 0, u"=XFE6", 5, 0, false},  // past the last column: a name
       {false, u"=A1048577", 0, 0, u"=A1048578", 1, 0, false},
+      {false, u"=SUM(1:3)", 0, 0, u"=SUM(2:4)", 1, 0, true},  // whole rows are relative
+      {false, u"=SUM(1:3)", 0, 0, u"=SUM(1:3)", 2, 0, false},
+      {false, u"=SUM(A:C)", 0, 0, u"=SUM(B:D)", 0, 1, true},
+      {false, u"=SUM(A:C)", 0, 0, u"=SUM(A:C)", 0, 1, false},
+      {false, u"=SUM($A:$C)", 0, 0, u"=SUM($A:$C)", 0, 1, true},
+      {false, u"=SUM($1:3)", 0, 0, u"=SUM($1:4)", 1, 0, true},
+      {false, u"={1;2:3;4}", 0, 0, u"={1;3:4;4}", 1, 0, false},  // constants as written
       {true, u"of:=[.A5]*[.B5]", 4, 0, u"of:=[.A6]*[.B6]", 5, 0, true},
       {true, u"of:=[$Sheet1.A5:.B5]", 4, 0, u"of:=[$Sheet1.A6:.B6]", 5, 0, true},
       {true, u"of:=[.A$5]", 4, 0, u"of:=[.A$6]", 5, 0, false},
@@ -226,9 +233,13 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
     ASSERT_TRUE(parser.RelativeFormKey(c.B, c.RowB, c.ColumnB, b));
     EXPECT_EQ(a == b, c.Same);
   }
-  // No form where references are not A1 or the text holds the marker the form uses.
+  // No form where references are not A1, the text holds the marker the form uses, or a
+  // row or column beside a colon is no end of a range of rows or columns.
   core::String key;
-  EXPECT_FALSE(words.RelativeFormKey(u"=A\x01", 0, 0, key));
+  for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3"})
+    EXPECT_FALSE(words.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
+  EXPECT_FALSE(bracketed.RelativeFormKey(u"of:=SUM([.A:.C])", 0, 0, key));
+  EXPECT_TRUE(bracketed.RelativeFormKey(u"of:=SUM([.$A:.$C])", 0, 0, key));
   SpreadSheetCustomFormulaParser r1c1;
   r1c1.FormatSettings().R1C1Reference = true;
   EXPECT_FALSE(r1c1.RelativeFormKey(u"=RC5", 4, 0, key));

@@ -345,6 +345,7 @@ TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
         u"=Data!A" + n + u"+LOG10(A" + n + u")",
         u"=AB" + n,
         u"=$A" + n + u"+A$1-A" + n + u":A" + core::IntToStr(r + 1) + u" A" + n,
+        u"=SUM(2:2)+COUNT(A:A)",  // whole rows and columns are relative too
     };
   };
   const auto fill = [&](CustomSpreadSheet& book, bool records, bool cellLikeName) {
@@ -369,10 +370,10 @@ TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
         else
           cell->SetText(row[k]);
       }
-      if (!records) sheet.CreateCell(r - 1, 12)->SetText(u"=A" + core::IntToStr(r) + u"+$D$1");
+      if (!records) sheet.CreateCell(r - 1, 13)->SetText(u"=A" + core::IntToStr(r) + u"+$D$1");
     }
     if (records) {
-      list.Add(sheet.CreateCell(0, 12), u"=A1+$D$1", Area{12, 0, 12, kRows - 1}, true, false);
+      list.Add(sheet.CreateCell(0, 13), u"=A1+$D$1", Area{13, 0, 13, kRows - 1}, true, false);
       list.ResolveReferences();
     }
     book.FormulaController().Calculate();
@@ -387,7 +388,7 @@ TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
       SCOPED_TRACE(step);
       SpreadSheetTableView& a = *alone.ActiveSheetAsTable();
       for (int32_t row = 0; row < kRows + 2; ++row)
-        for (int32_t column = 5; column <= 12; ++column) {
+        for (int32_t column = 5; column <= 13; ++column) {
           SpreadSheetCell* expected = a.GetCell(row, column);
           SpreadSheetCell* got = Sheet().GetCell(row, column);
           SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
