@@ -1425,7 +1425,16 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       i = end;
       continue;
     }
-    if (c == u'[') ++brackets;
+    if (c == u'[') {
+      // Without bracketed references, a bracket holds a book's number ("[1]Sheet1!A1");
+      // any other (a table's columns, "[#This Row]") may mean the formula's row.
+      if (form == SpreadSheetRelativeReferenceForm::Words) {
+        size_t j = i + 1;
+        while (j < n && text[j] >= u'0' && text[j] <= u'9') ++j;
+        if (j == i + 1 || j >= n || text[j] != u']') return false;
+      }
+      ++brackets;
+    }
     if (c == u']' && brackets > 0) --brackets;
     // An array constant holds constants only, whatever its separators.
     if (c == u'{') ++braces;
@@ -1439,7 +1448,7 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
     const StringView word = text.substr(i, end - i);
     const char16_t before = i > 0 ? text[i - 1] : 0;
     const char16_t after = end < n ? text[end] : 0;
-    bool candidate;
+    bool candidate, sheetRange = false;
     if (form == SpreadSheetRelativeReferenceForm::Bracketed) {
       candidate = brackets > 0 && before == u'.' && (after == u':' || after == u']');
     } else {
@@ -1449,9 +1458,10 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       candidate = brackets == 0 && before != u'.' && next != u'(' && after != u'!' &&
                   after != u'.' && after != u'[' && after != u'\'';
       // "A1:B2!C3" names sheets: an end followed by a sheet mark is no cell.
-      if (candidate && after == u':') {
+      if (after == u':') {
         const size_t secondEnd = ReferenceWordEnd(text, end + 1);
-        candidate = secondEnd >= n || text[secondEnd] != u'!';
+        sheetRange = secondEnd < n && text[secondEnd] == u'!';
+        candidate = candidate && !sheetRange;
       }
     }
     A1Word ref;
@@ -1487,7 +1497,15 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       i = end;
       continue;
     }
-    if (!candidate || !ReadA1Word(word, ref)) {
+    if (!ReadA1Word(word, ref)) {
+      key.append(word);
+      i = end;
+      continue;
+    }
+    if (!candidate) {
+      // A cell's shape that is a function's or a sheet's name stays as written; any other
+      // place (after a dot, before a space and a parenthesis) may still make it a cell.
+      if (bracketed || !(after == u'(' || after == u'!' || sheetRange)) return false;
       key.append(word);
       i = end;
       continue;

@@ -202,11 +202,8 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
       {false, u"=$A5", 4, 0, u"=$A5", 4, 1, true},
       {false, u"=\"A5\"", 4, 0, u"=\"A6\"", 5, 0, false},
       {false, u"=LOG10(2)", 9, 0, u"=LOG11(2)", 10, 0, false},
-      {false, u"=LOG10 (2)", 9, 0, u"=LOG11 (2)", 10, 0, false},
       {false, u"=A5!B1", 4, 0, u"=A6!B2", 5, 0, false},
       {false, u"=A5:B5!C1", 4, 0, u"=A6:B6!C2", 5, 0, false},
-      {false, u"=T[A5]", 4, 0, u"=T[A6]", 5, 0, false},
-      {false, u"=X.A5", 4, 0, u"=X.A6", 5, 0, false},
       {false, u"=XFE5", 4, 0, u"=XFE6", 5, 0, false},  // past the last column: a name
       {false, u"=A1048577", 0, 0, u"=A1048578", 1, 0, false},
       {false, u"=SUM(1:3)", 0, 0, u"=SUM(2:4)", 1, 0, true},  // whole rows are relative
@@ -219,9 +216,7 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
       {true, u"of:=[.A5]*[.B5]", 4, 0, u"of:=[.A6]*[.B6]", 5, 0, true},
       {true, u"of:=[$Sheet1.A5:.B5]", 4, 0, u"of:=[$Sheet1.A6:.B6]", 5, 0, true},
       {true, u"of:=[.A$5]", 4, 0, u"of:=[.A$6]", 5, 0, false},
-      {true, u"of:=A5", 4, 0, u"of:=A6", 5, 0, false},
       {true, u"of:=['A5'.B5]", 4, 0, u"of:=['A6'.B6]", 5, 0, false},
-      {true, u"of:=[A5.B5]", 4, 0, u"of:=[A6.B6]", 5, 0, false},
   };
   SpreadSheetCustomFormulaParser words;
   BracketedParser bracketed;
@@ -236,9 +231,11 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
   // No form where references are not A1, the text holds the marker the form uses, or a
   // row or column beside a colon is no end of a range of rows or columns.
   core::String key;
-  for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3"})
+  for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)",
+                               u"=T[A5]", u"=T[[#This Row],[Amount]]", u"=[]A1"})
     EXPECT_FALSE(words.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
-  EXPECT_FALSE(bracketed.RelativeFormKey(u"of:=SUM([.A:.C])", 0, 0, key));
+  for (const char16_t* text : {u"of:=SUM([.A:.C])", u"of:=A5", u"of:=[Q1.A5]"})
+    EXPECT_FALSE(bracketed.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
   EXPECT_TRUE(bracketed.RelativeFormKey(u"of:=SUM([.$A:.$C])", 0, 0, key));
   SpreadSheetCustomFormulaParser r1c1;
   r1c1.FormatSettings().R1C1Reference = true;
