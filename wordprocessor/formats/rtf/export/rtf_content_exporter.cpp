@@ -17,6 +17,7 @@
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 #include "core/exception.h"
@@ -110,6 +111,28 @@ void RtfContentExporter::ExportListMarker(Paragraph& paragraph) {
   builder.CloseGroup();
 }
 
+core::StringView RtfContentExporter::RunText(const wp::PieceTable& story, int32_t runIndex,
+                                             core::String& scratch) {
+  const RunBase* run = story.Runs().GetItem(runIndex);
+  if (typeid(*run) == typeid(TextRun)) {
+    // A plain text run's text stands in the story's buffer; it is read in place when it
+    // lies within one chunk.
+    const ChunkedStringBuilder& buffer = story.TextBuffer();
+    const auto& text = static_cast<const TextRun&>(*run);
+    const int32_t start = text.StartIndex();
+    const int32_t length = text.GetLength();
+    const int32_t size = buffer.MaxChunkSize();
+    const int32_t chunk = start / size;
+    const int32_t offset = start % size;
+    if (length >= 0 && start + length <= buffer.Length() && chunk < buffer.ChunkCount() &&
+        offset + length <= buffer.GetChunk(chunk).Length())
+      return core::StringView(buffer.GetChunk(chunk).Buffer() + offset,
+                              static_cast<size_t>(length));
+  }
+  scratch = story.GetRunText(runIndex);
+  return scratch;
+}
+
 void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
                                              uint16_t conditionalTypes, int32_t tableStyleIndex) {
   RtfBuilder& builder = *rtfBuilder_;
@@ -182,7 +205,7 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
       }
     }
     // A bookmark may begin or end inside the run: the run is written in pieces around it.
-    const core::String text = story->GetRunText(r);
+    const core::StringView text = RunText(*story, r, runText_);
     const int32_t runStart = position - run->GetLength();
     int32_t from = runStart;
     for (;;) {

@@ -91,6 +91,10 @@ class RtfContentExporter {
   bool KeepFieldCodeViewState = false;
 
  private:
+  // The run's text, read in place where it can be, else copied into `scratch`.
+  static core::StringView RunText(const wp::PieceTable& story, int32_t runIndex,
+                                  core::String& scratch);
+
   wp::DocumentModel* documentModel_;
   const RtfDocumentExporterOptions& options_;
   std::shared_ptr<IRtfExportHelper> rtfExportHelper_;
@@ -101,6 +105,8 @@ class RtfContentExporter {
   // The runs' merged character properties, shared by runs of one formatting and paragraph
   // style: the model does not change while it is written.
   std::unique_ptr<RunMergedCharacterPropertiesCachedResult> mergedRunCache_;
+  // The text of a run that is not read in place.
+  core::String runText_;
 
   // A bookmark's or range permission's start or end; a permission by its identifier.
   struct BookmarkEvent {

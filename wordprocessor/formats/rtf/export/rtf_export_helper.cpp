@@ -15,9 +15,13 @@ RtfExportHelper::RtfExportHelper() {
 
 int32_t RtfExportHelper::GetFontNameIndex(core::StringView fontName) {
   if (fontName.empty()) return defaultFontIndex_;
+  // Run after run names the same font: the name asked last is answered without folding it.
+  if (lastFontIndex_ >= 0 && fontName == lastFontName_) return lastFontIndex_;
   auto [it, inserted] = fontIndexes_.try_emplace(platform::text::FoldCase(fontName),
                                                  static_cast<int32_t>(fontNames_.size()));
   if (inserted) fontNames_.emplace_back(fontName);
+  lastFontName_.assign(fontName);
+  lastFontIndex_ = it->second;
   return it->second;
 }
 

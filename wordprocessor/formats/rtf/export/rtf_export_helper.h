@@ -96,6 +96,8 @@ class RtfExportHelper final : public IRtfExportHelper {
  private:
   std::vector<core::String> fontNames_;
   std::unordered_map<core::String, int32_t> fontIndexes_;  // by case-folded name
+  core::String lastFontName_;
+  int32_t lastFontIndex_ = -1;
   int32_t defaultFontIndex_ = 0;
   std::unordered_map<int32_t, int32_t> fontCharsetTable_;
   std::vector<AlphaColor> colors_;

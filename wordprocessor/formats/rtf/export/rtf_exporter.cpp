@@ -2,6 +2,7 @@
 // be written in, and the registry entry.
 #include "wordprocessor/formats/rtf/export/rtf_exporter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/exception.h"
@@ -16,6 +17,7 @@
 #include "wordprocessor/model/fields/document_variables.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 
 namespace qv::wp {
 
@@ -247,6 +249,41 @@ std::unique_ptr<DocumentExporterOptions> RtfDocumentExporter::SetupSaving() {
   return std::make_unique<RtfDocumentExporterOptions>();
 }
 
+namespace {
+
+// Whether the encoding writes every 7-bit character as that byte alone (no preamble either).
+bool EncodesAsciiAsItself(const platform::text::Encoding& encoding) {
+  core::String ascii(128, u'\0');
+  for (size_t i = 0; i < ascii.size(); ++i) ascii[i] = static_cast<char16_t>(i);
+  const std::vector<uint8_t> bytes = encoding.GetBytes(ascii);
+  if (bytes.size() != ascii.size()) return false;
+  for (size_t i = 0; i < bytes.size(); ++i)
+    if (bytes[i] != i) return false;
+  return true;
+}
+
+// The RTF text in the encoding. The writer's RTF is 7-bit but for rare names: such text is
+// narrowed chunk by chunk into one buffer reserved at once, without a copy of the whole text.
+std::vector<uint8_t> EncodeRtf(const ChunkedStringBuilder& text,
+                               const platform::text::Encoding& encoding) {
+  bool ascii = true;
+  for (int32_t i = 0; i < text.ChunkCount() && ascii; ++i) {
+    const ChunkedStringBuilder::Chunk& chunk = text.GetChunk(i);
+    ascii = std::all_of(chunk.Buffer(), chunk.Buffer() + chunk.Length(),
+                        [](char16_t c) { return c < 0x80; });
+  }
+  if (!ascii || !EncodesAsciiAsItself(encoding)) return text.GetBytes(encoding);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(text.Length()));
+  for (int32_t i = 0; i < text.ChunkCount(); ++i) {
+    const ChunkedStringBuilder::Chunk& chunk = text.GetChunk(i);
+    bytes.insert(bytes.end(), chunk.Buffer(), chunk.Buffer() + chunk.Length());
+  }
+  return bytes;
+}
+
+}  // namespace
+
 bool RtfDocumentExporter::SaveDocument(DocumentModel& documentModel, core::Stream& stream,
                                        IExporterOptions& options) {
   // The model's RTF save and RTF text reach this exporter through the export service, so
@@ -255,12 +292,12 @@ bool RtfDocumentExporter::SaveDocument(DocumentModel& documentModel, core::Strea
                        std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), &options));
   exporter.LastParagraphRunNotSelected = LastParagraphRunNotSelected;
   exporter.KeepFieldCodeViewState = KeepFieldCodeViewState;
-  const core::String text = exporter.ExportToString();
+  const std::unique_ptr<ChunkedStringBuilder> text = exporter.ExportSaveMemory();
   const auto* rtfOptions = dynamic_cast<const RtfDocumentExporterOptions*>(&options);
   const RtfDocumentExporterOptions defaults;
   const int32_t codePage = RtfContentExporter::ExportCodePage(rtfOptions ? *rtfOptions : defaults);
   const std::vector<uint8_t> bytes =
-      platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)).GetBytes(text);
+      EncodeRtf(*text, platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)));
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "core/variant.h"
+#include "platform/text/encoding.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -25,6 +26,7 @@
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/chunked_string_builder.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp::test {
@@ -80,6 +82,32 @@ TEST_F(RtfWriterFixture, FontNamesAndDocumentVariables) {
   EXPECT_TRUE(model->GetDocumentSettings().DifferentOddAndEvenPages());
   // The Cyrillic name goes through a code page that holds it, and reads back.
   EXPECT_EQ(FontAt(2), u"\u0410\u0440\u0438\u0430\u043B");
+}
+
+// A save holds the writer's text in the options' code page: byte for byte where that code
+// page writes 7-bit text as itself, through the encoding where it does not; a run whose text
+// crosses the story's text chunks is written whole.
+TEST_F(RtfWriterFixture, SavedBytesAreTheTextInTheCodePage) {
+  Read("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 \\'c0\\'f0;}}\\pard\\f0 a{\\f1 b}\\par}");
+  const core::String run =
+      u"begin" + core::String(ChunkedStringBuilder::kDefaultMaxChunkSize, u'x') + u"caf\u00E9 end";
+  Main()->InsertText(1, run);
+  ASSERT_GT(Main()->TextBuffer().ChunkCount(), 1);
+  for (const uint32_t codePage : {1252u, 1251u, 1200u}) {
+    SCOPED_TRACE(codePage);
+    const platform::text::Encoding& encoding = platform::text::Encoding::GetEncoding(codePage);
+    RtfDocumentExporterOptions options;
+    options.SetActualEncoding(&encoding);
+    core::MemoryStream saved;
+    model->InternalAPI()->SaveDocumentRtfContent(saved, options);
+    RtfExporter exporter(model.get(),
+                         std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), &options));
+    const core::String text = exporter.ExportToString();
+    EXPECT_NE(text.find(u"begin" + core::String(ChunkedStringBuilder::kDefaultMaxChunkSize, u'x') +
+                        u"caf\\u233"),
+              core::String::npos);
+    EXPECT_EQ(saved.Data(), encoding.GetBytes(text));
+  }
 }
 
 // Styles, lists, a table with a nested table and formatting, saved through the model.
