@@ -4,6 +4,7 @@
 // and the drag-and-drop commands.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -299,7 +300,8 @@ TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
 
 // While the clipboard holds this program's own copy, a paste takes that copy without reading
 // its RTF back, and gives the document (and the undo and redo) the RTF would give: each range
-// of a formatted document pasted into each kind of target both ways. Content whose RTF read
+// of a formatted document (styles, lists, a table, a bookmark, a note, a picture, a field and
+// two sections) pasted into each kind of target both ways. Content whose RTF read
 // changes it (fields, updated as they load) or that brings a style the target lacks (made
 // from the RTF's style sheet) is still read from the RTF.
 TEST_F(ClipboardCommandsFixture, APasteOfTheProgramsOwnCopyGivesWhatItsRtfGives) {
@@ -318,7 +320,8 @@ TEST_F(ClipboardCommandsFixture, APasteOfTheProgramsOwnCopyGivesWhatItsRtfGives)
       "\\pard\\qc\\li400\\sb120 plain {\\b bold} {\\i\\f1 italic arial} {\\cf1\\fs28 red big} "
       "{\\cs11 emphasis}\\par"
       "\\pard\\ls1\\ilvl0 first item\\par\\pard\\ls1\\ilvl0 second item\\par"
-      "\\pard before the table\\par"
+      "\\pard {\\*\\bkmkstart mark}before{\\*\\bkmkend mark} the table{\\super\\chftn}"
+      "{\\footnote\\pard{\\super\\chftn} a note}\\par"
       "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two\\cell\\row"
       "\\trowd\\cellx2000\\cellx4000\\pard\\intbl three\\cell four\\cell\\row"
       "\\pard after the table\\par"
@@ -415,6 +418,50 @@ TEST_F(ClipboardCommandsFixture, APasteOfTheProgramsOwnCopyGivesWhatItsRtfGives)
       SCOPED_TRACE(targets[i].name);
       EXPECT_EQ(direct[i], paste(targets[i], rtfOnly));
     }
+  }
+}
+
+// Paste options that change what the RTF read gives (line breaks as paragraphs, a single
+// cell as its text) read the RTF of the program's own copy too.
+TEST_F(ClipboardCommandsFixture, PasteOptionsThatConvertContentReadTheOwnCopysRtf) {
+  Build(u"one\vtwo\r");
+  Table* table = story->InsertTable(story->DocumentEndLogPosition(), 1, 1);
+  const int32_t cell = story->Paragraphs()
+                           .GetItem(table->Rows().First()->Cells().First()->StartParagraphIndex())
+                           ->LogPosition();
+  story->InsertText(cell, u"cell");
+  control.View().Print();
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t to;
+    std::function<void(RichTextBehaviorOptions&)> option;
+    int32_t paragraphs;
+    int32_t tables;
+  };
+  const Case cases[] = {
+      {"line breaks as paragraphs", 0, 7,
+       [](RichTextBehaviorOptions& o) {
+         o.SetPasteLineBreakSubstitution(LineBreakSubstitute::Paragraph);
+       },
+       2, 0},
+      {"a single cell as text", cell, cell + 5,
+       [](RichTextBehaviorOptions& o) { o.SetPasteSingleCellAsText(true); }, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Select(c.from, c.to);
+    CopySelectionCommand(&control).Execute();
+    const platform::ui::ClipboardContent copied = control.Clipboard;
+    ASSERT_TRUE(copied.LocalObject());
+    CommandsTestControl target;
+    c.option(target.Model().BehaviorOptions());
+    target.Clipboard = copied;
+    PasteSelectionCommand(&target).Execute();
+    EXPECT_TRUE(copied.Find("text/rtf")->Rendered());
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    EXPECT_EQ(pasted->Paragraphs().Count(), c.paragraphs);
+    EXPECT_EQ(pasted->Tables().Count(), c.tables);
   }
 }
 
