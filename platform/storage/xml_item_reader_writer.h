@@ -50,7 +50,9 @@ struct XMLReaderDialect {
   // '<' inside a tag takes the byte after it as it is: a '<' or '>' of the name or the
   // attribute text, or a final blank or '/' of either, which then neither separates, nor
   // ends the tag's blanks, nor closes the element. Otherwise '<' inside a tag is a fault.
-  bool EscapedBytes = false;
+  // The writer marks such bytes of attribute texts so; files without them read the same
+  // either way, since a '<' inside a tag was refused before there was this form.
+  bool EscapedBytes = true;
 };
 
 // Reads elements from a stream through a 4096-byte buffer. The stream is not owned; when

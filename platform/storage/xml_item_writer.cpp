@@ -13,13 +13,32 @@ namespace {
 
 constexpr size_t kWriterFlushSize = 4096;
 
+// The reader takes a byte after a '<' inside a tag as it is. This puts a '<' before each of
+// the tag bytes from `start` that are in `marked`, and before the last one with `markLast`;
+// bytes that need no mark stay as files always had them.
+void MarkTagBytes(std::string& out, size_t start, std::string_view marked, bool markLast) {
+  if (!markLast && out.find_first_of(marked, start) == std::string::npos) return;
+  const std::string bytes = out.substr(start);
+  out.resize(start);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (marked.find(c) != std::string_view::npos || (markLast && i + 1 == bytes.size()))
+      out.push_back('<');
+    out.push_back(c);
+  }
+}
+
+// Names are written in code page 1252. A blank, '<' or '>' in a name and a final '/' are
+// marked: they would split the tag, end it or close the element.
 void AppendName(std::string& out, StringView name) {
+  const size_t start = out.size();
   if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
     out.append(name.begin(), name.end());
-    return;
+  } else {
+    const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(name);
+    out.append(bytes.begin(), bytes.end());
   }
-  const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(name);
-  out.append(bytes.begin(), bytes.end());
+  MarkTagBytes(out, start, " <>", out.size() > start && out.back() == '/');
 }
 
 void AppendUtf8(std::string& out, StringView text) {
@@ -27,6 +46,20 @@ void AppendUtf8(std::string& out, StringView text) {
     out.append(text.begin(), text.end());
   else
     out += core::U8(text);
+}
+
+// What ends the tag after an element's attribute text.
+enum class TextEnd { Marker, SelfClose, Close };
+
+// Attribute texts are written in UTF-8. Each '<' and '>' is marked, and so is a final '/'
+// unless the unload marker follows (it would close the element, or make "//>", which is
+// refused) and a final blank before a plain '>' (the reader drops one).
+void AppendTagText(std::string& out, StringView text, TextEnd end) {
+  const size_t start = out.size();
+  AppendUtf8(out, text);
+  const char last = out.size() > start ? out.back() : '\0';
+  MarkTagBytes(out, start, "<>",
+               end != TextEnd::Marker && (last == '/' || (last == ' ' && end == TextEnd::Close)));
 }
 
 }  // namespace
@@ -65,8 +98,13 @@ void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
   if (!item.text_.empty() || item.unloadable_) {
     // A blank before the attributes; the marker brings its own. The reader takes the one
     // blank after the name as the separator, so a text that starts with blanks keeps them.
-    if (!item.text_.empty()) buffer_.push_back(' ');
-    AppendUtf8(buffer_, item.text_);
+    if (!item.text_.empty()) {
+      buffer_.push_back(' ');
+      const TextEnd end = item.unloadable_                             ? TextEnd::Marker
+                          : item.items_.empty() && item.value_.empty() ? TextEnd::SelfClose
+                                                                       : TextEnd::Close;
+      AppendTagText(buffer_, item.text_, end);
+    }
     if (item.unloadable_) buffer_ += R"( ld="0")";
   }
   if (!item.items_.empty()) {

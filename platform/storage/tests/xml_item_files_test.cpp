@@ -97,7 +97,7 @@ TEST(XMLFile, EachInvalidFormatCase) {
   for (int i = 0; i <= kMaxXMLDepth; ++i) deep += "<a>";
   const std::string cases[] = {
       "<r/>",                                   // no header
-      std::string(kHeader) + "<r><a</r>",       // '<' inside a tag
+      std::string(kHeader) + "<r><a<",          // the end after a '<' inside a tag
       std::string(kHeader) + "<r><a b=\"1\"",   // the end inside a tag
       std::string(kHeader) + "<r><a></b></r>",  // wrong end tag
       std::string(kHeader) + "<r><a/><b>",      // elements still open at the end
@@ -173,8 +173,8 @@ TEST(XMLFile, ReaderDialectOptions) {
       {"<a><a><a></a></a></a>", [](XMLReaderDialect& d) { d.MaxDepth = 2; }, "a[](a[](a[]))",
        "invalid"},
       {"<r><a x<>y<<< ><b/></a><c d</ /><n<<m/></r>",
-       [](XMLReaderDialect& d) { d.EscapedBytes = true; }, "invalid",
-       "r[](a[x>y< ](b[])c[d/ ]n<m[])"},
+       [](XMLReaderDialect& d) { d.EscapedBytes = false; }, "r[](a[x>y< ](b[])c[d/ ]n<m[])",
+       "invalid"},
   };
   for (const Case& c : cases) {
     const std::string bytes = std::string(kHeader) + c.Bytes;
@@ -183,6 +183,59 @@ TEST(XMLFile, ReaderDialectOptions) {
     c.Set(dialect);
     EXPECT_EQ(read(bytes, dialect), c.WithOption) << c.Bytes;
   }
+}
+
+// Attribute texts whose last bytes the tag's form would take (a final '/' closes, one final
+// blank is dropped) or that hold '<' or '>', and names that hold blanks, '<' or '>' or end
+// in '/', read back as saved, on elements of every kind.
+TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
+  struct Case {
+    const char16_t* Name;
+    const char16_t* Text;
+  };
+  const Case cases[] = {{u"e", u"a/"},  {u"e", u"a "},  {u"e", u"a//"},   {u"e", u"a/ "},
+                        {u"e", u"a  "}, {u"e", u"/"},   {u"e", u" "},     {u"e", u"x<y>z/"},
+                        {u"e/", u""},   {u"e/", u"a/"}, {u"e f ", u"a "}, {u"<e>", u"<"}};
+  enum Kind { kBare, kValue, kChildren, kUnloadable };
+  for (const Case& c : cases) {
+    const char16_t* text = c.Text;
+    XMLDocument doc;
+    doc.Root().SetName(u"r");
+    for (int kind = kBare; kind <= kUnloadable; ++kind) {
+      XMLItem* e = doc.Root().Add(c.Name);
+      e->SetText(text);
+      if (kind == kValue) e->SetValue(u"v");
+      if (kind >= kChildren) e->Add(u"c");
+      if (kind == kUnloadable) e->SetUnloadable(true);
+    }
+    for (bool indent : {false, true}) {
+      doc.SetAutoIndent(indent);
+      const std::string saved = Save(doc);
+      XMLDocument back;
+      try {
+        Load(back, saved);
+      } catch (const InvalidXMLException&) {
+        ADD_FAILURE() << saved;
+        continue;
+      }
+      ASSERT_EQ(back.Root().Count(), 4) << saved;
+      for (int kind = kBare; kind <= kUnloadable; ++kind) {
+        const XMLItem& e = *back.Root()[kind];
+        EXPECT_EQ(e.Name(), c.Name) << saved;
+        EXPECT_EQ(e.Text(), text) << saved;
+        EXPECT_EQ(e.Value(), kind == kValue ? u"v" : u"") << saved;
+        EXPECT_EQ(e.Count(), kind >= kChildren ? 1 : 0) << saved;
+      }
+    }
+  }
+  // Texts the form holds as they are keep the bytes files had before.
+  XMLDocument plain;
+  plain.Root().SetName(u"r");
+  plain.Root().Add(u"e")->SetText(u"a ");
+  XMLItem* marked = plain.Root().Add(u"e");
+  marked->SetText(u"a/");
+  marked->SetUnloadable(true);
+  EXPECT_EQ(Save(plain), std::string(kHeader) + "<r><e a /><e a/ ld=\"0\"/></r>");
 }
 
 TEST(XMLFile, DocumentTypeAndEntitiesAreSkippedNeverExpanded) {
