@@ -312,7 +312,8 @@ void RegisterOlapReportObjects() {
         &ChartProvider::StaticClassInfo(), &CrossPaintSizes::StaticClassInfo(),
         &Components::StaticClassInfo(), &ChartComponents::StaticClassInfo()})
     pc::RegisterClass(*info);
-  report::RegisterReportCategory({.Caption = u"VadeVavo 2 Components"});
+  report::RegisterReportCategory(
+      {.Caption = u"VadeVavo 2 Components", .ImageIndex = -1, .ResourceKey = {}});
   report::RegisterReportObject(
       {.Info = &MemoView::StaticClassInfo(), .Category = u"VadeVavo 2", .Hidden = true});
   report::RegisterReportObject({.Info = &CrossView::StaticClassInfo(), .Category = u"VadeVavo 2"});

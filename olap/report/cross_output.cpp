@@ -84,14 +84,19 @@ HAlign OlapAlignOf(Alignment a) {
   }
 }
 
+}  // namespace
+
 // The memos of one axis while they are cut into page bands: each cut takes the memos
 // that start before its limit, those left over from the last cut first, then the next
-// ones in order of their start edge.
+// ones in order of their start edge. Not file-local: CrossBuild, which the view names as
+// its friend, holds it in the closures of its members.
 struct OlapLargeBand {
   std::vector<std::unique_ptr<CustomMemoView>> Pending;  // rests of split memos
   std::vector<std::unique_ptr<CustomMemoView>> Sorted;
   size_t Next = 0;
 };
+
+namespace {
 
 long double OlapStart(const report::Component& c, bool horizontal) {
   return horizontal ? c.Left() : c.Top();

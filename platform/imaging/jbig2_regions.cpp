@@ -214,6 +214,13 @@ Jbig2Bitmap Jbig2DecodeText(const Jbig2TextParameters& p, Jbig2ArithmeticDecoder
     if (!integer(cx, table, value)) Jbig2Fail("a text region has an out-of-band value");
     return int64_t{value};
   };
+  // A value only the arithmetic form codes as an integer (the Huffman form reads bits).
+  auto requiredArithmetic = [&](Jbig2IntegerContexts& cx) {
+    int32_t value = 0;
+    if (!Jbig2DecodeInteger(*decoder, cx, value))
+      Jbig2Fail("a text region has an out-of-band value");
+    return int64_t{value};
+  };
   int64_t stripT = -required(contexts.Dt, tables.Dt) * strips;
   int64_t firstS = 0;
   uint32_t instances = 0;
@@ -235,7 +242,7 @@ Jbig2Bitmap Jbig2DecodeText(const Jbig2TextParameters& p, Jbig2ArithmeticDecoder
       }
       int64_t curT = 0;
       if (strips > 1)
-        curT = p.Huffman ? int64_t{reader->ReadBits(p.LogStrips)} : required(contexts.It, nullptr);
+        curT = p.Huffman ? int64_t{reader->ReadBits(p.LogStrips)} : requiredArithmetic(contexts.It);
       const int64_t t = stripT + curT;
       uint32_t id;
       if (p.Huffman)
@@ -246,7 +253,7 @@ Jbig2Bitmap Jbig2DecodeText(const Jbig2TextParameters& p, Jbig2ArithmeticDecoder
       if (id >= symbols.size()) Jbig2Fail("a text region names a symbol it does not have");
       bool refine = false;
       if (p.Refine)
-        refine = p.Huffman ? reader->ReadBit() != 0 : required(contexts.Ri, nullptr) != 0;
+        refine = p.Huffman ? reader->ReadBit() != 0 : requiredArithmetic(contexts.Ri) != 0;
       const Jbig2Bitmap* bitmap = symbols[id].get();
       Jbig2Bitmap refined;
       if (refine) {
@@ -346,6 +353,13 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
     if (!integer(cx, table, value)) Jbig2Fail("a symbol dictionary has an out-of-band value");
     return int64_t{value};
   };
+  // A value only the arithmetic form codes as an integer (the Huffman form uses a table).
+  auto requiredArithmetic = [&](Jbig2IntegerContexts& cx) {
+    int32_t value = 0;
+    if (!Jbig2DecodeInteger(*decoder, cx, value))
+      Jbig2Fail("a symbol dictionary has an out-of-band value");
+    return int64_t{value};
+  };
   uint32_t decoded = 0;
   int64_t classHeight = 0;
   std::vector<int32_t> widths;
@@ -409,8 +423,8 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
             rdy = Jbig2StandardTable(15).DecodeValue(*reader);
           } else {
             id = text->Id.Decode(*decoder);
-            rdx = required(text->Rdx, nullptr);
-            rdy = required(text->Rdy, nullptr);
+            rdx = requiredArithmetic(text->Rdx);
+            rdy = requiredArithmetic(text->Rdy);
           }
           if (id >= all.size()) Jbig2Fail("a symbol refines a symbol it does not have");
           bitmap = Jbig2Bitmap(width, height, budget);
@@ -474,7 +488,7 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
   bool flag = false;
   while (index < all.size()) {
     const int64_t run =
-        huffman ? int64_t{Jbig2StandardTable(1).DecodeValue(*reader)} : required(*ex, nullptr);
+        huffman ? int64_t{Jbig2StandardTable(1).DecodeValue(*reader)} : requiredArithmetic(*ex);
     if (run < 0 || uint64_t(run) > all.size() - index)
       Jbig2Fail("a symbol dictionary's export runs are malformed");
     if (flag)
