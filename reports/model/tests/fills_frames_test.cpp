@@ -218,5 +218,38 @@ TEST(FramesTest, FrameSettersAndDifferences) {
   EXPECT_EQ(copy.Diff(other), u"");
 }
 
+// Each attribute changed alone is written, under its own name and no other.
+TEST(FramesTest, EachChangedAttributeAloneIsWritten) {
+  struct Case {
+    void (*Change)(Frame&);
+    const char16_t* Diff;
+  };
+  const Case cases[] = {
+      {[](Frame& f) { f.SetColor(255); }, u" Frame.Color=\"255\""},
+      // A line that no longer follows the frame's new colour keeps its own.
+      {[](Frame& f) {
+         f.SetColor(255);
+         f.LeftLine().SetColor(7);
+       },
+       u" Frame.Color=\"255\" Frame.LeftLine.Color=\"7\""},
+      {[](Frame& f) { f.SetDropShadow(true); }, u" Frame.DropShadow=\"1\""},
+      {[](Frame& f) { f.SetShadowColor(255); }, u" Frame.ShadowColor=\"255\""},
+      {[](Frame& f) { f.SetShadowWidth(6); }, u" Frame.ShadowWidth=\"6\""},
+      {[](Frame& f) { f.SetTyp(FrameTypes::FromBits(5)); }, u" Frame.Typ=\"5\""},
+      {[](Frame& f) { f.SetWidth(2); }, u" Frame.Width=\"2\""},
+      {[](Frame& f) { f.BottomLine().SetStyle(FrameStyle::Dot); },
+       u" Frame.BottomLine.Style=\"2\""},
+      {[](Frame& f) { f.RightLine().SetWidth(2); }, u" Frame.RightLine.Width=\"2\""},
+      {[](Frame& f) { f.TopLine().SetColor(7); }, u" Frame.TopLine.Color=\"7\""},
+  };
+  const Frame source;
+  for (const Case& c : cases) {
+    Frame frame;
+    EXPECT_EQ(frame.Diff(source), u"");
+    c.Change(frame);
+    EXPECT_EQ(frame.Diff(source), c.Diff);
+  }
+}
+
 }  // namespace
 }  // namespace qv::report

@@ -421,16 +421,14 @@ bool FrameLine::IsWidthStored() const {
   return !frame_ || foundation::FloatDiffers(width_, frame_->Width());
 }
 
-String FrameLine::Diff(const FrameLine& line, StringView lineName, bool widthChanged,
-                       bool styleChanged, bool colorChanged) const {
-  String out;
+void FrameLine::AppendDifferences(String& out, const FrameLine& line, StringView lineName,
+                                  bool widthChanged, bool styleChanged, bool colorChanged) const {
   if (colorChanged ? IsColorStored() : color_ != line.color_)
     AppendDiff(out, lineName, u"Color", FillColorText(color_));
   if (styleChanged ? IsStyleStored() : style_ != line.style_)
     AppendDiff(out, lineName, u"Style", core::IntToStr(static_cast<int32_t>(style_)));
   if (widthChanged ? IsWidthStored() : std::fabs(width_ - line.width_) > 0.0001L)
     AppendDiff(out, lineName, u"Width", DiffFloatText(width_));
-  return out;
 }
 
 // ---- frame
@@ -603,37 +601,32 @@ void Frame::Draw(pg::Canvas& canvas, int32_t fx, int32_t fy, int32_t fx1, int32_
 }
 
 String Frame::Diff(const Frame& frame) const {
-  // Most objects keep their source's frame: nothing to write, found without building the
-  // lines' texts (the same tests as below).
-  const auto close = [](long double a, long double b) { return !(std::fabs(a - b) > 0.0001L); };
-  const auto sameLine = [&close](const FrameLine& a, const FrameLine& b) {
-    return a.Color() == b.Color() && a.Style() == b.Style() && close(a.Width(), b.Width());
-  };
-  if (color_ == frame.color_ && dropShadow_ == frame.dropShadow_ &&
-      shadowColor_ == frame.shadowColor_ && close(shadowWidth_, frame.shadowWidth_) &&
-      style_ == frame.style_ && typ_ == frame.typ_ && close(width_, frame.width_) &&
-      sameLine(left_, frame.left_) && sameLine(top_, frame.top_) &&
-      sameLine(right_, frame.right_) && sameLine(bottom_, frame.bottom_))
-    return String();
+  // Each attribute is compared once, and texts are built only for those that differ: most
+  // objects keep their source's frame, and then nothing is built at all.
+  const auto differs = [](long double a, long double b) { return std::fabs(a - b) > 0.0001L; };
+  const bool colorChanged = color_ != frame.color_;
+  const bool styleChanged = style_ != frame.style_;
+  const bool widthChanged = differs(width_, frame.width_);
   String out;
-  if (color_ != frame.color_) AppendDiff(out, u"Frame.Color", FillColorText(color_));
+  if (colorChanged) AppendDiff(out, u"Frame.Color", FillColorText(color_));
   if (dropShadow_ != frame.dropShadow_)
     AppendDiff(out, u"Frame.DropShadow", FillBoolText(dropShadow_));
   if (shadowColor_ != frame.shadowColor_)
     AppendDiff(out, u"Frame.ShadowColor", FillColorText(shadowColor_));
-  if (std::fabs(shadowWidth_ - frame.shadowWidth_) > 0.0001L)
+  if (differs(shadowWidth_, frame.shadowWidth_))
     AppendDiff(out, u"Frame.ShadowWidth", DiffFloatText(shadowWidth_));
-  if (style_ != frame.style_)
-    AppendDiff(out, u"Frame.Style", core::IntToStr(static_cast<int32_t>(style_)));
+  if (styleChanged) AppendDiff(out, u"Frame.Style", core::IntToStr(static_cast<int32_t>(style_)));
   if (typ_ != frame.typ_)
     AppendDiff(out, u"Frame.Typ", core::IntToStr(static_cast<int32_t>(typ_.Bits())));
-  const bool widthChanged = std::fabs(width_ - frame.width_) > 0.0001L;
   if (widthChanged) AppendDiff(out, u"Frame.Width", DiffFloatText(width_));
-  const bool styleChanged = style_ != frame.style_, colorChanged = color_ != frame.color_;
-  out += left_.Diff(frame.left_, u"Frame.LeftLine", widthChanged, styleChanged, colorChanged);
-  out += top_.Diff(frame.top_, u"Frame.TopLine", widthChanged, styleChanged, colorChanged);
-  out += right_.Diff(frame.right_, u"Frame.RightLine", widthChanged, styleChanged, colorChanged);
-  out += bottom_.Diff(frame.bottom_, u"Frame.BottomLine", widthChanged, styleChanged, colorChanged);
+  left_.AppendDifferences(out, frame.left_, u"Frame.LeftLine", widthChanged, styleChanged,
+                          colorChanged);
+  top_.AppendDifferences(out, frame.top_, u"Frame.TopLine", widthChanged, styleChanged,
+                         colorChanged);
+  right_.AppendDifferences(out, frame.right_, u"Frame.RightLine", widthChanged, styleChanged,
+                           colorChanged);
+  bottom_.AppendDifferences(out, frame.bottom_, u"Frame.BottomLine", widthChanged, styleChanged,
+                            colorChanged);
   return out;
 }
 

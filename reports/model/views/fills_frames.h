@@ -166,11 +166,11 @@ class FrameLine : public platform::components::Persistent {
   bool IsStyleStored() const;
   bool IsWidthStored() const;
 
-  // The line's attributes named `lineName` + "." + property, by the frame's rule: a
+  // Appends the line's attributes named `lineName` + "." + property, by the frame's rule: a
   // property whose frame value changed is written when the line does not follow the
   // frame, any other when it differs from `line`'s.
-  String Diff(const FrameLine& line, StringView lineName, bool widthChanged, bool styleChanged,
-              bool colorChanged) const;
+  void AppendDifferences(String& out, const FrameLine& line, StringView lineName, bool widthChanged,
+                         bool styleChanged, bool colorChanged) const;
 
  private:
   Frame* frame_;
