@@ -139,7 +139,9 @@ String ReplaceAll(StringView s, StringView from, StringView to) {
 }
 
 bool StartsWith(StringView s, StringView prefix) {
-  return s.substr(0, prefix.size()) == prefix;
+  // The first character first: most texts that differ differ there.
+  return s.size() >= prefix.size() && (prefix.empty() || s[0] == prefix[0]) &&
+         s.substr(0, prefix.size()) == prefix;
 }
 
 bool EndsWith(StringView s, StringView suffix) {

@@ -37,6 +37,21 @@ TEST(Strings, TrimAndReplace) {
   EXPECT_EQ(ReplaceAll(ReplaceAll(u"a////b", u"//", u"/"), u"//", u"/"), u"a/b");
 }
 
+TEST(Strings, StartsAndEndsWith) {
+  struct Case {
+    StringView S, Affix;
+    bool Starts, Ends;
+  } cases[] = {
+      {u"abc", u"", true, true},    {u"", u"", true, true},        {u"", u"a", false, false},
+      {u"abc", u"ab", true, false}, {u"abc", u"bc", false, true},  {u"abc", u"abcd", false, false},
+      {u"abc", u"abc", true, true}, {u"abc", u"xb", false, false}, {u"abc", u"ac", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartsWith(c.S, c.Affix), c.Starts) << U8(c.S) << " " << U8(c.Affix);
+    EXPECT_EQ(EndsWith(c.S, c.Affix), c.Ends) << U8(c.S) << " " << U8(c.Affix);
+  }
+}
+
 TEST(Strings, StrToIntDef) {
   struct Case {
     String in;

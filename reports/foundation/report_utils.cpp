@@ -51,10 +51,9 @@ String FilterPageRange(StringView text) {
   return s;
 }
 
+// An empty delimiter matches nowhere.
 bool MatchesAt(StringView text, size_t pos, StringView what) {
-  // The first character first: most positions differ there.
-  return !what.empty() && pos < text.size() && text.size() - pos >= what.size() &&
-         text[pos] == what[0] && text.substr(pos, what.size()) == what;
+  return !what.empty() && pos < text.size() && core::StartsWith(text.substr(pos), what);
 }
 
 }  // namespace
