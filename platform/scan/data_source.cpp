@@ -252,6 +252,9 @@ void DataSource::StartAcquisition() {
   if (!device_->GetNumber(sane::kOptYResolution, dpiY)) dpiY = dpiX;
   acquisition_ = std::make_unique<Acquisition>();
   batchOpen_ = true;
+  // From here a cancel ends this image, even one that comes before the worker's first
+  // frame or between two of its frames.
+  device_->BeginAcquisition();
   Acquisition* a = acquisition_.get();
   sane::Device* device = device_.get();
   a->thread = threading::StartWorkerThread([device, a, dpiX, dpiY] {

@@ -256,9 +256,16 @@ bool Device::Control(const Option& option, void* value) {
   return st == SANE_STATUS_GOOD;
 }
 
-int Device::Start() {
+void Device::BeginAcquisition() {
+  const std::lock_guard<std::mutex> lock(cancelLock_);
   cancelled_ = false;
-  BeginCall();
+  cancelPending_ = false;
+}
+
+int Device::Start() {
+  // A cancel before this frame (before the first, or between two) ends the acquisition: it
+  // is seen here under the cancel's lock, so it cannot slip in before the backend's start.
+  if (!BeginCall(true)) return SANE_STATUS_CANCELLED;
   const std::vector<int> before = ThreadIds();
   SANE_Status st = sane_start(handle_);
   const std::vector<int> after = ThreadIds();
@@ -403,10 +410,12 @@ int Device::Read(unsigned char* data, int max, int& length) {
   return st;
 }
 
-void Device::BeginCall() {
+bool Device::BeginCall(bool unlessCancelled) {
   const std::lock_guard<std::mutex> lock(cancelLock_);
+  if (unlessCancelled && cancelled_) return false;
   inCall_ = true;
   cancelPending_ = false;
+  return true;
 }
 
 bool Device::EndCall() {

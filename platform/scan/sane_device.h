@@ -81,7 +81,9 @@ struct Parameters {
 // other call is made, except Cancel, which may come from any thread at any time. A cancel
 // never meets the backend inside its start, its parameters, or a read of a frame whose
 // descriptor it offers (such a read waits for data on the descriptor first): one that comes
-// during them is made by the acquiring thread once the backend's call has returned.
+// during them is made by the acquiring thread once the backend's call has returned. A
+// cancel ends the acquisition begun by the last BeginAcquisition: one that comes before its
+// first Start or between two frames makes the next Start answer kCancelled.
 class Device {
  public:
   // Opens the named device; null with the SANE status in `status` when it cannot.
@@ -105,6 +107,12 @@ class Device {
   // Presses a button option.
   bool Press(const std::string& name);
 
+  // Begins an acquisition of one image (its frames), clearing the cancel of the one before.
+  // Called before the acquiring thread starts, on the thread that may cancel it, so that
+  // no cancel of the new acquisition can come before it.
+  void BeginAcquisition();
+  // Starts the next frame; kCancelled without asking the backend once the acquisition
+  // has been cancelled.
   int Start();
   int GetParameters(Parameters& p);
   // Reads at most `max` bytes; `length` receives how many arrived. Before the read that
@@ -127,9 +135,10 @@ class Device {
   bool FrameMayEnd(int& max);
   bool BackendThreadsAlive() const;
   void AwaitBackendThreads();
-  // Marks a backend call of the acquisition under way; ends it, making a cancel that came
+  // Marks a backend call of the acquisition under way (with `unlessCancelled`, not when
+  // the acquisition has been cancelled: false then); ends it, making a cancel that came
   // meanwhile (true when there was one).
-  void BeginCall();
+  bool BeginCall(bool unlessCancelled = false);
   bool EndCall();
   // Before a cancel ends the frame: lets the threads the backend started for it end (a few
   // seconds at most), reading and dropping what they write but the last byte, which may
