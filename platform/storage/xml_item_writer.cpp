@@ -29,8 +29,10 @@ void MarkTagBytes(std::string& out, size_t start, std::string_view marked, bool 
 }
 
 // Names are written in code page 1252. A blank, '<' or '>' in a name and a final '/' are
-// marked: they would split the tag, end it or close the element.
+// marked: they would split the tag, end it or close the element; so is a first '?', which
+// would start a declaration.
 void AppendName(std::string& out, StringView name) {
+  if (!name.empty() && name[0] == u'?') out.push_back('<');
   const size_t start = out.size();
   if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
     out.append(name.begin(), name.end());

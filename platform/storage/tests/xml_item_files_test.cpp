@@ -186,8 +186,8 @@ TEST(XMLFile, ReaderDialectOptions) {
 }
 
 // Attribute texts whose last bytes the tag's form would take (a final '/' closes, one final
-// blank is dropped) or that hold '<' or '>', and names that hold blanks, '<' or '>' or end
-// in '/', read back as saved, on elements of every kind.
+// blank is dropped) or that hold '<' or '>', and names that hold blanks, '<' or '>', end in
+// '/' or start with '?', read back as saved, on elements of every kind.
 TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
   struct Case {
     const char16_t* Name;
@@ -195,7 +195,8 @@ TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
   };
   const Case cases[] = {{u"e", u"a/"},  {u"e", u"a "},  {u"e", u"a//"},   {u"e", u"a/ "},
                         {u"e", u"a  "}, {u"e", u"/"},   {u"e", u" "},     {u"e", u"x<y>z/"},
-                        {u"e/", u""},   {u"e/", u"a/"}, {u"e f ", u"a "}, {u"<e>", u"<"}};
+                        {u"e/", u""},   {u"e/", u"a/"}, {u"e f ", u"a "}, {u"<e>", u"<"},
+                        {u"?e", u"a"}};
   enum Kind { kBare, kValue, kChildren, kUnloadable };
   for (const Case& c : cases) {
     const char16_t* text = c.Text;
