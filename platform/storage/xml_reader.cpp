@@ -337,6 +337,9 @@ void XmlReader::Prepare() {
 bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
   state_ = XmlReadState::Error;
   nodeType_ = XmlNodeType::None;
+  // In a stream the fault may be where the bytes at hand end: the node is parsed again with
+  // more of them, and only a fault that stands then is told.
+  if (Streaming()) return false;
   if (!error_.empty()) return false;
   at = std::clamp(at, begin_, end_);
   const int64_t line = 1 + linesBefore_ + std::count(begin_, at, static_cast<uint8_t>('\n'));
@@ -737,7 +740,19 @@ bool XmlReader::ParseStartTag() {
 
 bool XmlReader::ParseEndTag() {
   const uint8_t* p = cur_ + 2;
-  const std::string_view name = ScanName(p);
+  // The open element's name, checked when its start tag was read, followed by a byte no
+  // name holds, is the name a scan would find.
+  std::string_view name;
+  if (!open_.empty()) {
+    const std::string_view open = open_.back().Qualified;
+    const uint8_t after = p[std::min<size_t>(open.size(), static_cast<size_t>(end_ - p))];
+    if (static_cast<size_t>(end_ - p) > open.size() && (after == '>' || XmlIsSpace(after)) &&
+        std::memcmp(p, open.data(), open.size()) == 0) {
+      name = XmlView(p, p + open.size());
+      p += open.size();
+    }
+  }
+  if (name.empty()) name = ScanName(p);
   if (name.empty()) return false;
   while (XmlIsSpace(*p)) ++p;
   if (*p != '>') return Fail("expected '>'", p);

@@ -245,6 +245,8 @@ TEST(XmlReader, MalformedPartsFailAtTheirLine) {
   for (int i = 0; i < 300; ++i) deep += "<d>";
   const std::pair<std::string, int> cases[] = {
       {"<a>\n<b>\n</a>", 3},
+      {"<ab>\n</abc>", 2},
+      {"<abc>\n</ab >", 2},
       {"<a>\n<b x='1' x='2'/></a>", 2},
       {"<a>]]></a>", 1},
       {"<a>\x01</a>", 1},
