@@ -8,6 +8,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/conditional_formatting.h"
 #include "spreadsheet/model/formula_controller.h"
+#include "spreadsheet/model/shared_strings.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -129,6 +130,15 @@ bool IsPlainNumberCell(const SpreadSheetCell& cell) {
   return IsNumberType(DataTypeOfVariant(formula->ActualValue()));
 }
 
+// A text typed into the cell, without a line break in it or in its format: its shown text is
+// the text within the format's literals, one line, and needs no making.
+bool IsUnbrokenTextCell(const SpreadSheetCell& cell) {
+  const SpreadSheetSharedString* text = cell.GetAsSharedString();
+  if (!text) return false;
+  return text->Value().find_first_of(u"\r\n") == String::npos &&
+         cell.StyleHandle()->DataFormat()->FormatCode().find_first_of(u"\r\n") == String::npos;
+}
+
 // The height of a line of the font. The last font measured is kept: a sheet's cells mostly
 // share one, and the measure after a load asks for it once per cell.
 int32_t FontRowHeight(const SpreadSheetFontHandle& font) {
@@ -169,6 +179,10 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
     SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
     const SpreadSheetNumberFormatResult* shown = nullptr;
     const bool plainNumber = IsPlainNumberCell(cell);
+    if (!plainNumber && IsUnbrokenTextCell(cell)) {
+      *height = rowHeight;
+      return;
+    }
     if (!plainNumber) shown = &cell.FormatDisplayValue(scratch, type);
     if (plainNumber || IsNumberType(type)) {
       const String& code = style->DataFormat()->FormatCode();
