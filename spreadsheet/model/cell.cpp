@@ -368,21 +368,23 @@ void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
 }
 
 void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChanged) {
+  // The row and sheet are looked up once: a load sets every cell through here.
+  SpreadSheetTableRow* row = Row();
+  SpreadSheetTableView* view = row->View();
   if (changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle)) {
     displayValue_.reset();
-    SpreadSheetTableRow* row = Row();
     if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
   }
   if (changes.Has(SpreadSheetChange::sscData) && IsArraySlave())
     changes.Exclude(SpreadSheetChange::sscData);
-  SpreadSheetCustomFormulaController* controller = SpreadSheet()->FormulaControllerIfAny();
+  SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
   if (!controller) {
-    View()->AddChanges(changes);
+    view->AddChanges(changes);
     return;
   }
   // A style may change the number a range sum takes (a fraction shown as a date).
   if (changes.Has(SpreadSheetChange::sscStyle))
-    controller->DropRangeSum(View(), RowIndex(), ColumnIndex());
+    controller->DropRangeSum(view, row->Index(), ColumnIndex());
   if (changes.Has(SpreadSheetChange::sscData)) {
     // A value is followed to the formulas reading it, as is a formula just added (which
     // the controller calculates); any other change of a formula changes what depends on
@@ -390,16 +392,16 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
     if (IsFormula() && !controller->IsFreshFormula(value_.Formula))
       controller->NoteFullCalculation();
     else
-      controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());
+      controller->NoteChangedCell(view, row->Index(), ColumnIndex());
   } else if (numberFormatChanged) {
     // What the formulas reading the cell take from it follows its number format (a number
     // formatted as a date reads as a date): they are calculated as after a change of value.
-    controller->NoteChangedCell(View(), RowIndex(), ColumnIndex());
+    controller->NoteChangedCell(view, row->Index(), ColumnIndex());
     changes.Include(SpreadSheetChange::sscData);
   }
   controller->BeginNotedDataChange();
   try {
-    View()->AddChanges(changes);
+    view->AddChanges(changes);
   } catch (...) {
     controller->EndNotedDataChange();
     throw;
