@@ -2,6 +2,8 @@
 // freedesktop icon name that shows it and the accelerator that runs it.
 #pragma once
 
+#include <vector>
+
 #include "core/strings.h"
 
 namespace qv::platform::ui {
@@ -12,5 +14,9 @@ core::String CommandIconName(core::StringView command);
 core::String CommandShortcut(core::StringView command);
 // Whether the installed icon themes hold a picture by this name.
 bool ThemeIconExists(core::StringView iconName);
+// The picture files an icon name is drawn from, found as for the installed themes in the
+// themes below these icon folders ("/usr/share/icons"), in the folders' order.
+std::vector<core::String> ThemeIconFilesIn(const std::vector<core::String>& iconFolders,
+                                           core::StringView iconName);
 
 }  // namespace qv::platform::ui

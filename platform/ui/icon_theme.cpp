@@ -1,13 +1,17 @@
 // Icons by their freedesktop names from the installed themes, and the table of the hosts'
 // commands with their icon names and accelerators.
+#include <dirent.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <algorithm>
 #include <vector>
 
@@ -27,11 +31,27 @@ struct ThemeIconFile {
   QString path;
 };
 
-// The folders of one theme that hold pictures of one size ("32x32/actions").
+// The folders of one theme that hold pictures of one size ("32x32/actions"), with the names
+// of what they hold.
 struct ThemeIconFolder {
   int size;
   QString path;
+  QSet<QString> names;
 };
+
+// The names of a folder's entries, read once: a picture is then looked for among them, not
+// asked of the file system in every folder of every theme.
+QSet<QString> FolderEntryNames(const QString& path) {
+  QSet<QString> names;
+  DIR* dir = ::opendir(QFile::encodeName(path).constData());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    names.insert(QFile::decodeName(entry->d_name));
+  }
+  ::closedir(dir);
+  return names;
+}
 
 // Full-colour pictures first (drawn at the ribbon's sizes), then the themes that fill
 // the gaps with symbolic ones.
@@ -65,29 +85,33 @@ int ThemeFolderSize(const QString& name) {
   return ok && ok2 && w == h && w >= 8 && w <= 512 ? w : 0;
 }
 
-// The picture folders of each theme, in the order of kIconThemes, listed once: a
-// picture is then found by asking for its few possible files, without listing thousands.
-const std::vector<std::vector<ThemeIconFolder>>& ThemeFolders() {
-  static const std::vector<std::vector<ThemeIconFolder>> folders = [] {
-    std::vector<std::vector<ThemeIconFolder>> themes;
-    const QStringList bases = IconBaseDirs();
-    for (const char* theme : kIconThemes) {
-      std::vector<ThemeIconFolder> found;
-      for (const QString& base : bases) {
-        const QDir themeDir(base + QLatin1Char('/') + QLatin1String(theme));
-        if (!themeDir.exists()) continue;
-        for (const QFileInfo& sizeDir : themeDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-          const int size = ThemeFolderSize(sizeDir.fileName());
-          if (size == 0) continue;
-          for (const QFileInfo& context :
-               QDir(sizeDir.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-            found.push_back({size, context.filePath()});
-        }
+// The picture folders of each theme below the icon folders, in the order of kIconThemes, with
+// their entries.
+using ThemeIconFolders = std::vector<std::vector<ThemeIconFolder>>;
+ThemeIconFolders ListThemeFolders(const QStringList& bases) {
+  ThemeIconFolders themes;
+  for (const char* theme : kIconThemes) {
+    std::vector<ThemeIconFolder> found;
+    for (const QString& base : bases) {
+      const QDir themeDir(base + QLatin1Char('/') + QLatin1String(theme));
+      if (!themeDir.exists()) continue;
+      for (const QFileInfo& sizeDir : themeDir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const int size = ThemeFolderSize(sizeDir.fileName());
+        if (size == 0) continue;
+        for (const QFileInfo& context :
+             QDir(sizeDir.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+          found.push_back({size, context.filePath(), FolderEntryNames(context.filePath())});
       }
-      themes.push_back(std::move(found));
     }
-    return themes;
-  }();
+    themes.push_back(std::move(found));
+  }
+  return themes;
+}
+
+// The installed themes' folders, listed once: a picture is then found by looking up its few
+// possible names.
+const ThemeIconFolders& ThemeFolders() {
+  static const ThemeIconFolders folders = ListThemeFolders(IconBaseDirs());
   return folders;
 }
 
@@ -102,22 +126,26 @@ bool PrefersSymbolicPicture(const QString& name) {
 
 // The files of the first theme that has the picture: its full-colour ones, or else its
 // symbolic ones (the other way round for the pale pictures).
-std::vector<ThemeIconFile> FindIconFiles(const QString& name) {
+std::vector<ThemeIconFile> FindIconFiles(const QString& name,
+                                         const ThemeIconFolders& themes = ThemeFolders()) {
   const QString plain = name + QStringLiteral(".png");
   const QString symbolic[] = {name + QStringLiteral("-symbolic.symbolic.png"),
                               name + QStringLiteral("-symbolic.png")};
-  for (const std::vector<ThemeIconFolder>& theme : ThemeFolders()) {
+  for (const std::vector<ThemeIconFolder>& theme : themes) {
     std::vector<ThemeIconFile> colour, mono;
+    // A listed name is a file only when it exists as one (a link may point nowhere).
+    const auto exists = [](const ThemeIconFolder& folder, const QString& file) {
+      return folder.names.contains(file) &&
+             QFileInfo::exists(folder.path + QLatin1Char('/') + file);
+    };
     for (const ThemeIconFolder& folder : theme) {
-      const QString path = folder.path + QLatin1Char('/') + plain;
-      if (QFileInfo::exists(path)) {
-        colour.push_back({folder.size, false, path});
+      if (exists(folder, plain)) {
+        colour.push_back({folder.size, false, folder.path + QLatin1Char('/') + plain});
         continue;
       }
       for (const QString& s : symbolic) {
-        const QString p = folder.path + QLatin1Char('/') + s;
-        if (QFileInfo::exists(p)) {
-          mono.push_back({folder.size, true, p});
+        if (exists(folder, s)) {
+          mono.push_back({folder.size, true, folder.path + QLatin1Char('/') + s});
           break;
         }
       }
@@ -465,6 +493,16 @@ core::String CommandShortcut(core::StringView command) {
 
 bool ThemeIconExists(core::StringView iconName) {
   return !ThemeIcon(ToQString(iconName)).isNull();
+}
+
+std::vector<core::String> ThemeIconFilesIn(const std::vector<core::String>& iconFolders,
+                                           core::StringView iconName) {
+  QStringList bases;
+  for (const core::String& folder : iconFolders) bases << ToQString(folder);
+  std::vector<core::String> paths;
+  for (const ThemeIconFile& file : FindIconFiles(ToQString(iconName), ListThemeFolders(bases)))
+    paths.push_back(FromQString(file.path));
+  return paths;
 }
 
 }  // namespace qv::platform::ui

@@ -4,6 +4,9 @@
 
 #include <QIcon>
 #include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/date_time.h"
@@ -17,6 +20,7 @@
 #include "platform/ui/ribbon_table.h"
 #include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
+#include "tests/support/temp_dir.h"
 
 namespace qv::platform::ui {
 namespace {
@@ -41,6 +45,48 @@ TEST(RibbonLook, TheCommandsTableNamesIconsAndAccelerators) {
   for (const char16_t* command : {u"New", u"Open", u"Save", u"Undo", u"Redo", u"NewEvent",
                                   u"GanttChart", u"Scanning", u"ZoomIn", u"FlipImageVertical"})
     EXPECT_TRUE(ThemeIconExists(CommandIconName(command))) << core::U8(command);
+}
+
+// The files an icon is drawn from: the first theme that has it (Tango, Adwaita, hicolor),
+// over every icon folder and size folder, its full-colour files before its symbolic ones
+// (the other way round for the pale zoom pictures); a link to nowhere and a folder without a
+// size give none.
+TEST(RibbonLook, AnIconIsDrawnFromTheFilesOfTheFirstThemeThatHasIt) {
+  const test::TempDir dir;
+  for (const char* file :
+       {"user/hicolor/22x22/apps/spread.png", "system/hicolor/16x16/apps/spread.png",
+        "system/Tango/16x16/actions/first.png", "system/Tango/22x22/actions/first.png",
+        "system/Adwaita/16x16/actions/first.png", "system/Tango/16x16/actions/mono-symbolic.png",
+        "system/Adwaita/16x16/actions/mono.png", "system/Adwaita/16x16/legacy/dual.png",
+        "system/Adwaita/16x16/ui/dual-symbolic.symbolic.png",
+        "system/Adwaita/16x16/legacy/zoom-in.png",
+        "system/Adwaita/16x16/actions/zoom-in-symbolic.symbolic.png",
+        "system/hicolor/32x32/apps/linked.png", "system/Adwaita/scalable/actions/sizeless.png"})
+    dir.Write(core::U16(file), "picture");
+  std::filesystem::create_directories(core::U8(dir.File(u"system/Tango/16x16/places")));
+  std::filesystem::create_symlink(core::U8(dir.File(u"nowhere.png")),
+                                  core::U8(dir.File(u"system/Tango/16x16/places/linked.png")));
+  const std::vector<core::String> folders = {dir.File(u"user"), dir.File(u"system")};
+  const struct {
+    const char16_t* name;
+    std::vector<std::string> files;
+  } cases[] = {
+      {u"first", {"system/Tango/16x16/actions/first.png", "system/Tango/22x22/actions/first.png"}},
+      {u"spread", {"system/hicolor/16x16/apps/spread.png", "user/hicolor/22x22/apps/spread.png"}},
+      {u"mono", {"system/Tango/16x16/actions/mono-symbolic.png"}},
+      {u"dual", {"system/Adwaita/16x16/legacy/dual.png"}},
+      {u"zoom-in", {"system/Adwaita/16x16/actions/zoom-in-symbolic.symbolic.png"}},
+      {u"linked", {"system/hicolor/32x32/apps/linked.png"}},
+      {u"sizeless", {}},
+      {u"missing", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> found;
+    for (const core::String& path : ThemeIconFilesIn(folders, c.name))
+      found.push_back(core::U8(path.substr(dir.Path().size() + 1)));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, c.files) << core::U8(c.name);
+  }
 }
 
 TEST(RibbonLook, TheTextStyleCommandsShowDistinctPictures) {
