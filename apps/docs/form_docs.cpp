@@ -364,6 +364,7 @@ void FormDocs::Init() {
   // 2. The recent files.
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   // 3. The designer's file.
+  const bool named = !designer_->FileName().empty();
   LoadDocumentFile(designer_->FileName());
   // A merge into a new document opens a Docs tab where the window sits among tabs; without
   // them it goes to a file.
@@ -378,8 +379,9 @@ void FormDocs::Init() {
   // 5. (An embedded window's ribbon draws no frame of its own here either way.)
   // 6. The ribbon's groups as the form data say.
   Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
-  // 7. The default styles (a loaded document keeps its own headings).
-  DocumentLoaded(!designer_->FileName().empty());
+  // 7. The default styles of a new document: a named file's load gave the document, loaded
+  // or new after a failure, its styles and galleries already.
+  if (!named) DocumentLoaded(false);
   // 8. Nothing of this counts as a change.
   SetModifyToFalse();
   designer_->UpdateFormTitle();
