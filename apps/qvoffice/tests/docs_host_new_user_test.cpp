@@ -439,7 +439,7 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
   // A further change: closing asks whether to save; No closes without saving.
   SuiteSession::Type(" xylophone");
   CloseWindow(suite);
-  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion();
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240);
   ASSERT_TRUE(question) << "closing a changed document asked nothing";
   // The question's own No button (the ribbon behind it has buttons of its own).
   const std::optional<SeenThing> no = suite.WaitFor([&](const SeenThing& t) {
@@ -449,7 +449,10 @@ TEST_F(DocsHostNewUserTest, OpenedFromTheCommandLineAndAFurtherChangeAsksOnClosi
   });
   ASSERT_TRUE(no) << "the question has no No button\n" << suite.SeenText();
   SuiteSession::Click(*no);
-  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << "the question stayed\n" << suite.SeenText();
+  // The probe's last look shows the question until the program draws again, and a program
+  // ending on a loaded machine may not draw for a minute.
+  ASSERT_TRUE(suite.WaitUntilGone(ModalWindow(), 240)) << "the question stayed for 240 s\n"
+                                                       << suite.SeenText();
   const std::optional<SeenThing> again = suite.WaitForEndOrQuestion(240);
   EXPECT_FALSE(again) << "closing asked again after No\n" << suite.SeenText();
   ASSERT_TRUE(suite.Ended());
@@ -718,9 +721,19 @@ TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
   SuiteSession::Click(boxes[1]);
   SuiteSession::Keys({"ctrl+a"});
   SuiteSession::Type("11:30 PM");
-  suite.Pause(800);
+  // The keys are handled when the program gets to them: the boxes are looked at until they
+  // show what was typed, for up to a minute.
+  QElapsedTimer typed;
+  typed.start();
+  for (;;) {
+    boxes = timeBoxes();
+    if ((boxes.size() == 2 && plain(boxes[0].text) == typedStart &&
+         plain(boxes[1].text) == "11:30 PM") ||
+        typed.elapsed() > 60000 || suite.Ended())
+      break;
+    suite.Pause(200);
+  }
   Screenshot("event_times");
-  boxes = timeBoxes();
   ASSERT_EQ(boxes.size(), 2u) << suite.SeenText();
   EXPECT_EQ(plain(boxes[0].text), typedStart) << "was " << start;
   EXPECT_EQ(plain(boxes[1].text), "11:30 PM");
@@ -767,7 +780,25 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
       SuiteSession::Click(*ok);
     else
       SuiteSession::Keys({"Return"});
-    suite.Pause(1500);
+    // The next window is looked for once this one has gone from the probe's looks (or
+    // another took its place), which a loaded machine can take a while to show.
+    suite.WaitUntilGone(
+        [&](const SeenThing& t) {
+          return t.kind == window->kind && t.type == window->type && t.text == window->text &&
+                 t.x == window->x && t.y == window->y && t.width == window->width &&
+                 t.height == window->height && t.Has("modal");
+        },
+        30);
+  };
+  // A menu up: keys sent before it is would go to the window behind it. `other` is a menu
+  // it must not be (the one whose item opened it).
+  const auto waitForMenu = [&](const char* what, const std::optional<SeenThing>& other) {
+    const std::optional<SeenThing> menu = suite.WaitFor([&](const SeenThing& t) {
+      return t.kind == "window" && t.type.find("QMenu") != std::string::npos &&
+             (!other || t.y != other->y || t.height != other->height);
+    });
+    if (!menu) ADD_FAILURE() << what << " did not come up\n" << suite.SeenText();
+    return menu;
   };
   const struct {
     const char* name;
@@ -780,9 +811,10 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
     // Right-click, Export..., then the format counted from the list's end.
     RunTool({"xdotool", "mousemove", "--sync", std::to_string(pages->CenterX()),
              std::to_string(pages->CenterY()), "click", "3"});
-    suite.Pause(800);
+    const std::optional<SeenThing> context = waitForMenu("the context menu", std::nullopt);
+    ASSERT_TRUE(context);
     SuiteSession::Keys({"Down", "Down", "Return"});
-    suite.Pause(800);
+    ASSERT_TRUE(waitForMenu("the menu of formats", context));
     for (int i = 0; i < e.ups; ++i) SuiteSession::Keys({"Up"});
     SuiteSession::Keys({"Return"});
     answer(e.name);
