@@ -258,7 +258,8 @@ void RtfParagraphPropertiesExporter::ExportParagraphProperties(Paragraph& paragr
     auto it = styles.find(paragraph.GetParagraphStyle()->StyleName());
     if (it != styles.end()) builder.WriteCommand(u"\\s", it->second);
   }
-  const ParagraphFormattingInfo& properties = paragraph.MergedParagraphFormatting();
+  UpdateMergedFormatting(paragraph);
+  const ParagraphFormattingInfo& properties = *mergedFormatting_;
   WriteParagraphBorders(properties);
   if (auto frame = paragraph.GetMergedFrameProperties()) WriteFrameProperties(*frame);
   WriteAlignment(properties.Alignment());
@@ -269,7 +270,24 @@ void RtfParagraphPropertiesExporter::ExportParagraphProperties(Paragraph& paragr
   }
   WriteParagraphIndents(properties);
   WriteParagraphFlagsAndSpacing(properties);
-  WriteTabs(*paragraph.GetTabs());
+  WriteTabs(*mergedTabs_);
+}
+
+void RtfParagraphPropertiesExporter::UpdateMergedFormatting(Paragraph& paragraph) {
+  MergeKey key;
+  key.story = paragraph.PieceTable();
+  key.cell = paragraph.GetCellCore();
+  key.propertiesIndex = paragraph.GetParagraphProperties().Index();
+  key.tabsIndex = paragraph.Tabs().Index();
+  key.styleIndex = paragraph.ParagraphStyleIndex();
+  key.ownListIndex = paragraph.GetOwnNumberingListIndex();
+  key.listIndex = paragraph.GetNumberingListIndex();
+  key.levelIndex = paragraph.GetListLevelIndex();
+  if (mergedFormatting_ && key == mergedKey_) return;
+  mergedFormatting_ =
+      std::make_shared<const ParagraphFormattingInfo>(paragraph.MergedParagraphFormatting());
+  mergedTabs_ = paragraph.GetTabs();
+  mergedKey_ = key;
 }
 
 void RtfParagraphPropertiesExporter::ExportParagraphPropertiesCore(

@@ -24,6 +24,8 @@ class RtfBuilder;
 class RtfDocumentExporterOptions;
 class TabFormattingInfo;
 class WidthUnitInfo;
+class CustomPieceTable;
+class CustomTableCell;
 enum class BorderLineStyle : uint8_t;
 enum class RichTextParagraphAlignment : uint8_t;
 enum class RichTextParagraphLineSpacing : uint8_t;
@@ -119,6 +121,26 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
   void WriteParagraphBorders(const ParagraphFormattingInfo& properties);
   // Hyphenation to spacing (the flags, outline level, back colour, line spacing, spacing).
   void WriteParagraphFlagsAndSpacing(const ParagraphFormattingInfo& properties);
+  // The merged formatting and tabs of `paragraph`, from the last paragraph's when everything
+  // they are merged from is the same (consecutive paragraphs mostly are); the model does not
+  // change during one export.
+  void UpdateMergedFormatting(Paragraph& paragraph);
+
+  // What a paragraph's merged formatting and tabs are made of.
+  struct MergeKey {
+    const CustomPieceTable* story = nullptr;
+    const CustomTableCell* cell = nullptr;
+    int32_t propertiesIndex = -1;
+    int32_t tabsIndex = -1;
+    int32_t styleIndex = -1;
+    int32_t ownListIndex = -1;
+    int32_t listIndex = -1;
+    int32_t levelIndex = -1;
+    bool operator==(const MergeKey&) const = default;
+  };
+  MergeKey mergedKey_;
+  std::shared_ptr<const ParagraphFormattingInfo> mergedFormatting_;
+  std::shared_ptr<const TabFormattingInfo> mergedTabs_;
 };
 
 }  // namespace qv::wp

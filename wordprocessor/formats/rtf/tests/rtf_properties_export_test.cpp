@@ -287,5 +287,31 @@ TEST_F(RtfPropertiesExportFixture, ParagraphNestingTabsStyleAndFrame) {
   EXPECT_EQ(Rtf(), "\\qc\\tqr\\tldot\\tx720\\tqdec\\tx1440");
 }
 
+// One exporter writes a run of paragraphs, each differing from the one before in one thing its
+// merged formatting or tabs come from, as a new exporter writes each of them.
+TEST_F(RtfPropertiesExportFixture, ConsecutiveParagraphsWriteWhatEachWritesAlone) {
+  Read(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+      "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc0{\\leveltext\\'02\\'01.;}"
+      "{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid5}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s5\\qc\\sb120 Quote;}{\\s6\\qc\\sb120\\tx2880 Tabbed;}}"
+      "\\pard a\\par\\pard\\li200 b\\par\\pard\\s5 c\\par\\pard\\s6 d\\par"
+      "\\pard\\s6\\tx720 e\\par\\pard\\ls1 f\\par\\pard\\ls1\\ilvl1 g\\par"
+      "\\pard\\s5 h\\par\\pard i\\par}");
+  helper->ParagraphStylesCollectionIndex()[u"Quote"] = 5;
+  helper->ParagraphStylesCollectionIndex()[u"Tabbed"] = 6;
+  RtfParagraphPropertiesExporter shared = Paragraphs();
+  std::string previous;
+  for (int32_t i = 0; i < 9; ++i) {
+    Paragraphs().ExportParagraphProperties(*ParagraphAt(i), 0);
+    const std::string alone = Rtf();
+    shared.ExportParagraphProperties(*ParagraphAt(i), 0);
+    EXPECT_EQ(Rtf(), alone) << i;
+    EXPECT_NE(alone, previous) << i;
+    previous = alone;
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp::test
