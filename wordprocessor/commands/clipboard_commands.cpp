@@ -463,8 +463,12 @@ namespace {
 class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextCommand {
  public:
   using PieceTablePasteRtfTextCommand::PieceTablePasteRtfTextCommand;
+  // The copy stands in for the RTF only where it is taken as it is; otherwise the RTF must be
+  // there, or the next converter is tried.
   bool IsDataAvailable() const override {
-    return OwnCopy() != nullptr || PieceTablePasteRtfTextCommand::IsDataAvailable();
+    const ClipboardCopiedDocument* copy = OwnCopy();
+    return (copy && TakesAsItIs(*copy->Model())) ||
+           PieceTablePasteRtfTextCommand::IsDataAvailable();
   }
 
  protected:
@@ -495,7 +499,7 @@ class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextComm
     return true;
   }
 
-  bool TakesAsItIs(wp::DocumentModel& model) {
+  bool TakesAsItIs(wp::DocumentModel& model) const {
     if (!PieceTable()->IsMain()) return false;
     wp::DocumentModel& target = *DocumentModel();
     if (!HasEveryStyleOf(target.ParagraphStyles(), model.ParagraphStyles()) ||

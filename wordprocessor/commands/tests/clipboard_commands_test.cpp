@@ -557,6 +557,44 @@ TEST_F(ClipboardCommandsFixture, PasteTriesTheConvertersInOrder) {
   EXPECT_FALSE(PasteSelectionCommand(&control).CanExecute());
 }
 
+// The program's own copy stands in for a missing RTF (its writer failed) only where it is taken
+// as it is; a copy that needs its RTF read falls to the plain text.
+TEST_F(ClipboardCommandsFixture, AnOwnCopyWithoutItsRtfIsTakenOrThePlainTextPasted) {
+  struct Case {
+    const char* name;
+    std::string source;
+    const char16_t* expected;
+  };
+  const Case cases[] = {
+      {"a copy taken as it is", "{\\rtf1\\pard copied words}", u"copied words this"},
+      {"a copy with a field",
+       "{\\rtf1\\pard a {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}"
+       "{\\fldrslt link}} here}",
+       u"plain words this"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CommandsTestControl source;
+    source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
+    auto* from = static_cast<PieceTable*>(source.Model().MainPart());
+    source.Model().GetSelection()->SetInterval(0, from->DocumentEndLogPosition());
+    CopySelectionCommand(&source).Execute();
+    ASSERT_TRUE(source.Clipboard.LocalObject());
+    CommandsTestControl target;
+    target.Model().InternalAPI()->SetRtfText(u"{\\rtf1 keep this}");
+    target.Clipboard = platform::ui::ClipboardContent();
+    target.Clipboard.SetText(u"plain words");
+    target.Clipboard.SetLocalObject(source.Clipboard.LocalObject());
+    target.Model().GetSelection()->SetInterval(0, 4);
+    PasteSelectionCommand(&target).Execute();
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    EXPECT_EQ(pasted->GetPlainText(DocumentModelPosition::FromLogPosition(pasted, 0),
+                                   DocumentModelPosition::FromDocumentEnd(pasted)),
+              c.expected);
+    EXPECT_TRUE(target.Messages.empty());
+  }
+}
+
 TEST_F(ClipboardCommandsFixture, APasteThatFailsWholeKeepsTheSelectionAndSaysWhy) {
   Build(u"keep this");
   PutOnClipboard({{"text/rtf", "not rtf at all"}});
