@@ -186,7 +186,7 @@ void OpenXmlImporter::AttachPackage(core::Stream& stream) {
     // already among them.
     platform::storage::ZipReaderLimits limits;
     limits.MaxTotalSize =
-        core::kDocumentMemoryBudget - std::min(inflatedAlready, limits.MaxTotalSize);
+        core::kDocumentMemoryBudget - std::min(inflatedAlready, core::kDocumentMemoryBudget);
     stream.SetPosition(packageStart);
     archive_ = platform::storage::ZipArchiveReader::Open(stream, limits);
     const auto& entries = archive_->Entries();
