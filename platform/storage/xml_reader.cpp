@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <unordered_set>
@@ -25,6 +26,9 @@ constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
 // The limits of a document read without its huge-document allowance.
 constexpr size_t kXmlMaxNameLength = 50'000;
 constexpr size_t kXmlMaxTextLength = 10'000'000;
+// How far before the end of a stream's bytes at hand a fault may come of the cut: a name or a
+// reference running into it is reported at its start.
+constexpr std::ptrdiff_t kXmlCutReach = kXmlMaxNameLength + 16;
 // Past this many attributes an element's duplicates are found through a hash.
 constexpr size_t kXmlLinearDuplicateCheck = 16;
 
@@ -337,9 +341,13 @@ void XmlReader::Prepare() {
 bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
   state_ = XmlReadState::Error;
   nodeType_ = XmlNodeType::None;
-  // In a stream the fault may be where the bytes at hand end: the node is parsed again with
-  // more of them, and only a fault that stands then is told.
-  if (Streaming()) return false;
+  // In a stream a fault near where the bytes at hand end may be the cut: the node is parsed
+  // again with more of them, and only a fault that stands then is told. One further back
+  // stands as it is, without reading on.
+  if (Streaming() && (needMore_ || end_ - std::min(at, end_) <= kXmlCutReach)) {
+    needMore_ = true;
+    return false;
+  }
   if (!error_.empty()) return false;
   at = std::clamp(at, begin_, end_);
   const int64_t line = 1 + linesBefore_ + std::count(begin_, at, static_cast<uint8_t>('\n'));
@@ -363,13 +371,13 @@ bool XmlReader::Advance() {
   if (!source_) return AdvanceInWindow();
   for (;;) {
     if (!Streaming()) return AdvanceInWindow();
-    // A node that reaches the end of the bytes at hand, or a fault there, is parsed again
+    // A node that reaches the end of the bytes at hand, or a fault near it, is parsed again
     // from its start once more bytes are read: the fault may be the cut.
     const bool hadDoctype = hasDoctype_;
     const size_t entities = entities_.size();
     needMore_ = false;
     if (AdvanceInWindow() && !needMore_) return true;
-    if (!needMore_ && state_ != XmlReadState::Error) return false;
+    if (!needMore_) return false;
     state_ = XmlReadState::Interactive;
     error_.clear();
     hasDoctype_ = hadDoctype;
@@ -489,7 +497,11 @@ bool XmlReader::DecodeReference(const uint8_t*& p, std::string& out, std::string
       code = code * (hex ? 16 : 10) + digit;
       if (code > 0x10FFFF) code = 0x110000;  // stays out of range without overflowing
     }
-    if (p == digits || *p != ';') return Fail("CharRef: invalid decimal value", at);
+    if (p == digits || *p != ';') {
+      // The digits may go on past the bytes at hand.
+      if (*p == 0 && p >= end_) needMore_ = Streaming();
+      return Fail("CharRef: invalid decimal value", at);
+    }
     ++p;
     if (!XmlAllowedChar(code)) return Fail("CharRef: invalid xmlChar value", at);
     AppendUtf8(out, code);
@@ -885,7 +897,10 @@ bool XmlReader::ParseCData() {
       p += length;
       continue;
     }
-    if (c == 0 && p >= end_) return Fail("CData section not finished", start);
+    if (c == 0 && p >= end_) {
+      needMore_ = Streaming();  // the section may go on past the bytes at hand
+      return Fail("CData section not finished", start);
+    }
     if (c == '\r') {
       if (!decoded) text_.clear();
       decoded = true;
@@ -1025,7 +1040,10 @@ bool XmlReader::ParseDoctype() {
     if (c == 0 && p >= end_) return Fail("DOCTYPE improperly terminated", p);
     if (c == '"' || c == '\'') {
       const uint8_t* close = static_cast<const uint8_t*>(std::memchr(p + 1, c, end_ - p - 1));
-      if (!close) return Fail("DOCTYPE improperly terminated", p);
+      if (!close) {
+        needMore_ = Streaming();  // the literal may go on past the bytes at hand
+        return Fail("DOCTYPE improperly terminated", p);
+      }
       p = close + 1;
       continue;
     }

@@ -355,6 +355,58 @@ TEST(XmlReader, AStreamedDocumentReadsAsTheWholeBytes) {
   }
 }
 
+// A fault well before the end of the bytes at hand stands as the whole bytes give it, without
+// the rest of a large part being read; one near a cut is parsed again with more bytes.
+TEST(XmlReader, AStreamedFaultFarFromTheCutFailsWithoutReadingOn) {
+  std::string text = "<a>\n<b x='1' x='2'/>";
+  while (text.size() < (size_t{8} << 20)) text += "<c v='0123456789'>text</c>\n";
+  text += "</a>";
+  XmlReader whole = ReaderOf(text);
+  while (whole.Read()) {
+  }
+  ASSERT_EQ(whole.ReadState(), XmlReadState::Error);
+  size_t read = 0;
+  XmlReader streamed(
+      [&](uint8_t* buffer, size_t count) {
+        const size_t n = std::min(count, text.size() - read);
+        std::memcpy(buffer, text.data() + read, n);
+        read += n;
+        return n;
+      },
+      u"part.xml");
+  while (streamed.Read()) {
+  }
+  EXPECT_EQ(streamed.ReadState(), XmlReadState::Error);
+  EXPECT_EQ(core::U8(streamed.ErrorMessage()), core::U8(whole.ErrorMessage()));
+  EXPECT_LE(read, 2 * XmlReader::kStreamStep);
+
+  // Nodes far longer than a name, cut by the window, still read as the whole bytes do.
+  const std::string run(300'000, 'x');
+  const std::string zeros(300'000, '0');
+  const std::string longNodes[] = {
+      "<a><![CDATA[" + run + "]]></a>",
+      "<a><!-- " + run + " --></a>",
+      "<!DOCTYPE d SYSTEM \"" + run + "\"><d/>",
+      "<a v='" + run + "'>" + run + "</a>",
+      "<a>&#" + zeros + "65;</a>",
+      "<a><![CDATA[" + run + "</a>",
+  };
+  for (const std::string& node : longNodes) {
+    XmlReader all = ReaderOf(node);
+    const std::string expected = TraceOf(all);
+    size_t at = 0;
+    XmlReader cut(
+        [&](uint8_t* buffer, size_t count) {
+          const size_t n = std::min(count, node.size() - at);
+          std::memcpy(buffer, node.data() + at, n);
+          at += n;
+          return n;
+        },
+        u"part.xml", 100'000);
+    EXPECT_EQ(TraceOf(cut), expected) << node.substr(0, 20);
+  }
+}
+
 // The depth limit is 256 unless the caller raises it, and the refusal names the limit.
 TEST(XmlReader, DepthLimitTheCallerMayRaise) {
   std::string deep;
