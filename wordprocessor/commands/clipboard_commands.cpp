@@ -401,8 +401,10 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     content.SetFormatData(u"Rich Text Format", rtf);
     content.SetFormatData(u"Rich Text Format Without Objects", rtf);
     content.SetDeferredText([textModel] { return ClipboardPlainTextOf(*textModel); });
+    // A paste here may take the copy instead of its RTF. Not where the control hears of the
+    // exports: its handlers may shape the RTF, which a paste then reads.
+    content.SetLocalObject(std::make_shared<const ClipboardCopiedDocument>(model));
   }
-  content.SetLocalObject(std::make_shared<const ClipboardCopiedDocument>(model));
   const core::String sizes = ClipboardImageSizesOf(*model);
   if (!sizes.empty()) {
     const std::string utf8 = core::U8(sizes);

@@ -171,6 +171,8 @@ TEST_F(ClipboardCommandsFixture, CopyForwardsTheTemporaryDocumentsNotificationsT
   ASSERT_TRUE(rtf);
   EXPECT_NE(std::string(rtf->begin(), rtf->end()).find("old"), std::string::npos);
   EXPECT_TRUE(asked.empty());
+  // The handlers may have shaped the RTF, so a paste here reads it: no copy stands in for it.
+  EXPECT_FALSE(control.Clipboard.LocalObject());
   // Nothing stays subscribed to the freed temporary documents: a second copy tells again.
   CopySelectionCommand(&control).Execute();
   EXPECT_EQ(before.size(), 4u);
