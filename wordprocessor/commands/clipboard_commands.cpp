@@ -468,17 +468,15 @@ class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextComm
   // The copy stands in for the RTF only where it is taken as it is; otherwise the RTF must be
   // there, or the next converter is tried.
   bool IsDataAvailable() const override {
-    const ClipboardCopiedDocument* copy = OwnCopy();
+    const std::shared_ptr<const ClipboardCopiedDocument> copy = OwnCopy();
     return (copy && TakesAsItIs(*copy->Model())) ||
            PieceTablePasteRtfTextCommand::IsDataAvailable();
   }
 
  protected:
   void ExecuteCore() override {
-    const std::shared_ptr<const platform::ui::ClipboardLocalObject> object =
-        PasteSource()->LocalObject();
-    const auto* copy = dynamic_cast<const ClipboardCopiedDocument*>(object.get());
-    if (!copy || !copy->Model() || !TakesAsItIs(*copy->Model())) {
+    const std::shared_ptr<const ClipboardCopiedDocument> copy = OwnCopy();
+    if (!copy || !TakesAsItIs(*copy->Model())) {
       PieceTablePasteRtfTextCommand::ExecuteCore();
       return;
     }
@@ -486,9 +484,10 @@ class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextComm
   }
 
  private:
-  const ClipboardCopiedDocument* OwnCopy() const {
-    const auto* copy =
-        dynamic_cast<const ClipboardCopiedDocument*>(PasteSource()->LocalObject().get());
+  // Held while the paste runs: the source may drop its content meanwhile.
+  std::shared_ptr<const ClipboardCopiedDocument> OwnCopy() const {
+    auto copy =
+        std::dynamic_pointer_cast<const ClipboardCopiedDocument>(PasteSource()->LocalObject());
     return copy && copy->Model() ? copy : nullptr;
   }
 
@@ -520,10 +519,7 @@ class PieceTablePasteOwnCopyOrRtfTextCommand : public PieceTablePasteRtfTextComm
       tables = tables || pieceTable->Tables().Count() > 0;
     }
     if (tables && behavior.PasteSingleCellAsText()) return false;
-    const TextRunCollection& runs = model.MainPieceTable()->Runs();
-    const bool singleFloatingObject =
-        runs.Count() == 2 && dynamic_cast<FloatingObjectAnchorRun*>(runs.GetItem(0));
-    return !(singleFloatingObject && ForceInsertFloatingObjectAtParagraphStart());
+    return !(ForceInsertFloatingObjectAtParagraphStart() && IsSingleFloatingObject(model));
   }
 };
 

@@ -162,10 +162,10 @@ class PieceTablePasteContentConvertedToDocumentModelCommandBase
   // True unless the model's story ends with an empty paragraph after ordinary text and the
   // target does not keep its own section settings.
   virtual bool ShouldSuppressCopySectionProperties(wp::DocumentModel* model);
-
- private:
   // The model is one floating object anchored in an otherwise empty paragraph.
   static bool IsSingleFloatingObject(const wp::DocumentModel& model);
+
+ private:
   // Sets the model's one floating object off from each like object anchored at the start of
   // the target paragraph.
   void PlaceAmongLeadingAnchors(wp::DocumentModel& model, int32_t paragraphIndex);
