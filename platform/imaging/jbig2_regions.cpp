@@ -15,6 +15,15 @@ namespace {
 // A symbol, pattern or region side at most (each bitmap also passes the budget).
 constexpr int64_t kMaxJbig2Side = int64_t{1} << 30;
 
+// An arithmetically coded integer that must not be out of band; `what` names the segment.
+int64_t RequiredArithmeticInteger(Jbig2ArithmeticDecoder& decoder, Jbig2IntegerContexts& cx,
+                                  const char* what) {
+  int32_t value = 0;
+  if (!Jbig2DecodeInteger(decoder, cx, value))
+    Jbig2Fail(std::string(what) + " has an out-of-band value");
+  return int64_t{value};
+}
+
 int32_t CheckedSide(int64_t value, const char* what) {
   if (value < 0 || value > kMaxJbig2Side) Jbig2Fail(std::string(what) + " has a bad size");
   return static_cast<int32_t>(value);
@@ -216,10 +225,7 @@ Jbig2Bitmap Jbig2DecodeText(const Jbig2TextParameters& p, Jbig2ArithmeticDecoder
   };
   // A value only the arithmetic form codes as an integer (the Huffman form reads bits).
   auto requiredArithmetic = [&](Jbig2IntegerContexts& cx) {
-    int32_t value = 0;
-    if (!Jbig2DecodeInteger(*decoder, cx, value))
-      Jbig2Fail("a text region has an out-of-band value");
-    return int64_t{value};
+    return RequiredArithmeticInteger(*decoder, cx, "a text region");
   };
   int64_t stripT = -required(contexts.Dt, tables.Dt) * strips;
   int64_t firstS = 0;
@@ -355,10 +361,7 @@ Jbig2SymbolList Jbig2DecodeSymbolDictionary(const Jbig2SymbolDictionaryParameter
   };
   // A value only the arithmetic form codes as an integer (the Huffman form uses a table).
   auto requiredArithmetic = [&](Jbig2IntegerContexts& cx) {
-    int32_t value = 0;
-    if (!Jbig2DecodeInteger(*decoder, cx, value))
-      Jbig2Fail("a symbol dictionary has an out-of-band value");
-    return int64_t{value};
+    return RequiredArithmeticInteger(*decoder, cx, "a symbol dictionary");
   };
   uint32_t decoded = 0;
   int64_t classHeight = 0;
