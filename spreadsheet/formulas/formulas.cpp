@@ -420,11 +420,23 @@ void OffsetTree(SpreadSheetFormulaToken* chain, int32_t rowDelta, int32_t column
   }
 }
 
+void OrderAreaCornersOfTree(SpreadSheetFormulaToken* chain) {
+  for (auto* t = chain; t; t = t->Next()) {
+    if (auto* area = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(t)) area->Check();
+    OrderAreaCornersOfTree(t->FirstChild());
+  }
+}
+
 }  // namespace formulas_detail
 
 void SpreadSheetCustomFormula::OffsetReferences(int32_t rowDelta, int32_t columnDelta) {
   formulas_detail::OffsetTree(tokens_, rowDelta, columnDelta);
+  OrderAreaCorners();
   if (controller_) controller_->NoteFullCalculation();
+}
+
+void SpreadSheetCustomFormula::OrderAreaCorners() {
+  formulas_detail::OrderAreaCornersOfTree(tokens_);
 }
 
 void SpreadSheetCustomFormula::ClearCachedResults() {

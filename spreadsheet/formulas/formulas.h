@@ -128,7 +128,14 @@ class SpreadSheetCustomFormula {
 
   void EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
                       bool followDefinedNames);
+  // Moves the relative references by the deltas, then orders the areas' corners for the
+  // anchor.
   void OffsetReferences(int32_t rowDelta, int32_t columnDelta);
+  // Orders each area's corners for the anchor as a parse of the formula's text there does:
+  // tokens copied from a formula at another cell (or moved) may have an absolute and a
+  // relative end the other way round, which prints differently and goes wrong when rows or
+  // columns are inserted.
+  void OrderAreaCorners();
   void ClearCachedResults();
 
   // A new stack (the caller frees it) with the chain evaluated on it.

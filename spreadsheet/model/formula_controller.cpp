@@ -69,6 +69,8 @@ void SpreadSheetFormula::Bind(SpreadSheetCell* cell) {
   // A cell's formula keeps a result of one value as that value alone.
   SetKeepsValueResults(true);
   UpdateAnchorAndBounds();
+  // Tokens copied from another cell's formula are ordered for this one.
+  OrderAreaCorners();
   cell->SpreadSheet()->FormulaController().Add(this);
   PrintSourceText();
 }
@@ -207,8 +209,11 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
     // The second text of the form: its tokens are kept for the next ones.
     SpreadSheetFormula* formula = cell->GetAsFormula();
     if (!HasError() && formula && formula->ErrorCode() == FormulaError::ecNone &&
-        formula->ErrorIndex() == 0)
+        formula->ErrorIndex() == 0) {
+      // Held tokens that would not copy above give way to these.
+      SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
       slot.Tokens = SpreadSheetFormulaToken::CopyChain(formula->Tokens());
+    }
     // Tokens of a kind not copied (defined names, say) are parsed each time.
     slot.Copyable = slot.Tokens != nullptr;
   } else {

@@ -416,6 +416,91 @@ TEST_F(CellTestLocale, RecordsOfOneFormulaDownAColumnReadAsEachTextAlone) {
   }
 }
 
+// Formulas that take their tokens from another formula whose areas mix an absolute and a
+// relative end (records of one formula, records anchored at another cell, a shared
+// record's copies, copied cells) are ordered for their own cell: each prints, calculates
+// and follows inserted rows and columns as its own text parsed there does.
+TEST_F(CellTestLocale, CopiedAreasWithAnAbsoluteEndReadAsEachTextAlone) {
+  constexpr int32_t kCount = 9;
+  struct Case {
+    const char* Name;
+    bool DownAColumn;
+    std::u16string (*Text)(int32_t index);
+    const char16_t* SixthText;  // the text of the sixth cell, its corners swapped
+  };
+  const Case cases[] = {
+      {"down a column", true,
+       [](int32_t r) { return u"=SUM(V" + core::IntToStr(r + 1) + u":V$5)"; }, u"=SUM(V$5:V6)"},
+      {"across a row", false,
+       [](int32_t c) { return u"=SUM(" + std::u16string(1, char16_t(u'A' + c)) + u"30:$E30)"; },
+       u"=SUM($E30:F30)"},
+  };
+  enum class Way { Records, Anchored, Shared, Copied };
+  for (const Case& test : cases)
+    for (const Way way : {Way::Records, Way::Anchored, Way::Shared, Way::Copied}) {
+      SCOPED_TRACE(testing::Message() << test.Name << ", way " << static_cast<int>(way));
+      const auto at = [&](CustomSpreadSheet& book, int32_t i) {
+        return book.ActiveSheetAsTable()->CreateCell(test.DownAColumn ? i : 0,
+                                                     test.DownAColumn ? 0 : i);
+      };
+      CustomSpreadSheet alone;
+      book_ = std::make_unique<CustomSpreadSheet>();
+      for (CustomSpreadSheet* book : {&alone, book_.get()}) {
+        SpreadSheetTableView& sheet = *book->ActiveSheetAsTable();
+        for (int32_t i = 0; i < kCount + 2; ++i) {
+          sheet.CreateCell(i, 21)->SetAsFloat(i + 1);
+          sheet.CreateCell(29, i)->SetAsFloat(10 * (i + 1));
+        }
+      }
+      for (int32_t i = 0; i < kCount; ++i) at(alone, i)->SetText(test.Text(i));
+      SpreadSheetFormulaAsTextInfoList list(book_.get());
+      const core::Point first{0, 0};
+      const Area all = test.DownAColumn ? Area{0, 0, 0, kCount - 1} : Area{0, 0, kCount - 1, 0};
+      switch (way) {
+        case Way::Records:
+          for (int32_t i = 0; i < kCount; ++i)
+            list.Add(at(*book_, i), test.Text(i), Area{}, false, false);
+          break;
+        case Way::Anchored:
+          for (int32_t i = 0; i < kCount; ++i)
+            list.Add(at(*book_, i), first, Area{}, false, false, test.Text(0));
+          break;
+        case Way::Shared:
+          list.Add(at(*book_, 0), test.Text(0), all, true, false);
+          break;
+        case Way::Copied:
+          at(*book_, 0)->SetText(test.Text(0));
+          for (int32_t i = 1; i < kCount; ++i) at(*book_, i)->Assign(*at(*book_, 0));
+          break;
+      }
+      list.ResolveReferences();
+      const auto compare = [&](const char* step) {
+        SCOPED_TRACE(step);
+        alone.FormulaController().Calculate();
+        book_->FormulaController().Calculate();
+        for (int32_t row = 0; row < kCount + 2; ++row)
+          for (int32_t column = 0; column < kCount + 2; ++column) {
+            SpreadSheetCell* expected = alone.ActiveSheetAsTable()->GetCell(row, column);
+            SpreadSheetCell* got = Sheet().GetCell(row, column);
+            if (!expected || !expected->IsFormula()) continue;
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            ASSERT_TRUE(got && got->IsFormula());
+            EXPECT_EQ(core::U8(got->GetAsFormula()->AsText()),
+                      core::U8(expected->GetAsFormula()->AsText()));
+            EXPECT_EQ(core::U8(got->DisplayText()), core::U8(expected->DisplayText()));
+          }
+      };
+      compare("read");
+      EXPECT_EQ(core::U8(at(*book_, 5)->GetAsFormula()->AsText()), core::U8(test.SixthText));
+      for (CustomSpreadSheet* book : {&alone, book_.get()})
+        book->ActiveSheetAsTable()->InsertRows(0, 1);
+      compare("a row inserted");
+      for (CustomSpreadSheet* book : {&alone, book_.get()})
+        book->ActiveSheetAsTable()->InsertColumns(0, 1);
+      compare("a column inserted");
+    }
+}
+
 // A cell formula whose result is one computed value keeps that value alone: read as a
 // value, a text, an error or the whole result, during a calculation (formulas reading it,
 // a circle, iterations) and after, it is what the result stack gave.
