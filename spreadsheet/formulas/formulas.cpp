@@ -422,7 +422,7 @@ void OffsetTree(SpreadSheetFormulaToken* chain, int32_t rowDelta, int32_t column
 
 void OrderAreaCornersOfTree(SpreadSheetFormulaToken* chain) {
   for (auto* t = chain; t; t = t->Next()) {
-    if (auto* area = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(t)) area->Check();
+    if (auto* area = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(t)) area->OrderForAnchor();
     OrderAreaCornersOfTree(t->FirstChild());
   }
 }

@@ -112,9 +112,11 @@ SpreadSheetFormulaToken* SpreadSheetFormulaReferenceToken::CopyToken() const {
 }
 
 SpreadSheetFormulaToken* SpreadSheetFormulaAreaReferenceToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaAreaReferenceToken)
-             ? new SpreadSheetFormulaAreaReferenceToken(row_, column_, row2_, column2_)
-             : nullptr;
+  if (typeid(*this) != typeid(SpreadSheetFormulaAreaReferenceToken)) return nullptr;
+  auto* copy = new SpreadSheetFormulaAreaReferenceToken(row_, column_, row2_, column2_);
+  copy->rowsSwapped_ = rowsSwapped_;
+  copy->columnsSwapped_ = columnsSwapped_;
+  return copy;
 }
 
 int32_t SpreadSheetFormulaReferenceToken::AnchorColumn() const {
@@ -267,9 +269,21 @@ std::unique_ptr<SpreadSheetVector> SpreadSheetFormulaReferenceToken::ExtractVect
 // ---- Areas ------------------------------------------------------------------------------
 
 void SpreadSheetFormulaAreaReferenceToken::Check() {
-  if (row2_.ActualValue(AnchorRow()) < row_.ActualValue(AnchorRow())) std::swap(row_, row2_);
-  if (column2_.ActualValue(AnchorColumn()) < column_.ActualValue(AnchorColumn()))
+  if (row2_.ActualValue(AnchorRow()) < row_.ActualValue(AnchorRow())) {
+    std::swap(row_, row2_);
+    rowsSwapped_ = !rowsSwapped_;
+  }
+  if (column2_.ActualValue(AnchorColumn()) < column_.ActualValue(AnchorColumn())) {
     std::swap(column_, column2_);
+    columnsSwapped_ = !columnsSwapped_;
+  }
+}
+
+void SpreadSheetFormulaAreaReferenceToken::OrderForAnchor() {
+  if (rowsSwapped_) std::swap(row_, row2_);
+  if (columnsSwapped_) std::swap(column_, column2_);
+  rowsSwapped_ = columnsSwapped_ = false;
+  Check();
 }
 
 void SpreadSheetFormulaAreaReferenceToken::GetBounds(int32_t& firstRow, int32_t& lastRow,
@@ -721,9 +735,12 @@ SpreadSheetFormula3DAreaReferenceToken::SpreadSheetFormula3DAreaReferenceToken(
 
 SpreadSheetFormulaToken* SpreadSheetFormula3DAreaReferenceToken::CopyToken() const {
   if (typeid(*this) != typeid(SpreadSheetFormula3DAreaReferenceToken)) return nullptr;
-  return new SpreadSheetFormula3DAreaReferenceToken(link_ ? link_->Clone() : nullptr, column2_,
-                                                    row2_, column_, row_,
-                                                    link2_ ? link2_->Clone() : nullptr);
+  auto* copy =
+      new SpreadSheetFormula3DAreaReferenceToken(link_ ? link_->Clone() : nullptr, column2_, row2_,
+                                                 column_, row_, link2_ ? link2_->Clone() : nullptr);
+  copy->rowsSwapped_ = rowsSwapped_;
+  copy->columnsSwapped_ = columnsSwapped_;
+  return copy;
 }
 
 LinkedObject* SpreadSheetFormula3DAreaReferenceToken::GetView() const {

@@ -74,8 +74,11 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
   const SpreadSheetReference& Column2() const { return column2_; }
   int32_t ActualColumn2() const { return column2_.ActualValue(AnchorColumn()); }
   int32_t ActualRow2() const { return row2_.ActualValue(AnchorRow()); }
-  // Orders the corners.
+  // Orders the corners (a tie keeps them as they are).
   void Check();
+  // Puts the corners back in the order they were written, then orders them for the anchor:
+  // a copy at another cell orders as its text parsed there does, ties as written.
+  void OrderForAnchor();
   // The cells the area stands for (whole rows and columns expanded).
   void GetBounds(int32_t& firstRow, int32_t& lastRow, int32_t& firstColumn,
                  int32_t& lastColumn) const;
@@ -108,6 +111,9 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
 
   SpreadSheetReference row2_;
   SpreadSheetReference column2_;
+  // Whether Check swapped the rows or the columns from the order they were written in.
+  bool rowsSwapped_ = false;
+  bool columnsSwapped_ = false;
 };
 
 class SpreadSheetFormula3DReferenceToken : public SpreadSheetFormulaReferenceToken {

@@ -5,8 +5,8 @@
 // references, bit 1: ";" lists with a decimal comma), the rest is one formula per line
 // (UTF-8), placed down column B of "Sheet1" beside a few values in column A, so formulas
 // can refer to each other and to themselves. Two formulas whose texts share a relative form
-// at their cells must have the same tokens: a copy of one's moved to the other's cell
-// prints as the other.
+// at their cells must have the same tokens: a copy of one's moved to the other's cell, its
+// areas ordered there, prints as the other.
 #include <cstdlib>
 #include <vector>
 
@@ -83,6 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         testing_sheet::TestCellFormula moved(&book.Controller(), first, formulas[j]->AnchorRow(),
                                              formulas[j]->AnchorColumn());
         moved.SetTokens(copy);
+        // As a copy given to a cell is ordered for it.
+        moved.OrderAreaCorners();
         if (moved.AsText() != formulas[j]->AsText()) std::abort();
       }
   }

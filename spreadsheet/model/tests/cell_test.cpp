@@ -468,9 +468,9 @@ TEST_F(CellTestLocale, CopiedAreasWithAnAbsoluteEndReadAsEachTextAlone) {
         case Way::Shared:
           list.Add(at(*book_, 0), test.Text(0), all, true, false);
           break;
-        case Way::Copied:
-          at(*book_, 0)->SetText(test.Text(0));
-          for (int32_t i = 1; i < kCount; ++i) at(*book_, i)->Assign(*at(*book_, 0));
+        case Way::Copied:  // from the last cell, its corners swapped, back over the tie
+          at(*book_, kCount - 1)->SetText(test.Text(kCount - 1));
+          for (int32_t i = 0; i < kCount - 1; ++i) at(*book_, i)->Assign(*at(*book_, kCount - 1));
           break;
       }
       list.ResolveReferences();
