@@ -104,6 +104,8 @@ const core::ResourceStringEntry kDefaults[] = {
      u"The document's array formulas span more than the %s cells that one workbook may load"},
     {u"sqeSpreadSheetXmlIsMalformed", u"The document is damaged (%s)"},
     {u"sqeSpreadSheetSharedFormulaIsMissing", u"The shared formula \"%s\" has no master cell"},
+    {u"sqeSpreadSheetFormulaInsideArrayIsDropped",
+     u"The formula \"%s\" of cell %s lies inside the array formula of %s and is not kept"},
     {u"sqeSpreadSheetXLSLimitsExceeded",
      u"The XLS format holds 65,536 rows and 256 columns: %s cells and %s merged areas "
      u"beyond them were not saved."},

@@ -221,10 +221,11 @@ void XLSXFormulaAsTextInfoList::ResolveReferences() {
       const auto name = [](int32_t row, int32_t column) {
         return SpreadSheetColumnReferences::NameByIndex(column, false) + IntText(row + 1);
       };
-      OnDroppedFormula(u"The formula \"" + info->Formula + u"\" of cell " +
-                       name(info->Cell->RowIndex(), info->Cell->ColumnIndex()) +
-                       u" lies inside the array formula of " + name(area.Top, area.Left) + u":" +
-                       name(area.Bottom, area.Right) + u" and is not kept");
+      OnDroppedFormula(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaInsideArrayIsDropped"),
+                       {info->Formula, name(info->Cell->RowIndex(), info->Cell->ColumnIndex()),
+                        name(area.Top, area.Left) + u":" + name(area.Bottom, area.Right)}));
+      continue;
     }
     ResolveRecord(*info, *parser);
   }

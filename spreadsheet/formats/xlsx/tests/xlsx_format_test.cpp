@@ -142,6 +142,9 @@ TEST_F(XlsxTest, APlainFormulaInsideAnArrayAreaIsDroppedWithAWarning) {
   ASSERT_EQ(book.FileWarnings.size(), 1u);
   EXPECT_NE(book.FileWarnings[0].find(u"B2"), String::npos) << N(book.FileWarnings[0]);
   EXPECT_NE(book.FileWarnings[0].find(u"B1:B2"), String::npos) << N(book.FileWarnings[0]);
+  EXPECT_NE(book.FileWarnings[0].find(u"A2+100"), String::npos) << N(book.FileWarnings[0]);
+  // The dropped formula is not bound to its cell.
+  EXPECT_NE(Formula("B2"), "=A2+100");
 }
 
 TEST_F(XlsxTest, StylesGiveFontsFillsBordersFormatsAndColours) {
