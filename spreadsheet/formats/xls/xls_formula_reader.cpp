@@ -37,6 +37,11 @@ XLSFormulaReader::~XLSFormulaReader() {
   for (SpreadSheetFormulaToken*& chain : chains_) SpreadSheetFormulaToken::DestroyTokens(chain);
 }
 
+bool XLSFormulaPlacement::Fits(int32_t row, int32_t column) const {
+  return row + MinRowOffset >= 0 && row + MaxRowOffset <= xls::kLastRow &&
+         column + MinColumnOffset >= 0 && column + MaxColumnOffset <= xls::kLastColumn;
+}
+
 bool XLSFormulaReader::ExpressionAnchor(std::span<const uint8_t> data, size_t size, uint16_t& row,
                                         uint16_t& column) {
   if (size < 5 || data.size() < 5 || (data[0] != xls::kPtgExp && data[0] != xls::kPtgTbl))
@@ -60,6 +65,7 @@ bool XLSFormulaReader::Read(SpreadSheetCustomFormula& formula, std::span<const u
   depths_.clear();
   extras_.clear();
   functionNames_.clear();
+  placement_ = XLSFormulaPlacement();
   formula.DestroyTokens();
   if (size == 0 || size > dataSize_) return false;
   if ((data_[0] == xls::kPtgExp || data_[0] == xls::kPtgTbl) && size <= 5) return false;
@@ -70,6 +76,8 @@ bool XLSFormulaReader::Read(SpreadSheetCustomFormula& formula, std::span<const u
     read = false;  // a token the model refuses: the formula keeps none
   }
   if (!read) return false;
+  // Offsets that wrapped here read differently at cells where they do not.
+  if (!placement_.Fits(anchorRow_, anchorColumn_)) placement_.Movable = false;
   SpreadSheetFormulaToken* chain = chains_.front();
   chains_.clear();
   formula.SetTokens(chain);
@@ -158,8 +166,15 @@ bool XLSFormulaReader::PushName(XLSFormulaName name) {
   return true;
 }
 
+void XLSFormulaReader::NoteOffset(int32_t offset, bool row) {
+  int32_t& low = row ? placement_.MinRowOffset : placement_.MinColumnOffset;
+  int32_t& high = row ? placement_.MaxRowOffset : placement_.MaxColumnOffset;
+  low = std::min(low, offset);
+  high = std::max(high, offset);
+}
+
 XLSFormulaReader::Coordinates XLSFormulaReader::ReadCoordinates(size_t at, bool area,
-                                                                bool relativeForm) const {
+                                                                bool relativeForm) {
   // Row words, then column words whose bit 15 marks a relative row and bit 14 a relative
   // column.
   const uint16_t rows[2] = {Word(at), Word(area ? at + 2 : at)};
@@ -170,6 +185,8 @@ XLSFormulaReader::Coordinates XLSFormulaReader::ReadCoordinates(size_t at, bool 
     const bool rowRelative = columns[i] & 0x8000, columnRelative = columns[i] & 0x4000;
     int32_t row, column;
     if (relativeForm) {
+      if (rowRelative) NoteOffset(int16_t(rows[i]), true);
+      if (columnRelative) NoteOffset(int8_t(columns[i] & 0xFF), false);
       // Offsets from the anchor wrap around the format's rows and columns.
       row = rowRelative ? XlsWrapIndex(int64_t(anchorRow_) + int16_t(rows[i]), 65536) : rows[i];
       column = columnRelative
@@ -178,6 +195,8 @@ XLSFormulaReader::Coordinates XLSFormulaReader::ReadCoordinates(size_t at, bool 
     } else {
       row = rows[i];
       column = std::min<int32_t>(columns[i] & 0x3FFF, xls::kLastColumn);
+      // A relative reference written as its cell: its offset is from where it was read.
+      if (rowRelative || columnRelative) placement_.Movable = false;
     }
     actualRows[i] = row;
     actualColumns[i] = column;
@@ -187,6 +206,24 @@ XLSFormulaReader::Coordinates XLSFormulaReader::ReadCoordinates(size_t at, bool 
                                            : SpreadSheetReference(column, true);
   }
   Coordinates c{references[0], references[1], references[2], references[3]};
+  if (area && relativeForm) {
+    // Whole rows or columns at some cells only: one corner at the edge and the other
+    // relative, or two relative corners a whole sheet apart.
+    const auto edgeAtSomeCells = [](bool relative0, bool relative1, int32_t first, int32_t last,
+                                    int32_t offset0, int32_t offset1, int32_t lastIndex) {
+      if (relative0 && relative1) return offset1 - offset0 >= lastIndex;
+      if (relative1) return first == 0;
+      if (relative0) return last >= lastIndex;
+      return false;
+    };
+    const bool rowRelative0 = columns[0] & 0x8000, rowRelative1 = columns[1] & 0x8000;
+    const bool columnRelative0 = columns[0] & 0x4000, columnRelative1 = columns[1] & 0x4000;
+    if (edgeAtSomeCells(rowRelative0, rowRelative1, rows[0], rows[1], int16_t(rows[0]),
+                        int16_t(rows[1]), xls::kLastRow) ||
+        edgeAtSomeCells(columnRelative0, columnRelative1, columns[0] & 0xFF, columns[1] & 0xFF,
+                        int8_t(columns[0] & 0xFF), int8_t(columns[1] & 0xFF), xls::kLastColumn))
+      placement_.Movable = false;
+  }
   if (area) {
     // The format's whole columns and rows are the sheet's.
     if (actualRows[0] == 0 && actualRows[1] == xls::kLastRow)

@@ -47,6 +47,17 @@ class IXLSFormulaReaderOwner {
   virtual core::String DecodeFormulaBytes(const uint8_t* bytes, size_t count) = 0;
 };
 
+// How a formula read from tokens depends on the cell it was read at. Tokens keep relative
+// references as offsets, so a copy of them anchored at another cell reads as its own bytes
+// would there, unless an offset leaves the format's rows or columns at that cell (the
+// format wraps it around), a reference's meaning depends on where it was read, or an area
+// could become whole rows or columns at one cell and not at another.
+struct XLSFormulaPlacement {
+  bool Movable = true;
+  int32_t MinRowOffset = 0, MaxRowOffset = 0, MinColumnOffset = 0, MaxColumnOffset = 0;
+  bool Fits(int32_t row, int32_t column) const;
+};
+
 class XLSFormulaReader {
  public:
   explicit XLSFormulaReader(IXLSFormulaReaderOwner& owner) : owner_(owner) {}
@@ -64,6 +75,8 @@ class XLSFormulaReader {
   // first cell); false for any other formula.
   static bool ExpressionAnchor(std::span<const uint8_t> data, size_t size, uint16_t& row,
                                uint16_t& column);
+  // How the formula last read depends on its cell.
+  const XLSFormulaPlacement& Placement() const { return placement_; }
 
  private:
   bool ReadTokens();
@@ -83,7 +96,8 @@ class XLSFormulaReader {
   bool PushName(XLSFormulaName name);
   // A row or column of a reference: N forms are offsets from the anchor.
   struct Coordinates;
-  Coordinates ReadCoordinates(size_t at, bool area, bool relativeForm) const;
+  Coordinates ReadCoordinates(size_t at, bool area, bool relativeForm);
+  void NoteOffset(int32_t offset, bool row);
   bool PushReference(uint8_t base);
   bool PushString();
 
@@ -96,6 +110,7 @@ class XLSFormulaReader {
   size_t extraOffset_ = 0;
   int32_t anchorRow_ = 0;
   int32_t anchorColumn_ = 0;
+  XLSFormulaPlacement placement_;
   std::vector<SpreadSheetFormulaToken*> chains_;
   std::vector<int32_t> depths_;
   // Tokens with trailing data, in token order: array constants (with the token) and

@@ -119,7 +119,20 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   XlsStoredResult FormulaRecordResult() const;
   // The cell's formula takes the result; a text to come is awaited for it.
   void KeepStoredResult(SpreadSheetCell* cell, const XlsStoredResult& result);
-  void ApplySharedFormula(uint32_t row, uint32_t column, const std::vector<uint8_t>& formula,
+  // A shared formula: its count and tokens with their trailing data, and the tokens read for
+  // one of its cells, which the cells where they mean the same take as copies.
+  struct XlsSharedFormula {
+    std::vector<uint8_t> Data;
+    SpreadSheetFormulaToken* Tokens = nullptr;
+    XLSFormulaPlacement Placement;
+    bool Read = false;
+    XlsSharedFormula() = default;
+    XlsSharedFormula(const XlsSharedFormula&) = delete;
+    XlsSharedFormula& operator=(const XlsSharedFormula&) = delete;
+    ~XlsSharedFormula();
+    void Reset();
+  };
+  void ApplySharedFormula(uint32_t row, uint32_t column, XlsSharedFormula& formula,
                           const XlsStoredResult& result);
   // Names, other workbooks and their names (xls_reader_names.cpp).
   void ReadName();
@@ -236,10 +249,10 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   int64_t cellCount_ = 0;
 
   // Formulas: the shared formulas of the current sheet by their first cell (row << 8 |
-  // column) as count and tokens; the cells that point at one not read yet; the cell whose
+  // column); the cells that point at one not read yet; the cell whose
   // unreadable formula takes the text of the STRING record after it.
   SpreadSheetTableView* formulaSheet_ = nullptr;
-  std::unordered_map<uint32_t, std::vector<uint8_t>> sharedFormulas_;
+  std::unordered_map<uint32_t, XlsSharedFormula> sharedFormulas_;
   struct XlsSharedMember {
     uint16_t Row, Column;
     XlsStoredResult Result;

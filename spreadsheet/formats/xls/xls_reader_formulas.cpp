@@ -163,8 +163,9 @@ void SpreadSheetXLSReader::ReadShrFmla() {
   // The count and the tokens with their trailing data, for every cell pointing here.
   const std::vector<uint8_t>& data = record_->Data();
   const uint32_t key = XlsCellKey(top, left);
-  std::vector<uint8_t>& formula = sharedFormulas_[key];
-  formula.assign(data.begin() + 8, data.end());
+  XlsSharedFormula& formula = sharedFormulas_[key];
+  formula.Reset();
+  formula.Data.assign(data.begin() + 8, data.end());
   const auto members = sharedMembers_.find(key);
   if (members == sharedMembers_.end()) return;
   const std::vector<XlsSharedMember> cells = std::move(members->second);
@@ -176,16 +177,43 @@ void SpreadSheetXLSReader::ReadShrFmla() {
   cachedTextCell_ = textCell;
 }
 
+SpreadSheetXLSReader::XlsSharedFormula::~XlsSharedFormula() {
+  SpreadSheetFormulaToken::DestroyTokens(Tokens);
+}
+
+void SpreadSheetXLSReader::XlsSharedFormula::Reset() {
+  SpreadSheetFormulaToken::DestroyTokens(Tokens);
+  Placement = XLSFormulaPlacement();
+  Read = false;
+}
+
 void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
-                                              const std::vector<uint8_t>& formula,
+                                              XlsSharedFormula& formula,
                                               const XlsStoredResult& result) {
   SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
-  const size_t size = size_t(formula[0] | (formula[1] << 8));
   auto cellFormula = std::make_unique<SpreadSheetFormula>(cell);
-  XLSFormulaReader tokens(*this);
-  formulaScope_ = currentSheet_;
-  if (tokens.Read(*cellFormula, std::span(formula).subspan(2), size, int32_t(row),
-                  int32_t(column))) {
+  bool made = false;
+  // The tokens read once, copied where they mean what reading them at this cell gives.
+  if (formula.Tokens && formula.Placement.Fits(int32_t(row), int32_t(column)))
+    if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(formula.Tokens)) {
+      cellFormula->SetTokens(copy);
+      cellFormula->OrderAreaCorners();
+      made = true;
+    }
+  if (!made) {
+    const size_t size = size_t(formula.Data[0] | (formula.Data[1] << 8));
+    XLSFormulaReader tokens(*this);
+    formulaScope_ = currentSheet_;
+    made = tokens.Read(*cellFormula, std::span(formula.Data).subspan(2), size, int32_t(row),
+                       int32_t(column));
+    if (made && !formula.Read && tokens.Placement().Movable) {
+      // Tokens of a kind that does not copy (names, say) are read for every cell.
+      formula.Tokens = SpreadSheetFormulaToken::CopyChain(cellFormula->Tokens());
+      formula.Placement = tokens.Placement();
+    }
+    formula.Read = true;
+  }
+  if (made) {
     cell->SetAsFormula(cellFormula.release());
     XlsStoredResult kept = result;
     kept.TextFollows = false;  // the text goes to the cell when it comes

@@ -4,6 +4,7 @@
 // workbooks and add-in functions; and the formulas our writer saves, read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -366,6 +367,85 @@ TEST_F(XlsFormulaReaderTest, SharedAndArrayFormulas) {
   SpreadSheetFormula* b3 = XlsFormulaTestCell(book, 0, 2, 1)->GetAsFormula();
   ASSERT_NE(b3, nullptr);
   EXPECT_EQ(b3->ActualValue().AsDouble(), 6);
+}
+
+// A shared formula's cells read as its tokens do in a FORMULA record of each cell's own,
+// whether the tokens read once are copied to a cell or read again there: offsets that wrap
+// at some cells only, an area that is whole columns at one cell and not the next, a
+// reference written as its cell, a 3-D reference marked as an error, corners given the
+// other way round.
+TEST_F(XlsFormulaReaderTest, SharedFormulaCellsReadAsTheirOwnTokens) {
+  using XlsCells = std::vector<std::pair<uint16_t, uint16_t>>;
+  const struct {
+    const char* Name;
+    XlsBytes Tokens;
+    XlsCells Cells;  // the first is the shared formula's first cell
+  } cases[] = {
+      {"offsets, a function over an area, corners reversed",
+       XlsJoin({{0x4C},
+                XlsW({0, 0xC0FF}),
+                {0x1E, 2, 0, 0x05},
+                {0x2D},
+                XlsW({1, 0, 0xC002, 0xC001}),
+                {0x42, 1},
+                XlsW({4}),
+                {0x03}}),
+       {{0, 1}, {1, 1}, {2, 1}, {7, 1}}},
+      {"an absolute row with a relative column",
+       XlsJoin({{0x4C}, XlsW({2, 0x40FF})}),
+       {{3, 1}, {4, 1}, {9, 1}}},
+      {"a column offset that wraps at the last cells",
+       XlsJoin({{0x4C}, XlsW({0, 0xC000 | 100})}),
+       {{0, 100}, {0, 155}, {0, 156}, {0, 200}}},
+      {"a row offset that wraps at the last row",
+       XlsJoin({{0x4C}, XlsW({1, 0xC0FF})}),
+       {{65533, 1}, {65534, 1}, {65535, 1}}},
+      {"a row offset that wraps at the first cell",
+       XlsJoin({{0x4C}, XlsW({0xFFFF, 0xC0FF})}),
+       {{0, 1}, {1, 1}, {2, 1}}},
+      {"an area that becomes whole columns",
+       XlsJoin({{0x2D}, XlsW({0, 32767, 0x40FF, 0xC0FF})}),
+       {{32767, 1}, {32768, 1}}},
+      {"a reference written as its cell", XlsJoin({{0x44}, XlsW({0, 0xC000})}), {{0, 1}, {3, 1}}},
+      {"a 3-D reference marked as an error", XlsJoin({{0x3C}, XlsW({0, 0, 0})}), {{0, 1}, {2, 1}}},
+  };
+  const auto exp = [](uint16_t row, uint16_t column) {
+    return XlsJoin({{0x01}, XlsW({row, column})});
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    uint16_t top = 0xFFFF, bottom = 0, left = 0xFF, right = 0;
+    for (const auto& [row, column] : c.Cells) {
+      top = std::min(top, row), bottom = std::max(bottom, row);
+      left = std::min<uint16_t>(left, column), right = std::max<uint16_t>(right, column);
+    }
+    const std::vector<std::pair<uint16_t, XlsBytes>> values = {
+        XlsNumberCell(0, 0, 1), XlsNumberCell(1, 0, 2), XlsNumberCell(2, 0, 3),
+        XlsNumberCell(0, 2, 10), XlsNumberCell(1, 2, 20)};
+    std::vector<std::pair<uint16_t, XlsBytes>> shared = values, alone = values;
+    const auto [firstRow, firstColumn] = c.Cells.front();
+    for (const auto& [row, column] : c.Cells) {
+      shared.push_back(XlsFormulaCell(row, column, exp(firstRow, firstColumn)));
+      if (row == firstRow && column == firstColumn)
+        shared.push_back(
+            {0x04BC, XlsJoin({XlsW({top, bottom}),
+                              {uint8_t(left), uint8_t(right), 0, uint8_t(c.Cells.size())},
+                              XlsW({uint32_t(c.Tokens.size())}),
+                              c.Tokens})});
+      alone.push_back(XlsFormulaCell(row, column, c.Tokens));
+    }
+    CustomSpreadSheet sharedBook, aloneBook;
+    XlsFormulaTestLoad(sharedBook, XlsFormulaBook({"S"}).Sheet(shared).File());
+    XlsFormulaTestLoad(aloneBook, XlsFormulaBook({"S"}).Sheet(alone).File());
+    for (const auto& [row, column] : c.Cells) {
+      SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+      const core::String text = XlsFormulaText(aloneBook, 0, row, column);
+      ASSERT_EQ(text.rfind(u"<no", 0), core::String::npos);
+      EXPECT_EQ(XlsFormulaText(sharedBook, 0, row, column), text);
+      EXPECT_EQ(XlsFormulaTestCell(sharedBook, 0, row, column)->DisplayText(),
+                XlsFormulaTestCell(aloneBook, 0, row, column)->DisplayText());
+    }
+  }
 }
 
 TEST_F(XlsFormulaReaderTest, NamesKeepTheirScopeAndThePrintAreaItsSheet) {
