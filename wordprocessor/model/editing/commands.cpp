@@ -92,6 +92,22 @@ void PieceTableInsertObjectCommand::FinishChanges() {
                            paragraphs.GetItemBase(paragraphIndex_)->LastRunIndex());
 }
 
+void PieceTableInsertObjectCommand::ExecuteInOpenUpdate(int32_t paragraphIndex) {
+  paragraphIndex_ = paragraphIndex;
+  PrepareChanges();
+  try {
+    ExecuteCore();
+  } catch (...) {
+    // As Execute: the changes made so far are still told; the first failure is reported.
+    try {
+      FinishChanges();
+    } catch (...) {
+    }
+    throw;
+  }
+  FinishChanges();
+}
+
 PieceTableInsertObjectAtLogPositionCommand::PieceTableInsertObjectAtLogPositionCommand(
     CustomPieceTable* pieceTable, int32_t logPosition, bool forceVisible)
     : PieceTableInsertObjectCommand(pieceTable),

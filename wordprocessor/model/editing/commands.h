@@ -66,6 +66,10 @@ class PieceTableInsertObjectCommand : public CustomPieceTableCommand {
  public:
   using CustomPieceTableCommand::CustomPieceTableCommand;
   int32_t ParagraphIndex() const { return paragraphIndex_; }
+  // For a caller that holds a model update and a history transaction open around many
+  // insertions and knows the target paragraph: the changes told and the insertion made as
+  // Execute makes them inside its own update and transaction, without the paragraph search.
+  void ExecuteInOpenUpdate(int32_t paragraphIndex);
 
  protected:
   virtual DocumentModelChangeType GetDocumentChangeType() const = 0;

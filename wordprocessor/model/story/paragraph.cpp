@@ -182,7 +182,7 @@ Paragraph* Paragraph::Copy(DocumentModelCopyManager& copyManager) {
   if (!targetModel || !target) RaiseInternalError();
   const DocumentModelPosition& position = copyManager.TargetPosition();
   if (targetModel->DocumentCapabilities()->ParagraphsAllowed())
-    target->InsertParagraph(position.LogPosition, false);
+    target->InsertParagraphInRange(position.ParagraphIndex, position.LogPosition);
   auto* result = static_cast<Paragraph*>(target->Paragraphs().GetItem(position.ParagraphIndex));
   CopyFrom(targetModel, *result, &copyManager);
   return result;

@@ -422,8 +422,9 @@ TextRunBase* TextRun::CopyContent(DocumentModelCopyManager& copyManager) {
   SimplePieceTable* target = copyManager.TargetPieceTable();
   if (target != copyManager.TargetModel()->MainPieceTable())
     std::replace(text.begin(), text.end(), u'\x0C', u'\x0B');
-  target->InsertText(copyManager.TargetPosition().LogPosition, text, false);
-  return target->Runs().GetItem(copyManager.TargetPosition().RunIndex);
+  const DocumentModelPosition& position = copyManager.TargetPosition();
+  target->InsertTextInRange(position.ParagraphIndex, position.LogPosition, text);
+  return target->Runs().GetItem(position.RunIndex);
 }
 
 void TextRun::CopyFormatting(SimpleDocumentModel* targetModel, TextRunBase* targetRun) const {

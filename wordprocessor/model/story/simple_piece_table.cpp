@@ -875,6 +875,36 @@ SimpleParagraph* SimplePieceTable::InsertParagraph(InputPosition& position, int3
   return Paragraphs().GetItem(command.ParagraphIndex());
 }
 
+bool SimplePieceTable::CanInsertInRange(int32_t paragraphIndex, int32_t logPosition) const {
+  const DocumentHistory* history = DocumentModel()->History();
+  if (!DocumentModel()->IsUpdateLocked() || !history || history->TransactionLevel() == 0)
+    return false;
+  if (paragraphIndex < 0 || paragraphIndex >= Paragraphs().Count()) return false;
+  // The paragraph the command's search would find: the one holding the position.
+  const SimpleParagraph* paragraph = Paragraphs().GetItem(paragraphIndex);
+  return logPosition >= paragraph->LogPosition() &&
+         logPosition < paragraph->LogPosition() + paragraph->Length();
+}
+
+void SimplePieceTable::InsertTextInRange(int32_t paragraphIndex, int32_t logPosition,
+                                         const String& text) {
+  PieceTableInsertTextAtLogPositionCommand command(this, logPosition, text, false);
+  if (CanInsertInRange(paragraphIndex, logPosition))
+    command.ExecuteInOpenUpdate(paragraphIndex);
+  else
+    command.Execute();
+}
+
+SimpleParagraph* SimplePieceTable::InsertParagraphInRange(int32_t paragraphIndex,
+                                                          int32_t logPosition) {
+  PieceTableInsertParagraphAtLogPositionCommand command(this, logPosition, false);
+  if (CanInsertInRange(paragraphIndex, logPosition))
+    command.ExecuteInOpenUpdate(paragraphIndex);
+  else
+    command.Execute();
+  return Paragraphs().GetItem(command.ParagraphIndex());
+}
+
 InlinePictureRun* SimplePieceTable::InsertInlinePicture(int32_t logPosition,
                                                         const OfficeImageReference& image,
                                                         int32_t scaleX, int32_t scaleY,

@@ -258,6 +258,15 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   using FontCharacterSetsByFormatting = std::unordered_map<int32_t, const FontCharacterSet*>;
   void SplitTextRunByCharsetCore(int32_t runIndex, FontCharacterSetsByFormatting& sets);
 
+  // InsertText and InsertParagraph at a place in the paragraph `paragraphIndex`, for a caller
+  // that holds a model update and a history transaction open around a range of insertions
+  // (a copy of many paragraphs): the same runs, paragraphs, history items, notifications and
+  // change reports as the command makes, without its own update, transaction and paragraph
+  // search. Where no update or transaction is open, or the position is not in that paragraph,
+  // the command runs as above.
+  void InsertTextInRange(int32_t paragraphIndex, int32_t logPosition, const String& text);
+  SimpleParagraph* InsertParagraphInRange(int32_t paragraphIndex, int32_t logPosition);
+
   // Each runs a command: one model update and one history transaction.
   void InsertText(int32_t logPosition, const String& text, bool forceVisible = false);
   void InsertText(InputPosition& position, const String& text, bool forceVisible = false);
@@ -423,6 +432,8 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   int32_t InsertFieldRunCore(int32_t paragraphIndex, int32_t logPosition, bool forceVisible,
                              char16_t mark, std::unique_ptr<ObjectInserter> inserter);
   void AfterTextInserted(bool merged, StringView text, bool splitNow);
+  // Whether an update and a transaction are open and the position lies in the paragraph.
+  bool CanInsertInRange(int32_t paragraphIndex, int32_t logPosition) const;
   template <typename F>
   void NotifyDependents(F notify) {
     for (size_t i = 0; i < dependents_.size(); ++i) notify(*dependents_[i]);
