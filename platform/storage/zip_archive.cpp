@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 #include <future>
+#include <mutex>
 #include <system_error>
 
 #include "core/stream.h"
@@ -131,6 +132,10 @@ struct ZipArchiveReader::Impl {
   std::vector<uint8_t> Bytes;     // the archive, when the reader holds it
   std::span<const uint8_t> Data;  // the archive, held here or by the caller
   zip_t* Archive = nullptr;
+  // The archive and the entries' budget are used by one thread at a time: an entry may be
+  // read on a worker while another is extracted. An entry failing as it opens is ended with
+  // the lock held, hence recursive.
+  std::recursive_mutex Lock;
   ~Impl() {
     if (Archive) zip_discard(Archive);
   }
@@ -267,6 +272,7 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
 }
 
 void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
+  std::lock_guard lock(impl_->Lock);
   std::vector<uint8_t> chunk(kZipChunk);
   Inflate(
       index, [&chunk](size_t) { return chunk.data(); },
@@ -297,6 +303,7 @@ std::vector<uint8_t> ZipArchiveReader::ExtractTolerant(int32_t index, String& da
 }
 
 std::vector<uint8_t> ZipArchiveReader::Extract(int32_t index) {
+  std::lock_guard lock(impl_->Lock);
   std::vector<uint8_t> out;
   // A declared size within the limits Inflate holds it to is reserved at once, with a byte
   // more for a reader that ends the bytes with a terminator, so a large entry is copied
@@ -370,7 +377,10 @@ struct ZipEntryReader::State {
 
 ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-ZipEntryReader::~ZipEntryReader() = default;
+ZipEntryReader::~ZipEntryReader() {
+  std::lock_guard lock(state_->Owner->impl_->Lock);
+  state_.reset();
+}
 
 uint64_t ZipEntryReader::DeclaredSize() const {
   return state_->Entry().Size;
@@ -379,6 +389,7 @@ uint64_t ZipEntryReader::DeclaredSize() const {
 std::unique_ptr<ZipEntryReader> ZipArchiveReader::OpenEntry(int32_t index, bool tolerant) {
   if (index < 0 || static_cast<size_t>(index) >= entries_.size())
     throw core::ArgumentOutOfRangeException(u"index");
+  std::lock_guard lock(impl_->Lock);
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
   // The declared sizes past the bounds are refused at once, tolerant or not.
   CheckBounds(entry);
@@ -496,6 +507,7 @@ size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
 size_t ZipEntryReader::Read(uint8_t* buffer, size_t count) {
   State& s = *state_;
   if (count == 0) return 0;
+  std::lock_guard lock(s.Owner->impl_->Lock);
   if (s.Phase == State::Phase::Raw) return ReadRaw(buffer, count);
   if (s.Phase == State::Phase::Done) return 0;
   if (s.Phase == State::Phase::Failed) throw ZipArchiveError(s.Error);

@@ -11,6 +11,7 @@
 
 #include "core/date_time.h"
 #include "core/stream.h"
+#include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
@@ -222,8 +223,9 @@ struct SpreadSheetODSReader::Impl {
 
   SpreadSheetODSReader& owner;
   std::unique_ptr<platform::storage::ZipArchiveReader> zip;
-  // The content part, read as it inflates (it is the size of the workbook's cells and more).
-  std::unique_ptr<platform::storage::ZipEntryReader> contentEntry;
+  // The content part, read as it inflates (it is the size of the workbook's cells and more);
+  // the XML reader's source holds it too.
+  std::shared_ptr<platform::storage::ZipEntrySource> contentEntry;
   std::unique_ptr<XmlReader> xml;
   ODSFormulaAsTextInfoList formulas;
   ods::StyleSet styles;
@@ -332,11 +334,13 @@ struct SpreadSheetODSReader::Impl {
   // ---- Walking the pull reader -----------------------------------------------------------
 
   // What was wrong with a damaged content part, once, as a warning.
+  // Told once, of the damage found in what was read.
   void ContentDamage() {
-    if (contentEntry && !contentEntry->Damage().empty()) {
-      owner.DoError(contentEntry->Damage(), Msg::ssmtWarning);
-      contentEntry.reset();
-    }
+    if (!contentEntry) return;
+    const core::String damage = contentEntry->Damage();
+    if (damage.empty()) return;
+    owner.DoError(damage, Msg::ssmtWarning);
+    contentEntry.reset();
   }
   [[noreturn]] void Malformed() {
     ContentDamage();
@@ -467,9 +471,10 @@ struct SpreadSheetODSReader::Impl {
       xml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
     } else {
       // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
-      contentEntry = zip->OpenEntry(index, true);
+      contentEntry =
+          std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
       xml = std::make_unique<XmlReader>(
-          [entry = contentEntry.get()](uint8_t* buffer, size_t count) {
+          [entry = contentEntry](uint8_t* buffer, size_t count) {
             return entry->Read(buffer, count);
           },
           u"content.xml");
@@ -489,11 +494,7 @@ struct SpreadSheetODSReader::Impl {
     if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
     (void)found;
     // The rest of the part is inflated for its checksum.
-    if (contentEntry) {
-      uint8_t rest[4096];
-      while (contentEntry->Read(rest, sizeof rest) > 0) {
-      }
-    }
+    if (contentEntry) contentEntry->ReadToEnd();
     ContentDamage();
     xml.reset();
     contentEntry.reset();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
@@ -287,11 +288,12 @@ struct SpreadSheetXLSXReader::Impl {
     return walker;
   }
   // A worksheet, the largest part by far, is inflated as it is parsed instead of whole
-  // first, so that its bytes are never all in memory; EndStreamedPart reads what the walk
-  // left and warns of damage found, as ReadFile does.
+  // first (a large one on a worker a few blocks ahead), so that its bytes are never all in
+  // memory; EndStreamedPart reads what the walk left and warns of damage found, as ReadFile
+  // does.
   std::unique_ptr<XlsxPartWalker> OpenStreamedPart(
-      StringView partName, std::shared_ptr<platform::storage::ZipEntryReader>& entry);
-  void EndStreamedPart(const std::shared_ptr<platform::storage::ZipEntryReader>& entry);
+      StringView partName, std::shared_ptr<platform::storage::ZipEntrySource>& entry);
+  void EndStreamedPart(const std::shared_ptr<platform::storage::ZipEntrySource>& entry);
 
   // ---- Parts ----
   void ReadTheme(StringView partName);
@@ -368,22 +370,21 @@ std::vector<uint8_t> SpreadSheetXLSXReader::ReadFile(StringView partName) {
 }
 
 std::unique_ptr<XlsxPartWalker> SpreadSheetXLSXReader::Impl::OpenStreamedPart(
-    StringView partName, std::shared_ptr<platform::storage::ZipEntryReader>& entry) {
+    StringView partName, std::shared_ptr<platform::storage::ZipEntrySource>& entry) {
   const int32_t index = zip ? FindPartEntry(*zip, partName) : -1;
   if (index < 0) return OpenPart(partName);
-  entry = zip->OpenEntry(index, true);
+  entry = std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
   return std::make_unique<XlsxPartWalker>(
       [entry](uint8_t* buffer, size_t count) { return entry->Read(buffer, count); },
       static_cast<int64_t>(entry->DeclaredSize()), String(partName));
 }
 
 void SpreadSheetXLSXReader::Impl::EndStreamedPart(
-    const std::shared_ptr<platform::storage::ZipEntryReader>& entry) {
+    const std::shared_ptr<platform::storage::ZipEntrySource>& entry) {
   if (!entry) return;
-  uint8_t rest[4096];
-  while (entry->Read(rest, sizeof rest) > 0) {
-  }
-  if (!entry->Damage().empty()) owner.DoError(entry->Damage(), Msg::ssmtWarning);
+  entry->ReadToEnd();
+  const String damage = entry->Damage();
+  if (!damage.empty()) owner.DoError(damage, Msg::ssmtWarning);
 }
 
 XLSXRelationships SpreadSheetXLSXReader::GetFileRelationships(StringView partName) {
@@ -1623,7 +1624,7 @@ void SpreadSheetXLSXReader::Impl::ReadWorksheet(SpreadSheetTableView& sheet, int
   for (int32_t i = 0; i < rels.Count(); ++i)
     if (SameText(rels.GetItem(i).TargetType, xlsx_rel::kPivotTable))
       book.DroppedContent.Add(core::DroppedContentKind::PivotTable);
-  std::shared_ptr<platform::storage::ZipEntryReader> entry;
+  std::shared_ptr<platform::storage::ZipEntrySource> entry;
   auto walker = OpenStreamedPart(partName, entry);
   XlsxPartWalker& w = *walker;
   WorksheetReading reading(*this, sheet, sheetIndex, w, rels);
