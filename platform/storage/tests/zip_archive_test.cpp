@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <thread>
+
+#include "platform/storage/read_ahead.h"
 
 #include "core/stream.h"
 #include "tests/support/peers.h"
@@ -246,6 +250,43 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
   return outcome;
 }
 
+// The same inflated on a worker ahead of the reads, while another thread extracts the entry
+// from the same archive over and over.
+ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t piece) {
+  std::atomic<bool> done = false;
+  std::thread other([&] {
+    while (!done) {
+      String damage;
+      try {
+        reader.ExtractTolerant(0, damage);
+      } catch (const ZipArchiveError&) {
+      }
+    }
+  });
+  ZipEntryOutcome outcome;
+  std::unique_ptr<ZipEntrySource> entry;
+  std::vector<uint8_t> buffer(piece);
+  try {
+    entry = std::make_unique<ZipEntrySource>(reader.OpenEntry(0, tolerant), 0);
+    for (size_t n; (n = entry->Read(buffer.data(), piece)) > 0;)
+      outcome.Bytes.insert(outcome.Bytes.end(), buffer.begin(), buffer.begin() + n);
+    outcome.Damage = entry->Damage();
+  } catch (const ZipArchiveError& e) {
+    outcome = {true, {}, {}, e.Message()};
+    if (entry) {
+      try {
+        entry->Read(buffer.data(), piece);
+        ADD_FAILURE() << "a read after a refused read gave no error";
+      } catch (const ZipArchiveError& again) {
+        EXPECT_EQ(again.Message(), e.Message());
+      }
+    }
+  }
+  done = true;
+  other.join();
+  return outcome;
+}
+
 TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
   const std::vector<uint8_t> data = ZipText(std::string(300000, 'q') + "end");
   const std::vector<uint8_t> good = WriteArchive({{u"entry", data}});
@@ -291,9 +332,11 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
       for (const size_t piece : {size_t{1000}, size_t{65536}, size_t{1} << 20}) {
         SCOPED_TRACE(std::string(c.name) + (tolerant ? ", tolerant" : "") + ", pieces of " +
                      std::to_string(piece));
-        ZipArchiveReader whole(c.archive, c.limits), pieces(c.archive, c.limits);
+        ZipArchiveReader whole(c.archive, c.limits), pieces(c.archive, c.limits),
+            ahead(c.archive, c.limits);
         const ZipEntryOutcome expected = ZipWhole(whole, tolerant);
         EXPECT_EQ(ZipInPieces(pieces, tolerant, piece), expected);
+        EXPECT_EQ(ZipReadAhead(ahead, tolerant, piece), expected);
         // Every spoilt entry is damage a tolerant read takes, or refused; a bomb and data no
         // reader can inflate are refused.
         const std::string name = c.name;
