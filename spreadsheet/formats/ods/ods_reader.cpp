@@ -333,8 +333,8 @@ struct SpreadSheetODSReader::Impl {
 
   // ---- Walking the pull reader -----------------------------------------------------------
 
-  // What was wrong with a damaged content part, once, as a warning.
-  // Told once, of the damage found in what was read.
+  // What was wrong with a damaged content part, as found in what was read, once, as a
+  // warning.
   void ContentDamage() {
     if (!contentEntry) return;
     const core::String damage = contentEntry->Damage();
