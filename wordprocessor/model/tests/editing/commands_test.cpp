@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "wordprocessor/model/base/document_history.h"
@@ -16,6 +17,7 @@
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/structure_changed_listener.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -427,6 +429,169 @@ TEST(CommandsTest, AFailureInsideACommandLeavesTheModelEditable) {
   model.Undo();
   EXPECT_EQ(model.Sections()->Count(), 1);
   EXPECT_EQ(CommandsParagraphTexts(*story), std::vector<String>{u"abc"});
+}
+
+// Every structure notification of the story, with its arguments and history id.
+class StructureLog : public DocumentModelStructureChangedListenerBase {
+ public:
+  void OnParagraphInserted(CustomPieceTable*, int32_t section, int32_t paragraph, int32_t run,
+                           TableCell* cell, bool merged, int32_t actual, int32_t id) override {
+    Add("P+", {section, paragraph, run, cell ? 1 : 0, merged ? 1 : 0, actual, id});
+  }
+  void OnParagraphRemoved(CustomPieceTable*, int32_t section, int32_t paragraph, int32_t run,
+                          int32_t id) override {
+    Add("P-", {section, paragraph, run, id});
+  }
+  void OnRunInserted(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t length,
+                     int32_t id) override {
+    Add("R+", {paragraph, run, length, id});
+  }
+  void OnRunRemoved(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t length,
+                    int32_t id) override {
+    Add("R-", {paragraph, run, length, id});
+  }
+  void OnRunSplit(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t offset) override {
+    Add("RS", {paragraph, run, offset});
+  }
+  void OnRunJoined(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t offset,
+                   int32_t tail) override {
+    Add("RJ", {paragraph, run, offset, tail});
+  }
+  void OnRunMerged(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t delta) override {
+    Add("RM", {paragraph, run, delta});
+  }
+  void OnRunUnmerged(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t delta) override {
+    Add("RU", {paragraph, run, delta});
+  }
+
+  std::vector<std::string> calls;
+
+ private:
+  void Add(const char* kind, std::initializer_list<int32_t> values) {
+    std::string call = kind;
+    for (int32_t value : values) call += " " + std::to_string(value);
+    calls.push_back(call);
+  }
+};
+
+// Each paragraph as its runs' texts between bars, its mark left out.
+std::vector<std::string> CommandsStoryRuns(const SimplePieceTable& story) {
+  std::vector<std::string> result;
+  for (int32_t p = 0; p < story.Paragraphs().Count(); ++p) {
+    const SimpleParagraph* paragraph = story.Paragraphs().GetItem(p);
+    std::string runs;
+    for (int32_t r = paragraph->FirstRunIndex(); r < paragraph->LastRunIndex(); ++r)
+      runs += core::U8(story.GetRunText(r)) + "|";
+    result.push_back(runs);
+  }
+  return result;
+}
+
+TEST(CommandsTest, InsertingInsideAnOpenUpdateGivesWhatTheCommandsGive) {
+  // One insertion: a paragraph mark, or a text; `paragraph` is the index given with it.
+  struct Step {
+    bool mark;
+    int32_t paragraph;
+    int32_t logPosition;
+    const char16_t* text;
+  };
+  struct Case {
+    const char* name;
+    bool openUpdate;
+    std::vector<Step> steps;
+  };
+  // The story is "XY" then "Z": as a copy inserts, each mark goes in first and its runs
+  // before it.
+  const Case cases[] = {
+      {"two paragraphs at a paragraph's start",
+       true,
+       {{true, 0, 0, nullptr},
+        {false, 0, 0, u"ab"},
+        {false, 0, 2, u"cd"},
+        {true, 1, 5, nullptr},
+        {false, 1, 5, u"e"}}},
+      {"an empty paragraph", true, {{true, 0, 0, nullptr}}},
+      {"a text and a mark inside a run", true, {{false, 0, 1, u"ab"}, {true, 0, 2, nullptr}}},
+      {"at the second paragraph", true, {{true, 1, 3, nullptr}, {false, 1, 3, u"q"}}},
+      // The command's search finds the paragraph instead.
+      {"an index that does not hold the position",
+       true,
+       {{true, 1, 0, nullptr}, {false, 0, 0, u"a"}, {false, 5, 1, u"b"}}},
+      // Each insertion is its own command and undo step.
+      {"no update open", false, {{true, 0, 0, nullptr}, {false, 0, 0, u"ab"}}},
+  };
+  struct Result {
+    std::vector<std::string> runs;
+    std::vector<std::string> calls;
+    std::vector<std::string> reports;
+    int32_t steps = 0;
+    std::vector<std::string> undone;
+    std::vector<std::string> undoCalls;
+    std::vector<std::string> redone;
+    std::vector<std::string> redoCalls;
+  };
+  auto run = [](const Case& c, bool inRange) {
+    CommandsTestModel model;
+    PieceTable* story = model.Main();
+    story->InsertPlainText(0, u"XY\rZ");
+    model.History()->Clear();
+    model.reports.clear();
+    StructureLog log;
+    story->AddStructureChangedDependent(&log);
+    auto insert = [&] {
+      for (const Step& step : c.steps) {
+        model.ResetMerging();
+        if (step.mark && inRange)
+          story->InsertParagraphInRange(step.paragraph, step.logPosition);
+        else if (step.mark)
+          story->InsertParagraph(step.logPosition);
+        else if (inRange)
+          story->InsertTextInRange(step.paragraph, step.logPosition, step.text);
+        else
+          story->InsertText(step.logPosition, step.text);
+      }
+    };
+    if (c.openUpdate) {
+      InModelBatch(&model, [&] {
+        HistoryTransaction transaction(model.History());
+        insert();
+      });
+    } else {
+      insert();
+    }
+    Result result;
+    result.runs = CommandsStoryRuns(*story);
+    result.calls = std::move(log.calls);
+    for (const CommandsTestModel::Report& report : model.reports)
+      result.reports.push_back(std::to_string(static_cast<int>(report.Type)) + " " +
+                               std::to_string(report.Start) + " " + std::to_string(report.End));
+    result.steps = model.History()->Count();
+    log.calls.clear();
+    while (model.History()->CanUndo()) model.Undo();
+    result.undone = CommandsStoryRuns(*story);
+    result.undoCalls = std::move(log.calls);
+    log.calls.clear();
+    while (model.History()->CanRedo()) model.Redo();
+    result.redone = CommandsStoryRuns(*story);
+    result.redoCalls = std::move(log.calls);
+    story->RemoveStructureChangedDependent(&log);
+    return result;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result commands = run(c, false);
+    const Result inRange = run(c, true);
+    ASSERT_FALSE(commands.calls.empty());
+    EXPECT_EQ(inRange.runs, commands.runs);
+    EXPECT_EQ(inRange.calls, commands.calls);
+    EXPECT_EQ(inRange.reports, commands.reports);
+    EXPECT_EQ(inRange.steps, commands.steps);
+    EXPECT_EQ(commands.undone, (std::vector<std::string>{"XY|", "Z|"}));
+    EXPECT_EQ(inRange.undone, commands.undone);
+    EXPECT_EQ(inRange.undoCalls, commands.undoCalls);
+    EXPECT_EQ(inRange.redone, commands.runs);
+    EXPECT_EQ(inRange.redoCalls, commands.redoCalls);
+  }
 }
 
 }  // namespace
