@@ -16,6 +16,7 @@
 #include "wordprocessor/model/story/simple_document_model.h"
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/story/simple_piece_table.h"
+#include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
 #include "wordprocessor/model/tables/table_properties.h"
@@ -209,12 +210,28 @@ void DocumentModelCopyManager::CopyParagraphFormatting(const ParagraphProperties
   paragraphFormattingIndexes_.emplace(source.Index(), target.Index());
 }
 
+int32_t DocumentModelCopyManager::CopyCharacterStyle(CharacterStyle& source) {
+  UseFormattingModels(SourceModel(), TargetModel());
+  const auto [slot, added] = characterStyleIndexes_.try_emplace(&source, -1);
+  if (added) slot->second = source.Copy(TargetModel());
+  return slot->second;
+}
+
+int32_t DocumentModelCopyManager::CopyParagraphStyle(ParagraphStyle& source) {
+  UseFormattingModels(SourceModel(), TargetModel());
+  const auto [slot, added] = paragraphStyleIndexes_.try_emplace(&source, -1);
+  if (added) slot->second = source.Copy(TargetModel());
+  return slot->second;
+}
+
 void DocumentModelCopyManager::UseFormattingModels(const CustomDocumentModel* source,
                                                    const CustomDocumentModel* target) {
   if (source == formattingSource_ && target == formattingTarget_) return;
   // Indexes of other models' caches mean nothing here.
   characterFormattingIndexes_.clear();
   paragraphFormattingIndexes_.clear();
+  characterStyleIndexes_.clear();
+  paragraphStyleIndexes_.clear();
   formattingSource_ = source;
   formattingTarget_ = target;
 }

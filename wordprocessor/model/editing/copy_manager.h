@@ -17,8 +17,10 @@
 namespace qv::wp {
 
 class CharacterProperties;
+class CharacterStyle;
 class CustomDocumentModel;
 class ParagraphProperties;
+class ParagraphStyle;
 class PieceTable;
 class Section;
 class SimpleDocumentModel;
@@ -211,6 +213,10 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   void CopyCharacterFormatting(const CharacterProperties& source, CharacterProperties& target);
   // The same for a target paragraph's own properties.
   void CopyParagraphFormatting(const ParagraphProperties& source, ParagraphProperties& target);
+  // The target's index of a source style, the style copied into the target the first time
+  // it is asked for: later copies would find it there by its name.
+  int32_t CopyCharacterStyle(CharacterStyle& source);
+  int32_t CopyParagraphStyle(ParagraphStyle& source);
 
  private:
   // Starts the formatting caches afresh when the copy's source or target model changes.
@@ -221,6 +227,8 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   const CustomDocumentModel* formattingTarget_ = nullptr;
   std::unordered_map<int32_t, int32_t> characterFormattingIndexes_;
   std::unordered_map<int32_t, int32_t> paragraphFormattingIndexes_;
+  std::unordered_map<const CharacterStyle*, int32_t> characterStyleIndexes_;
+  std::unordered_map<const ParagraphStyle*, int32_t> paragraphStyleIndexes_;
 };
 
 }  // namespace qv::wp

@@ -213,7 +213,8 @@ void CopyParagraphOperation::CopyParagraphFrom(int32_t firstRunIndex, SimplePara
       copyManager_->CopyCharacterFormatting(sourceMark->GetCharacterProperties(),
                                             targetMark->GetCharacterProperties());
     if (capabilities->CharacterStyleAllowed())
-      targetMark->SetCharacterStyleIndex(sourceMark->GetCharacterStyle()->Copy(TargetModel()));
+      targetMark->SetCharacterStyleIndex(
+          copyManager_->CopyCharacterStyle(*sourceMark->GetCharacterStyle()));
   }
   CopyRuns(firstRunIndex, paragraph->LastRunIndex() - 1);
   if (paragraphsAllowed)

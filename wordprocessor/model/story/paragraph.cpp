@@ -201,7 +201,9 @@ void Paragraph::CopyFrom(wp::DocumentModel* targetModel, Paragraph& result,
   }
   if (capabilities.ParagraphTabsAllowed()) result.SetOwnTabs(*GetOwnTabs());
   if (capabilities.ParagraphStyleAllowed())
-    result.SetParagraphStyleIndex(GetParagraphStyle()->Copy(targetModel));
+    result.SetParagraphStyleIndex(copyManager && copyManager->TargetModel() == targetModel
+                                      ? copyManager->CopyParagraphStyle(*GetParagraphStyle())
+                                      : GetParagraphStyle()->Copy(targetModel));
   if (IsInNonStyleList() || GetOwnNumberingListIndex() == -2) {
     CopyNumberingListProperties(result);
   } else if (NumberingListTexts* texts = static_cast<wp::PieceTable*>(result.PieceTable())

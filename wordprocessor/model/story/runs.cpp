@@ -443,7 +443,7 @@ TextRunBase* TextRun::Copy(DocumentModelCopyManager& copyManager) {
   if (capabilities->CharacterFormattingAllowed())
     copyManager.CopyCharacterFormatting(GetCharacterProperties(), result->GetCharacterProperties());
   if (capabilities->CharacterStyleAllowed())
-    result->SetCharacterStyleIndex(GetCharacterStyle()->Copy(targetModel));
+    result->SetCharacterStyleIndex(copyManager.CopyCharacterStyle(*GetCharacterStyle()));
   return result;
 }
 
