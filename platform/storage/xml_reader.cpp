@@ -4,6 +4,9 @@
 #include "platform/storage/xml_reader.h"
 
 #include <iconv.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -58,6 +61,47 @@ constexpr XmlByteTables MakeXmlByteTables() {
 
 constexpr XmlByteTables kXmlBytes = MakeXmlByteTables();
 
+// The scans pass 16 bytes at a time over those that cannot stop them, up to the first byte
+// that may (a superset of the table's stops), where the table goes on byte by byte. Only
+// bytes before `end` are looked at.
+enum class XmlScan { Text, Value, Name };
+
+template <XmlScan kind>
+inline const uint8_t* XmlSkipPlain(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto eq = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+    int stops;
+    if constexpr (kind == XmlScan::Name) {
+      // Letters, digits, '-', '.' and '_'; bytes of 0x80 and more are negative.
+      const __m128i lower = _mm_or_si128(b, _mm_set1_epi8(0x20));
+      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                           _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('0' - 1)),
+                                          _mm_cmplt_epi8(b, _mm_set1_epi8('9' + 1)));
+      const __m128i plain = _mm_or_si128(_mm_or_si128(letter, digit),
+                                         _mm_or_si128(_mm_or_si128(eq('-'), eq('.')), eq('_')));
+      stops = ~_mm_movemask_epi8(plain) & 0xFFFF;
+    } else {
+      // Control bytes and those of 0x80 and more, as signed bytes below 0x20.
+      __m128i stop =
+          _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)), _mm_or_si128(eq('<'), eq('&')));
+      if constexpr (kind == XmlScan::Text)
+        stop = _mm_or_si128(stop, eq(']'));
+      else
+        stop = _mm_or_si128(stop, _mm_or_si128(eq('"'), eq('\'')));
+      stops = _mm_movemask_epi8(stop);
+    }
+    if (stops) return p + __builtin_ctz(static_cast<unsigned>(stops));
+    p += 16;
+  }
+#else
+  (void)end;
+#endif
+  return p;
+}
+
 // Short names compared without a call out of line.
 inline bool XmlEq(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
@@ -101,6 +145,19 @@ size_t XmlUtf8Length(const uint8_t* p) {
   }
   if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000)) return 0;
   return XmlAllowedChar(code) ? length : 0;
+}
+
+// The line ends in the bytes; most parts have few, so they are looked for, not counted
+// byte by byte.
+int64_t XmlCountLines(const uint8_t* from, const uint8_t* to) {
+  int64_t lines = 0;
+  while (from < to) {
+    const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
+    if (!found) break;
+    ++lines;
+    from = static_cast<const uint8_t*>(found) + 1;
+  }
+  return lines;
 }
 
 std::string_view XmlView(const uint8_t* from, const uint8_t* to) {
@@ -350,7 +407,7 @@ bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
   }
   if (!error_.empty()) return false;
   at = std::clamp(at, begin_, end_);
-  const int64_t line = 1 + linesBefore_ + std::count(begin_, at, static_cast<uint8_t>('\n'));
+  const int64_t line = 1 + linesBefore_ + XmlCountLines(begin_, at);
   error_ = u"XML part \"" + sourceName_ + u"\": " + core::U16(message) + u" (line " +
            core::IntToStr(line) + u")";
   return false;
@@ -448,6 +505,7 @@ std::string_view XmlReader::ScanName(const uint8_t*& p, uint32_t& colon) {
     return {};
   }
   for (;;) {
+    p = XmlSkipPlain<XmlScan::Name>(p, end_);
     while (kXmlBytes.NameAscii[*p]) ++p;
     if (*p == ':') {
       if (colon == kNoColon) colon = static_cast<uint32_t>(p - start);
@@ -616,6 +674,7 @@ bool XmlReader::ParseStartTag() {
     const uint8_t* segment = p;
     uint32_t poolOffset = kInInput;
     for (;;) {
+      p = XmlSkipPlain<XmlScan::Value>(p, end_);
       while (!kXmlBytes.ValueStop[*p]) ++p;
       const uint8_t c = *p;
       if (c == quote) break;
@@ -793,6 +852,7 @@ int XmlReader::ParseText() {
   bool decoded = false;
   std::string_view entity;
   for (;;) {
+    p = XmlSkipPlain<XmlScan::Text>(p, end_);
     while (!kXmlBytes.TextStop[*p]) ++p;
     const uint8_t c = *p;
     if (c == '<') break;
@@ -1156,12 +1216,13 @@ bool XmlReader::Refill() {
   // The cache holds views into the bytes dropped.
   ++bindingsVersion_;
   const size_t keep = static_cast<size_t>(end_ - cur_);
-  linesBefore_ += std::count(begin_, cur_, static_cast<uint8_t>('\n'));
+  linesBefore_ += XmlCountLines(begin_, cur_);
   discarded_ += cur_ - begin_;
   std::memmove(bytes_.data(), cur_, keep);
-  // A node longer than the bytes at hand doubles them.
+  // A node longer than the bytes at hand doubles them. The buffer keeps its size, so only
+  // new room is cleared.
   const size_t want = keep + std::max(step_, keep);
-  bytes_.resize(want + 1);
+  if (bytes_.size() < want + 1) bytes_.resize(want + 1);
   size_t filled = keep;
   while (filled < want) {
     const size_t n = std::min(source_(bytes_.data() + filled, want - filled), want - filled);
@@ -1171,7 +1232,6 @@ bool XmlReader::Refill() {
     }
     filled += n;
   }
-  bytes_.resize(filled + 1);
   bytes_[filled] = 0;
   begin_ = cur_ = bytes_.data();
   end_ = bytes_.data() + filled;

@@ -214,7 +214,7 @@ class XmlReader {
   bool Fail(std::string_view message, const uint8_t* at);
   bool Fail(std::string_view message) { return Fail(message, cur_); }
 
-  std::vector<uint8_t> bytes_;  // the document in UTF-8, a NUL after its end
+  std::vector<uint8_t> bytes_;  // the document in UTF-8, a NUL after its end (end_)
   String sourceName_;
   // A streamed document: bytes_ holds its part from begin_ on.
   Source source_;

@@ -278,6 +278,53 @@ TEST(XmlReader, MalformedPartsFailAtTheirLine) {
   }
 }
 
+// Names, attribute values and text longer than the scans' blocks, with a byte that ends,
+// changes or breaks them at every place: decoded as a byte-by-byte reading gives them.
+TEST(XmlReader, LongNamesValuesAndTextsStopWhereTheirBytesSay) {
+  const struct {
+    std::string written, read;  // read empty: a fault
+  } values[] = {{"&amp;", "&"}, {"\t", " "}, {"\r\n", " "}, {"\xC3\xA9", "\xC3\xA9"},
+                {"'", "'"},     {"]", "]"},  {"\x01", ""},  {"<", ""},
+                {"\xC3(", ""}},
+    texts[] =
+        {{"&lt;", "<"},    {"]", "]"},   {"\t", "\t"}, {"\r\n", "\n"}, {"\xC3\xA9", "\xC3\xA9"},
+         {"\"'>", "\"'>"}, {"\x01", ""}, {"]]>", ""},  {"\xFF", ""}},
+    names[] = {{"-", "-"},    {".", "."}, {"_", "_"},
+               {"0", "0"},    {":", ":"}, {"\xC3\xA9", "\xC3\xA9"},
+               {"\xC3(", ""}, {"@", ""}};
+  for (size_t at = 0; at <= 40; ++at) {
+    const std::string before(at, 'b'), after(40 - at, 'a');
+    for (const auto& c : values) {
+      XmlReader reader = ReaderOf("<e v=\"" + before + c.written + after + "\"/>");
+      std::string value;
+      const bool read = reader.Read() && reader.GetAttributeUtf8("v", value);
+      EXPECT_EQ(read, !c.read.empty()) << at << " " << c.written;
+      if (read) EXPECT_EQ(value, before + c.read + after) << at;
+    }
+    for (const auto& c : texts) {
+      XmlReader reader = ReaderOf("<e>" + before + c.written + after + "</e>");
+      const std::vector<std::string> nodes = NodesOf(reader);
+      if (c.read.empty())
+        EXPECT_EQ(reader.ReadState(), XmlReadState::Error) << at << " " << c.written;
+      else
+        EXPECT_EQ(nodes,
+                  (std::vector<std::string>{"<e", "[" + before + c.read + after + "]", "/e"}))
+            << at;
+    }
+    for (const auto& c : names) {
+      const std::string name = "n" + before + c.written + after;
+      XmlReader reader = ReaderOf("<" + name + " " + name + "='1'></" + name + ">");
+      const std::vector<std::string> nodes = NodesOf(reader);
+      if (c.read.empty()) {
+        EXPECT_EQ(reader.ReadState(), XmlReadState::Error) << at << " " << c.written;
+      } else {
+        EXPECT_EQ(nodes, (std::vector<std::string>{"<" + name, "/" + name})) << at;
+        EXPECT_EQ(reader.ReadState(), XmlReadState::EndOfFile);
+      }
+    }
+  }
+}
+
 // Everything a walk sees of each node, and how it ends.
 std::string TraceOf(XmlReader& reader) {
   std::string trace;
