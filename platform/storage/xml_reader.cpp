@@ -711,18 +711,25 @@ bool XmlReader::ParseStartTag() {
       }
       segment = p;
     }
-    Attribute attribute{name, {}, {}, {}, poolOffset, 0, colon};
+    std::string_view value;
+    uint32_t poolSize = 0;
     if (poolOffset == kInInput) {
-      attribute.Value = XmlView(valueStart, p);
+      value = XmlView(valueStart, p);
     } else {
       attributePool_.append(reinterpret_cast<const char*>(segment),
                             static_cast<size_t>(p - segment));
-      attribute.PoolSize = static_cast<uint32_t>(attributePool_.size() - poolOffset);
+      poolSize = static_cast<uint32_t>(attributePool_.size() - poolOffset);
     }
-    if (std::max<size_t>(attribute.Value.size(), attribute.PoolSize) > kXmlMaxTextLength)
+    if (std::max<size_t>(value.size(), poolSize) > kXmlMaxTextLength)
       return Fail("AttValue length too long", valueStart);
     ++p;  // the closing quote
-    attributes_.push_back(attribute);
+    // Filled in place: a copy of a record just written stalls on its own stores.
+    Attribute& attribute = attributes_.emplace_back();
+    attribute.Qualified = name;
+    attribute.Value = value;
+    attribute.PoolOffset = poolOffset;
+    attribute.PoolSize = poolSize;
+    attribute.Colon = colon;
   }
   // Decoded values are views into the pool, which no longer grows for this element.
   for (Attribute& attribute : attributes_)
