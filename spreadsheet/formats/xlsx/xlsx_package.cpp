@@ -354,6 +354,24 @@ String XlsxPartWalker::Text(bool normalise) {
   return Normalise(std::move(text));
 }
 
+const std::string& XlsxPartWalker::TextUtf8(bool normalise) {
+  using platform::storage::XmlNodeType;
+  textScratch_.clear();
+  if (reader_->NodeType() != XmlNodeType::Element || reader_->IsEmptyElement()) return textScratch_;
+  const std::string* space = AttrUtf8("xml:space");
+  const bool preserve = space && *space == "preserve";
+  const int32_t depth = reader_->Depth();
+  while (reader_->Read()) {
+    const XmlNodeType type = reader_->NodeType();
+    if (type == XmlNodeType::EndElement && reader_->Depth() == depth) break;
+    if (type == XmlNodeType::Text || type == XmlNodeType::CData ||
+        type == XmlNodeType::SignificantWhitespace)
+      textScratch_ += reader_->ValueUtf8();
+  }
+  if (normalise && !preserve) NormaliseUtf8(textScratch_);
+  return textScratch_;
+}
+
 void XlsxPartWalker::NormaliseUtf8(std::string& text) {
   const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
   size_t b = 0, e = text.size();

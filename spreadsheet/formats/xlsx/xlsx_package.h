@@ -199,6 +199,8 @@ class XlsxPartWalker {
   // The text of the current element; normalised: blanks at both ends removed and tabs and
   // line feeds inside turned into spaces (unless xml:space="preserve" holds).
   String Text(bool normalise);
+  // The same in UTF-8, in a buffer of the walker's (valid until its next text read).
+  const std::string& TextUtf8(bool normalise);
   // The same, with the element children given to the callback as ForEachChild does.
   template <class OnChild>
   String TextWithChildren(bool normalise, OnChild&& onChild);

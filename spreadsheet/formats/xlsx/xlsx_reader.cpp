@@ -1238,6 +1238,8 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   // The cell being read and how its value text is taken.
   SpreadSheetCell* cell = nullptr;
   SpreadSheetXLSXCellType valueType = SpreadSheetXLSXCellType::sxctUnknown;
+  // A formula's text, reused from cell to cell; the formula's record copies it.
+  String formulaText;
 
   // The handler of each element of a worksheet, by its name.
   struct Element {
@@ -1484,9 +1486,15 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow
       const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
       const bool isArray = SameText(type, u"array");
       if (isArray) impl.owner.CountArrayElements(area);
-      const String text = XmlConvert::DecodeEscapes(w.Text(true));
+      const std::string& utf8 = w.TextUtf8(true);
+      if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; }))
+        formulaText.assign(utf8.begin(), utf8.end());
+      else
+        formulaText = core::U16(utf8);
+      if (formulaText.find(u'_') != String::npos)
+        formulaText = XmlConvert::DecodeEscapes(formulaText);
       // The value that follows is the result the file stored for the formula.
-      impl.formulas.AddFormula(cell, sheetIndex, text, area, shared, isArray);
+      impl.formulas.AddFormula(cell, sheetIndex, formulaText, area, shared, isArray);
     } else if (name == "is") {
       ReadInline();
     }
