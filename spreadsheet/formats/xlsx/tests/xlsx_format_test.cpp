@@ -105,6 +105,31 @@ TEST_F(XlsxTest, EachCellKindReads) {
   EXPECT_EQ(C("K1")->GetAsFloat(), 2.0);
 }
 
+// A formula's text as written: references, escapes, CDATA, text in child elements, blanks
+// around it and kept by xml:space, and characters beyond ASCII.
+TEST_F(XlsxTest, FormulaTextReadsAsWritten) {
+  const struct {
+    const char *Written, *Formula;
+  } cases[] = {
+      {"<f>A1*2</f>", "=A1*2"},
+      {"<f>\"caf&#233;\"&amp;\"\xE2\x82\xAC\"</f>", "=\"caf\xC3\xA9\"&\"\xE2\x82\xAC\""},
+      {"<f>\"a_x0041_b\"</f>", "=\"aAb\""},
+      {"<f>A1<![CDATA[+1]]></f>", "=A1+1"},
+      {"<f>A1<x>+3</x></f>", "=A1+3"},
+      {"<f>\n\tA1*3 \n</f>", "=A1*3"},
+      {"<f xml:space=\"preserve\">A1*4\t</f>", "=A1*4\t"},
+      {"<f>=A1*5</f>", "=A1*5"},
+  };
+  std::string rows;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    rows += "<row r=\"" + std::to_string(i + 1) + "\"><c r=\"A" + std::to_string(i + 1) +
+            "\"><v>1</v></c><c r=\"B" + std::to_string(i + 1) + "\">" + cases[i].Written +
+            "</c></row>";
+  Load(Package("<sheetData>" + rows + "</sheetData>"));
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Formula(("B" + std::to_string(i + 1)).c_str()), cases[i].Formula) << cases[i].Written;
+}
+
 TEST_F(XlsxTest, SharedAndArrayFormulasResolveOnceAllSheetsExist) {
   Load(Package(
       "<sheetData>"
