@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 #include "core/stream.h"
 #include "platform/text/encoding.h"
+#include "platform/threading/parallel_visit.h"
+#include "platform/threading/task_dispatcher.h"
+#include "platform/threading/task_group.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_items.h"
@@ -275,18 +279,24 @@ void SpreadSheetCSVWriter::WriteCell(int32_t /*row*/, int32_t column, SpreadShee
 }
 
 void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
-  const SpreadSheetCSVFormatExportSettings& exportSettings = Settings.Export();
-  const char16_t q = Settings.Quote;
+  MakeCellText(Settings, cell, shown_, text);
+}
+
+void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& settings,
+                                        SpreadSheetCell& cell, SpreadSheetNumberFormatResult& shown,
+                                        String& text) {
+  const SpreadSheetCSVFormatExportSettings& exportSettings = settings.Export();
+  const char16_t q = settings.Quote;
   String stored;
   SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
-  // The shown text is read where the cell keeps it, or made into the writer's one result.
-  const String& value = exportSettings.UseDisplayValues ? cell.FormatDisplayValue(shown_, type).Text
+  // The shown text is read where the cell keeps it, or made into the caller's one result.
+  const String& value = exportSettings.UseDisplayValues ? cell.FormatDisplayValue(shown, type).Text
                                                         : (stored = cell.GetAsString());
   bool special = false;
   size_t quotes = 0;
   for (char16_t c : value) {
     if (c == q) ++quotes;
-    if (c == u'\r' || c == u'\n' || c == Settings.ValueSeparator) special = true;
+    if (c == u'\r' || c == u'\n' || c == settings.ValueSeparator) special = true;
   }
   text.clear();
   text.reserve(value.size() + quotes + 2);
@@ -303,6 +313,157 @@ void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
     text.insert(text.begin(), q);
     text.push_back(q);
   }
+}
+
+// ---- Rows made on worker threads ----------------------------------------------------------
+
+namespace {
+
+// A block's share of the work: enough cells that handing it over costs little beside them.
+constexpr size_t kCsvBlockCells = 4096;
+constexpr size_t kCsvBlockRows = 1024;
+
+}  // namespace
+
+struct SpreadSheetCSVWriter::RowBlock {
+  struct Row {
+    int32_t Index;
+    int32_t EmptyBefore;     // lines of missing rows written before it
+    SpreadSheetCell* First;  // its first cell in the area, or null
+  };
+  std::vector<Row> Rows;
+  size_t Cells = 0;
+  bool OnWorkers = true;
+  std::vector<uint8_t> Bytes;  // the block's text as UTF-8, `Used` bytes of it
+  size_t Used = 0;
+
+  void Reset() {
+    Rows.clear();
+    Cells = 0;
+    OnWorkers = true;
+    Used = 0;
+  }
+  void Append(StringView text) {
+    const size_t needed = Used + text.size() * 3;
+    if (Bytes.size() < needed) Bytes.resize(std::max(needed, Bytes.size() * 2));
+    Used += EncodeUtf8Text(text, Bytes.data() + Used);
+  }
+};
+
+SpreadSheetCSVWriter::~SpreadSheetCSVWriter() = default;
+
+bool SpreadSheetCSVWriter::CanFormatRowsOnWorkers() const {
+  const Encoding& encoding = TextEncoding();
+  return FormatRowsOnWorkers && TableView() && !SkipHiddenCells && !ReduceMemoryUse &&
+         Settings.Export().UseDisplayValues &&
+         (&encoding == &Encoding::Default() || &encoding == &Encoding::UTF8()) &&
+         platform::threading::MultithreadingAllowed();
+}
+
+void SpreadSheetCSVWriter::AddBlockRow(RowBlock& block, SpreadSheetTableRow* row,
+                                       int32_t emptyBefore) {
+  const Area& area = TableViewArea();
+  RowBlock::Row entry{row->Index(), emptyBefore, nullptr};
+  if (row->Cells())
+    entry.First = static_cast<SpreadSheetCell*>(row->Cells()->FindNearest(area.Left, true));
+  for (auto* cell = entry.First; cell && cell->ColumnIndex() <= area.Right;
+       cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
+    ++block.Cells;
+    // What the workers read of a cell is made here first, so that they only read: a
+    // formula's result, and a kept shown value brought up to date.
+    if (SpreadSheetFormula* formula = cell->GetAsFormula()) {
+      if (cell->ActualShowFormula())
+        block.OnWorkers = false;  // printed from its tokens, on this thread
+      formula->ActualValue();
+      formula->ActualErrorCode();
+    }
+    if (cell->HasDisplayValue()) cell->DisplayValue();
+  }
+  block.Rows.push_back(entry);
+}
+
+void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
+  const Area& area = TableViewArea();
+  const StringView separator(&Settings.ValueSeparator, 1);
+  SpreadSheetNumberFormatResult shown;
+  String text;
+  // A missing row: the separators of an aligned row, then the line end.
+  String emptyLine;
+  if (AlignColumns)
+    for (int32_t column = area.Left + 1; column <= area.Right; ++column) emptyLine += separator;
+  emptyLine += u"\r\n";
+  for (const RowBlock::Row& row : block.Rows) {
+    for (int32_t i = 0; i < row.EmptyBefore; ++i) block.Append(emptyLine);
+    int32_t next = area.Left;
+    for (auto* cell = row.First; cell && cell->ColumnIndex() <= area.Right;
+         cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
+      for (; next <= cell->ColumnIndex(); ++next)
+        if (next > area.Left) block.Append(separator);
+      MakeCellText(Settings, *cell, shown, text);
+      block.Append(text);
+    }
+    if (AlignColumns)
+      for (; next <= area.Right; ++next)
+        if (next > area.Left) block.Append(separator);
+    block.Append(u"\r\n");
+  }
+}
+
+void SpreadSheetCSVWriter::WriteRows() {
+  if (!CanFormatRowsOnWorkers()) {
+    SpreadSheetCustomTextFormatWriter::WriteRows();
+    return;
+  }
+  const Area& area = TableViewArea();
+  SpreadSheetCustomFilerProgressHelper& progress = ProgressHelper();
+  progress.BeginStage(100);
+  int32_t percent = 0;
+  const auto reach = [&](int32_t index) {
+    const int64_t span = int64_t{area.Bottom} + 1;
+    const int32_t wanted =
+        static_cast<int32_t>(std::min<int64_t>(100, int64_t{index} * 100 / span));
+    for (; percent < wanted; ++percent) progress.NextStep();
+  };
+  // Blocks go out in waves: made ready here, made into text on the workers (and this
+  // thread, which waits by taking blocks no worker took), then written in order here.
+  // Nothing else runs while the workers read the cells, not even the progress report.
+  const size_t perWave =
+      2 * (size_t(platform::threading::TaskDispatcher::Instance().ThreadCount()) + 1);
+  std::vector<RowBlock> wave(perWave);
+  try {
+    auto* row = static_cast<SpreadSheetTableRow*>(TableView()->Rows().FindNearest(area.Top, true));
+    int32_t sourceIndex = area.Top;
+    while (row && row->Index() <= area.Bottom) {
+      size_t blocks = 0;
+      for (; blocks < perWave && row && row->Index() <= area.Bottom; ++blocks) {
+        RowBlock& block = wave[blocks];
+        block.Reset();
+        for (; row && row->Index() <= area.Bottom && block.Cells < kCsvBlockCells &&
+               block.Rows.size() < kCsvBlockRows;
+             row = row->Next()) {
+          AddBlockRow(block, row, row->Index() - sourceIndex);
+          sourceIndex = row->Index() + 1;
+        }
+      }
+      {
+        platform::threading::TaskGroup group;
+        for (size_t i = 0; i < blocks; ++i)
+          if (wave[i].OnWorkers) group.Add([this, &block = wave[i]] { FormatBlock(block); });
+        group.Run();
+        group.Wait();
+      }
+      for (size_t i = 0; i < blocks; ++i) {
+        RowBlock& block = wave[i];
+        if (!block.OnWorkers) FormatBlock(block);
+        reach(block.Rows.back().Index);
+        Stream().Write(block.Bytes.data(), static_cast<int64_t>(block.Used));
+      }
+    }
+  } catch (...) {
+    progress.EndStage();
+    throw;
+  }
+  progress.EndStage();
 }
 
 // ---- The format -----------------------------------------------------------------------------
@@ -323,7 +484,9 @@ std::unique_ptr<SpreadSheetCustomReader> SpreadSheetCSVFormat::CreateReader(
 
 std::unique_ptr<SpreadSheetCustomWriter> SpreadSheetCSVFormat::CreateWriter(
     CustomSpreadSheet* book, core::Stream& stream) const {
-  return std::make_unique<SpreadSheetCSVWriter>(book, stream);
+  auto writer = std::make_unique<SpreadSheetCSVWriter>(book, stream);
+  writer->FormatRowsOnWorkers = true;
+  return writer;
 }
 
 }  // namespace qv::sheet

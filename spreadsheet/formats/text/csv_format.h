@@ -108,15 +108,32 @@ class SpreadSheetCSVReader final : public SpreadSheetCustomReader {
 class SpreadSheetCSVWriter : public SpreadSheetCustomTextFormatWriter {
  public:
   SpreadSheetCSVWriter(CustomSpreadSheet* book, core::Stream& stream);
+  ~SpreadSheetCSVWriter() override;
   SpreadSheetCSVFormatSettings Settings;
+  // The rows' text made in blocks on worker threads and written in order (the file format's
+  // writer sets it; a writer derived for another use keeps its own row and cell steps). Each
+  // block's cells are made ready to be read from another thread first: formula results
+  // read, shown values brought up to date; a block with a formula shown as its text is
+  // made on this thread. Other encodings, hidden rows left out and stored values instead
+  // of shown ones are written row by row as before.
+  bool FormatRowsOnWorkers = false;
 
  protected:
   const platform::text::Encoding& GetEncoding() const override;
+  void WriteRows() override;
   void WriteCell(int32_t row, int32_t column, SpreadSheetCell* cell, int32_t sourceColumn,
                  int32_t sourceRow) override;
   virtual void GetCellText(SpreadSheetCell& cell, String& text);
 
  private:
+  struct RowBlock;
+  bool CanFormatRowsOnWorkers() const;
+  void AddBlockRow(RowBlock& block, SpreadSheetTableRow* row, int32_t emptyBefore);
+  void FormatBlock(RowBlock& block) const;
+  // A cell's field: its shown text, quoted where the settings or its characters want it.
+  static void MakeCellText(const SpreadSheetCSVFormatSettings& settings, SpreadSheetCell& cell,
+                           SpreadSheetNumberFormatResult& shown, String& text);
+
   String cellText_;
   SpreadSheetNumberFormatResult shown_;  // a cell's shown text when it keeps none
 };

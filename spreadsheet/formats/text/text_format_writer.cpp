@@ -58,40 +58,44 @@ void SpreadSheetCustomTextFormatWriter::WriteData() {
   WriteDocumentFooter();
 }
 
+size_t EncodeUtf8Text(StringView text, uint8_t* out) {
+  size_t n = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out[n++] = static_cast<uint8_t>(c);
+    } else if (c < 0x800) {
+      out[n++] = static_cast<uint8_t>(0xC0 | (c >> 6));
+      out[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out[n++] = static_cast<uint8_t>(0xE0 | (c >> 12));
+      out[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    } else {
+      // Two UTF-16 units gave four bytes: within the three per unit reserved.
+      out[n++] = static_cast<uint8_t>(0xF0 | (c >> 18));
+      out[n++] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    }
+  }
+  return n;
+}
+
 size_t SpreadSheetCustomTextFormatWriter::EncodeString(StringView text) {
   const Encoding& encoding = *encoding_;
   if (&encoding == &Encoding::Default() || &encoding == &Encoding::UTF8()) {
-    // UTF-8 straight into the buffer; a lone surrogate becomes U+FFFD.
+    // UTF-8 straight into the buffer.
     const size_t needed = text.size() * 3;
     if (buffer_.size() < needed) buffer_.resize(needed);
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-      uint32_t c = text[i];
-      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-          text[i + 1] <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-        ++i;
-      } else if (c >= 0xD800 && c <= 0xDFFF) {
-        c = 0xFFFD;
-      }
-      if (c < 0x80) {
-        buffer_[n++] = static_cast<uint8_t>(c);
-      } else if (c < 0x800) {
-        buffer_[n++] = static_cast<uint8_t>(0xC0 | (c >> 6));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        buffer_[n++] = static_cast<uint8_t>(0xE0 | (c >> 12));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-      } else {
-        // Two UTF-16 units gave four bytes: within the three per unit reserved.
-        buffer_[n++] = static_cast<uint8_t>(0xF0 | (c >> 18));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        buffer_[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-      }
-    }
-    return n;
+    return EncodeUtf8Text(text, buffer_.data());
   }
   const std::vector<uint8_t> bytes = encoding.GetBytes(text);
   if (buffer_.size() < bytes.size()) buffer_.resize(bytes.size());

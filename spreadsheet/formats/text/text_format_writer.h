@@ -86,6 +86,10 @@ class SpreadSheetCustomTextFormatWriter : public SpreadSheetCustomWriter {
   bool remapReady_ = false;
 };
 
+// UTF-8 of the text at `out`, which has room for three bytes per code unit; a lone
+// surrogate becomes U+FFFD. The count of bytes written.
+size_t EncodeUtf8Text(StringView text, uint8_t* out);
+
 // The byte-order mark of an encoding: UTF-8 (not the system default), UTF-16 LE and BE.
 std::vector<uint8_t> TextEncodingPreamble(const platform::text::Encoding& encoding);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "core/strings.h"
 #include "platform/text/encoding.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/text/csv_format.h"
@@ -179,6 +180,56 @@ TEST_F(CsvFormatTest, ShownTextsMadeForTheFileAreTheCellsOwnAndNotKept) {
   for (int32_t c = 0; c <= 8; ++c) S().GetCell(0, c)->DisplayValue();
   EXPECT_EQ(Write(), expected);
   for (int32_t c = 0; c <= 8; ++c) EXPECT_TRUE(S().GetCell(0, c)->HasDisplayValue()) << c;
+}
+
+// A sheet of many rows written by the file format's writer, whose rows are made on worker
+// threads, and by a writer that makes them row by row: the same bytes, with formulas of
+// every kind of result, number formats, dates, shared texts, runs of missing rows, kept
+// display values (which stay, and no others are made) and a shown formula, with and
+// without aligned columns. Under the race checker this is the writer's stress test.
+TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
+  const int32_t rows = 8000;
+  book.BeginUpdate();
+  for (int32_t r = 0; r < rows; ++r) {
+    if (r % 500 == 7) continue;                // a missing row now and then
+    const int32_t at = r < 4000 ? r : r + 40;  // and one long run of them
+    const String n = core::IntToStr(at + 1);
+    S().CreateCell(at, 0)->SetAsFloat(r * 0.25);
+    S().CreateCell(at, 1)->SetAsString(u"item " + core::IntToStr(r % 37));
+    if (r % 3 == 0) {
+      S().CreateCell(at, 2)->SetAsFloat(40000 + r);
+      S().CreateCell(at, 2)->Style().DataFormat().SetFormatCode(r % 2 ? u"yyyy-mm-dd" : u"0.00%");
+    }
+    if (r % 12 == 0) S().CreateCell(at, 3)->SetText(u"=A" + n + u"*3+1");
+    if (r % 20 == 0) S().CreateCell(at, 4)->SetText(u"=B" + n + u"&\"!\"");
+    if (r % 28 == 0) S().CreateCell(at, 5)->SetText(u"=1/(A" + n + u"-A" + n + u")");
+    if (r % 11 == 0) S().CreateCell(at, 7)->SetAsString(u"a,\"b\"");
+    if (r % 45 == 0) S().CreateCell(at, 8)->SetText(r % 2 ? u"=D1" : u"=A1:A3");  // references
+  }
+  S().CreateCell(6000, 6)->SetText(u"=A1+1");
+  S().CreateCell(6000, 6)->SetShowFormula(DefaultBoolean::bTrue);
+  S().AddArrayFormula(u"=A1:A2000*2", u"G1:G2000");  // one result shown across blocks
+  book.EndUpdate();
+  for (int32_t r = 100; r < 200; ++r) S().GetCell(r, 0)->DisplayValue();
+  const auto rowByRow = [&] {
+    core::MemoryStream stream;
+    SpreadSheetCSVWriter writer(&book, stream);
+    writer.WriteData();
+    return std::string(stream.Data().begin(), stream.Data().end());
+  };
+  for (const bool align : {false, true}) {
+    SCOPED_TRACE(align ? "aligned" : "not aligned");
+    CSVFormatSettings().Export().AlignColumns = align;
+    // The workers' rows first, as a save after the calculation writes them.
+    const std::string written = Write();
+    const std::string expected = rowByRow();
+    ASSERT_GT(expected.size(), size_t(rows) * 20);
+    EXPECT_EQ(written, expected);
+  }
+  for (int32_t r = 50; r < 250; ++r)
+    EXPECT_EQ(S().GetCell(r, 0)->HasDisplayValue(), r >= 100 && r < 200) << r;
+  EXPECT_FALSE(S().GetCell(2400, 3)->HasDisplayValue());
+  EXPECT_FALSE(S().GetCell(6000, 6)->HasDisplayValue());
 }
 
 TEST_F(CsvFormatTest, HiddenColumnsAreSkippedWhenAsked) {
