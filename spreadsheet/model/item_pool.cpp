@@ -3,8 +3,12 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+
+#include "platform/threading/task_dispatcher.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_ITEM_POOL_ASAN 1
@@ -48,6 +52,62 @@ namespace {
 
 constexpr size_t kHeaderSize = (sizeof(ItemPool::Block) + 63) / 64 * 64;
 
+// Blocks made before the next one is made ready ahead: a small sheet's pools never start it.
+constexpr size_t kBlocksBeforeReadyAhead = 2;
+
+// A block's memory, given as huge pages where the system has them.
+void* BlockMemory() {
+  void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
+  if (!memory) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  madvise(memory, kBlockSize, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
+
+// A block's memory with every page touched once, so that the system has made it usable.
+void* TouchedBlockMemory() {
+  void* memory = BlockMemory();
+  constexpr size_t kPage = 4096;
+  for (size_t at = 0; at < kBlockSize; at += kPage) static_cast<volatile char*>(memory)[at] = 0;
+  return memory;
+}
+
+}  // namespace
+
+struct ItemPool::ReadyMemory {
+  std::mutex Mutex;
+  std::condition_variable Finished;
+  bool Done = false;
+  void* Memory = nullptr;  // null when the system had none to give
+};
+
+namespace {
+
+class ReadyMemoryTask final : public platform::threading::ITask {
+ public:
+  explicit ReadyMemoryTask(std::shared_ptr<ItemPool::ReadyMemory> ready)
+      : ready_(std::move(ready)) {}
+  platform::threading::TaskCompletedStatus Run(
+      const platform::threading::TaskCancelCallback&) override {
+    void* memory = nullptr;
+    try {
+      memory = TouchedBlockMemory();
+    } catch (const std::bad_alloc&) {
+      // The block is made when it is needed, and fails there.
+    }
+    std::lock_guard lock(ready_->Mutex);
+    ready_->Memory = memory;
+    ready_->Done = true;
+    ready_->Finished.notify_all();
+    return platform::threading::TaskCompletedStatus::Success;
+  }
+  void OnComplete(platform::threading::TaskCompletedStatus) override {}
+
+ private:
+  std::shared_ptr<ItemPool::ReadyMemory> ready_;
+};
+
 }  // namespace
 
 ItemPool::ItemPool(size_t slotSize, size_t alignment)
@@ -55,6 +115,11 @@ ItemPool::ItemPool(size_t slotSize, size_t alignment)
       slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {}
 
 ItemPool::~ItemPool() {
+  if (next_) {
+    std::unique_lock lock(next_->Mutex);
+    next_->Finished.wait(lock, [this] { return next_->Done; });
+    std::free(next_->Memory);
+  }
   if (!spare_) return;
   QV_UNPOISON(reinterpret_cast<char*>(spare_) + kHeaderSize, kBlockSize - kHeaderSize);
   spare_->~Block();
@@ -62,11 +127,22 @@ ItemPool::~ItemPool() {
 }
 
 ItemPool::Block* ItemPool::NewBlock() {
-  void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
-  if (!memory) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  madvise(memory, kBlockSize, MADV_HUGEPAGE);
-#endif
+  void* memory = nullptr;
+  bool pending = false;  // the ready memory is still being made: kept for the next block
+  if (next_) {
+    std::lock_guard lock(next_->Mutex);
+    if (next_->Done)
+      memory = std::exchange(next_->Memory, nullptr);
+    else
+      pending = true;
+  }
+  if (!pending) next_.reset();
+  if (!memory) memory = BlockMemory();
+  if (++blocksMade_ >= kBlocksBeforeReadyAhead && !next_) {
+    next_ = std::make_shared<ReadyMemory>();
+    platform::threading::TaskDispatcher::Instance().RunDetached(
+        std::make_shared<ReadyMemoryTask>(next_));
+  }
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
   return block;

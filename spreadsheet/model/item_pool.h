@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -24,6 +25,8 @@ class ItemPool {
   static void Free(void* slot);
 
   struct Block;
+  // A block's memory being made ready on a worker (shared with its task).
+  struct ReadyMemory;
 
  private:
   Block* NewBlock();
@@ -36,6 +39,12 @@ class ItemPool {
   std::mutex mutex_;
   Block* open_ = nullptr;   // blocks with a free slot, the one to fill first at the head
   Block* spare_ = nullptr;  // an empty block kept back
+  // Once the pool has needed a few blocks (a large sheet being filled), the next one's memory
+  // is taken from the system and touched on a worker thread while this one fills the last:
+  // the system's first-use cost of the memory is paid beside the work instead of within it.
+  // A block wanted before its memory is ready is made here, the ready one kept for the next.
+  size_t blocksMade_ = 0;
+  std::shared_ptr<ReadyMemory> next_;
 };
 
 // Gives a final class its allocation from a pool of its own size.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "spreadsheet/model/item_pool.h"
@@ -47,6 +48,43 @@ TEST(ItemPoolTest, SlotsOverManyBlocksStayDistinctAndIntact) {
   for (int i = 0; i < kCount; ++i) slots[static_cast<size_t>(i)] = pool.Allocate();
   EXPECT_EQ(std::set<void*>(slots.begin(), slots.end()).size(), slots.size());
   for (void* slot : slots) ItemPool::Free(slot);
+}
+
+// One pool filled and emptied from several threads at once while its next blocks are made
+// ready on threads of its own; every slot stays its taker's. The race checker's build runs it.
+TEST(ItemPoolTest, ThreadsShareOnePoolWhileItsBlocksAreMadeAhead) {
+  ItemPool pool(48, 8);
+  constexpr int kThreads = 4, kEach = 40000;  // many blocks' worth
+  std::vector<std::vector<void*>> taken(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&pool, &mine = taken[static_cast<size_t>(t)], t] {
+      for (int i = 0; i < kEach; ++i) {
+        mine.push_back(pool.Allocate());
+        const int value = t * kEach + i;
+        std::memcpy(mine.back(), &value, sizeof value);
+        if (i % 3 == 0) {
+          ItemPool::Free(mine.back());
+          mine.pop_back();
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  std::set<void*> distinct;
+  for (int t = 0; t < kThreads; ++t) {
+    int i = 0;
+    for (void* slot : taken[static_cast<size_t>(t)]) {
+      if (i % 3 == 0) ++i;  // freed
+      int value = 0;
+      std::memcpy(&value, slot, sizeof value);
+      EXPECT_EQ(value, t * kEach + i);
+      distinct.insert(slot);
+      ++i;
+    }
+  }
+  EXPECT_EQ(distinct.size(), size_t(kThreads) * (kEach - (kEach + 2) / 3));
+  for (const auto& mine : taken)
+    for (void* slot : mine) ItemPool::Free(slot);
 }
 
 struct PoolBase {
