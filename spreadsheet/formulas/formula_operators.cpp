@@ -3,6 +3,8 @@
 // references.
 #include <cfloat>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,11 +60,12 @@ void Compute(Op op, Variant left, Variant right, FormulaError& error, Variant& o
              SpreadSheetFormulaResult& stack) {
   out = Variant();
   if (error != FormulaError::ecNone) return;
-  const char16_t decimal = stack.FormatSettings().DecimalSeparator();
   switch (op) {
-    case Op::opConcat:
+    case Op::opConcat: {
+      const char16_t decimal = stack.FormatSettings().DecimalSeparator();
       out = Variant(FormulaValueToText(left, decimal) + FormulaValueToText(right, decimal));
       return;
+    }
     case Op::opLT:
     case Op::opLE:
     case Op::opEQ:
@@ -164,8 +167,11 @@ SpreadSheetFormulaToken* ResultToken(const Variant& value, FormulaError error) {
   return new SpreadSheetFormulaVariantToken(value);
 }
 
-// Reads the top operand's value in place and removes it from the stack.
-void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& error) {
+// Reads the top operand's value in place and removes it from the stack. A value token
+// the stack made is handed to `spare` (when given and still empty) instead of being freed,
+// so that the operator's result can take its place without a new allocation.
+void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& error,
+                std::unique_ptr<SpreadSheetFormulaVariantToken>* spare = nullptr) {
   SpreadSheetFormulaToken* top = stack.LastItem();
   value = Variant::Null();
   if (!top) return;
@@ -174,6 +180,12 @@ void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& e
   const core::Point anchor = owner ? owner->Anchor() : core::Point{0, 0};
   top->GetValueRelatedWithCell(anchor, value, local);
   if (error == FormulaError::ecNone) error = local;
+  if (spare && !*spare && stack.IsOwned(stack.Count() - 1) &&
+      typeid(*top) == typeid(SpreadSheetFormulaVariantToken)) {
+    stack.ReleaseLast();
+    spare->reset(static_cast<SpreadSheetFormulaVariantToken*>(top));
+    return;
+  }
   stack.Delete(stack.Count() - 1);
 }
 
@@ -224,10 +236,11 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
 
   if (!arrayMode) {
     Variant r, l;
-    PopOperand(result, r, error);
+    std::unique_ptr<SpreadSheetFormulaVariantToken> spare;
+    PopOperand(result, r, error, &spare);
     if (binary) {
       if (error == FormulaError::ecNone)
-        PopOperand(result, l, error);
+        PopOperand(result, l, error, &spare);
       else if (result.Count() > 0)
         result.Delete(result.Count() - 1);
     }
@@ -236,6 +249,12 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
     if (error != FormulaError::ecNone) {
       result.AddTemporary(std::make_unique<SpreadSheetFormulaErrorValueToken>(error));
       result.SetError(error);
+    } else if (spare) {
+      // An operand's value token holds the result: as a new one would, with no cache.
+      spare->SetValue(std::move(value));
+      spare->ClearDimensionCache();
+      spare->SetDirty(false);
+      result.AddTemporary(std::move(spare));
     } else {
       result.AddTemporary(std::make_unique<SpreadSheetFormulaVariantToken>(std::move(value)));
     }

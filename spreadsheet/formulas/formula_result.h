@@ -56,6 +56,8 @@ class SpreadSheetFormulaResult {
   void Clear();
   void ClearValues();
   void Delete(int32_t index);
+  // Removes the top entry without freeing its token (the caller takes an owned one).
+  void ReleaseLast() { values_.pop_back(); }
   // Gives back the room reserved for evaluating.
   void ShrinkToFit() { values_.shrink_to_fit(); }
   // Removes the token; `owned` tells whether the caller now owns it.

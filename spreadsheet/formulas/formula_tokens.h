@@ -134,6 +134,9 @@ class SpreadSheetFormulaToken {
   virtual LinkedObject* GetView() const;
   virtual bool IsDimensionDynamic() const { return false; }
   virtual void OffsetReferences(int32_t rowDelta, int32_t columnDelta);
+  // Orders an area's corners for its formula's anchor (see the area token); other tokens
+  // have no corners. Virtual so that a walk over every token of a formula needs no cast.
+  virtual void OrderForAnchor() {}
   virtual bool SupportsIsect() const { return false; }
   virtual void UpdateReferences(LinkedObject* sheet, const Area& area, bool& modified,
                                 SpreadSheetFormulaUpdateReferencesMode mode,
@@ -245,6 +248,7 @@ class SpreadSheetFormulaVariantToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaVariantToken(core::Variant value) : value_(std::move(value)) {}
   const core::Variant& Value() const { return value_; }
+  void SetValue(core::Variant value) { value_ = std::move(value); }
   void GetValue(core::Variant& value, FormulaError& error) override;
   // An empty or null value becomes the integer 0.
   void ConvertNullValueToZero();

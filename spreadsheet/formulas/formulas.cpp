@@ -232,8 +232,6 @@ class IterationRestore {
 }  // namespace formulas_detail
 
 void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result) {
-  // Kept until the next calculation: without the room the evaluation reserved.
-  result->ShrinkToFit();
   if (result->IsSingleValue()) {
     cachedResultValue_ = result->Value();
     cachedResultValueIsValid_ = true;
@@ -247,10 +245,13 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
   compactResult_ = keepsValueResults_ && !isArrayFormula_ && cachedResultValueIsValid_ &&
                    result->Validate() && !result->HasCircularReferences() && only &&
                    typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
-  if (compactResult_)
+  if (compactResult_) {
     resultValue_.reset();
-  else
+  } else {
+    // Kept until the next calculation: without the room the evaluation reserved.
+    result->ShrinkToFit();
     resultValue_ = std::move(result);
+  }
 }
 
 void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
@@ -422,7 +423,7 @@ void OffsetTree(SpreadSheetFormulaToken* chain, int32_t rowDelta, int32_t column
 
 void OrderAreaCornersOfTree(SpreadSheetFormulaToken* chain) {
   for (auto* t = chain; t; t = t->Next()) {
-    if (auto* area = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(t)) area->OrderForAnchor();
+    t->OrderForAnchor();
     OrderAreaCornersOfTree(t->FirstChild());
   }
 }

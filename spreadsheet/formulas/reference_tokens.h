@@ -78,7 +78,7 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
   void Check();
   // Puts the corners back in the order they were written, then orders them for the anchor:
   // a copy at another cell orders as its text parsed there does, ties as written.
-  void OrderForAnchor();
+  void OrderForAnchor() override;
   // The cells the area stands for (whole rows and columns expanded).
   void GetBounds(int32_t& firstRow, int32_t& lastRow, int32_t& firstColumn,
                  int32_t& lastColumn) const;
