@@ -105,6 +105,7 @@ void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
   DropStoredResult();
   DestroyTokens();
   tokens_ = tokens;
+  mayHoldCachedResults_ = tokens_ != nullptr;
   if (tokens_) tokens_->SetOwner(this);
   if (controller_) controller_->NoteFullCalculation();
 }
@@ -441,7 +442,9 @@ void SpreadSheetCustomFormula::OrderAreaCorners() {
 }
 
 void SpreadSheetCustomFormula::ClearCachedResults() {
+  if (!mayHoldCachedResults_) return;
   for (auto* t = tokens_; t; t = t->Next()) t->ClearCachedResults();
+  mayHoldCachedResults_ = false;
 }
 
 bool SpreadSheetCustomFormula::UpdateReferences(LinkedObject* sheet, const Area& area,

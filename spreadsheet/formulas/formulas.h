@@ -136,7 +136,10 @@ class SpreadSheetCustomFormula {
   // relative end the other way round, which prints differently and goes wrong when rows or
   // columns are inserted.
   void OrderAreaCorners();
+  // Drops what the tokens kept during a calculation; nothing to walk when none kept any.
   void ClearCachedResults();
+  // A token of this formula kept a result for the rest of the calculation.
+  void NoteCachedResults() { mayHoldCachedResults_ = true; }
 
   // A new stack (the caller frees it) with the chain evaluated on it.
   std::unique_ptr<SpreadSheetFormulaResult> EvaluateChain(SpreadSheetFormulaToken* first);
@@ -179,6 +182,9 @@ class SpreadSheetCustomFormula {
   bool hasStoredResult_ = false;
   bool keepsValueResults_ = false;
   bool compactResult_ = false;  // the result is cachedResultValue_ alone
+  // A token may keep a result since the last ClearCachedResults (tokens given by SetTokens
+  // may).
+  bool mayHoldCachedResults_ = false;
   FormulaError storedError_ = FormulaError::ecNone;
   core::Variant storedValue_;
   core::Size arrayFormulaSize_;

@@ -326,6 +326,7 @@ void SpreadSheetFormulaFunctionToken::CallNormal(SpreadSheetFormulaResult& resul
     if (error != FormulaError::ecNone) cachedResultErrorCode_ = error;
   }
   isCachedResultPresent_ = true;
+  if (SpreadSheetCustomFormula* owner = Owner()) owner->NoteCachedResults();
 }
 
 void SpreadSheetFormulaFunctionToken::Calculate(SpreadSheetFormulaResult& result) {

@@ -300,6 +300,13 @@ TEST_F(FormulaEvaluationTest, ElementByElementCallsAndTheirCache) {
   auto result = counted->EvaluateChain(counted->Tokens());
   auto again = counted->EvaluateChain(counted->Tokens());
   EXPECT_EQ(testing_sheet::CountCallsCounter(), 3);
+  // Each pass calls again: what one pass kept is gone by the next, also for a call nested
+  // in another formula's arguments.
+  sheet_->SetFormula(u"B3", u"=ABS(COUNTCALLS()-10)");
+  book_.Controller().Calculate();
+  EXPECT_EQ(testing_sheet::CountCallsCounter(), 5);
+  book_.Controller().Calculate();
+  EXPECT_EQ(testing_sheet::CountCallsCounter(), 7);
 }
 
 TEST_F(FormulaEvaluationTest, EnumerationSkipsEmptyCells) {
