@@ -280,6 +280,14 @@ void SpreadSheetFormulaResult::Clear() {
   hasCircularReferences_ = false;
 }
 
+void SpreadSheetFormulaResult::Reuse(SpreadSheetCustomFormula* owner) {
+  for (const Entry& e : values_) FreeEntry(e);
+  values_.clear();
+  errorCode_ = FormulaError::ecNone;
+  hasCircularReferences_ = false;
+  owner_ = owner;
+}
+
 void SpreadSheetFormulaResult::ClearValues() {
   std::vector<Entry> values;
   values.swap(values_);

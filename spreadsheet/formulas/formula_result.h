@@ -55,6 +55,8 @@ class SpreadSheetFormulaResult {
   void CheckValue();
   void Clear();
   void ClearValues();
+  // Empty and without error for another evaluation by `owner`, keeping the room it has.
+  void Reuse(SpreadSheetCustomFormula* owner);
   void Delete(int32_t index);
   // Removes the top entry without freeing its token (the caller takes an owned one).
   void ReleaseLast() { values_.pop_back(); }

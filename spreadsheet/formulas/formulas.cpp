@@ -248,6 +248,10 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
                    typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
   if (compactResult_) {
     resultValue_.reset();
+    if (controller_ && !controller_->spareResult_) {
+      result->Reuse(nullptr);
+      controller_->spareResult_ = std::move(result);
+    }
   } else {
     // Kept until the next calculation: without the room the evaluation reserved.
     result->ShrinkToFit();
@@ -463,7 +467,13 @@ void SpreadSheetCustomFormula::DropByHolder() {
 
 std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChain(
     SpreadSheetFormulaToken* first) {
-  auto result = std::make_unique<SpreadSheetFormulaResult>(this);
+  std::unique_ptr<SpreadSheetFormulaResult> result;
+  if (controller_ && controller_->spareResult_) {
+    result = std::move(controller_->spareResult_);
+    result->Reuse(this);
+  } else {
+    result = std::make_unique<SpreadSheetFormulaResult>(this);
+  }
   struct Registration {
     SpreadSheetFormulaResult*& Slot;
     bool Registered;

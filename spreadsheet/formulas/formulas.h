@@ -348,6 +348,8 @@ class SpreadSheetCustomFormulaController {
   uint64_t calculationPass_ = 0;
   bool circularReference_ = false;
   std::unique_ptr<SpreadSheetReferencePath> circularPath_;
+  // A stack a formula's evaluation gave back (its result kept as one value), for the next.
+  std::unique_ptr<SpreadSheetFormulaResult> spareResult_;
   std::vector<std::unique_ptr<SpreadSheetReferencePath>> circularReferencePaths_;
   bool hasCircularReferences_ = false;
   bool updatingSlaveCells_ = false;

@@ -195,9 +195,10 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
   if (seen && slot.Tokens)
     if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(slot.Tokens)) {
       // What a parse without error leaves on the formula and the parser.
+      // No source text: the cell's binding prints it from the tokens, as it does for a
+      // parse without error.
       auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
       formula->SetAnchor(row, column);
-      formula->SetSourceText(core::String(text));
       formula->SetTokens(copy);
       errorCode_ = SpreadSheetFormulaParserErrorCode::pecNone;
       errorIndex_ = 0;
