@@ -497,6 +497,14 @@ class UndoableIndexBasedObject : public IndexBasedObject,
     ChangeIndexCore(index, changeActions);
     return true;
   }
+  // ReplaceInfo with the cache's item at `index`, found through GetItemIndex before (so the
+  // newest equal value there): the same change without looking the value up again.
+  bool ReplaceInfoAt(int32_t index, DocumentModelChangeActions changeActions) {
+    if (IsUpdateLocked()) return false;
+    if (index == index_) return false;
+    ChangeIndexCore(index, changeActions);
+    return true;
+  }
   // From another object of the same kind, with history.
   void CopyFrom(const UndoableIndexBasedObject& source) {
     if (source.index_ == index_)

@@ -135,10 +135,10 @@ SimplePieceTable* SimplePieceTableInsertObjectAtLogPositionCommand::PieceTable()
 // Text.
 
 PieceTableInsertTextAtLogPositionCommand::PieceTableInsertTextAtLogPositionCommand(
-    SimplePieceTable* pieceTable, int32_t logPosition, const String& text, bool forceVisible)
+    SimplePieceTable* pieceTable, int32_t logPosition, String text, bool forceVisible)
     : SimplePieceTableInsertObjectAtLogPositionCommand(pieceTable, logPosition, forceVisible),
-      text_(text) {
-  if (text.empty()) RaiseArgumentExceptionText(u"text", u"");
+      text_(std::move(text)) {
+  if (text_.empty()) RaiseArgumentExceptionText(u"text", u"");
 }
 
 void PieceTableInsertTextAtLogPositionCommand::ExecuteCore() {

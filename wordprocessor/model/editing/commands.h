@@ -119,7 +119,7 @@ class PieceTableInsertTextAtLogPositionCommand
     : public SimplePieceTableInsertObjectAtLogPositionCommand {
  public:
   PieceTableInsertTextAtLogPositionCommand(SimplePieceTable* pieceTable, int32_t logPosition,
-                                           const String& text, bool forceVisible);
+                                           String text, bool forceVisible);
 
  protected:
   DocumentModelChangeType GetDocumentChangeType() const override {

@@ -7,7 +7,6 @@
 #include "wordprocessor/model/base/options_base.h"
 #include "wordprocessor/model/base/value_storage.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
-#include "wordprocessor/model/formatting/document_cache.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
@@ -179,10 +178,7 @@ void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties
   const auto known = characterFormattingIndexes_.find(source.Index());
   if (known != characterFormattingIndexes_.end()) {
     // The same record the copy by value makes: the target's cache holds each value once.
-    target.ReplaceInfo(GetDocumentCache(target.DocumentModel())
-                           .GetCharacterFormattingCache()
-                           .GetItem(known->second),
-                       target.BatchUpdateChangeActions());
+    target.ReplaceInfoAt(known->second, target.BatchUpdateChangeActions());
     return;
   }
   target.CopyFrom(MergedCharacterProperties(source));
@@ -200,10 +196,7 @@ void DocumentModelCopyManager::CopyParagraphFormatting(const ParagraphProperties
   const auto known = paragraphFormattingIndexes_.find(source.Index());
   if (known != paragraphFormattingIndexes_.end()) {
     // The record the copy by value below found or added for the same source record.
-    target.ReplaceInfo(GetDocumentCache(target.DocumentModel())
-                           .GetParagraphFormattingCache()
-                           .GetItem(known->second),
-                       target.BatchUpdateChangeActions());
+    target.ReplaceInfoAt(known->second, target.BatchUpdateChangeActions());
     return;
   }
   target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options()));

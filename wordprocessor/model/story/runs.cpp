@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <typeinfo>
+#include <utility>
 
 #include "core/exception.h"
 #include "platform/text/case_mapping.h"
@@ -423,7 +424,7 @@ TextRunBase* TextRun::CopyContent(DocumentModelCopyManager& copyManager) {
   if (target != copyManager.TargetModel()->MainPieceTable())
     std::replace(text.begin(), text.end(), u'\x0C', u'\x0B');
   const DocumentModelPosition& position = copyManager.TargetPosition();
-  target->InsertTextInRange(position.ParagraphIndex, position.LogPosition, text);
+  target->InsertTextInRange(position.ParagraphIndex, position.LogPosition, std::move(text));
   return target->Runs().GetItem(position.RunIndex);
 }
 

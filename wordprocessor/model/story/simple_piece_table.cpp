@@ -2,6 +2,7 @@
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/editing/commands.h"
@@ -886,9 +887,8 @@ bool SimplePieceTable::CanInsertInRange(int32_t paragraphIndex, int32_t logPosit
          logPosition < paragraph->LogPosition() + paragraph->Length();
 }
 
-void SimplePieceTable::InsertTextInRange(int32_t paragraphIndex, int32_t logPosition,
-                                         const String& text) {
-  PieceTableInsertTextAtLogPositionCommand command(this, logPosition, text, false);
+void SimplePieceTable::InsertTextInRange(int32_t paragraphIndex, int32_t logPosition, String text) {
+  PieceTableInsertTextAtLogPositionCommand command(this, logPosition, std::move(text), false);
   if (CanInsertInRange(paragraphIndex, logPosition))
     command.ExecuteInOpenUpdate(paragraphIndex);
   else

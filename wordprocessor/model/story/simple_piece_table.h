@@ -264,7 +264,7 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // change reports as the command makes, without its own update, transaction and paragraph
   // search. Where no update or transaction is open, or the position is not in that paragraph,
   // the command runs as above.
-  void InsertTextInRange(int32_t paragraphIndex, int32_t logPosition, const String& text);
+  void InsertTextInRange(int32_t paragraphIndex, int32_t logPosition, String text);
   SimpleParagraph* InsertParagraphInRange(int32_t paragraphIndex, int32_t logPosition);
 
   // Each runs a command: one model update and one history transaction.
