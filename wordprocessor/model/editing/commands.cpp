@@ -78,18 +78,23 @@ void PieceTableInsertObjectCommand::PrepareChanges() {
   if (section > 0 && sections && section < sections->Count() &&
       paragraphIndex_ == sections->Items(section)->LastParagraphIndex() && paragraphIndex_ > 0)
     applyChangesParagraphIndex_ = paragraphIndex_ - 1;
-  const ParagraphBaseCollection& paragraphs = pieceTable->Paragraphs();
-  pieceTable->ApplyChanges(GetDocumentChangeType(),
-                           paragraphs.GetItemBase(applyChangesParagraphIndex_)->FirstRunIndex(),
-                           paragraphs.GetItemBase(paragraphIndex_)->LastRunIndex() + 1);
+  ApplyChangesToParagraphs(1);
 }
 
 void PieceTableInsertObjectCommand::FinishChanges() {
+  ApplyChangesToParagraphs(0);
+}
+
+void PieceTableInsertObjectCommand::ApplyChangesToParagraphs(int32_t runsAfter) {
   CustomPieceTable* pieceTable = PieceTable();
   const ParagraphBaseCollection& paragraphs = pieceTable->Paragraphs();
-  pieceTable->ApplyChanges(GetDocumentChangeType(),
-                           paragraphs.GetItemBase(applyChangesParagraphIndex_)->FirstRunIndex(),
-                           paragraphs.GetItemBase(paragraphIndex_)->LastRunIndex());
+  // Mostly one paragraph, looked up once.
+  const ParagraphBase* last = paragraphs.GetItemBase(paragraphIndex_);
+  const ParagraphBase* first = applyChangesParagraphIndex_ == paragraphIndex_
+                                   ? last
+                                   : paragraphs.GetItemBase(applyChangesParagraphIndex_);
+  pieceTable->ApplyChanges(GetDocumentChangeType(), first->FirstRunIndex(),
+                           last->LastRunIndex() + runsAfter);
 }
 
 void PieceTableInsertObjectCommand::ExecuteInOpenUpdate(int32_t paragraphIndex) {

@@ -77,6 +77,9 @@ class PieceTableInsertObjectCommand : public CustomPieceTableCommand {
   void PrepareExecution() override { paragraphIndex_ = FindTargetParagraphIndex(); }
   void PrepareChanges() override;
   void FinishChanges() override;
+  // The runs of the paragraphs from the one changes are told from to the target one, and
+  // as many runs after them.
+  void ApplyChangesToParagraphs(int32_t runsAfter);
 
   int32_t paragraphIndex_ = 0;
   int32_t applyChangesParagraphIndex_ = 0;

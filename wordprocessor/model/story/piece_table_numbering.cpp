@@ -136,9 +136,10 @@ void PieceTable::DeleteNumerationFromParagraphAndChangeParagraphStyle(Paragraph&
 void PieceTable::ApplyNumberingToInsertedParagraph(int32_t paragraphIndex) {
   using piece_table_numbering_impl::ParagraphAt;
   if (paragraphIndex < 0 || paragraphIndex + 1 >= Paragraphs().Count()) return;
-  Paragraph* inserted = ParagraphAt(*this, paragraphIndex);
+  // The paragraph after first: most are in no list, and the inserted one is not needed then.
   Paragraph* next = ParagraphAt(*this, paragraphIndex + 1);
   if (next->IsInList()) {
+    Paragraph* inserted = ParagraphAt(*this, paragraphIndex);
     AddParagraphToList(paragraphIndex, next->GetOwnNumberingListIndex(),
                        next->GetOwnListLevelIndex());
     if (!inserted->IsEmpty() || !next->IsEmpty()) {
