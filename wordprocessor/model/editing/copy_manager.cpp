@@ -168,39 +168,40 @@ DocumentModelCopyManager::DocumentModelCopyManager(
 
 DocumentModelCopyManager::~DocumentModelCopyManager() = default;
 
-void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties& source,
-                                                       CharacterProperties& target) {
-  if (source.IsUpdateLocked() || target.IsUpdateLocked()) {
-    target.CopyFrom(MergedCharacterProperties(source));
+template <typename Properties, typename CopyByValue>
+void DocumentModelCopyManager::CopyFormattingOnce(FormattingIndexes& known,
+                                                  const Properties& source, Properties& target,
+                                                  bool byValueOnly, CopyByValue copyByValue) {
+  if (byValueOnly) {
+    copyByValue();
     return;
   }
   UseFormattingModels(source.DocumentModel(), target.DocumentModel());
-  const auto known = characterFormattingIndexes_.find(source.Index());
-  if (known != characterFormattingIndexes_.end()) {
-    // The same record the copy by value makes: the target's cache holds each value once.
-    target.ReplaceInfoAt(known->second, target.BatchUpdateChangeActions());
+  if (const auto found = known.find(source.Index()); found != known.end()) {
+    // The record the copy by value found or added for the same source record: the target's
+    // cache holds each value once.
+    target.ReplaceInfoAt(found->second, target.BatchUpdateChangeActions());
     return;
   }
-  target.CopyFrom(MergedCharacterProperties(source));
-  characterFormattingIndexes_.emplace(source.Index(), target.Index());
+  copyByValue();
+  known.emplace(source.Index(), target.Index());
+}
+
+void DocumentModelCopyManager::CopyCharacterFormatting(const CharacterProperties& source,
+                                                       CharacterProperties& target) {
+  CopyFormattingOnce(characterFormattingIndexes_, source, target,
+                     source.IsUpdateLocked() || target.IsUpdateLocked(),
+                     [&] { target.CopyFrom(MergedCharacterProperties(source)); });
 }
 
 void DocumentModelCopyManager::CopyParagraphFormatting(const ParagraphProperties& source,
                                                        ParagraphProperties& target) {
   const ParagraphFormattingBase& record = source.Info();
-  if (source.IsUpdateLocked() || target.IsUpdateLocked() || &record != &source.InfoCore()) {
-    target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options()));
-    return;
-  }
-  UseFormattingModels(source.DocumentModel(), target.DocumentModel());
-  const auto known = paragraphFormattingIndexes_.find(source.Index());
-  if (known != paragraphFormattingIndexes_.end()) {
-    // The record the copy by value below found or added for the same source record.
-    target.ReplaceInfoAt(known->second, target.BatchUpdateChangeActions());
-    return;
-  }
-  target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options()));
-  paragraphFormattingIndexes_.emplace(source.Index(), target.Index());
+  // A source inside an update bracket has its edited record apart from the cached one.
+  CopyFormattingOnce(
+      paragraphFormattingIndexes_, source, target,
+      source.IsUpdateLocked() || target.IsUpdateLocked() || &record != &source.InfoCore(),
+      [&] { target.CopyFrom(MergedParagraphProperties(*record.Info(), record.Options())); });
 }
 
 int32_t DocumentModelCopyManager::CopyCharacterStyle(CharacterStyle& source) {

@@ -219,14 +219,20 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   int32_t CopyParagraphStyle(ParagraphStyle& source);
 
  private:
+  using FormattingIndexes = std::unordered_map<int32_t, int32_t>;
   // Starts the formatting caches afresh when the copy's source or target model changes.
   void UseFormattingModels(const CustomDocumentModel* source, const CustomDocumentModel* target);
+  // Copies by value the first time a source record is met (and always when `byValueOnly`),
+  // and gives the target the record found then for each later one.
+  template <typename Properties, typename CopyByValue>
+  void CopyFormattingOnce(FormattingIndexes& known, const Properties& source, Properties& target,
+                          bool byValueOnly, CopyByValue copyByValue);
 
   std::unique_ptr<TableCopyHelper> tableCopyHelper_;
   const CustomDocumentModel* formattingSource_ = nullptr;
   const CustomDocumentModel* formattingTarget_ = nullptr;
-  std::unordered_map<int32_t, int32_t> characterFormattingIndexes_;
-  std::unordered_map<int32_t, int32_t> paragraphFormattingIndexes_;
+  FormattingIndexes characterFormattingIndexes_;
+  FormattingIndexes paragraphFormattingIndexes_;
   std::unordered_map<const CharacterStyle*, int32_t> characterStyleIndexes_;
   std::unordered_map<const ParagraphStyle*, int32_t> paragraphStyleIndexes_;
 };
