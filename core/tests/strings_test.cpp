@@ -30,6 +30,28 @@ TEST(Strings, InvalidUtf8BecomesReplacement) {
   EXPECT_EQ(U8(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
 }
 
+TEST(Strings, Utf16ToUtf8EncodesEachLengthAndReplacesLoneSurrogates) {
+  struct Case {
+    String in;
+    std::string out;
+  } cases[] = {
+      {u"", ""},
+      {String(u"a\0b", 3), std::string("a\0b", 3)},
+      {u"\u007F\u0080\u07FF\u0800\uFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      {u"\U00010000\U0010FFFF", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+      {u"x\xD800", "x\xEF\xBF\xBD"},                            // high surrogate at the end
+      {u"\xDC00y", "\xEF\xBF\xBDy"},                            // low surrogate alone
+      {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},            // a pair in the wrong order
+      {u"\xD800\xD83D\xDE00", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},  // high before a whole pair
+      {u"\xD800z\xDFFF", "\xEF\xBF\xBDz\xEF\xBF\xBD"},
+      {u"ab\u00E9cd\u20ACef",
+       "ab\xC3\xA9"
+       "cd\xE2\x82\xAC"
+       "ef"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(c.in), c.out) << c.out;
+}
+
 TEST(Strings, TrimAndReplace) {
   EXPECT_EQ(Trim(u" \t a b \r\n"), u"a b");
   EXPECT_EQ(Trim(u"   "), u"");
