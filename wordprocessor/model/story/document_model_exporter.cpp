@@ -429,6 +429,18 @@ void DocumentModelExporter::ExportRun(int32_t runIndex) {
 }
 
 void DocumentModelExporter::Export(TextRunBase& run) {
+  // Nearly every run is a plain text run or a paragraph mark: those two exact kinds are
+  // taken before the casts the other kinds need (neither is a base of any kind tested
+  // before it below).
+  const std::type_info& kind = typeid(run);
+  if (kind == typeid(TextRun)) {
+    if (ShouldExportRun(run)) ExportTextRun(static_cast<TextRun&>(run));
+    return;
+  }
+  if (kind == typeid(ParagraphRun)) {
+    if (ShouldExportRun(run)) ExportParagraphRun(static_cast<ParagraphRun&>(run));
+    return;
+  }
   if (auto* r = dynamic_cast<FieldCodeStartRun*>(&run)) return ExportFieldCodeStartRun(*r);
   if (auto* r = dynamic_cast<FieldCodeEndRun*>(&run)) return ExportFieldCodeEndRun(*r);
   if (auto* r = dynamic_cast<FieldResultEndRun*>(&run)) return ExportFieldResultEndRun(*r);
