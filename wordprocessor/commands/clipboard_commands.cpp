@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 
 #include "core/exception.h"
 #include "core/file_utils.h"
@@ -31,6 +32,7 @@
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
+#include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -216,9 +218,10 @@ bool CopySelectionManager::LastParagraphRunNotSelected(const PieceTable& story,
 namespace {
 
 // The clipboard's RTF bytes of a copied model, its final paragraph mark left out, in the
-// system's ANSI code page (the writer escapes what it cannot hold in); empty on any error.
+// system's ANSI code page (the writer escapes what it cannot hold in); empty on any error,
+// whose text then goes to `failure`.
 std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraphRunNotSelected,
-                                    bool keepFieldCodeViewState) {
+                                    bool keepFieldCodeViewState, core::String& failure) {
   RtfDocumentExporterOptions options;
   options.SetExportFinalParagraphMark(ExportFinalParagraphMark::Never);
   try {
@@ -236,9 +239,15 @@ std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraph
     if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
       return std::vector<uint8_t>(rtf.begin(), rtf.end());
     return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
-  } catch (const core::Exception&) {
+  } catch (const core::Exception& error) {
+    failure = core::U16(error.what());
     return {};
   }
+}
+
+// What the user is told when a copy's RTF could not be written: its plain text stands alone.
+core::String ClipboardRtfFailureMessage(const core::String& failure) {
+  return core::Format(GetResString(u"sqeRichTextCommandCopyFormattingNotWritten"), {failure});
 }
 
 // The copy every format of a clipboard content is written from, kept with the content: a
@@ -248,9 +257,20 @@ class ClipboardCopiedDocument : public platform::ui::ClipboardLocalObject {
   explicit ClipboardCopiedDocument(std::shared_ptr<wp::DocumentModel> model)
       : model_(std::move(model)) {}
   wp::DocumentModel* Model() const { return model_.get(); }
+  // The RTF is written when first asked, by whoever asks: the writer's error, if it failed.
+  core::String RtfFailure() const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return rtfFailure_;
+  }
+  void SetRtfFailure(core::String failure) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    rtfFailure_ = std::move(failure);
+  }
 
  private:
   std::shared_ptr<wp::DocumentModel> model_;
+  mutable std::mutex mutex_;
+  mutable core::String rtfFailure_;
 };
 
 core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
@@ -345,6 +365,7 @@ core::String CopySelectionManager::GetSuppressStoreImageSizeCollection(
 
 platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     PieceTable* pieceTable, const SelectionRangeCollection& ranges) {
+  rtfFailure_.clear();
   platform::ui::ClipboardContent content;
   const wp::DefaultPropertiesCopyOptions saved = DefaultPropertiesCopyOptions;
   DefaultPropertiesCopyOptions = wp::DefaultPropertiesCopyOptions::Always;
@@ -378,7 +399,7 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     std::vector<uint8_t> rtf;
     {
       const ControlNotificationsForward forward(*model, control, true);
-      rtf = ClipboardRtfOf(*model, lastRunNotSelected, keepCodes);
+      rtf = ClipboardRtfOf(*model, lastRunNotSelected, keepCodes, rtfFailure_);
     }
     if (!rtf.empty()) {
       auto bytes = std::make_shared<const platform::ui::ClipboardData>(std::move(rtf));
@@ -394,16 +415,22 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
   } else {
     // Each format is written from the copy when a paste first asks for it; the copy lives as
     // long as the clipboard holds the content.
-    auto rtf =
-        std::make_shared<const platform::ui::ClipboardData>([model, lastRunNotSelected, keepCodes] {
-          return ClipboardRtfOf(*model, lastRunNotSelected, keepCodes);
+    // A paste here that must read the RTF and finds it failed tells why (the copy keeps it).
+    auto copied = std::make_shared<const ClipboardCopiedDocument>(model);
+    auto rtf = std::make_shared<const platform::ui::ClipboardData>(
+        [copied, lastRunNotSelected, keepCodes] {
+          core::String failure;
+          std::vector<uint8_t> bytes =
+              ClipboardRtfOf(*copied->Model(), lastRunNotSelected, keepCodes, failure);
+          if (!failure.empty()) copied->SetRtfFailure(std::move(failure));
+          return bytes;
         });
     content.SetFormatData(u"Rich Text Format", rtf);
     content.SetFormatData(u"Rich Text Format Without Objects", rtf);
     content.SetDeferredText([textModel] { return ClipboardPlainTextOf(*textModel); });
     // A paste here may take the copy instead of its RTF. Not where the control hears of the
     // exports: its handlers may shape the RTF, which a paste then reads.
-    content.SetLocalObject(std::make_shared<const ClipboardCopiedDocument>(model));
+    content.SetLocalObject(copied);
   }
   const core::String sizes = ClipboardImageSizesOf(*model);
   if (!sizes.empty()) {
@@ -423,6 +450,8 @@ void CopySelectionManager::CopyDocumentRange(PieceTable* pieceTable,
     inner->SetClipboardContent(content);
   else
     platform::ui::SetClipboardContent(content);
+  if (!rtfFailure_.empty() && documentServer_)
+    documentServer_->ShowMessage(ClipboardRtfFailureMessage(rtfFailure_));
 }
 
 // The converters.
@@ -746,6 +775,7 @@ bool PasteSelectionCoreCommand::ExecuteCommand(Command& command, ICommandUIState
     return false;
   }
   completed_ = true;
+  pastedFormat_ = static_cast<PasteContentCommandBase&>(command).Format();
   if (auto* load = dynamic_cast<PasteLoadDocumentFromFileCommand*>(&command))
     documentReplaced_ = load->DocumentLoaded();
   return true;
@@ -753,6 +783,7 @@ bool PasteSelectionCoreCommand::ExecuteCommand(Command& command, ICommandUIState
 
 void PasteSelectionCoreCommand::ForceExecuteCore(ICommandUIState& state) {
   anyRaised_ = completed_ = failed_ = documentReplaced_ = false;
+  pastedFormat_ = RichTextDocumentFormat::Undefined;
   failureMessage_.clear();
   MultiCommand::ForceExecuteCore(state);
   failed_ = anyRaised_ && !completed_;
@@ -829,7 +860,18 @@ void PasteSelectionCommand::ForceExecute(ICommandUIState& state) {
   const int32_t steps = model.History()->CurrentIndex();
   TransactedInsertObjectCommand::ForceExecute(state);
   PasteSelectionCoreCommand& chain = *Chain();
-  if (!chain.Failed()) return;
+  if (!chain.Failed()) {
+    // This program's copy that had to be read through its RTF, whose writing failed: the
+    // plain text came in its place, and the user is told why.
+    if (chain.Format() != RichTextDocumentFormat::Undefined ||
+        chain.PastedFormat() != RichTextDocumentFormat::PlainText)
+      return;
+    const auto copy = std::dynamic_pointer_cast<const ClipboardCopiedDocument>(
+        chain.PasteSource()->LocalObject());
+    if (const core::String failure = copy ? copy->RtfFailure() : core::String(); !failure.empty())
+      RichTextControl()->ShowMessage(ClipboardRtfFailureMessage(failure));
+    return;
+  }
   // Nothing could be pasted: the selection's deletion is taken back.
   if (model.History()->CurrentIndex() > steps) model.Undo();
   RichTextControl()->ShowMessage(chain.FailureMessage());

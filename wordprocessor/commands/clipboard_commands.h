@@ -47,9 +47,11 @@ class CopySelectionManager {
       wp::DefaultPropertiesCopyOptions::Never;
 
   // The clipboard's content of the ranges, set in one call; nothing (the clipboard keeps its
-  // content) when there are no ranges or the first is empty.
+  // content) when there are no ranges or the first is empty. When the RTF could not be
+  // written the user is told: the plain text goes on the clipboard alone.
   void CopyDocumentRange(PieceTable* pieceTable, const SelectionRangeCollection& ranges);
-  // The content the clipboard would get, without writing it.
+  // The content the clipboard would get, without writing it; RtfFailure() then tells whether
+  // an RTF written at once failed.
   platform::ui::ClipboardContent CreateClipboardContent(PieceTable* pieceTable,
                                                         const SelectionRangeCollection& ranges);
   // Empty on any error. With `imageSizes` the picture-scale list of the same copy too
@@ -81,9 +83,12 @@ class CopySelectionManager {
       PieceTable* pieceTable, const SelectionRangeCollection& ranges,
       ParagraphNumerationCopyOptions numbering, FormattingCopyOptions formatting,
       const RichTextTextFragmentOptions* fragmentOptions, bool suppressFieldsUpdate);
+  // The RTF writer's error of the last CreateClipboardContent that wrote the RTF at once.
+  const core::String& RtfFailure() const { return rtfFailure_; }
 
  private:
   IRichTextControl* documentServer_;
+  core::String rtfFailure_;
 };
 
 // One converter: its format, its source and whether the source holds its data.
@@ -240,6 +245,8 @@ class PasteSelectionCoreCommand : public MultiCommand {
   const core::String& FailureMessage() const { return failureMessage_; }
   // After a run: a dropped document was loaded over the old one.
   bool DocumentReplaced() const { return documentReplaced_; }
+  // After a run: the format of the converter that pasted; Undefined when none did.
+  RichTextDocumentFormat PastedFormat() const { return pastedFormat_; }
 
  protected:
   template <typename T>
@@ -257,6 +264,7 @@ class PasteSelectionCoreCommand : public MultiCommand {
   bool completed_ = false;
   bool failed_ = false;
   bool documentReplaced_ = false;
+  RichTextDocumentFormat pastedFormat_ = RichTextDocumentFormat::Undefined;
   core::String failureMessage_;
 };
 

@@ -597,6 +597,85 @@ TEST_F(ClipboardCommandsFixture, AnOwnCopyWithoutItsRtfIsTakenOrThePlainTextPast
   }
 }
 
+// An RTF writer that fails, as one that runs out of memory or meets a part it cannot write.
+class FailingRtfWriter : public IDocumentExporter {
+ public:
+  const FileDialogFilter& Filter() const override { return RtfFileFilter(); }
+  RichTextDocumentFormat Format() const override { return RichTextDocumentFormat::Rtf; }
+  std::unique_ptr<DocumentExporterOptions> SetupSaving() override { return nullptr; }
+  bool SaveDocument(DocumentModel&, core::Stream&, IExporterOptions&) override {
+    throw core::InvalidOperationException(u"no room left");
+  }
+};
+
+// While it lives, the documents made get the failing RTF writer.
+class FailingRtfWriterRegistered {
+ public:
+  FailingRtfWriterRegistered() {
+    ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
+    ExportFileFormats::RegisterFormat(RichTextDocumentFormat::Rtf,
+                                      [] { return std::make_shared<FailingRtfWriter>(); });
+  }
+  ~FailingRtfWriterRegistered() {
+    ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
+    RegisterWordProcessorFormats();
+  }
+};
+
+// A copy whose RTF cannot be written: the user is told, and the plain text stands in for it.
+// Written at once (the control hears of exports), the RTF fails during the copy. Written when
+// asked, it fails at the paste that must read it (a copy with a field), which pastes the plain
+// text; a copy taken as it is needs no RTF and is pasted whole, without a word.
+TEST_F(ClipboardCommandsFixture, AnRtfThatCannotBeWrittenIsToldAndThePlainTextStands) {
+  const String told =
+      u"The formatting of the copied text could not be written (no room left): the Clipboard "
+      u"holds its plain text only.";
+  const std::string link =
+      "{\\rtf1\\pard a {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt "
+      "link}} here}";
+  struct Case {
+    const char* name;
+    std::string source;
+    bool listener;
+    std::vector<String> toldAtCopy;
+    const char16_t* pasted;
+    std::vector<String> toldAtPaste;
+  };
+  const Case cases[] = {
+      {"written at once", "{\\rtf1\\pard copied words}", true, {told}, u"copied words this", {}},
+      {"written at the paste that reads it", link, false, {}, u"a link here this", {told}},
+      {"not needed by the paste",
+       "{\\rtf1\\pard copied words}",
+       false,
+       {},
+       u"copied words this",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FailingRtfWriterRegistered failing;
+    CommandsTestControl source;
+    if (c.listener) source.OnBeforeExport.Add([](void*, BeforeExportEventArgs&) {});
+    source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
+    auto* from = static_cast<PieceTable*>(source.Model().MainPart());
+    source.Model().GetSelection()->SetInterval(0, from->DocumentEndLogPosition());
+    CopySelectionCommand(&source).Execute();
+    EXPECT_EQ(source.Messages, c.toldAtCopy);
+    CommandsTestControl target;
+    target.Model().InternalAPI()->SetRtfText(u"{\\rtf1 keep this}");
+    target.Clipboard = source.Clipboard;
+    target.Model().GetSelection()->SetInterval(0, 4);
+    PasteSelectionCommand(&target).Execute();
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    EXPECT_EQ(pasted->GetPlainText(DocumentModelPosition::FromLogPosition(pasted, 0),
+                                   DocumentModelPosition::FromDocumentEnd(pasted)),
+              c.pasted);
+    EXPECT_EQ(target.Messages, c.toldAtPaste);
+    const platform::ui::ClipboardData* rtf = source.Clipboard.Find("text/rtf");
+    EXPECT_TRUE(!rtf || rtf->Bytes().empty());
+  }
+}
+
 TEST_F(ClipboardCommandsFixture, APasteThatFailsWholeKeepsTheSelectionAndSaysWhy) {
   Build(u"keep this");
   PutOnClipboard({{"text/rtf", "not rtf at all"}});

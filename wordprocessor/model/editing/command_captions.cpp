@@ -97,6 +97,9 @@ const core::ResourceStringEntry kCommandResourceStrings[] = {
     {u"sqeRichTextCommandCopySelectionMenuCaption", u"&Copy"},
     {u"sqeRichTextCommandCopySelectionDescription",
      u"Copy the selection and put it on the Clipboard."},
+    {u"sqeRichTextCommandCopyFormattingNotWritten",
+     u"The formatting of the copied text could not be written (%s): the Clipboard holds its "
+     u"plain text only."},
     {u"sqeRichTextCommandCreateBookmarkMenuCaption", u"Create Bookmark"},
     {u"sqeRichTextCommandCreateBookmarkDescription", u"Create a bookmark."},
     {u"sqeRichTextCommandCreateFieldMenuCaption", u"Create Field"},

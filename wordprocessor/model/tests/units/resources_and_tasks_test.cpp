@@ -37,8 +37,8 @@ TEST(ResourceStrings, EveryNameIsRegisteredOnceWithAText) {
   EXPECT_EQ(messages.size(), 65u);
   const std::vector<String> names = ResourceStrings().Names();
   // With the 614 texts of the editing commands.
-  EXPECT_EQ(names.size(), 104u + 623u);
-  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 104u + 623u);
+  EXPECT_EQ(names.size(), 104u + 624u);
+  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 104u + 624u);
   for (const auto list : {&captions, &messages}) {
     for (const core::StringView name : *list) {
       EXPECT_TRUE(ResourceStrings().IsRegistered(name)) << core::U8(name);
