@@ -455,8 +455,10 @@ void RtfContentExporter::ExportStoryParagraphs(wp::PieceTable& story, bool mainS
     }
     ExportParagraphCore(*paragraph, 0, 0, -1);
     if (i + 1 == count && dropFinalMark) break;
+    // A plain paragraph mark, nearly every one, is told apart from a section's without a cast.
+    RunBase* mark = story.Runs().GetItem(paragraph->LastRunIndex());
     const bool sectionEnd =
-        dynamic_cast<SectionRun*>(story.Runs().GetItem(paragraph->LastRunIndex())) != nullptr;
+        typeid(*mark) != typeid(ParagraphRun) && dynamic_cast<SectionRun*>(mark) != nullptr;
     builder.WriteCommand(sectionEnd && sectionsAllowed ? u"\\sect" : u"\\par");
   }
 }

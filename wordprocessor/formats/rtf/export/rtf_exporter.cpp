@@ -296,8 +296,15 @@ bool RtfDocumentExporter::SaveDocument(DocumentModel& documentModel, core::Strea
   const auto* rtfOptions = dynamic_cast<const RtfDocumentExporterOptions*>(&options);
   const RtfDocumentExporterOptions defaults;
   const int32_t codePage = RtfContentExporter::ExportCodePage(rtfOptions ? *rtfOptions : defaults);
-  const std::vector<uint8_t> bytes =
+  std::vector<uint8_t> bytes =
       EncodeRtf(*text, platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)));
+  // An empty memory stream (the clipboard's and the RTF text's) takes the bytes themselves.
+  if (auto* memory = dynamic_cast<core::MemoryStream*>(&stream);
+      memory && memory->Size() == 0 && memory->Seek(0, core::SeekOrigin::Current) == 0) {
+    memory->Data() = std::move(bytes);
+    memory->Seek(0, core::SeekOrigin::End);
+    return true;
+  }
   stream.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   return true;
 }
