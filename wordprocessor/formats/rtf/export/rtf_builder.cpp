@@ -170,6 +170,13 @@ void RtfBuilder::WriteCommand(core::StringView command, core::StringView paramet
   IncreaseRowLength(static_cast<int32_t>(command.size()));
 }
 
+void RtfBuilder::WriteWrittenCommands(core::StringView commands, int32_t rowLength) {
+  if (commands.empty()) return;
+  rtfContent_->Append(commands);
+  isPreviousWriteCommand_ = true;
+  IncreaseRowLength(rowLength);
+}
+
 void RtfBuilder::WriteSeparatingSpace() {
   if (isPreviousWriteCommand_) rtfContent_->Append(u' ');
 }

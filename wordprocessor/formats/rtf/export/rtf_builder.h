@@ -48,6 +48,9 @@ class RtfBuilder {
   // The parameter text unchanged; only the word counts towards the row.
   void WriteCommand(core::StringView command, core::StringView parameter);
 
+  // Control words written before (they need no separating space), appended as they are with
+  // the row count they added then; outside hex data that is what writing them again gives.
+  void WriteWrittenCommands(core::StringView commands, int32_t rowLength);
   // One code unit, escaped.
   void WriteChar(char16_t character);
   // Tabs, breaks and special spaces as their control words, character 31 dropped, the rest

@@ -260,17 +260,35 @@ void RtfParagraphPropertiesExporter::ExportParagraphProperties(Paragraph& paragr
   }
   UpdateMergedFormatting(paragraph);
   const ParagraphFormattingInfo& properties = *mergedFormatting_;
-  WriteParagraphBorders(properties);
-  if (auto frame = paragraph.GetMergedFrameProperties()) WriteFrameProperties(*frame);
-  WriteAlignment(properties.Alignment());
   auto* capabilities = model->DocumentCapabilities();
-  if (!capabilities || capabilities->TablesAllowed()) {
+  const bool tablesAllowed = !capabilities || capabilities->TablesAllowed();
+  const auto frame = paragraph.GetMergedFrameProperties();
+  // The rest is control words made from the merged formatting, the tabs that come with it, the
+  // frame and the nesting alone: a paragraph like the last one without a frame (consecutive
+  // paragraphs mostly are) writes what that one wrote, with the same row count.
+  if (!frame && writtenTail_ && writtenTail_->formatting == mergedFormatting_ &&
+      writtenTail_->tableNestingLevel == tableNestingLevel &&
+      writtenTail_->tablesAllowed == tablesAllowed) {
+    builder.WriteWrittenCommands(writtenTail_->text, writtenTail_->rowLength);
+    return;
+  }
+  const int32_t start = builder.RtfContent().Length();
+  const int32_t row = builder.RowLength();
+  WriteParagraphBorders(properties);
+  if (frame) WriteFrameProperties(*frame);
+  WriteAlignment(properties.Alignment());
+  if (tablesAllowed) {
     if (tableNestingLevel > 0) builder.WriteCommand(u"\\intbl");
     if (tableNestingLevel > 1) builder.WriteCommand(u"\\itap", tableNestingLevel);
   }
   WriteParagraphIndents(properties);
   WriteParagraphFlagsAndSpacing(properties);
   WriteTabs(*mergedTabs_);
+  if (frame) return;
+  const int32_t end = builder.RtfContent().Length();
+  writtenTail_ =
+      WrittenTail{mergedFormatting_, tableNestingLevel, tablesAllowed,
+                  builder.RtfContent().ToString(start, end - start), builder.RowLength() - row};
 }
 
 void RtfParagraphPropertiesExporter::UpdateMergedFormatting(Paragraph& paragraph) {

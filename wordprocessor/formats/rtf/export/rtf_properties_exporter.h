@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/strings.h"
 #include "wordprocessor/model/units/typed_values.h"
@@ -141,6 +142,16 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
   MergeKey mergedKey_;
   std::shared_ptr<const ParagraphFormattingInfo> mergedFormatting_;
   std::shared_ptr<const TabFormattingInfo> mergedTabs_;
+  // The control words written after the style for the last paragraph without a frame, with
+  // what they were written from: a like paragraph after it writes them again as they were.
+  struct WrittenTail {
+    std::shared_ptr<const ParagraphFormattingInfo> formatting;
+    int32_t tableNestingLevel = 0;
+    bool tablesAllowed = false;
+    core::String text;
+    int32_t rowLength = 0;
+  };
+  std::optional<WrittenTail> writtenTail_;
 };
 
 }  // namespace qv::wp
