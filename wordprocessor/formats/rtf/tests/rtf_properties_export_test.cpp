@@ -313,5 +313,36 @@ TEST_F(RtfPropertiesExportFixture, ConsecutiveParagraphsWriteWhatEachWritesAlone
   }
 }
 
+// A paragraph like the one written before it writes the same words with the same row count
+// as a new exporter: like paragraphs in a row, a frame between them, nesting levels and tables
+// switched off between like ones.
+TEST_F(RtfPropertiesExportFixture, ALikeParagraphWritesWhatItWritesAloneWithItsRowCount) {
+  Read(
+      "{\\rtf1\\pard\\li200\\sb120\\tx720 a\\par\\pard\\li200\\sb120\\tx720 b\\par"
+      "\\pard\\li200\\sb120\\tx720\\posx100\\absw400 c\\par\\pard\\li200\\sb120\\tx720 d\\par}");
+  struct Step {
+    int32_t paragraph;
+    int32_t nesting;
+    bool tables;
+  };
+  const Step steps[] = {{0, 0, true}, {1, 0, true},  {2, 0, true},  {2, 0, true},
+                        {3, 0, true}, {1, 1, true},  {0, 1, true},  {0, 2, true},
+                        {1, 0, true}, {1, 1, false}, {0, 1, false}, {0, 1, true}};
+  RtfParagraphPropertiesExporter shared = Paragraphs();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.paragraph << " at level " << step.nesting);
+    model->DocumentCapabilities()->SetTables(step.tables ? DocumentCapability::Enabled
+                                                         : DocumentCapability::Disabled);
+    int32_t row = builder.RowLength();
+    Paragraphs().ExportParagraphProperties(*ParagraphAt(step.paragraph), step.nesting);
+    const int32_t aloneRow = builder.RowLength() - row;
+    const std::string alone = Rtf();
+    row = builder.RowLength();
+    shared.ExportParagraphProperties(*ParagraphAt(step.paragraph), step.nesting);
+    EXPECT_EQ(builder.RowLength() - row, aloneRow);
+    EXPECT_EQ(Rtf(), alone);
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp::test
