@@ -3,6 +3,8 @@
 #include "spreadsheet/formulas/formula_tokens.h"
 
 #include <cmath>
+#include <cstddef>
+#include <new>
 #include <typeinfo>
 
 #include "platform/text/date_format.h"
@@ -44,7 +46,6 @@ class SpreadSheetFormulaTokenTreeAccess {
   static T*& Parent(T* t) { return t->parent_; }
   static T*& First(T* t) { return t->childFirst_; }
   static T*& Last(T* t) { return t->childLast_; }
-  static bool& Destroying(T* t) { return t->isDestroyingByParent_; }
   static SpreadSheetCustomFormula*& Owner(T* t) { return t->owner_; }
 };
 
@@ -299,109 +300,203 @@ String SpreadSheetFormulaToken::ChainText(SpreadSheetFormulaToken* first) {
   return text;
 }
 
+// ---- Copies ---------------------------------------------------------------------------
+
+namespace formula_tokens_detail {
+
+// A block starts with the count of its tokens still alive, plus one while CopyChain fills it.
+constexpr std::size_t kCopyBlockHeader = 8;
+// Offsets are kept in 16 bits.
+constexpr std::size_t kMaxCopyBlockBytes = 0xFFFF * 8;
+
+uint32_t& CopyBlockLiveCount(char* block) {
+  return *std::launder(reinterpret_cast<uint32_t*>(block));
+}
+
+}  // namespace formula_tokens_detail
+
+SpreadSheetFormulaToken::CopyBlock::CopyBlock(std::size_t bytes, std::size_t tokens) {
+  using namespace formula_tokens_detail;
+  static_assert(kCopyBlockHeader % kAlignment == 0 && alignof(uint32_t) <= kAlignment);
+  // A lone token gains nothing from a block.
+  if (tokens < 2 || kCopyBlockHeader + bytes > kMaxCopyBlockBytes) return;
+  memory_ = static_cast<char*>(::operator new(kCopyBlockHeader + bytes));
+  ::new (memory_) uint32_t(1);
+  used_ = kCopyBlockHeader;
+  size_ = kCopyBlockHeader + bytes;
+}
+
+SpreadSheetFormulaToken::CopyBlock::~CopyBlock() {
+  if (memory_ && --formula_tokens_detail::CopyBlockLiveCount(memory_) == 0)
+    ::operator delete(memory_);
+}
+
+void SpreadSheetFormulaToken::CopyBlock::Placed(SpreadSheetFormulaToken* copy, std::size_t bytes) {
+  copy->blockOffset_ = static_cast<uint16_t>(used_ / kAlignment);
+  ++formula_tokens_detail::CopyBlockLiveCount(memory_);
+  used_ += Rounded(bytes);
+}
+
+void SpreadSheetFormulaToken::operator delete(SpreadSheetFormulaToken* token,
+                                              std::destroying_delete_t) noexcept {
+  const uint16_t offset = token->blockOffset_;
+  char* memory = reinterpret_cast<char*>(token);
+  token->~SpreadSheetFormulaToken();
+  if (offset == 0) {
+    ::operator delete(memory);
+    return;
+  }
+  char* block = memory - std::size_t{offset} * CopyBlock::kAlignment;
+  if (--formula_tokens_detail::CopyBlockLiveCount(block) == 0) ::operator delete(block);
+}
+
+bool SpreadSheetFormulaToken::MeasureCopy(const SpreadSheetFormulaToken* first, std::size_t& bytes,
+                                          std::size_t& count) {
+  for (const SpreadSheetFormulaToken* t = first; t; t = t->next_) {
+    const std::size_t size = t->CopySize();
+    if (size == 0) return false;
+    bytes += CopyBlock::Rounded(size);
+    ++count;
+    if (t->childFirst_ && !MeasureCopy(t->childFirst_, bytes, count)) return false;
+  }
+  return true;
+}
+
 SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChain(const SpreadSheetFormulaToken* first) {
+  std::size_t bytes = 0, count = 0;
+  if (!first || !MeasureCopy(first, bytes, count)) return nullptr;
+  CopyBlock block(bytes, count);
+  return CopyChainInto(first, block);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChainInto(
+    const SpreadSheetFormulaToken* first, CopyBlock& block) {
   SpreadSheetFormulaToken* head = nullptr;
   SpreadSheetFormulaToken* last = nullptr;
-  for (const SpreadSheetFormulaToken* t = first; t; t = t->next_) {
-    SpreadSheetFormulaToken* copy = t->CopyToken();
-    if (copy && t->childFirst_) {
-      SpreadSheetFormulaToken* children = CopyChain(t->childFirst_);
-      if (children)
-        AddChild(copy, children);
-      else {
-        delete copy;
-        copy = nullptr;
+  try {
+    for (const SpreadSheetFormulaToken* t = first; t; t = t->next_) {
+      SpreadSheetFormulaToken* copy = t->CopyToken(block);
+      copy->sourceStart_ = t->sourceStart_;
+      copy->sourceFinish_ = t->sourceFinish_;
+      if (last) {
+        last->next_ = copy;
+        copy->prev_ = last;
+      } else {
+        head = copy;
       }
+      last = copy;
+      if (t->childFirst_) AddChild(copy, CopyChainInto(t->childFirst_, block));
     }
-    if (!copy) {
-      DestroyTokens(head);
-      return nullptr;
-    }
-    copy->sourceStart_ = t->sourceStart_;
-    copy->sourceFinish_ = t->sourceFinish_;
-    if (last) {
-      last->next_ = copy;
-      copy->prev_ = last;
-    } else {
-      head = copy;
-    }
-    last = copy;
+  } catch (...) {
+    DestroyTokens(head);
+    throw;
   }
   return head;
 }
 
 // The plain token is the container of an argument or an array element.
-SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaToken) ? new SpreadSheetFormulaToken : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaToken>();
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaNullToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaNullToken) ? new SpreadSheetFormulaNullToken
-                                                              : nullptr;
+std::size_t SpreadSheetFormulaToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaStringValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaStringValueToken)
-             ? new SpreadSheetFormulaStringValueToken(value_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaNullToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaNullToken>();
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaTextValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaTextValueToken)
-             ? new SpreadSheetFormulaTextValueToken(value_)
-             : nullptr;
+std::size_t SpreadSheetFormulaNullToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaNullToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaBooleanValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaBooleanValueToken)
-             ? new SpreadSheetFormulaBooleanValueToken(value_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaStringValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaStringValueToken>(value_);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaIntegerValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaIntegerValueToken)
-             ? new SpreadSheetFormulaIntegerValueToken(value_)
-             : nullptr;
+std::size_t SpreadSheetFormulaStringValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaStringValueToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaFloatValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaFloatValueToken)
-             ? new SpreadSheetFormulaFloatValueToken(value_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaTextValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaTextValueToken>(value_);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaCurrencyValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaCurrencyValueToken)
-             ? new SpreadSheetFormulaCurrencyValueToken(value_)
-             : nullptr;
+std::size_t SpreadSheetFormulaTextValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaTextValueToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaDateTimeValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaDateTimeValueToken)
-             ? new SpreadSheetFormulaDateTimeValueToken(value_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaBooleanValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaBooleanValueToken>(value_);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaOperationToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaOperationToken)
-             ? new SpreadSheetFormulaOperationToken(operation_)
-             : nullptr;
+std::size_t SpreadSheetFormulaBooleanValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaBooleanValueToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaErrorValueToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaErrorValueToken)
-             ? new SpreadSheetFormulaErrorValueToken(errorCode_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaIntegerValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaIntegerValueToken>(value_);
 }
 
-SpreadSheetFormulaToken* SpreadSheetListToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetListToken) ? new SpreadSheetListToken : nullptr;
+std::size_t SpreadSheetFormulaIntegerValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaIntegerValueToken>(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaParenthesesToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaParenthesesToken)
-             ? new SpreadSheetFormulaParenthesesToken
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaFloatValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaFloatValueToken>(value_);
+}
+
+std::size_t SpreadSheetFormulaFloatValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaFloatValueToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaCurrencyValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaCurrencyValueToken>(value_);
+}
+
+std::size_t SpreadSheetFormulaCurrencyValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaCurrencyValueToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaDateTimeValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaDateTimeValueToken>(value_);
+}
+
+std::size_t SpreadSheetFormulaDateTimeValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaDateTimeValueToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaOperationToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaOperationToken>(operation_);
+}
+
+std::size_t SpreadSheetFormulaOperationToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaOperationToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaErrorValueToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaErrorValueToken>(errorCode_);
+}
+
+std::size_t SpreadSheetFormulaErrorValueToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaErrorValueToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetListToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetListToken>();
+}
+
+std::size_t SpreadSheetListToken::CopySize() const {
+  return ExactCopySize<SpreadSheetListToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaParenthesesToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaParenthesesToken>();
+}
+
+std::size_t SpreadSheetFormulaParenthesesToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaParenthesesToken>(this);
 }
 
 // ---- Base behaviour -------------------------------------------------------------------

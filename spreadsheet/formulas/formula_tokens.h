@@ -3,9 +3,13 @@
 // which a token names another sheet or workbook. Chains are in reverse Polish order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -58,6 +62,12 @@ class SpreadSheetFormulaToken {
  public:
   SpreadSheetFormulaToken() = default;
   virtual ~SpreadSheetFormulaToken();
+  // Copies CopyChain placed in one block give it back with the last of them; other tokens
+  // are freed one by one.
+  void operator delete(SpreadSheetFormulaToken* token, std::destroying_delete_t) noexcept;
+  // The usual pair, for a constructor that throws.
+  static void* operator new(std::size_t size) { return ::operator new(size); }
+  static void operator delete(void* memory) noexcept { ::operator delete(memory); }
   SpreadSheetFormulaToken(const SpreadSheetFormulaToken&) = delete;
   SpreadSheetFormulaToken& operator=(const SpreadSheetFormulaToken&) = delete;
 
@@ -181,13 +191,64 @@ class SpreadSheetFormulaToken {
   // an owner; null when a token of it is of a kind CopyToken does not copy. Relative
   // references are offsets from the owner's anchor, so the copy means the same at any
   // formula it is given to.
+  // The copies of a chain are made in one block of memory sized for them all, so that a
+  // formula given a copy costs one allocation rather than one per token.
   static SpreadSheetFormulaToken* CopyChain(const SpreadSheetFormulaToken* first);
-  // This token alone (no links, no children, no caches), or null for a kind not copied:
-  // each copying class answers for itself only, never for a class derived from it.
-  virtual SpreadSheetFormulaToken* CopyToken() const;
+
+  // Where CopyChain makes the copies of one chain: one after another in its block, or each
+  // on the heap when it has none. A token freed gives its share back; the last frees it.
+  class CopyBlock {
+   public:
+    explicit CopyBlock(std::size_t bytes, std::size_t tokens);
+    ~CopyBlock();
+    CopyBlock(const CopyBlock&) = delete;
+    CopyBlock& operator=(const CopyBlock&) = delete;
+
+    template <class T, class... Args>
+    T* Make(Args&&... args) {
+      static_assert(alignof(T) <= kAlignment);
+      if (!memory_ || used_ + Rounded(sizeof(T)) > size_) return new T(std::forward<Args>(args)...);
+      T* copy = ::new (memory_ + used_) T(std::forward<Args>(args)...);
+      Placed(copy, sizeof(T));
+      return copy;
+    }
+    // The size a token of `bytes` takes in a block.
+    static constexpr std::size_t Rounded(std::size_t bytes) {
+      return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    }
+
+   private:
+    friend class SpreadSheetFormulaToken;
+    static constexpr std::size_t kAlignment = 8;
+    void Placed(SpreadSheetFormulaToken* copy, std::size_t bytes);
+
+    char* memory_ = nullptr;
+    std::size_t used_ = 0;
+    std::size_t size_ = 0;
+  };
+  // This token alone (no links, no children, no caches) made in `block`. Only called for
+  // a token whose CopySize is not 0.
+  virtual SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const;
+  // The size of this token's copy, or 0 for a kind not copied: each copying class answers
+  // for itself only, never for a class derived from it (see ExactCopySize).
+  virtual std::size_t CopySize() const;
+
+ protected:
+  // sizeof(T) when the token is exactly a T, else 0.
+  template <class T>
+  static std::size_t ExactCopySize(const SpreadSheetFormulaToken* token) {
+    return typeid(*token) == typeid(T) ? sizeof(T) : 0;
+  }
 
  private:
   friend class SpreadSheetFormulaTokenTreeAccess;
+
+  // Adds the block sizes of the chain's copies and their count; false when a token of it
+  // is not copied.
+  static bool MeasureCopy(const SpreadSheetFormulaToken* first, std::size_t& bytes,
+                          std::size_t& count);
+  static SpreadSheetFormulaToken* CopyChainInto(const SpreadSheetFormulaToken* first,
+                                                CopyBlock& block);
 
   SpreadSheetFormulaToken* childFirst_ = nullptr;
   SpreadSheetFormulaToken* childLast_ = nullptr;
@@ -198,14 +259,18 @@ class SpreadSheetFormulaToken {
   SpreadSheetFormulaTokenDimension dimension_;
   uint16_t sourceStart_ = 0;
   uint16_t sourceFinish_ = 0;
-  bool isDestroyingByParent_ = false;
-  bool isDimensionCalculated_ = false;
-  bool isDirty_ = false;
+  // In CopyBlock units from the start of the block holding the token; 0 for a token of
+  // its own allocation.
+  uint16_t blockOffset_ = 0;
+  bool isDestroyingByParent_ : 1 = false;
+  bool isDimensionCalculated_ : 1 = false;
+  bool isDirty_ : 1 = false;
 };
 
 // An omitted argument (the middle one of IF(A1,,2)).
 class SpreadSheetFormulaNullToken : public SpreadSheetFormulaToken {
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
@@ -217,7 +282,8 @@ class SpreadSheetFormulaNullToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaStringValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaStringValueToken(core::String value) : value_(std::move(value)) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   const core::String& Text() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -230,7 +296,8 @@ class SpreadSheetFormulaStringValueToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaTextValueToken : public SpreadSheetFormulaStringValueToken {
  public:
   using SpreadSheetFormulaStringValueToken::SpreadSheetFormulaStringValueToken;
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
 };
 
@@ -260,7 +327,8 @@ class SpreadSheetFormulaVariantToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaBooleanValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaBooleanValueToken(bool value) : value_(value) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
 
@@ -279,7 +347,8 @@ class SpreadSheetFormulaNumericValueToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaIntegerValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaIntegerValueToken(int32_t value) : value_(value) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   int32_t Value() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -292,7 +361,8 @@ class SpreadSheetFormulaIntegerValueToken : public SpreadSheetFormulaNumericValu
 class SpreadSheetFormulaFloatValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaFloatValueToken(double value) : value_(value) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   double Value() const { return value_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -306,7 +376,8 @@ class SpreadSheetFormulaFloatValueToken : public SpreadSheetFormulaNumericValueT
 class SpreadSheetFormulaCurrencyValueToken : public SpreadSheetFormulaNumericValueToken {
  public:
   explicit SpreadSheetFormulaCurrencyValueToken(int64_t value) : value_(value) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
   bool SetSign(int sign) override;
@@ -319,7 +390,8 @@ class SpreadSheetFormulaCurrencyValueToken : public SpreadSheetFormulaNumericVal
 class SpreadSheetFormulaDateTimeValueToken : public SpreadSheetFormulaFloatValueToken {
  public:
   using SpreadSheetFormulaFloatValueToken::SpreadSheetFormulaFloatValueToken;
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
   void GetValue(core::Variant& value, FormulaError& error) override;
@@ -330,7 +402,8 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaOperationToken(SpreadSheetFormulaOperation operation)
       : operation_(operation) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   SpreadSheetFormulaOperation Operation() const { return operation_; }
   void SetOperation(SpreadSheetFormulaOperation operation) { operation_ = operation; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
@@ -353,7 +426,8 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
 class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
  public:
   explicit SpreadSheetFormulaErrorValueToken(FormulaError code) : errorCode_(code) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   FormulaError ErrorCode() const { return errorCode_; }
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
   void Calculate(SpreadSheetFormulaResult& result) override;
@@ -365,7 +439,8 @@ class SpreadSheetFormulaErrorValueToken : public SpreadSheetFormulaToken {
 
 // A token whose children are a list of items (array elements, arguments, a union).
 class SpreadSheetListToken : public SpreadSheetFormulaToken {
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;
@@ -421,7 +496,8 @@ class SpreadSheetFormulaArrayToken : public SpreadSheetListToken {
 
 // A parenthesised sub-expression: its children are the inner chain.
 class SpreadSheetFormulaParenthesesToken : public SpreadSheetFormulaToken {
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
  public:
   void BuildText(SpreadSheetFormulaTextStack& stack) override;

@@ -105,10 +105,12 @@ struct SpreadSheetFormulaFunctionToken::ElementCall {
 SpreadSheetFormulaFunctionToken::~SpreadSheetFormulaFunctionToken() = default;
 
 // The parameter information is made again from the copied arguments when first asked.
-SpreadSheetFormulaToken* SpreadSheetFormulaFunctionToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaFunctionToken)
-             ? new SpreadSheetFormulaFunctionToken(information_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaFunctionToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaFunctionToken>(information_);
+}
+
+std::size_t SpreadSheetFormulaFunctionToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaFunctionToken>(this);
 }
 
 void SpreadSheetFormulaFunctionToken::InitializeParamInfo() {

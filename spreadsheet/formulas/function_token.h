@@ -15,7 +15,8 @@ class SpreadSheetFormulaFunctionToken : public SpreadSheetListToken {
   explicit SpreadSheetFormulaFunctionToken(SpreadSheetFunctionInfo* information)
       : information_(information) {}
   ~SpreadSheetFormulaFunctionToken() override;
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
   SpreadSheetFunctionInfo* Information() const { return information_; }
   int32_t MaxParamCount();

@@ -105,18 +105,23 @@ ISpreadSheetViewData* RequireViewData(LinkedObject* sheet) {
 
 // ---- Cell references ----------------------------------------------------------------------
 
-SpreadSheetFormulaToken* SpreadSheetFormulaReferenceToken::CopyToken() const {
-  return typeid(*this) == typeid(SpreadSheetFormulaReferenceToken)
-             ? new SpreadSheetFormulaReferenceToken(row_, column_)
-             : nullptr;
+SpreadSheetFormulaToken* SpreadSheetFormulaReferenceToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormulaReferenceToken>(row_, column_);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormulaAreaReferenceToken::CopyToken() const {
-  if (typeid(*this) != typeid(SpreadSheetFormulaAreaReferenceToken)) return nullptr;
-  auto* copy = new SpreadSheetFormulaAreaReferenceToken(row_, column_, row2_, column2_);
+std::size_t SpreadSheetFormulaReferenceToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaReferenceToken>(this);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaAreaReferenceToken::CopyToken(CopyBlock& block) const {
+  auto* copy = block.Make<SpreadSheetFormulaAreaReferenceToken>(row_, column_, row2_, column2_);
   copy->rowsSwapped_ = rowsSwapped_;
   copy->columnsSwapped_ = columnsSwapped_;
   return copy;
+}
+
+std::size_t SpreadSheetFormulaAreaReferenceToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormulaAreaReferenceToken>(this);
 }
 
 int32_t SpreadSheetFormulaReferenceToken::AnchorColumn() const {
@@ -688,9 +693,13 @@ SpreadSheetFormula3DReferenceToken::SpreadSheetFormula3DReferenceToken(
   if (link_) link_->SetOwner(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormula3DReferenceToken::CopyToken() const {
-  if (typeid(*this) != typeid(SpreadSheetFormula3DReferenceToken)) return nullptr;
-  return new SpreadSheetFormula3DReferenceToken(link_ ? link_->Clone() : nullptr, column_, row_);
+SpreadSheetFormulaToken* SpreadSheetFormula3DReferenceToken::CopyToken(CopyBlock& block) const {
+  return block.Make<SpreadSheetFormula3DReferenceToken>(link_ ? link_->Clone() : nullptr, column_,
+                                                        row_);
+}
+
+std::size_t SpreadSheetFormula3DReferenceToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormula3DReferenceToken>(this);
 }
 
 LinkedObject* SpreadSheetFormula3DReferenceToken::GetView() const {
@@ -733,14 +742,17 @@ SpreadSheetFormula3DAreaReferenceToken::SpreadSheetFormula3DAreaReferenceToken(
   if (link2_) link2_->SetOwner(this);
 }
 
-SpreadSheetFormulaToken* SpreadSheetFormula3DAreaReferenceToken::CopyToken() const {
-  if (typeid(*this) != typeid(SpreadSheetFormula3DAreaReferenceToken)) return nullptr;
-  auto* copy =
-      new SpreadSheetFormula3DAreaReferenceToken(link_ ? link_->Clone() : nullptr, column2_, row2_,
-                                                 column_, row_, link2_ ? link2_->Clone() : nullptr);
+SpreadSheetFormulaToken* SpreadSheetFormula3DAreaReferenceToken::CopyToken(CopyBlock& block) const {
+  auto* copy = block.Make<SpreadSheetFormula3DAreaReferenceToken>(
+      link_ ? link_->Clone() : nullptr, column2_, row2_, column_, row_,
+      link2_ ? link2_->Clone() : nullptr);
   copy->rowsSwapped_ = rowsSwapped_;
   copy->columnsSwapped_ = columnsSwapped_;
   return copy;
+}
+
+std::size_t SpreadSheetFormula3DAreaReferenceToken::CopySize() const {
+  return ExactCopySize<SpreadSheetFormula3DAreaReferenceToken>(this);
 }
 
 LinkedObject* SpreadSheetFormula3DAreaReferenceToken::GetView() const {

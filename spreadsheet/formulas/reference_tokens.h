@@ -16,7 +16,8 @@ class SpreadSheetFormulaReferenceToken : public SpreadSheetFormulaToken {
  public:
   SpreadSheetFormulaReferenceToken(SpreadSheetReference row, SpreadSheetReference column)
       : row_(row), column_(column) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
   const SpreadSheetReference& Row() const { return row_; }
   const SpreadSheetReference& Column() const { return column_; }
@@ -68,7 +69,8 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
   SpreadSheetFormulaAreaReferenceToken(SpreadSheetReference row, SpreadSheetReference column,
                                        SpreadSheetReference row2, SpreadSheetReference column2)
       : SpreadSheetFormulaReferenceToken(row, column), row2_(row2), column2_(column2) {}
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
 
   const SpreadSheetReference& Row2() const { return row2_; }
   const SpreadSheetReference& Column2() const { return column2_; }
@@ -120,7 +122,8 @@ class SpreadSheetFormula3DReferenceToken : public SpreadSheetFormulaReferenceTok
  public:
   SpreadSheetFormula3DReferenceToken(std::unique_ptr<SpreadSheet3DReferenceCustomLink> link,
                                      SpreadSheetReference column, SpreadSheetReference row);
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   SpreadSheet3DReferenceCustomLink* Link() const { return link_.get(); }
   SpreadSheet3DReferenceCustomLink* GetLink() const override { return link_.get(); }
   LinkedObject* GetView() const override;
@@ -140,7 +143,8 @@ class SpreadSheetFormula3DAreaReferenceToken : public SpreadSheetFormulaAreaRefe
                                          SpreadSheetReference column2, SpreadSheetReference row2,
                                          SpreadSheetReference column, SpreadSheetReference row,
                                          std::unique_ptr<SpreadSheet3DReferenceCustomLink> link2);
-  SpreadSheetFormulaToken* CopyToken() const override;
+  SpreadSheetFormulaToken* CopyToken(CopyBlock& block) const override;
+  std::size_t CopySize() const override;
   SpreadSheet3DReferenceCustomLink* Link() const { return link_.get(); }
   SpreadSheet3DReferenceCustomLink* Link2() const { return link2_.get(); }
   SpreadSheet3DReferenceCustomLink* GetLink() const override { return link_.get(); }
