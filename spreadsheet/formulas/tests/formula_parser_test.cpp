@@ -176,6 +176,32 @@ TEST_F(FormulaParserTest, TokenShapes) {
   EXPECT_NE(dynamic_cast<SpreadSheetFormulaReferenceToken*>(found), nullptr);
 }
 
+// A copy prints as its source and outlives it; its tokens, made together, are freed one by
+// one as edits take them, in any order, or all at once.
+TEST_F(FormulaParserTest, CopiesOfChainsLiveApartFromTheirSource) {
+  for (const char16_t* text : {u"=A1*D1+B1", u"=SUM(A1:B2,ABS(C3-1),\"x\")&(Sheet2!A1)",
+                               u"=-(1.5+TRUE)*#N/A", u"=Sheet2!A1:B3"}) {
+    SCOPED_TRACE(core::U8(text));
+    auto source = Parse(text);
+    const core::String written = source->AsText();
+    SpreadSheetFakeFormula whole(&book_.Controller());
+    whole.SetTokens(SpreadSheetFormulaToken::CopyChain(source->Tokens()));
+    SpreadSheetFormulaToken* edited = SpreadSheetFormulaToken::CopyChain(source->Tokens());
+    ASSERT_NE(edited, nullptr);
+    source.reset();
+    EXPECT_EQ(whole.AsText(), written);
+    // The last token goes and a constant takes the first one's place.
+    SpreadSheetFormulaToken* last = edited->LastSibling();
+    if (last != edited) SpreadSheetFormulaToken::Remove(edited, last);
+    SpreadSheetFormulaToken::Replace(edited, edited, new SpreadSheetFormulaIntegerValueToken(7));
+    SpreadSheetFakeFormula part(&book_.Controller());
+    part.SetTokens(edited);
+    EXPECT_NE(part.AsText().find(u'7'), core::String::npos);
+  }
+  // A kind not copied gives no copy.
+  EXPECT_EQ(SpreadSheetFormulaToken::CopyChain(Parse(u"={1,2}")->Tokens()), nullptr);
+}
+
 // Two texts share a relative form only where they parse into the same tokens at their
 // anchors: the same references as offsets, nothing else different.
 TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
