@@ -17,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace qv::platform::scan::sane {
 
@@ -66,6 +67,22 @@ bool ThreadAlive(int id) {
 }
 
 constexpr auto kBackendThreadWait = std::chrono::seconds(5);
+
+constexpr unsigned kRedPass = 1, kGreenPass = 2, kBluePass = 4;
+constexpr unsigned kAllPasses = kRedPass | kGreenPass | kBluePass;
+
+unsigned PassOf(SANE_Frame format) {
+  switch (format) {
+    case SANE_FRAME_RED:
+      return kRedPass;
+    case SANE_FRAME_GREEN:
+      return kGreenPass;
+    case SANE_FRAME_BLUE:
+      return kBluePass;
+    default:
+      return 0;
+  }
+}
 
 }  // namespace
 
@@ -260,14 +277,39 @@ void Device::BeginAcquisition() {
   const std::lock_guard<std::mutex> lock(cancelLock_);
   cancelled_ = false;
   cancelPending_ = false;
+  firstFrame_ = true;
+  // The image before ended with passes to come: a backend may offer them next.
+  if (passesStarted_ != 0) passesLacking_ = kAllPasses & ~passesStarted_;
+  passesStarted_ = 0;
 }
 
 int Device::Start() {
   // A cancel before this frame (before the first, or between two) ends the acquisition: it
   // is seen here under the cancel's lock, so it cannot slip in before the backend's start.
   if (!BeginCall(true)) return SANE_STATUS_CANCELLED;
+  unsigned pass = 0;
+  bool lastFrame = true;
+  int st = StartFrame(pass, lastFrame);
+  if (std::exchange(firstFrame_, false) && st == SANE_STATUS_GOOD && pass != 0) {
+    // A pass the unfinished image lacked continues that image: it is ended, and the next
+    // start asked for, until a pass of a new image comes (each is skipped once at most).
+    while ((passesLacking_ & pass) != 0 && st == SANE_STATUS_GOOD && !cancelled_) {
+      passesLacking_ &= ~pass;
+      SettleBackend();
+      sane_cancel(handle_);
+      st = StartFrame(pass, lastFrame);
+    }
+    passesLacking_ = 0;
+  }
+  if (st == SANE_STATUS_GOOD) passesStarted_ = pass != 0 && !lastFrame ? passesStarted_ | pass : 0;
+  // A cancel that came during the start is made now that the frame is set up.
+  if (EndCall() && st == SANE_STATUS_GOOD) st = SANE_STATUS_CANCELLED;
+  return st;
+}
+
+int Device::StartFrame(unsigned& pass, bool& lastFrame) {
   const std::vector<int> before = ThreadIds();
-  SANE_Status st = sane_start(handle_);
+  const SANE_Status st = sane_start(handle_);
   const std::vector<int> after = ThreadIds();
   // The backend's threads are the ones that appeared during the call and carry this
   // thread's name (threads the rest of the process started meanwhile have names of their own).
@@ -281,8 +323,13 @@ int Device::Start() {
       st == SANE_STATUS_GOOD && sane_get_select_fd(handle_, &fd) == SANE_STATUS_GOOD ? fd : -1;
   frameBytes_ = -1;
   frameRead_ = 0;
-  // A cancel that came during the start is made now that the frame is set up.
-  if (EndCall() && st == SANE_STATUS_GOOD) st = SANE_STATUS_CANCELLED;
+  pass = 0;
+  lastFrame = true;
+  SANE_Parameters sp{};
+  if (st == SANE_STATUS_GOOD && sane_get_parameters(handle_, &sp) == SANE_STATUS_GOOD) {
+    pass = PassOf(sp.format);
+    lastFrame = sp.last_frame != SANE_FALSE;
+  }
   return st;
 }
 

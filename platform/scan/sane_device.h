@@ -83,7 +83,9 @@ struct Parameters {
 // descriptor it offers (such a read waits for data on the descriptor first): one that comes
 // during them is made by the acquiring thread once the backend's call has returned. A
 // cancel ends the acquisition begun by the last BeginAcquisition: one that comes before its
-// first Start or between two frames makes the next Start answer kCancelled.
+// first Start or between two frames makes the next Start answer kCancelled. An image of
+// colour passes that a cancel or a fault left unfinished is not resumed: the next
+// acquisition begins with a new image's first pass.
 class Device {
  public:
   // Opens the named device; null with the SANE status in `status` when it cannot.
@@ -112,7 +114,9 @@ class Device {
   // no cancel of the new acquisition can come before it.
   void BeginAcquisition();
   // Starts the next frame; kCancelled without asking the backend once the acquisition
-  // has been cancelled.
+  // has been cancelled. The first frame of an acquisition is never a pass that an
+  // unfinished image still lacked: a backend that resumes that image there (as the test
+  // device does) has such passes ended until it starts a new image.
   int Start();
   int GetParameters(Parameters& p);
   // Reads at most `max` bytes; `length` receives how many arrived. Before the read that
@@ -140,6 +144,10 @@ class Device {
   // meanwhile (true when there was one).
   bool BeginCall(bool unlessCancelled = false);
   bool EndCall();
+  // The backend's start of a frame, with the frame's threads and descriptor noted, and the
+  // colour pass it is (a bit of kRedPass, kGreenPass, kBluePass; 0 for any other frame) and
+  // whether it is the image's last.
+  int StartFrame(unsigned& pass, bool& lastFrame);
   // Before a cancel ends the frame: lets the threads the backend started for it end (a few
   // seconds at most), reading and dropping what they write but the last byte, which may
   // end the frame. A backend thread cancelled while it runs may die holding a lock of the
@@ -156,6 +164,14 @@ class Device {
   long long frameBytes_ = -1;
   long long frameRead_ = 0;
   std::atomic<bool> cancelled_{false};
+  // Colour passes of the image being acquired that the backend has started, while passes
+  // of it are still to come (0 once its last frame has started); the passes an image left
+  // unfinished lacked, until a new acquisition's first pass shows whether the backend
+  // resumes that image; and whether the next Start is its acquisition's first. Used by the
+  // acquiring thread and by BeginAcquisition, which comes before that thread starts.
+  unsigned passesStarted_ = 0;
+  unsigned passesLacking_ = 0;
+  bool firstFrame_ = false;
   // Held around the backend's cancel and while a call marks its start and end: a backend
   // may still be setting up the frame (its pipe, its reader thread) or reading from what a
   // cancel tears down, so a cancel during such a call is left to the call's thread.

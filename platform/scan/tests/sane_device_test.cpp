@@ -58,5 +58,77 @@ TEST(SaneDevice, ACancelBeforeOrBetweenFramesEndsTheAcquisition) {
   EXPECT_TRUE(device->SetNumber(sane::kOptResolution, resolution));
 }
 
+// A three-pass image left unfinished (by a cancel after or during a pass, or between the
+// last two) is not resumed: the next acquisition scans a whole image from its first pass.
+// The test device itself would go on at its next pass.
+TEST(SaneDevice, AnImageLeftUnfinishedIsScannedAnewFromItsFirstPass) {
+  test::ScanWatch watch;
+  int status = 0;
+  std::unique_ptr<sane::Device> device = sane::Device::Open("test:0", status);
+  ASSERT_NE(device, nullptr) << sane::StatusText(status);
+  double resolution = 0;
+  ASSERT_TRUE(device->GetNumber(sane::kOptResolution, resolution));
+  ASSERT_TRUE(device->SetNumber(sane::kOptResolution, 25));
+  ASSERT_TRUE(device->SetString(sane::kOptMode, "Color"));
+  ASSERT_TRUE(device->SetNumber("three-pass", 1));
+  using Kind = sane::FrameKind;
+  const auto startPass = [&](Kind expected) {
+    sane::Parameters p;
+    ASSERT_EQ(device->Start(), sane::kGood);
+    ASSERT_EQ(device->GetParameters(p), sane::kGood);
+    EXPECT_EQ(p.Kind, expected);
+    EXPECT_EQ(p.LastFrame, expected == Kind::Blue || expected == Kind::Rgb);
+  };
+  struct Case {
+    const char* Name;
+    int WholePasses;  // read to their end before the cancel
+    bool PartOfNext;  // the next pass started and partly read
+  } cases[] = {{"after the first pass", 1, false},
+               {"during the first pass", 0, true},
+               {"during the second pass", 1, true},
+               {"after the second pass", 2, false}};
+  const Kind order[] = {Kind::Red, Kind::Green, Kind::Blue};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    device->BeginAcquisition();
+    for (int i = 0; i < c.WholePasses; ++i) {
+      startPass(order[i]);
+      EXPECT_EQ(ReadFrameToItsEnd(*device), sane::kEof);
+    }
+    if (c.PartOfNext) {
+      startPass(order[c.WholePasses]);
+      unsigned char some[16];
+      int length = 0;
+      EXPECT_EQ(device->Read(some, static_cast<int>(sizeof some), length), sane::kGood);
+    }
+    device->Cancel();
+    EXPECT_EQ(device->Start(), sane::kCancelled);
+
+    device->BeginAcquisition();
+    for (const Kind kind : order) {
+      startPass(kind);
+      EXPECT_EQ(ReadFrameToItsEnd(*device), sane::kEof);
+    }
+    device->Cancel();
+  }
+  // A single-frame image between the unfinished one and the next leaves the rule as it is.
+  device->BeginAcquisition();
+  startPass(Kind::Red);
+  device->Cancel();
+  EXPECT_TRUE(device->SetNumber("three-pass", 0));
+  device->BeginAcquisition();
+  startPass(Kind::Rgb);
+  EXPECT_EQ(ReadFrameToItsEnd(*device), sane::kEof);
+  device->Cancel();
+  EXPECT_TRUE(device->SetNumber("three-pass", 1));
+  device->BeginAcquisition();
+  startPass(Kind::Red);
+  device->Cancel();
+
+  EXPECT_TRUE(device->SetNumber("three-pass", 0));
+  EXPECT_TRUE(device->SetString(sane::kOptMode, "Gray"));
+  EXPECT_TRUE(device->SetNumber(sane::kOptResolution, resolution));
+}
+
 }  // namespace
 }  // namespace qv::platform::scan
