@@ -168,6 +168,7 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
   text.clear();
   tagBytes_.clear();
   keptBytes_.clear();
+  markCandidates_.clear();
   valueBytes_.clear();
   bool valueHasContent = false;
   const bool skipDeclarations = headerRead_ && dialect_.SkipDeclarations;
@@ -213,9 +214,17 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
         }
         if (b == '<') {
           if (!dialect_.EscapedBytes || !NextByte(b)) RaiseException();
-          keptBytes_.push_back(tagBytes_.size());
-          tagBytes_.push_back(static_cast<char>(b));
-          break;
+          // A '?' is marked first in a name, also an end tag's.
+          if (b == '<' || b == '>' || (b == '?' && (tagBytes_.empty() || tagBytes_ == "/"))) {
+            keptBytes_.push_back(tagBytes_.size());
+            tagBytes_.push_back(static_cast<char>(b));
+            break;
+          }
+          // A byte the writer marks only in some places: whether this '<' marks it is known
+          // once the whole tag is read. Before any other byte the '<' is one of the tag's
+          // own, as older files wrote it.
+          if (b == '/' || IsTagBlank(b)) markCandidates_.push_back(tagBytes_.size());
+          tagBytes_.push_back('<');
         }
         tagBytes_.push_back(static_cast<char>(b));
         if (tagBytes_.size() == 3 && tagBytes_ == "!--") {
@@ -257,6 +266,7 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
       RaiseException();
     name.clear();
   } else {
+    if (!markCandidates_.empty()) ResolveMarks();
     size_t len = tagBytes_.size();
     // Bytes taken as they are stay, and never separate.
     const size_t kept = keptBytes_.empty() ? 0 : keptBytes_.back() + 1;
@@ -282,6 +292,59 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
   }
   value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
   return complete;
+}
+
+bool XMLReader::IsTagBlank(uint8_t b) const {
+  return b == ' ' || (dialect_.AnyBlank && IsBlankByte(static_cast<char>(b)));
+}
+
+// A '<' marks a blank or '/' where the writer marks one: a blank of the name, and the final
+// blank or '/' of the name or the text (a '/' also before the '/' that closes the element).
+// Anywhere else it is a byte of the tag.
+void XMLReader::ResolveMarks() {
+  const std::string& bytes = tagBytes_;
+  const size_t n = bytes.size();
+  // What each byte is: 0 plain, 1 kept, 2 a '<' that may mark the next one.
+  std::string kind(n, '\0');
+  for (const size_t k : keptBytes_) kind[k] = 1;
+  for (const size_t c : markCandidates_) kind[c] = 2;
+  const auto marked = [&](size_t i) { return i > 0 && kind[i - 1] == 2; };
+  const auto plain = [&](size_t i) { return kind[i] == 0 && !marked(i); };
+  // Every marked byte counts as kept for the tag's form; the name ends at the first other
+  // blank, and the tag's blanks at its end are dropped as ReadTag drops them.
+  size_t nameEnd = 0;
+  while (nameEnd < n && !(plain(nameEnd) && IsTagBlank(static_cast<uint8_t>(bytes[nameEnd]))))
+    ++nameEnd;
+  size_t len = n;
+  if (dialect_.AnyBlank) {
+    while (len > 0 && plain(len - 1) && IsTagBlank(static_cast<uint8_t>(bytes[len - 1]))) --len;
+  } else if (len > 0 && plain(len - 1) && bytes[len - 1] == ' ') {
+    --len;
+  }
+  if (nameEnd > len) nameEnd = len;
+  const size_t closeEnd = len > 0 && plain(len - 1) && bytes[len - 1] == '/' ? len - 1 : len;
+  std::string compact;
+  compact.reserve(n);
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < n; ++i) {
+    if (kind[i] == 2) {
+      const size_t end = i + 2;  // just past the byte it may mark
+      const char b = bytes[i + 1];
+      bool mark = false;
+      if (b == '/')
+        mark = end == nameEnd || end == len || end == closeEnd;
+      else
+        mark = end <= nameEnd || end == len;
+      if (mark) {
+        kind[i + 1] = 1;
+        continue;
+      }
+    }
+    if (kind[i] == 1) kept.push_back(compact.size());
+    compact.push_back(bytes[i]);
+  }
+  tagBytes_ = std::move(compact);
+  keptBytes_ = std::move(kept);
 }
 
 void XMLReader::ReadHeader() {

@@ -48,10 +48,12 @@ struct XMLReaderDialect {
   // every blank at the end of a tag is dropped (otherwise one blank).
   bool AnyBlank = false;
   // '<' inside a tag takes the byte after it as it is: a '<' or '>' of the name or the
-  // attribute text, or a final blank or '/' of either, which then neither separates, nor
-  // ends the tag's blanks, nor closes the element. Otherwise '<' inside a tag is a fault.
-  // The writer marks such bytes of attribute texts so; files without them read the same
-  // either way, since a '<' inside a tag was refused before there was this form.
+  // attribute text, a blank of the name, a final blank or '/' of either, or a first '?' of
+  // the name, which then neither separates, nor ends the tag's blanks, nor closes the
+  // element.
+  // Before any other byte the '<' is a byte of the tag, as older writers wrote it. Otherwise
+  // '<' inside a tag is a fault. The writer marks such bytes so; files without them read
+  // the same either way, since a '<' inside a tag was refused before there was this form.
   bool EscapedBytes = true;
 };
 
@@ -104,6 +106,10 @@ class XMLReader {
   TagKind ReadItemTag(String& name, String& text, String& value);
   // Applies the unload marker to an element read whole from `start`.
   void FinishItem(XMLItem& item, int64_t start, bool readChildren);
+  bool IsTagBlank(uint8_t b) const;
+  // Decides which '<' of the tag's candidates mark the byte after them (taken out, the byte
+  // kept) and which are bytes of the tag, once the whole tag is read.
+  void ResolveMarks();
   String DecodeText(std::string_view bytes) const;
   void SkipDeclaration(bool doctype);
 
@@ -121,6 +127,8 @@ class XMLReader {
   // Where in the tag bytes bytes were taken as they are, and where the last tag's name and
   // text end there.
   std::vector<size_t> keptBytes_;
+  // Where a '<' stands in the tag bytes before a byte it may mark.
+  std::vector<size_t> markCandidates_;
   size_t nameEnd_ = 0;
   size_t textEnd_ = 0;
   bool Kept(size_t index) const;

@@ -172,9 +172,9 @@ TEST(XMLFile, ReaderDialectOptions) {
        "r[](a[b]c/[])"},
       {"<a><a><a></a></a></a>", [](XMLReaderDialect& d) { d.MaxDepth = 2; }, "a[](a[](a[]))",
        "invalid"},
-      {"<r><a x<>y<<< ><b/></a><c d</ /><n<<m/></r>",
-       [](XMLReaderDialect& d) { d.EscapedBytes = false; }, "r[](a[x>y< ](b[])c[d/ ]n<m[])",
-       "invalid"},
+      {"<r><a x<>y<<< ><b/></a><c d<//><n<<m/><o p=\"1<2\"/></r>",
+       [](XMLReaderDialect& d) { d.EscapedBytes = false; },
+       "r[](a[x>y< ](b[])c[d/]n<m[]o[p=\"1<2\"])", "invalid"},
   };
   for (const Case& c : cases) {
     const std::string bytes = std::string(kHeader) + c.Bytes;
@@ -237,6 +237,32 @@ TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
   marked->SetText(u"a/");
   marked->SetUnloadable(true);
   EXPECT_EQ(Save(plain), std::string(kHeader) + "<r><e a /><e a/ ld=\"0\"/></r>");
+}
+
+// Files written before tag bytes were marked hold a raw '<' in a text: it is kept where it
+// stands before a byte the writer never marks there, and saved so that it reads back.
+TEST(XMLFile, RawLessThanOfOlderFilesIsKept) {
+  const char* texts[] = {
+      "a=\"1<2\"",          "a=\"<b\" c=\"x<=y\"", "a=\"</b\"", "a=\"x< y\" b=\"1\"",
+      "a=\"<ld\" <l=\"1\"", "a=\"x\"<ld=\"0\"",    "a=\"<\"/b", "a=\"<?\"",
+  };
+  for (const char* text : texts) {
+    const std::string bytes =
+        std::string(kHeader) + "<r><e " + text + "/><f " + text + "><g/></f></r>";
+    XMLDocument doc;
+    Load(doc, bytes);
+    ASSERT_EQ(doc.Root().Count(), 2) << bytes;
+    for (int32_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(doc.Root()[i]->Text(), core::U16(text)) << bytes;
+      EXPECT_FALSE(doc.Root()[i]->Unloadable()) << bytes;
+    }
+    const std::string saved = Save(doc);
+    XMLDocument back;
+    Load(back, saved);
+    ASSERT_EQ(back.Root().Count(), 2) << saved;
+    EXPECT_EQ(back.Root()[0]->Text(), core::U16(text)) << saved;
+    EXPECT_EQ(back.Root()[1]->Count(), 1) << saved;
+  }
 }
 
 TEST(XMLFile, DocumentTypeAndEntitiesAreSkippedNeverExpanded) {
