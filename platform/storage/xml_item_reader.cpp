@@ -33,16 +33,23 @@ String DecodeAnsi(std::string_view bytes) {
 }
 
 // The position of the unload marker ld="0" as a whole attribute, compared without
-// regard to case; npos when absent.
-size_t FindUnloadMarker(StringView text) {
-  for (size_t p = text.find(u"=\"0\""); p != StringView::npos; p = text.find(u"=\"0\"", p + 1)) {
+// regard to case, that `skip` does not reject; npos when absent.
+template <typename Char, typename Skip>
+size_t FindUnloadMarker(std::basic_string_view<Char> text, Skip skip) {
+  constexpr Char kValue[] = {'=', '"', '0', '"'};
+  const std::basic_string_view<Char> value(kValue, 4);
+  for (size_t p = text.find(value); p != text.npos; p = text.find(value, p + 1)) {
     if (p < 2) continue;
     const size_t start = p - 2;
-    if (start > 0 && text[start - 1] != u' ') continue;
-    const char16_t l = text[start], d = text[start + 1];
-    if ((l == u'l' || l == u'L') && (d == u'd' || d == u'D')) return start;
+    if (start > 0 && text[start - 1] != ' ') continue;
+    const Char l = text[start], d = text[start + 1];
+    if ((l == 'l' || l == 'L') && (d == 'd' || d == 'D') && !skip(start)) return start;
   }
-  return StringView::npos;
+  return text.npos;
+}
+
+size_t FindUnloadMarker(StringView text) {
+  return FindUnloadMarker(text, [](size_t) { return false; });
 }
 
 }  // namespace
@@ -169,6 +176,7 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
   tagBytes_.clear();
   keptBytes_.clear();
   markCandidates_.clear();
+  unloadMarker_ = String::npos;
   valueBytes_.clear();
   bool valueHasContent = false;
   const bool skipDeclarations = headerRead_ && dialect_.SkipDeclarations;
@@ -223,7 +231,8 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
           // A byte the writer marks only in some places: whether this '<' marks it is known
           // once the whole tag is read. Before any other byte the '<' is one of the tag's
           // own, as older files wrote it.
-          if (b == '/' || IsTagBlank(b)) markCandidates_.push_back(tagBytes_.size());
+          if (b == '/' || IsTagBlank(b) || ((b == 'l' || b == 'L') && dialect_.UnloadMarkers))
+            markCandidates_.push_back(tagBytes_.size());
           tagBytes_.push_back('<');
         }
         tagBytes_.push_back(static_cast<char>(b));
@@ -285,9 +294,11 @@ bool XMLReader::ReadTag(String& name, String& text, String& value) {
       nameEnd_ = textEnd_ = len;
     } else {
       name = DecodeAnsi(tag.substr(0, blank));
-      text = DecodeText(tag.substr(blank + 1, len - blank - 1));
+      const std::string_view textBytes = tag.substr(blank + 1, len - blank - 1);
+      text = DecodeText(textBytes);
       nameEnd_ = blank;
       textEnd_ = len;
+      if (dialect_.UnloadMarkers) unloadMarker_ = FindTextUnloadMarker(text, textBytes, blank + 1);
     }
   }
   value = valueHasContent ? XMLUnescape(DecodeText(valueBytes_)) : String();
@@ -299,8 +310,8 @@ bool XMLReader::IsTagBlank(uint8_t b) const {
 }
 
 // A '<' marks a blank or '/' where the writer marks one: a blank of the name, and the final
-// blank or '/' of the name or the text (a '/' also before the '/' that closes the element).
-// Anywhere else it is a byte of the tag.
+// blank or '/' of the name or the text (a '/' also before the '/' that closes the element),
+// and it marks the 'l' of an ld="0" of the text. Anywhere else it is a byte of the tag.
 void XMLReader::ResolveMarks() {
   const std::string& bytes = tagBytes_;
   const size_t n = bytes.size();
@@ -333,6 +344,9 @@ void XMLReader::ResolveMarks() {
       bool mark = false;
       if (b == '/')
         mark = end == nameEnd || end == len || end == closeEnd;
+      else if (b == 'l' || b == 'L')
+        mark = i > nameEnd && (i == nameEnd + 1 || bytes[i - 1] == ' ') &&
+               (bytes.compare(end, 5, "d=\"0\"") == 0 || bytes.compare(end, 5, "D=\"0\"") == 0);
       else
         mark = end <= nameEnd || end == len;
       if (mark) {
@@ -345,6 +359,19 @@ void XMLReader::ResolveMarks() {
   }
   tagBytes_ = std::move(compact);
   keptBytes_ = std::move(kept);
+}
+
+size_t XMLReader::FindTextUnloadMarker(StringView text, std::string_view bytes,
+                                       size_t offset) const {
+  // Without marked bytes the text is searched as files have always been read.
+  if (keptBytes_.empty()) return FindUnloadMarker(text);
+  const size_t at = FindUnloadMarker(bytes, [&](size_t start) { return Kept(offset + start); });
+  if (at == std::string_view::npos) return String::npos;
+  const std::string_view before = bytes.substr(0, at);
+  const size_t index = IsAscii(before) ? at : DecodeText(before).size();
+  // The bytes before an ASCII blank decode alone as they do in the whole text.
+  return index < text.size() && FindUnloadMarker(text.substr(index)) == 0 ? index
+                                                                          : FindUnloadMarker(text);
 }
 
 void XMLReader::ReadHeader() {
@@ -402,10 +429,8 @@ bool XMLReader::EndsInSlash(const String& s, size_t end) const {
   return !s.empty() && s.back() == u'/' && end > 0 && !Kept(end - 1);
 }
 
-void XMLReader::FinishItem(XMLItem& item, int64_t start, bool readChildren) {
-  if (!dialect_.UnloadMarkers) return;
-  const size_t marker = FindUnloadMarker(item.text_);
-  if (marker == String::npos) return;
+void XMLReader::FinishItem(XMLItem& item, int64_t start, size_t marker, bool readChildren) {
+  if (!dialect_.UnloadMarkers || marker == String::npos) return;
   if (marker == 0)
     item.text_.erase(0, item.text_.size() > 6 && item.text_[6] == u' ' ? 7 : 6);
   else
@@ -428,6 +453,7 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
     std::unique_ptr<XMLItem> Owned;  // null for the root
     XMLItem* Item;
     int64_t Start;
+    size_t Marker;  // where its text holds the unload marker
   };
   std::vector<OpenItem> open;
   const int64_t rootStart = position_;
@@ -435,13 +461,13 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
     case TagKind::End:
       return false;
     case TagKind::Complete:
-      FinishItem(root, rootStart, readChildren);
+      FinishItem(root, rootStart, unloadMarker_, readChildren);
       return true;
     case TagKind::Open:
       break;
   }
   if (dialect_.MaxDepth <= 0) RaiseException();
-  open.push_back({nullptr, &root, rootStart});
+  open.push_back({nullptr, &root, rootStart, unloadMarker_});
   // Each tag is read here first, so a closing tag makes no element.
   String name, text, value;
   while (!open.empty()) {
@@ -455,7 +481,7 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
       const StringView end(name);
       if (end.empty() || end[0] != u'/' || !XMLSameName(end.substr(1), parent.Item->name_))
         RaiseException();
-      FinishItem(*parent.Item, parent.Start, readChildren);
+      FinishItem(*parent.Item, parent.Start, parent.Marker, readChildren);
       std::unique_ptr<XMLItem> done = std::move(parent.Owned);
       open.pop_back();
       if (done) open.back().Item->AddItem(done.release());
@@ -466,13 +492,13 @@ bool XMLReader::ReadRootItem(XMLItem& root, bool readChildren) {
     child->text_ = std::move(text);
     child->value_ = std::move(value);
     if (kind == TagKind::Complete) {
-      FinishItem(*child, start, readChildren);
+      FinishItem(*child, start, unloadMarker_, readChildren);
       parent.Item->AddItem(child.release());
       continue;
     }
     if (static_cast<int64_t>(open.size()) >= dialect_.MaxDepth) RaiseException();
     XMLItem* item = child.get();
-    open.push_back({std::move(child), item, start});
+    open.push_back({std::move(child), item, start, unloadMarker_});
   }
   return true;
 }

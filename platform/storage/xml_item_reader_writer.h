@@ -48,9 +48,9 @@ struct XMLReaderDialect {
   // every blank at the end of a tag is dropped (otherwise one blank).
   bool AnyBlank = false;
   // '<' inside a tag takes the byte after it as it is: a '<' or '>' of the name or the
-  // attribute text, a blank of the name, a final blank or '/' of either, or a first '?' of
-  // the name, which then neither separates, nor ends the tag's blanks, nor closes the
-  // element.
+  // attribute text, a blank of the name, a final blank or '/' of either, a first '?' of the
+  // name, or the 'l' of an ld="0" in the text (with UnloadMarkers), which then neither
+  // separates, nor ends the tag's blanks, nor closes the element, nor is the unload marker.
   // Before any other byte the '<' is a byte of the tag, as older writers wrote it. Otherwise
   // '<' inside a tag is a fault. The writer marks such bytes so; files without them read
   // the same either way, since a '<' inside a tag was refused before there was this form.
@@ -104,12 +104,16 @@ class XMLReader {
   // Reads a tag: a closing tag or the end of the input (End), a self-closed element
   // (Complete) or a start tag (Open).
   TagKind ReadItemTag(String& name, String& text, String& value);
-  // Applies the unload marker to an element read whole from `start`.
-  void FinishItem(XMLItem& item, int64_t start, bool readChildren);
+  // Applies the unload marker, at `marker` in its text (npos for none), to an element read
+  // whole from `start`.
+  void FinishItem(XMLItem& item, int64_t start, size_t marker, bool readChildren);
   bool IsTagBlank(uint8_t b) const;
   // Decides which '<' of the tag's candidates mark the byte after them (taken out, the byte
   // kept) and which are bytes of the tag, once the whole tag is read.
   void ResolveMarks();
+  // Where the text (decoded from `bytes`, which stand at `offset` in the tag bytes) holds
+  // the unload marker, one whose 'l' is marked not counting; npos when it holds none.
+  size_t FindTextUnloadMarker(StringView text, std::string_view bytes, size_t offset) const;
   String DecodeText(std::string_view bytes) const;
   void SkipDeclaration(bool doctype);
 
@@ -127,8 +131,10 @@ class XMLReader {
   // Where in the tag bytes bytes were taken as they are, and where the last tag's name and
   // text end there.
   std::vector<size_t> keptBytes_;
-  // Where a '<' stands in the tag bytes before a byte it may mark.
+  // Where a '<' stands in the tag bytes before a byte it may mark, and where the last tag's
+  // text holds the unload marker (npos for none).
   std::vector<size_t> markCandidates_;
+  size_t unloadMarker_ = String::npos;
   size_t nameEnd_ = 0;
   size_t textEnd_ = 0;
   bool Kept(size_t index) const;

@@ -1,6 +1,7 @@
 // Writing XML item files: the header, start tags with the unload marker, values and end
 // tags, one line each with AutoIndent.
 #include <algorithm>
+#include <string>
 
 #include "core/stream.h"
 #include "platform/storage/xml_item_codecs.h"
@@ -14,18 +15,27 @@ namespace {
 constexpr size_t kWriterFlushSize = 4096;
 
 // The reader takes a byte after a '<' inside a tag as it is. This puts a '<' before each of
-// the tag bytes from `start` that are in `marked`, and before the last one with `markLast`;
-// bytes that need no mark stay as files always had them.
-void MarkTagBytes(std::string& out, size_t start, std::string_view marked, bool markLast) {
-  if (!markLast && out.find_first_of(marked, start) == std::string::npos) return;
-  const std::string bytes = out.substr(start);
-  out.resize(start);
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (marked.find(c) != std::string_view::npos || (markLast && i + 1 == bytes.size()))
-      out.push_back('<');
-    out.push_back(c);
+// the tag bytes from `start` that `marked` names (given the bytes and the index); bytes that
+// need no mark stay as files always had them.
+template <typename Marked>
+void MarkTagBytes(std::string& out, size_t start, Marked marked) {
+  const std::string_view written = std::string_view(out).substr(start);
+  size_t first = 0;
+  while (first < written.size() && !marked(written, first)) ++first;
+  if (first == written.size()) return;
+  const std::string bytes(written);
+  out.resize(start + first);
+  for (size_t i = first; i < bytes.size(); ++i) {
+    if (marked(std::string_view(bytes), i)) out.push_back('<');
+    out.push_back(bytes[i]);
   }
+}
+
+// An ld="0" at `i` that the reader would take for the unload marker.
+bool StartsUnloadMarker(std::string_view bytes, size_t i) {
+  return (i == 0 || bytes[i - 1] == ' ') && i + 6 <= bytes.size() &&
+         (bytes[i] == 'l' || bytes[i] == 'L') && (bytes[i + 1] == 'd' || bytes[i + 1] == 'D') &&
+         bytes.compare(i + 2, 4, "=\"0\"") == 0;
 }
 
 // Names are written in code page 1252. A blank, '<' or '>' in a name and a final '/' are
@@ -40,7 +50,10 @@ void AppendName(std::string& out, StringView name) {
     const std::vector<uint8_t> bytes = platform::text::Encoding::GetEncoding(1252).GetBytes(name);
     out.append(bytes.begin(), bytes.end());
   }
-  MarkTagBytes(out, start, " <>", out.size() > start && out.back() == '/');
+  MarkTagBytes(out, start, [](std::string_view bytes, size_t i) {
+    const char c = bytes[i];
+    return c == ' ' || c == '<' || c == '>' || (c == '/' && i + 1 == bytes.size());
+  });
 }
 
 void AppendUtf8(std::string& out, StringView text) {
@@ -55,13 +68,19 @@ enum class TextEnd { Marker, SelfClose, Close };
 
 // Attribute texts are written in UTF-8. Each '<' and '>' is marked, and so is a final '/'
 // unless the unload marker follows (it would close the element, or make "//>", which is
-// refused) and a final blank before a plain '>' (the reader drops one).
+// refused) and a final blank before a plain '>' (the reader drops one), and the 'l' of
+// each ld="0" the reader would take for the unload marker.
 void AppendTagText(std::string& out, StringView text, TextEnd end) {
   const size_t start = out.size();
   AppendUtf8(out, text);
   const char last = out.size() > start ? out.back() : '\0';
-  MarkTagBytes(out, start, "<>",
-               end != TextEnd::Marker && (last == '/' || (last == ' ' && end == TextEnd::Close)));
+  const bool markLast =
+      end != TextEnd::Marker && (last == '/' || (last == ' ' && end == TextEnd::Close));
+  MarkTagBytes(out, start, [markLast](std::string_view bytes, size_t i) {
+    const char c = bytes[i];
+    return c == '<' || c == '>' || (markLast && i + 1 == bytes.size()) ||
+           ((c == 'l' || c == 'L') && StartsUnloadMarker(bytes, i));
+  });
 }
 
 }  // namespace

@@ -193,10 +193,24 @@ TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
     const char16_t* Name;
     const char16_t* Text;
   };
-  const Case cases[] = {{u"e", u"a/"},  {u"e", u"a "},  {u"e", u"a//"},   {u"e", u"a/ "},
-                        {u"e", u"a  "}, {u"e", u"/"},   {u"e", u" "},     {u"e", u"x<y>z/"},
-                        {u"e/", u""},   {u"e/", u"a/"}, {u"e f ", u"a "}, {u"<e>", u"<"},
-                        {u"?e", u"a"}};
+  const Case cases[] = {{u"e", u"a/"},
+                        {u"e", u"a "},
+                        {u"e", u"a//"},
+                        {u"e", u"a/ "},
+                        {u"e", u"a  "},
+                        {u"e", u"/"},
+                        {u"e", u" "},
+                        {u"e", u"x<y>z/"},
+                        {u"e/", u""},
+                        {u"e/", u"a/"},
+                        {u"e f ", u"a "},
+                        {u"<e>", u"<"},
+                        {u"?e", u"a"},
+                        // Texts that hold what the reader would take for the unload marker.
+                        {u"e", u"ld=\"0\""},
+                        {u"e", u"a LD=\"0\" b"},
+                        {u"e", u"a=\"1\" ld=\"0\"/"},
+                        {u"e ld=\"0\"", u"lD=\"0\"ld=\"0\""}};
   enum Kind { kBare, kValue, kChildren, kUnloadable };
   for (const Case& c : cases) {
     const char16_t* text = c.Text;
@@ -226,6 +240,7 @@ TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
         EXPECT_EQ(e.Text(), text) << saved;
         EXPECT_EQ(e.Value(), kind == kValue ? u"v" : u"") << saved;
         EXPECT_EQ(e.Count(), kind >= kChildren ? 1 : 0) << saved;
+        EXPECT_EQ(e.Unloadable(), kind == kUnloadable) << saved;
       }
     }
   }
