@@ -1,6 +1,7 @@
 // Writing XML item files: the header, start tags with the unload marker, values and end
 // tags, one line each with AutoIndent.
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "core/stream.h"
@@ -83,6 +84,20 @@ void AppendTagText(std::string& out, StringView text, TextEnd end) {
   });
 }
 
+// Values are written escaped; one made only of blanks has its first written as a
+// character reference, since the reader takes blanks alone between tags for layout.
+void AppendValue(std::string& out, StringView value) {
+  const String escaped = XMLEscape(value);
+  const size_t start = out.size();
+  AppendUtf8(out, escaped);
+  if (std::any_of(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                  [](char c) { return static_cast<unsigned char>(c) > ' '; }))
+    return;
+  const std::string blanks = out.substr(start + 1);
+  out.resize(start);
+  out += "&#" + std::to_string(static_cast<unsigned char>(escaped[0])) + ";" + blanks;
+}
+
 }  // namespace
 
 XMLWriter::XMLWriter(core::Stream& stream) : stream_(stream), outPosition_(stream.Position()) {}
@@ -132,7 +147,7 @@ void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
     buffer_.push_back('>');
   } else if (!item.value_.empty()) {
     buffer_.push_back('>');
-    AppendUtf8(buffer_, XMLEscape(item.value_));
+    AppendValue(buffer_, item.value_);
     buffer_ += "</";
     AppendName(buffer_, item.name_);
     buffer_.push_back('>');

@@ -254,6 +254,29 @@ TEST(XMLFile, TagBytesOfTextsAndNamesKeepThroughSaveAndLoad) {
   EXPECT_EQ(Save(plain), std::string(kHeader) + "<r><e a /><e a/ ld=\"0\"/></r>");
 }
 
+// A value made only of blanks reads back as saved; blanks around tags stay layout.
+TEST(XMLFile, ValuesOfBlanksReadBackAsSaved) {
+  const char16_t* values[] = {u" ", u"  ", u"\t", u" \t ", u"\x01"};
+  for (const bool indent : {false, true}) {
+    XMLDocument doc;
+    doc.SetAutoIndent(indent);
+    doc.Root().SetName(u"r");
+    for (const char16_t* v : values) doc.Root().Add(u"e")->SetValue(v);
+    const std::string saved = Save(doc);
+    XMLDocument back;
+    Load(back, saved);
+    ASSERT_EQ(back.Root().Count(), static_cast<int32_t>(std::size(values))) << saved;
+    for (int32_t i = 0; i < back.Root().Count(); ++i)
+      EXPECT_EQ(back.Root()[i]->Value(), values[i]) << saved;
+    EXPECT_EQ(back.Root().Value(), u"");
+  }
+  XMLDocument doc;
+  doc.Root().SetName(u"r");
+  doc.Root().Add(u"e")->SetValue(u" \t");
+  doc.Root().Add(u"e")->SetValue(u" a ");
+  EXPECT_EQ(Save(doc), std::string(kHeader) + "<r><e>&#32;\t</e><e> a </e></r>");
+}
+
 // Files written before tag bytes were marked hold a raw '<' in a text: it is kept where it
 // stands before a byte the writer never marks there, and saved so that it reads back.
 TEST(XMLFile, RawLessThanOfOlderFilesIsKept) {
