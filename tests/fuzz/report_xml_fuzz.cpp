@@ -1,8 +1,9 @@
 // Report XML files through the report engine's own reader: the first byte chooses whole
 // or partial loading (unloadable elements left in the source, then read on demand). What
 // loads must save and load again, and once saved it keeps its tree: loading the saved bytes
-// and saving again gives the same names, texts (but for the unload marker's), values and
-// children.
+// and saving again gives the same names, texts, unload markers, values and children.
+// With the first byte's second bit the rest builds a tree instead (names, texts and values
+// of the bytes the writer must mark among others), which must load back as it was saved.
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -18,19 +19,59 @@ namespace {
 
 using qv::report::foundation::XMLItem;
 
-bool SameTree(const XMLItem& a, const XMLItem& b) {
+// Values of elements with children are not written, so they are compared only when
+// `allValues`.
+bool SameTree(const XMLItem& a, const XMLItem& b, bool allValues = true) {
   std::vector<std::pair<const XMLItem*, const XMLItem*>> pending{{&a, &b}};
   while (!pending.empty()) {
     auto [x, y] = pending.back();
     pending.pop_back();
-    if (x->Name() != y->Name() || x->Value() != y->Value() || x->Count() != y->Count())
+    if (x->Name() != y->Name() || x->Text() != y->Text() || x->Count() != y->Count() ||
+        x->Unloadable() != y->Unloadable())
       return false;
-    // The unload marker is taken from the first place in the text that looks like one, and
-    // written back at its end.
-    if (!x->Unloadable() && x->Text() != y->Text()) return false;
+    if ((allValues || x->Count() == 0) && x->Value() != y->Value()) return false;
     for (int32_t i = 0; i < x->Count(); ++i) pending.emplace_back((*x)[i], (*y)[i]);
   }
   return true;
+}
+
+// The bytes up to the next 0 as characters of `chars` (one for each byte, chosen by it).
+qv::core::String Field(qv::fuzz::FuzzInput& input, std::u16string_view chars) {
+  qv::core::String out;
+  for (const uint8_t b : input.Until(0)) out.push_back(chars[b % chars.size()]);
+  return out;
+}
+
+void CheckBuiltTree(qv::fuzz::FuzzInput& input) {
+  namespace foundation = qv::report::foundation;
+  // Names in the writer's code page; no '/' or '!' first, which make end tags, comments
+  // and declarations of any writer's output.
+  constexpr std::u16string_view kNameChars = u"abLldD09_.:-\u00e9 <>/?=\"";
+  constexpr std::u16string_view kTextChars = u"aLldD0=\" <>/?&;\t\u00e9\u20ac";
+  constexpr std::u16string_view kValueChars = u" \t\r\n\x01a<>&;\"'/\u00e9\u20ac";
+  foundation::XMLDocument document;
+  document.SetAutoIndent(input.Byte() & 1);
+  document.Root().SetName(u"r");
+  std::vector<XMLItem*> path{&document.Root()};
+  for (int count = 0; input.Left() > 0 && count < 256; ++count) {
+    const uint8_t op = input.Byte();
+    qv::core::String name = Field(input, kNameChars);
+    if (name.empty() || name[0] == u'/') name.insert(name.begin(), u'n');
+    const qv::core::String text = Field(input, kTextChars);
+    const qv::core::String value = Field(input, kValueChars);
+    if ((op & 3) == 1 && path.size() > 1) path.pop_back();
+    XMLItem* item = path.back()->Add(name);
+    item->SetText(text);
+    item->SetUnloadable(op & 4);
+    if (op & 8) item->SetValue(value);
+    if ((op & 3) == 2 && path.size() < 32) path.push_back(item);
+  }
+  qv::core::MemoryStream saved;
+  document.SaveToStream(saved);
+  saved.SetPosition(0);
+  foundation::XMLDocument back;
+  back.LoadFromStream(saved);
+  if (!SameTree(document.Root(), back.Root(), false)) std::abort();
 }
 
 }  // namespace
@@ -39,7 +80,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace foundation = qv::report::foundation;
   if (size > qv::fuzz::kMaxInputSize) return 0;
   qv::fuzz::FuzzInput input(data, size);
-  const bool partial = input.Byte() & 1;
+  const uint8_t mode = input.Byte();
+  if (mode & 2) {
+    CheckBuiltTree(input);
+    return 0;
+  }
+  const bool partial = mode & 1;
   const auto file = input.Rest();
   foundation::XMLDocument document;
   try {
