@@ -421,14 +421,21 @@ bool FrameLine::IsWidthStored() const {
   return !frame_ || foundation::FloatDiffers(width_, frame_->Width());
 }
 
-void FrameLine::AppendDifferences(String& out, const FrameLine& line, StringView lineName,
-                                  bool widthChanged, bool styleChanged, bool colorChanged) const {
-  if (colorChanged ? IsColorStored() : color_ != line.color_)
-    AppendDiff(out, lineName, u"Color", FillColorText(color_));
-  if (styleChanged ? IsStyleStored() : style_ != line.style_)
-    AppendDiff(out, lineName, u"Style", core::IntToStr(static_cast<int32_t>(style_)));
+unsigned FrameLine::Differences(const FrameLine& line, bool widthChanged, bool styleChanged,
+                                bool colorChanged) const {
+  unsigned differences = 0;
+  if (colorChanged ? IsColorStored() : color_ != line.color_) differences |= kColorDiffers;
+  if (styleChanged ? IsStyleStored() : style_ != line.style_) differences |= kStyleDiffers;
   if (widthChanged ? IsWidthStored() : std::fabs(width_ - line.width_) > 0.0001L)
-    AppendDiff(out, lineName, u"Width", DiffFloatText(width_));
+    differences |= kWidthDiffers;
+  return differences;
+}
+
+void FrameLine::AppendDifferences(String& out, StringView lineName, unsigned differences) const {
+  if (differences & kColorDiffers) AppendDiff(out, lineName, u"Color", FillColorText(color_));
+  if (differences & kStyleDiffers)
+    AppendDiff(out, lineName, u"Style", core::IntToStr(static_cast<int32_t>(style_)));
+  if (differences & kWidthDiffers) AppendDiff(out, lineName, u"Width", DiffFloatText(width_));
 }
 
 // ---- frame
@@ -601,32 +608,48 @@ void Frame::Draw(pg::Canvas& canvas, int32_t fx, int32_t fy, int32_t fx1, int32_
 }
 
 String Frame::Diff(const Frame& frame) const {
-  // Each attribute is compared once, and texts are built only for those that differ: most
-  // objects keep their source's frame, and then nothing is built at all.
+  // Each attribute is compared once, into the one set of differences that both the texts
+  // and the early exit follow: most objects keep their source's frame, and then nothing is
+  // built at all.
+  enum : unsigned {
+    kColor = 1,
+    kDropShadow = 2,
+    kShadowColor = 4,
+    kShadowWidth = 8,
+    kStyle = 16,
+    kTyp = 32,
+    kWidth = 64
+  };
   const auto differs = [](long double a, long double b) { return std::fabs(a - b) > 0.0001L; };
   const bool colorChanged = color_ != frame.color_;
   const bool styleChanged = style_ != frame.style_;
   const bool widthChanged = differs(width_, frame.width_);
+  const unsigned own =
+      (colorChanged ? kColor : 0) | (dropShadow_ != frame.dropShadow_ ? kDropShadow : 0) |
+      (shadowColor_ != frame.shadowColor_ ? kShadowColor : 0) |
+      (differs(shadowWidth_, frame.shadowWidth_) ? kShadowWidth : 0) | (styleChanged ? kStyle : 0) |
+      (typ_ != frame.typ_ ? kTyp : 0) | (widthChanged ? kWidth : 0);
+  const FrameLine* const lines[] = {&left_, &top_, &right_, &bottom_};
+  const FrameLine* const sources[] = {&frame.left_, &frame.top_, &frame.right_, &frame.bottom_};
+  unsigned lineDifferences[4];
+  unsigned any = own;
+  for (int i = 0; i < 4; ++i) {
+    lineDifferences[i] =
+        lines[i]->Differences(*sources[i], widthChanged, styleChanged, colorChanged);
+    any |= lineDifferences[i];
+  }
+  if (any == 0) return String();
   String out;
-  if (colorChanged) AppendDiff(out, u"Frame.Color", FillColorText(color_));
-  if (dropShadow_ != frame.dropShadow_)
-    AppendDiff(out, u"Frame.DropShadow", FillBoolText(dropShadow_));
-  if (shadowColor_ != frame.shadowColor_)
-    AppendDiff(out, u"Frame.ShadowColor", FillColorText(shadowColor_));
-  if (differs(shadowWidth_, frame.shadowWidth_))
-    AppendDiff(out, u"Frame.ShadowWidth", DiffFloatText(shadowWidth_));
-  if (styleChanged) AppendDiff(out, u"Frame.Style", core::IntToStr(static_cast<int32_t>(style_)));
-  if (typ_ != frame.typ_)
-    AppendDiff(out, u"Frame.Typ", core::IntToStr(static_cast<int32_t>(typ_.Bits())));
-  if (widthChanged) AppendDiff(out, u"Frame.Width", DiffFloatText(width_));
-  left_.AppendDifferences(out, frame.left_, u"Frame.LeftLine", widthChanged, styleChanged,
-                          colorChanged);
-  top_.AppendDifferences(out, frame.top_, u"Frame.TopLine", widthChanged, styleChanged,
-                         colorChanged);
-  right_.AppendDifferences(out, frame.right_, u"Frame.RightLine", widthChanged, styleChanged,
-                           colorChanged);
-  bottom_.AppendDifferences(out, frame.bottom_, u"Frame.BottomLine", widthChanged, styleChanged,
-                            colorChanged);
+  if (own & kColor) AppendDiff(out, u"Frame.Color", FillColorText(color_));
+  if (own & kDropShadow) AppendDiff(out, u"Frame.DropShadow", FillBoolText(dropShadow_));
+  if (own & kShadowColor) AppendDiff(out, u"Frame.ShadowColor", FillColorText(shadowColor_));
+  if (own & kShadowWidth) AppendDiff(out, u"Frame.ShadowWidth", DiffFloatText(shadowWidth_));
+  if (own & kStyle) AppendDiff(out, u"Frame.Style", core::IntToStr(static_cast<int32_t>(style_)));
+  if (own & kTyp) AppendDiff(out, u"Frame.Typ", core::IntToStr(static_cast<int32_t>(typ_.Bits())));
+  if (own & kWidth) AppendDiff(out, u"Frame.Width", DiffFloatText(width_));
+  const StringView names[] = {u"Frame.LeftLine", u"Frame.TopLine", u"Frame.RightLine",
+                              u"Frame.BottomLine"};
+  for (int i = 0; i < 4; ++i) lines[i]->AppendDifferences(out, names[i], lineDifferences[i]);
   return out;
 }
 

@@ -166,11 +166,14 @@ class FrameLine : public platform::components::Persistent {
   bool IsStyleStored() const;
   bool IsWidthStored() const;
 
-  // Appends the line's attributes named `lineName` + "." + property, by the frame's rule: a
-  // property whose frame value changed is written when the line does not follow the
-  // frame, any other when it differs from `line`'s.
-  void AppendDifferences(String& out, const FrameLine& line, StringView lineName, bool widthChanged,
-                         bool styleChanged, bool colorChanged) const;
+  // The line's attributes that differ by the frame's rule, as bits of kColorDiffers,
+  // kStyleDiffers and kWidthDiffers: a property whose frame value changed differs when the
+  // line does not follow the frame, any other when it differs from `line`'s.
+  static constexpr unsigned kColorDiffers = 1, kStyleDiffers = 2, kWidthDiffers = 4;
+  unsigned Differences(const FrameLine& line, bool widthChanged, bool styleChanged,
+                       bool colorChanged) const;
+  // Appends the attributes of `differences`, named `lineName` + "." + property.
+  void AppendDifferences(String& out, StringView lineName, unsigned differences) const;
 
  private:
   Frame* frame_;
