@@ -340,8 +340,20 @@ void GetBracketedText(StringView text, StringView openDelimiter, StringView clos
   if (text.empty() || start < 0 || static_cast<size_t>(start) >= text.size()) return;
   int depth = 0;
   bool inDouble = false, inSingle = false;
+  // Only a quote or a delimiter's first character changes the state: the characters between
+  // them are passed over at once.
+  const char16_t open0 = openDelimiter.empty() ? u'"' : openDelimiter[0];
+  const char16_t close0 = closeDelimiter.empty() ? u'"' : closeDelimiter[0];
+  const auto next = [&](size_t from) {
+    while (from + 1 < text.size()) {
+      const char16_t c = text[from];
+      if (c == open0 || c == close0 || c == u'"' || c == u'\'') break;
+      ++from;
+    }
+    return from;
+  };
   auto i = static_cast<size_t>(start);
-  for (;; ++i) {
+  for (;; i = next(i + 1)) {
     if (!inDouble && !inSingle) {
       if (MatchesAt(text, i, openDelimiter)) {
         if (depth == 0) start = static_cast<int32_t>(i);

@@ -299,10 +299,11 @@ TEST(ReportUtils, BracketFinder) {
       {u"[a[b]c]", u"[", u"]", 0, u"a[b]c", 6, 0},
       {u"x[a']'b]y", u"[", u"]", 1, u"a']'b", 7, 1},
       {u"x[a\"]\"b]", u"[", u"]", 1, u"a\"]\"b", 7, 1},
-      {u"ab", u"[", u"]", 0, u"", 0, 0},         // no opening delimiter at the start
-      {u"[abc", u"[", u"]", 0, u"ab", 3, 0},     // unclosed: drops the last character
-      {u"<%x%>!", u"<%", u"%>", 0, u"x", 4, 0},  // two-character delimiters
-      {u"[a]", u"[", u"]", 5, u"", 5, 5},        // start beyond the text
+      {u"ab", u"[", u"]", 0, u"", 0, 0},                // no opening delimiter at the start
+      {u"[abc", u"[", u"]", 0, u"ab", 3, 0},            // unclosed: drops the last character
+      {u"<%x%>!", u"<%", u"%>", 0, u"x", 4, 0},         // two-character delimiters
+      {u"<%a<b%c%>", u"<%", u"%>", 0, u"a<b%c", 8, 0},  // their first characters alone
+      {u"[a]", u"[", u"]", 5, u"", 5, 5},               // start beyond the text
   };
   for (const Case& c : cases) {
     String result = u"stale";
