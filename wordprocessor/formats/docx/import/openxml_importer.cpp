@@ -453,8 +453,15 @@ void OpenXmlImporter::ImportCore(core::Stream& stream) {
 }
 
 void OpenXmlImporter::ImportPackage(core::Stream& stream) {
+  // The archive reads the stream's bytes where they are, without a copy of the file: it is
+  // closed before this returns, however it returns, while the stream is still there. Every
+  // part is read in here; the parts keep what was inflated of them.
+  struct Closing {
+    OpenXmlImporter& Importer;
+    ~Closing() { Importer.CloseArchive(); }
+  } closing{*this};
   try {
-    AttachPackage(stream);
+    AttachPackage(stream, true);
   } catch (const platform::storage::ZipArchiveError&) {
     // Not a package: maybe an encrypted document the container did not take.
     stream.SetPosition(0);

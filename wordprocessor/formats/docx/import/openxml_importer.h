@@ -11,17 +11,9 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/storage/zip_archive.h"
 #include "wordprocessor/formats/docx/import/destination_importer.h"
 #include "wordprocessor/formats/docx/import/theme_fonts.h"
-
-namespace qv::core {
-class MemoryStream;
-}
-
-namespace qv::platform::storage {
-class ZipArchiveReader;
-struct ZipEntryInfo;
-}  // namespace qv::platform::storage
 
 namespace qv::wp {
 
@@ -191,14 +183,15 @@ class WordProcessingMLBaseImporter : public RichTextDestinationAndXmlBasedImport
 };
 
 // One part of the package: its name as stored ("\" read as "/") and its bytes, inflated
-// when first asked.
+// when first asked while the archive is open.
 class PackageFile {
  public:
   PackageFile(core::String fileName, platform::storage::ZipArchiveReader* archive,
               int32_t entryIndex);
   ~PackageFile();
   const core::String& FileName() const { return fileName_; }
-  // The part's bytes as a stream (ZipArchiveError for a damaged entry).
+  // The part's bytes as a stream (ZipArchiveError for a damaged entry; an
+  // InvalidOperationException once the archive is closed, for a part not inflated before).
   core::MemoryStream& Stream();
   int32_t StreamLength() { return static_cast<int32_t>(Bytes().size()); }
   // The part's size as the archive declares it, without inflating it.
@@ -211,11 +204,14 @@ class PackageFile {
   // A stream of its own over the bytes, made once and owned by the list; later calls give
   // the same one.
   core::Stream* GetMemoryStream(std::vector<std::unique_ptr<core::Stream>>& owner);
+  // The archive goes: what was inflated of the part stays, with its record.
+  void CloseArchive() { archive_ = nullptr; }
 
  private:
   core::String fileName_;
   platform::storage::ZipArchiveReader* archive_;
   int32_t entryIndex_;
+  platform::storage::ZipEntryInfo entry_;
   std::unique_ptr<core::MemoryStream> stream_;
   core::Stream* memoryStream_ = nullptr;
 };
@@ -287,9 +283,12 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   bool ImportBodyStart(core::Stream& stream, int32_t blocks, int64_t minimumPartBytes,
                        std::shared_ptr<InflatedPackagePart>* keep = nullptr);
 
-  // The package.
+  // The package. With `inPlace`, the archive reads a memory stream's bytes where they are
+  // instead of a copy of them: the stream must stay, unchanged, until CloseArchive.
   void ReleasePackage();
-  void AttachPackage(core::Stream& stream);
+  void AttachPackage(core::Stream& stream, bool inPlace = false);
+  // Closes the archive and keeps the parts: what was inflated of them stays readable.
+  void CloseArchive();
   // A part by name: "\" read as "/", one leading "/" dropped, letter case ignored; the
   // first in directory order. Null when none.
   PackageFile* FindPart(core::StringView name);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "core/exception.h"
 #include "core/memory_budget.h"
 #include "core/stream.h"
 #include "platform/graphics/metafile_records.h"
@@ -46,12 +47,19 @@ namespace dpkg = docx_package;
 
 PackageFile::PackageFile(core::String fileName, platform::storage::ZipArchiveReader* archive,
                          int32_t entryIndex)
-    : fileName_(std::move(fileName)), archive_(archive), entryIndex_(entryIndex) {}
+    : fileName_(std::move(fileName)),
+      archive_(archive),
+      entryIndex_(entryIndex),
+      entry_(archive->Entries()[static_cast<size_t>(entryIndex)]) {}
 
 PackageFile::~PackageFile() = default;
 
 core::MemoryStream& PackageFile::Stream() {
-  if (!stream_) stream_ = std::make_unique<core::MemoryStream>(archive_->Extract(entryIndex_));
+  if (!stream_) {
+    if (!archive_)
+      throw core::InvalidOperationException(u"The package of \"" + fileName_ + u"\" is closed");
+    stream_ = std::make_unique<core::MemoryStream>(archive_->Extract(entryIndex_));
+  }
   return *stream_;
 }
 
@@ -61,7 +69,7 @@ int64_t PackageFile::DeclaredLength() const {
 }
 
 const platform::storage::ZipEntryInfo& PackageFile::Entry() const {
-  return archive_->Entries()[static_cast<size_t>(entryIndex_)];
+  return entry_;
 }
 
 void PackageFile::SetInflated(std::vector<uint8_t> bytes) {
@@ -171,7 +179,12 @@ void OpenXmlImporter::ReleasePackage() {
   packageAttached_ = false;
 }
 
-void OpenXmlImporter::AttachPackage(core::Stream& stream) {
+void OpenXmlImporter::CloseArchive() {
+  for (const std::unique_ptr<PackageFile>& part : packageFiles_) part->CloseArchive();
+  archive_.reset();
+}
+
+void OpenXmlImporter::AttachPackage(core::Stream& stream, bool inPlace) {
   ReleasePackage();
   // The main part a start read of this file inflated, handed over through the options; a
   // start read inflates its own.
@@ -188,7 +201,8 @@ void OpenXmlImporter::AttachPackage(core::Stream& stream) {
     limits.MaxTotalSize =
         core::kDocumentMemoryBudget - std::min(inflatedAlready, core::kDocumentMemoryBudget);
     stream.SetPosition(packageStart);
-    archive_ = platform::storage::ZipArchiveReader::Open(stream, limits);
+    archive_ = inPlace ? platform::storage::ZipArchiveReader::OpenInPlace(stream, limits)
+                       : platform::storage::ZipArchiveReader::Open(stream, limits);
     const auto& entries = archive_->Entries();
     packageFiles_.reserve(entries.size());
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -292,6 +292,28 @@ TEST_F(DocxImportFixture, ImagesAndStreamsAreCachedPerPart) {
   EXPECT_EQ(importer.LookupPackageFileStreamByRelationId(u"rId1", u"word")->Position(), 0);
 }
 
+// A read takes the file's bytes where they are and closes the archive before it ends: the
+// parts it inflated stay with the importer, and one it never read cannot be inflated later
+// from a stream that may be gone.
+TEST_F(DocxImportFixture, TheArchiveClosesWithTheRead) {
+  auto model = DocumentModel::CreateNew();
+  OpenXmlDocumentImporterOptions options;
+  OpenXmlImporter importer(model.get(), &options);
+  {
+    core::MemoryStream stream(
+        Zip(Package(Paragraph("body"), {}, {{"word/unread.xml", "<unread/>"}})));
+    importer.Import(stream);
+  }
+  EXPECT_EQ(Texts(*model), Strings{"body"});
+  PackageFile* main = importer.FindPart(u"word/document.xml");
+  ASSERT_NE(main, nullptr);
+  EXPECT_FALSE(main->Bytes().empty());
+  PackageFile* unread = importer.FindPart(u"word/unread.xml");
+  ASSERT_NE(unread, nullptr);
+  EXPECT_EQ(unread->Entry().Size, 9u);
+  EXPECT_THROW(unread->Stream(), core::InvalidOperationException);
+}
+
 // The importer.
 
 TEST_F(DocxImportFixture, MainPartLocationAndNamespace) {
