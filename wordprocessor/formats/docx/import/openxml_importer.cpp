@@ -712,8 +712,9 @@ class OpenXmlDocumentImporter : public IDocumentImporter, public IFormatRatingCa
       ~Restore() { stream.SetPosition(position); }
     } restore{stream, position};
     try {
+      // The archive is gone before the stream can be: it reads the bytes where they are.
       std::unique_ptr<platform::storage::ZipArchiveReader> archive =
-          platform::storage::ZipArchiveReader::Open(stream);
+          platform::storage::ZipArchiveReader::OpenInPlace(stream);
       int32_t rate = 0;
       for (const auto& entry : archive->Entries()) {
         core::String name = entry.Name;
