@@ -611,15 +611,8 @@ String Frame::Diff(const Frame& frame) const {
   // Each attribute is compared once, into the one set of differences that both the texts
   // and the early exit follow: most objects keep their source's frame, and then nothing is
   // built at all.
-  enum : unsigned {
-    kColor = 1,
-    kDropShadow = 2,
-    kShadowColor = 4,
-    kShadowWidth = 8,
-    kStyle = 16,
-    kTyp = 32,
-    kWidth = 64
-  };
+  constexpr unsigned kColor = 1, kDropShadow = 2, kShadowColor = 4, kShadowWidth = 8, kStyle = 16,
+                     kTyp = 32, kWidth = 64;
   const auto differs = [](long double a, long double b) { return std::fabs(a - b) > 0.0001L; };
   const bool colorChanged = color_ != frame.color_;
   const bool styleChanged = style_ != frame.style_;
