@@ -776,7 +776,15 @@ struct SpreadSheetODSReader::Impl {
     }
   }
 
+  // The cells of a row are gathered in a list kept from row to row, so its room is made once.
+  std::vector<ODSCellRecord> spareRowCells;
   void ReadRow(TableState& table) {
+    std::vector<ODSCellRecord> cells = std::move(spareRowCells);
+    cells.clear();
+    ReadRow(table, cells);
+    spareRowCells = std::move(cells);
+  }
+  void ReadRow(TableState& table, std::vector<ODSCellRecord>& cells) {
     SpreadSheetTableView* sheet = table.Sheet;
     const int32_t row = table.Row;
     const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
@@ -787,7 +795,6 @@ struct SpreadSheetODSReader::Impl {
     const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
     SpreadSheetCellStyleHandle* rowCellStyle = nullptr;
     if (Attr(kTableNs, "default-cell-style-name")) rowCellStyle = FindCellStyle(attribute);
-    std::vector<ODSCellRecord> cells;
     int64_t column = 0, objectCells = 0;
     ForEachChild([&](bool& consumed) {
       const bool covered = Is(kTableNs, "covered-table-cell");
@@ -943,8 +950,12 @@ struct SpreadSheetODSReader::Impl {
       record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
     if (has(CellAttribute::MatrixRows))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (has(CellAttribute::Formula))
-      record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
+    if (has(CellAttribute::Formula)) {
+      // Converted once; only a text naming a name with its prefix is rewritten.
+      record.Formula = core::U16(attribute);
+      if (record.Formula.find(u"$$") != core::String::npos)
+        record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(record.Formula);
+    }
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = !xml->IsEmptyElement();
     // A view of the element's attributes: what the children need of it is taken first.
