@@ -405,24 +405,35 @@ String XlsxPartWalker::AttrNs(std::string_view localName, StringView namespaceUr
   return reader_->GetAttribute(core::U16(std::string(localName)), namespaceUri);
 }
 
+// A name without a prefix is the attribute's local name in no namespace, so it is looked up
+// as that and its value read where it is, without a copy.
+bool XlsxPartWalker::AttrView(std::string_view name, std::string_view& value) const {
+  if (name.find(':') == std::string_view::npos && name != "xmlns")
+    return reader_->GetAttributeUtf8(name, std::string_view(), value);
+  const std::string* v = AttrUtf8(name);
+  value = v ? std::string_view(*v) : std::string_view();
+  return v != nullptr;
+}
+
 bool XlsxPartWalker::HasAttr(std::string_view name) const {
-  return AttrUtf8(name) != nullptr;
+  std::string_view value;
+  return AttrView(name, value);
 }
 
 int32_t XlsxPartWalker::AttrInt(std::string_view name, int32_t fallback) const {
-  const std::string* v = AttrUtf8(name);
-  return v ? XlsxParseIntUtf8(*v, fallback) : fallback;
+  std::string_view v;
+  return AttrView(name, v) ? XlsxParseIntUtf8(v, fallback) : fallback;
 }
 
 double XlsxPartWalker::AttrFloat(std::string_view name, double fallback) const {
   double value = 0;
-  const std::string* v = AttrUtf8(name);
-  return v && XlsxParseFloatUtf8(*v, value) ? value : fallback;
+  std::string_view v;
+  return AttrView(name, v) && XlsxParseFloatUtf8(v, value) ? value : fallback;
 }
 
 bool XlsxPartWalker::AttrBool(std::string_view name, bool fallback) const {
-  const std::string* v = AttrUtf8(name);
-  return v ? XlsxParseBoolUtf8(*v, false) : fallback;
+  std::string_view v;
+  return AttrView(name, v) ? XlsxParseBoolUtf8(v, false) : fallback;
 }
 
 bool XlsxPartWalker::Failed() const {

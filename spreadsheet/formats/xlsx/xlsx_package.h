@@ -215,6 +215,9 @@ class XlsxPartWalker {
   // The attribute's UTF-8 text in a buffer of the walker's, valid until the next attribute
   // is read; none when absent.
   const std::string* AttrUtf8(std::string_view name) const;
+  // The same as a view, valid until the next move (or the next AttrUtf8 for a prefixed name);
+  // false when absent.
+  bool AttrView(std::string_view name, std::string_view& value) const;
   String AttrNs(std::string_view localName, StringView namespaceUri) const;
   bool HasAttr(std::string_view name) const;
   int32_t AttrInt(std::string_view name, int32_t fallback) const;

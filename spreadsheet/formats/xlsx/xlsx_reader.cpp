@@ -92,10 +92,9 @@ String IntText(int64_t v) {
 }
 
 // The value kind of a cell's "t" (ECMA-376's cell types; absent or empty: undefined).
-SpreadSheetXLSXCellType CellTypeOf(const std::string* t) {
+SpreadSheetXLSXCellType CellTypeOf(std::string_view v) {
   using T = SpreadSheetXLSXCellType;
-  if (!t || t->empty()) return T::sxctUndefined;
-  const std::string& v = *t;
+  if (v.empty()) return T::sxctUndefined;
   if (v == "n") return T::sxctFloat;
   if (v == "s") return T::sxctSharedString;
   if (v == "b") return T::sxctBoolean;
@@ -1451,9 +1450,9 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadInline() {
 }
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow* row) {
-  const std::string* reference = w.AttrUtf8("r");
+  std::string_view reference;
   int32_t column;
-  if (!reference || reference->empty()) {
+  if (!w.AttrView("r", reference) || reference.empty()) {
     SpreadSheetCell* lastCell = row->LastCell();
     column = lastCell ? lastCell->ColumnIndex() + 1 : 0;
     if (column > kMaxColumnIndex) {
@@ -1461,9 +1460,9 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow
       column = 0;
     }
   } else {
-    column = XlsxParseColumnOfReferenceUtf8(*reference);
+    column = XlsxParseColumnOfReferenceUtf8(reference);
     if (column < 0 || column > kMaxColumnIndex) {
-      impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(*reference));
+      impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(reference));
       column = 0;
     }
   }
@@ -1472,7 +1471,9 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow
   const int32_t s = w.AttrInt("s", -1);
   if (s >= 0)
     if (SpreadSheetCellStyleHandle* style = StyleAt(s)) cell->SetStyleHandle(style);
-  valueType = CellTypeOf(w.AttrUtf8("t"));
+  std::string_view type;
+  w.AttrView("t", type);
+  valueType = CellTypeOf(type);
   w.ForEachChild([&](std::string_view name) {
     if (name == "v") {
       // A "v" may hold an inline string; a text value keeps its blanks.

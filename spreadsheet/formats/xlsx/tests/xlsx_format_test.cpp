@@ -105,6 +105,23 @@ TEST_F(XlsxTest, EachCellKindReads) {
   EXPECT_EQ(C("K1")->GetAsFloat(), 2.0);
 }
 
+// A cell's attributes are those without a prefix: one of the same local name in another
+// namespace, or with a prefix bound nowhere, is not the cell's.
+TEST_F(XlsxTest, CellAttributesOfAnotherNamespaceAreNotTheCells) {
+  Load(
+      Package("<sheetData><row r=\"1\" xmlns:x=\"urn:x\">"
+              "<c x:r=\"Z9\" r=\"B1\" x:t=\"s\" x:s=\"7\"><v>2</v></c>"
+              "<c y:r=\"Z9\" r=\"C1\" y:t=\"b\"><v>3</v></c>"
+              "</row></sheetData>"));
+  for (const char* ref : {"B1", "C1"}) {
+    SpreadSheetCell* cell = C(ref);
+    ASSERT_NE(cell, nullptr) << ref;
+    EXPECT_EQ(cell->DataType(), SpreadSheetCellDataType::cdtFloat) << ref;
+  }
+  EXPECT_EQ(C("B1")->GetAsFloat(), 2.0);
+  EXPECT_EQ(C("C1")->GetAsFloat(), 3.0);
+}
+
 // A formula's text as written: references, escapes, CDATA, text in child elements, blanks
 // around it and kept by xml:space, and characters beyond ASCII.
 TEST_F(XlsxTest, FormulaTextReadsAsWritten) {
