@@ -61,10 +61,10 @@ constexpr XmlByteTables MakeXmlByteTables() {
 
 constexpr XmlByteTables kXmlBytes = MakeXmlByteTables();
 
-// The scans pass 16 bytes at a time over those that cannot stop them, up to the first byte
-// that may (a superset of the table's stops), where the table goes on byte by byte. Only
-// bytes before `end` are looked at.
-enum class XmlScan { Text, Value, Name };
+// The scans of text and attribute values pass 16 bytes at a time over those that cannot
+// stop them, up to the first byte that may (a superset of the table's stops), where the
+// table goes on byte by byte. Only bytes before `end` are looked at.
+enum class XmlScan { Text, Value };
 
 template <XmlScan kind>
 inline const uint8_t* XmlSkipPlain(const uint8_t* p, const uint8_t* end) {
@@ -72,27 +72,14 @@ inline const uint8_t* XmlSkipPlain(const uint8_t* p, const uint8_t* end) {
   while (end - p >= 16) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const auto eq = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
-    int stops;
-    if constexpr (kind == XmlScan::Name) {
-      // Letters, digits, '-', '.' and '_'; bytes of 0x80 and more are negative.
-      const __m128i lower = _mm_or_si128(b, _mm_set1_epi8(0x20));
-      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
-                                           _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
-      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8('0' - 1)),
-                                          _mm_cmplt_epi8(b, _mm_set1_epi8('9' + 1)));
-      const __m128i plain = _mm_or_si128(_mm_or_si128(letter, digit),
-                                         _mm_or_si128(_mm_or_si128(eq('-'), eq('.')), eq('_')));
-      stops = ~_mm_movemask_epi8(plain) & 0xFFFF;
-    } else {
-      // Control bytes and those of 0x80 and more, as signed bytes below 0x20.
-      __m128i stop =
-          _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)), _mm_or_si128(eq('<'), eq('&')));
-      if constexpr (kind == XmlScan::Text)
-        stop = _mm_or_si128(stop, eq(']'));
-      else
-        stop = _mm_or_si128(stop, _mm_or_si128(eq('"'), eq('\'')));
-      stops = _mm_movemask_epi8(stop);
-    }
+    // Control bytes and those of 0x80 and more, as signed bytes below 0x20.
+    __m128i stop =
+        _mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)), _mm_or_si128(eq('<'), eq('&')));
+    if constexpr (kind == XmlScan::Text)
+      stop = _mm_or_si128(stop, eq(']'));
+    else
+      stop = _mm_or_si128(stop, _mm_or_si128(eq('"'), eq('\'')));
+    const int stops = _mm_movemask_epi8(stop);
     if (stops) return p + __builtin_ctz(static_cast<unsigned>(stops));
     p += 16;
   }
@@ -505,7 +492,7 @@ std::string_view XmlReader::ScanName(const uint8_t*& p, uint32_t& colon) {
     return {};
   }
   for (;;) {
-    p = XmlSkipPlain<XmlScan::Name>(p, end_);
+    // Names are short (a letter or two in a worksheet): byte by byte is quicker for them.
     while (kXmlBytes.NameAscii[*p]) ++p;
     if (*p == ':') {
       if (colon == kNoColon) colon = static_cast<uint32_t>(p - start);
