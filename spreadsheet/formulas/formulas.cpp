@@ -105,7 +105,8 @@ void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
   DropStoredResult();
   DestroyTokens();
   tokens_ = tokens;
-  mayHoldCachedResults_ = tokens_ != nullptr;
+  // Tokens given are made afresh (parsed, read or copied): none keeps a result yet.
+  mayHoldCachedResults_ = false;
   if (tokens_) tokens_->SetOwner(this);
   if (controller_) controller_->NoteFullCalculation();
 }

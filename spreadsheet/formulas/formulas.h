@@ -182,8 +182,7 @@ class SpreadSheetCustomFormula {
   bool hasStoredResult_ = false;
   bool keepsValueResults_ = false;
   bool compactResult_ = false;  // the result is cachedResultValue_ alone
-  // A token may keep a result since the last ClearCachedResults (tokens given by SetTokens
-  // may).
+  // A token may keep a result since the last ClearCachedResults.
   bool mayHoldCachedResults_ = false;
   FormulaError storedError_ = FormulaError::ecNone;
   core::Variant storedValue_;
