@@ -52,8 +52,12 @@ void SortedRunIndexCollection::Shift(size_t from, int32_t delta) {
 }
 
 size_t SortedRunIndexCollection::Find(int32_t runIndex, bool above) const {
-  size_t low = 0;
   size_t high = Size();
+  // Runs added after every listed one, as a copy or a paste adds them, need no search.
+  if (high == 0) return 0;
+  const int32_t last = ValueAt(high - 1);
+  if (last < runIndex || (above && last == runIndex)) return high;
+  size_t low = 0;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
     const int32_t value = ValueAt(middle);
