@@ -710,6 +710,13 @@ class RunTextReader {
     if (index < chunkStart_ || index >= chunkEnd_) Load(index);
     return chars_[index - chunkStart_];
   }
+  // The text from the offset to the end of its chunk: its first unit and its length.
+  const char16_t* Span(int32_t offset, int32_t& available) {
+    const int32_t index = start_ + offset;
+    if (index < chunkStart_ || index >= chunkEnd_) Load(index);
+    available = chunkEnd_ - index;
+    return chars_ + (index - chunkStart_);
+  }
 
  private:
   void Load(int32_t index) {
@@ -742,6 +749,33 @@ char32_t CodePointAt(RunTextReader& text, int32_t length, int32_t offset, int32_
   }
   return c;
 }
+
+// The first offset from `offset` on whose character the set lacks, or -1. Characters beyond
+// the Basic Multilingual Plane count as present. The units of a chunk are read directly;
+// only a high surrogate goes through the reader.
+int32_t FirstOffsetMissingFrom(const ChunkedStringBuilder& buffer, int32_t start, int32_t length,
+                               int32_t offset, const FontCharacterSet& set) {
+  RunTextReader text(buffer, start);
+  while (offset < length) {
+    int32_t available = 0;
+    const char16_t* chars = text.Span(offset, available);
+    const int32_t end = std::min(length - offset, available);
+    int32_t k = 0;
+    for (; k < end; ++k) {
+      const char16_t unit = chars[k];
+      if (unit >= 0xD800 && unit <= 0xDBFF) break;
+      if (!set.ContainsChar(unit)) return offset + k;
+    }
+    offset += k;
+    if (k < end) {
+      int32_t units = 1;
+      const char32_t c = CodePointAt(text, length, offset, units);
+      if (c <= 0xFFFF && !set.ContainsChar(c)) return offset;
+      offset += units;
+    }
+  }
+  return -1;
+}
 }  // namespace
 
 void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t firstOffset) {
@@ -769,22 +803,9 @@ void SimplePieceTable::SplitTextRunByCharsetCore(int32_t runIndex, int32_t first
     runSet = cache->GetFontCharacterSet(run->FontName());
   }
   int32_t length = run->GetLength();
-  int32_t missing = -1;
-  {
-    RunTextReader text(*textBuffer_, run->StartIndex());
-    for (int32_t i = firstOffset, units = 1; i < length; i += units) {
-      // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they
-      // are.
-      const char16_t unit = text.At(i);
-      units = 1;
-      const char32_t c =
-          unit >= 0xD800 && unit <= 0xDBFF ? CodePointAt(text, length, i, units) : unit;
-      if (c <= 0xFFFF && !runSet->ContainsChar(c)) {
-        missing = i;
-        break;
-      }
-    }
-  }
+  // Font sets cover the Basic Multilingual Plane: characters beyond it stay where they are.
+  const int32_t missing =
+      FirstOffsetMissingFrom(*textBuffer_, run->StartIndex(), length, firstOffset, *runSet);
   if (missing < 0) return;
   const String runFont = run->FontName();
   const int32_t paragraphIndex = run->Paragraph()->Index();

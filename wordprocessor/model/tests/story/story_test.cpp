@@ -371,6 +371,25 @@ TEST(StoryTest, CharsetSplitGivesAFontOnlyToPiecesTheFontLacks) {
   EXPECT_EQ(story->GetRunText(2), u"y");
 }
 
+// The text buffer keeps its text in chunks of 32768 units: a lacking character or a pair
+// beyond the plane at each place around the first chunk's end is found as anywhere else.
+TEST(StoryTest, CharsetSplitFindsTheLackingCharacterAcrossTheBuffersChunks) {
+  for (int32_t offset = 32763; offset <= 32771; ++offset) {
+    for (const bool pairFirst : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "offset " << offset << (pairFirst ? " pair" : ""));
+      StoryModel model(true);
+      StoryPieceTable* story = model.Main();
+      story->Runs().GetItem(0)->SetFontName(u"Arial");
+      const core::String head(static_cast<size_t>(offset), u'a');
+      // A pair beyond the plane stays in its run; the lacking character after it splits.
+      const core::String lacking = pairFirst ? u"\U0001F600b\u2600" : u"\u2600";
+      story->InsertText(0, head + lacking + u"cd");
+      const core::String kept = pairFirst ? head + u"\U0001F600b" : head;
+      EXPECT_EQ(RunTexts(*story), (std::vector<core::String>{kept, u"\u2600", u"cd", u"\r"}));
+    }
+  }
+}
+
 TEST(StoryTest, TypingSplitsByCharsetAtOnceAndChecksOnlyTheNewText) {
   StoryModel model(true);
   StoryPieceTable* story = model.Main();
