@@ -336,12 +336,20 @@ struct SpreadSheetCSVWriter::RowBlock {
   bool OnWorkers = true;
   std::vector<uint8_t> Bytes;  // the block's text as UTF-8, `Used` bytes of it
   size_t Used = 0;
+  // Runs of missing rows are not made into the block's text: a run can be as long as the
+  // sheet, so its lines are written while the block goes out, each before the byte at `At`.
+  struct Gap {
+    size_t At;
+    int32_t Lines;
+  };
+  std::vector<Gap> Gaps;
 
   void Reset() {
     Rows.clear();
     Cells = 0;
     OnWorkers = true;
     Used = 0;
+    Gaps.clear();
   }
   void Append(StringView text) {
     const size_t needed = Used + text.size() * 3;
@@ -372,10 +380,12 @@ void SpreadSheetCSVWriter::AddBlockRow(RowBlock& block, SpreadSheetTableRow* row
     // What the workers read of a cell is made here first, so that they only read: a
     // formula's result, and a kept shown value brought up to date.
     if (SpreadSheetFormula* formula = cell->GetAsFormula()) {
-      if (cell->ActualShowFormula())
+      if (cell->ActualShowFormula()) {
         block.OnWorkers = false;  // printed from its tokens, on this thread
-      formula->ActualValue();
-      formula->ActualErrorCode();
+      } else {
+        formula->ActualValue();
+        formula->ActualErrorCode();
+      }
     }
     if (cell->HasDisplayValue()) cell->DisplayValue();
   }
@@ -387,13 +397,8 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
   const StringView separator(&Settings.ValueSeparator, 1);
   SpreadSheetNumberFormatResult shown;
   String text;
-  // A missing row: the separators of an aligned row, then the line end.
-  String emptyLine;
-  if (AlignColumns)
-    for (int32_t column = area.Left + 1; column <= area.Right; ++column) emptyLine += separator;
-  emptyLine += u"\r\n";
   for (const RowBlock::Row& row : block.Rows) {
-    for (int32_t i = 0; i < row.EmptyBefore; ++i) block.Append(emptyLine);
+    if (row.EmptyBefore > 0) block.Gaps.push_back({block.Used, row.EmptyBefore});
     int32_t next = area.Left;
     for (auto* cell = row.First; cell && cell->ColumnIndex() <= area.Right;
          cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
@@ -430,6 +435,12 @@ void SpreadSheetCSVWriter::WriteRows() {
   const size_t perWave =
       2 * (size_t(platform::threading::TaskDispatcher::Instance().ThreadCount()) + 1);
   std::vector<RowBlock> wave(perWave);
+  // A missing row: the separators of an aligned row, then the line end.
+  String emptyLine;
+  if (AlignColumns)
+    for (int32_t column = area.Left + 1; column <= area.Right; ++column)
+      emptyLine += Settings.ValueSeparator;
+  emptyLine += u"\r\n";
   try {
     auto* row = static_cast<SpreadSheetTableRow*>(TableView()->Rows().FindNearest(area.Top, true));
     int32_t sourceIndex = area.Top;
@@ -456,7 +467,14 @@ void SpreadSheetCSVWriter::WriteRows() {
         RowBlock& block = wave[i];
         if (!block.OnWorkers) FormatBlock(block);
         reach(block.Rows.back().Index);
-        Stream().Write(block.Bytes.data(), static_cast<int64_t>(block.Used));
+        size_t from = 0;
+        for (const RowBlock::Gap& gap : block.Gaps) {
+          if (gap.At > from)
+            Stream().Write(block.Bytes.data() + from, static_cast<int64_t>(gap.At - from));
+          WriteRepeated(emptyLine, gap.Lines);
+          from = gap.At;
+        }
+        Stream().Write(block.Bytes.data() + from, static_cast<int64_t>(block.Used - from));
       }
     }
   } catch (...) {

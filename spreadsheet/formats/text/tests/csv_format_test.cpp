@@ -206,6 +206,7 @@ TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
     if (r % 11 == 0) S().CreateCell(at, 7)->SetAsString(u"a,\"b\"");
     if (r % 45 == 0) S().CreateCell(at, 8)->SetText(r % 2 ? u"=D1" : u"=A1:A3");  // references
   }
+  S().CreateCell(rows + 30000, 8)->SetAsFloat(1);  // after a run longer than any block
   S().CreateCell(6000, 6)->SetText(u"=A1+1");
   S().CreateCell(6000, 6)->SetShowFormula(DefaultBoolean::bTrue);
   S().AddArrayFormula(u"=A1:A2000*2", u"G1:G2000");  // one result shown across blocks
