@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "core/exception.h"
 #include "core/stream.h"
@@ -298,8 +299,11 @@ bool RtfDocumentExporter::SaveDocument(DocumentModel& documentModel, core::Strea
   const int32_t codePage = RtfContentExporter::ExportCodePage(rtfOptions ? *rtfOptions : defaults);
   std::vector<uint8_t> bytes =
       EncodeRtf(*text, platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)));
-  // An empty memory stream (the clipboard's and the RTF text's) takes the bytes themselves.
-  if (auto* memory = dynamic_cast<core::MemoryStream*>(&stream);
+  // An empty plain memory stream (the clipboard's and the RTF text's) takes the bytes
+  // themselves; a stream derived from it may write elsewhere, so it is written to.
+  if (auto* memory = typeid(stream) == typeid(core::MemoryStream)
+                         ? static_cast<core::MemoryStream*>(&stream)
+                         : nullptr;
       memory && memory->Size() == 0 && memory->Seek(0, core::SeekOrigin::Current) == 0) {
     memory->Data() = std::move(bytes);
     memory->Seek(0, core::SeekOrigin::End);

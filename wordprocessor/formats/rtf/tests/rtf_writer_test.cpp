@@ -107,6 +107,17 @@ TEST_F(RtfWriterFixture, SavedBytesAreTheTextInTheCodePage) {
                         u"caf\\u233"),
               core::String::npos);
     EXPECT_EQ(saved.Data(), encoding.GetBytes(text));
+    // A stream derived from a memory stream is written to, not handed the bytes.
+    struct Relaying : core::MemoryStream {
+      std::vector<uint8_t> written;
+      int64_t Write(const void* buffer, int64_t count) override {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        written.insert(written.end(), bytes, bytes + count);
+        return count;
+      }
+    } relaying;
+    model->InternalAPI()->SaveDocumentRtfContent(relaying, options);
+    EXPECT_EQ(relaying.written, saved.Data());
   }
 }
 
