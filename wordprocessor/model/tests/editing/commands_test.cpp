@@ -513,6 +513,9 @@ TEST(CommandsTest, InsertingInsideAnOpenUpdateGivesWhatTheCommandsGive) {
       {"an empty paragraph", true, {{true, 0, 0, nullptr}}},
       {"a text and a mark inside a run", true, {{false, 0, 1, u"ab"}, {true, 0, 2, nullptr}}},
       {"at the second paragraph", true, {{true, 1, 3, nullptr}, {false, 1, 3, u"q"}}},
+      // A paragraph holds the positions up to its mark, not the next paragraph's start.
+      {"a text before a paragraph's mark", true, {{false, 0, 2, u"t"}}},
+      {"the next paragraph's start given with the one before", true, {{true, 0, 3, nullptr}}},
       // The command's search finds the paragraph instead.
       {"an index that does not hold the position",
        true,
