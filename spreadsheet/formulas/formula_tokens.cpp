@@ -337,6 +337,14 @@ void SpreadSheetFormulaToken::CopyBlock::Placed(SpreadSheetFormulaToken* copy, s
   used_ += Rounded(bytes);
 }
 
+void* SpreadSheetFormulaToken::operator new(std::size_t size) {
+  return ::operator new(size);
+}
+
+void SpreadSheetFormulaToken::operator delete(void* memory) noexcept {
+  ::operator delete(memory);
+}
+
 void SpreadSheetFormulaToken::operator delete(SpreadSheetFormulaToken* token,
                                               std::destroying_delete_t) noexcept {
   const uint16_t offset = token->blockOffset_;

@@ -65,9 +65,10 @@ class SpreadSheetFormulaToken {
   // Copies CopyChain placed in one block give it back with the last of them; other tokens
   // are freed one by one.
   void operator delete(SpreadSheetFormulaToken* token, std::destroying_delete_t) noexcept;
-  // The usual pair, for a constructor that throws.
-  static void* operator new(std::size_t size) { return ::operator new(size); }
-  static void operator delete(void* memory) noexcept { ::operator delete(memory); }
+  // The usual pair, for a constructor that throws. Out of line, so that an optimiser that
+  // sees the global allocation does not take the destroying delete for a mismatch.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory) noexcept;
   SpreadSheetFormulaToken(const SpreadSheetFormulaToken&) = delete;
   SpreadSheetFormulaToken& operator=(const SpreadSheetFormulaToken&) = delete;
 
