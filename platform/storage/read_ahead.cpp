@@ -47,6 +47,8 @@ void ReadAheadSource::Work() {
       marked = mark_ && mark_();
     } catch (...) {
       error = std::current_exception();
+      // The read that refuses may also be the one that found the damage.
+      marked = mark_ && mark_();
     }
     {
       std::lock_guard lock(mutex_);

@@ -226,8 +226,10 @@ ZipEntryOutcome ZipWhole(ZipArchiveReader& reader, bool tolerant) {
   return outcome;
 }
 
-// A read after a refused one is refused again, with the same error.
-ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece) {
+// A read after a refused one is refused again, with the same error; the damage the entry then
+// reports goes to `refusedDamage`.
+ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece,
+                            String* refusedDamage = nullptr) {
   ZipEntryOutcome outcome;
   std::unique_ptr<ZipEntryReader> entry;
   std::vector<uint8_t> buffer(piece);
@@ -238,6 +240,7 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
     outcome.Damage = entry->Damage();
   } catch (const ZipArchiveError& e) {
     outcome = {true, {}, {}, e.Message()};
+    if (entry && refusedDamage) *refusedDamage = entry->Damage();
     if (entry) {
       try {
         entry->Read(buffer.data(), piece);
@@ -252,7 +255,8 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
 
 // The same inflated on a worker ahead of the reads, while another thread extracts the entry
 // from the same archive over and over.
-ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t piece) {
+ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t piece,
+                             String* refusedDamage = nullptr) {
   std::atomic<bool> done = false;
   std::thread other([&] {
     while (!done) {
@@ -273,6 +277,7 @@ ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t pie
     outcome.Damage = entry->Damage();
   } catch (const ZipArchiveError& e) {
     outcome = {true, {}, {}, e.Message()};
+    if (entry && refusedDamage) *refusedDamage = entry->Damage();
     if (entry) {
       try {
         entry->Read(buffer.data(), piece);
@@ -335,8 +340,10 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
         ZipArchiveReader whole(c.archive, c.limits), pieces(c.archive, c.limits),
             ahead(c.archive, c.limits);
         const ZipEntryOutcome expected = ZipWhole(whole, tolerant);
-        EXPECT_EQ(ZipInPieces(pieces, tolerant, piece), expected);
-        EXPECT_EQ(ZipReadAhead(ahead, tolerant, piece), expected);
+        String piecesDamage, aheadDamage;
+        EXPECT_EQ(ZipInPieces(pieces, tolerant, piece, &piecesDamage), expected);
+        EXPECT_EQ(ZipReadAhead(ahead, tolerant, piece, &aheadDamage), expected);
+        EXPECT_EQ(core::U8(aheadDamage), core::U8(piecesDamage));
         // Every spoilt entry is damage a tolerant read takes, or refused; a bomb and data no
         // reader can inflate are refused.
         const std::string name = c.name;
