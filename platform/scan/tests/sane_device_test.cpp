@@ -21,6 +21,18 @@ int ReadFrameToItsEnd(sane::Device& device) {
   return status;
 }
 
+// The test device keeps its settings for the whole process: they are put back when a test
+// ends, also one that an assertion ended early.
+struct TestDeviceSettingsPutBack {
+  sane::Device& device;
+  double resolution;
+  ~TestDeviceSettingsPutBack() {
+    EXPECT_TRUE(device.SetNumber("three-pass", 0));
+    EXPECT_TRUE(device.SetString(sane::kOptMode, "Gray"));
+    EXPECT_TRUE(device.SetNumber(sane::kOptResolution, resolution));
+  }
+};
+
 // A cancel ends the acquisition it comes in wherever it comes: before the worker's first
 // Start, or between two frames of a three-pass scan; the next acquisition scans again.
 TEST(SaneDevice, ACancelBeforeOrBetweenFramesEndsTheAcquisition) {
@@ -28,9 +40,9 @@ TEST(SaneDevice, ACancelBeforeOrBetweenFramesEndsTheAcquisition) {
   int status = 0;
   std::unique_ptr<sane::Device> device = sane::Device::Open("test:0", status);
   ASSERT_NE(device, nullptr) << sane::StatusText(status);
-  // The test device keeps its settings for the whole process: they are put back.
   double resolution = 0;
   ASSERT_TRUE(device->GetNumber(sane::kOptResolution, resolution));
+  const TestDeviceSettingsPutBack putBack{*device, resolution};
   ASSERT_TRUE(device->SetNumber(sane::kOptResolution, 25));
   ASSERT_TRUE(device->SetString(sane::kOptMode, "Color"));
   sane::Parameters p;
@@ -52,10 +64,6 @@ TEST(SaneDevice, ACancelBeforeOrBetweenFramesEndsTheAcquisition) {
   EXPECT_EQ(ReadFrameToItsEnd(*device), sane::kEof);
   device->Cancel();
   EXPECT_EQ(device->Start(), sane::kCancelled);
-
-  EXPECT_TRUE(device->SetNumber("three-pass", 0));
-  EXPECT_TRUE(device->SetString(sane::kOptMode, "Gray"));
-  EXPECT_TRUE(device->SetNumber(sane::kOptResolution, resolution));
 }
 
 // A three-pass image left unfinished (by a cancel after or during a pass, or between the
@@ -68,6 +76,7 @@ TEST(SaneDevice, AnImageLeftUnfinishedIsScannedAnewFromItsFirstPass) {
   ASSERT_NE(device, nullptr) << sane::StatusText(status);
   double resolution = 0;
   ASSERT_TRUE(device->GetNumber(sane::kOptResolution, resolution));
+  const TestDeviceSettingsPutBack putBack{*device, resolution};
   ASSERT_TRUE(device->SetNumber(sane::kOptResolution, 25));
   ASSERT_TRUE(device->SetString(sane::kOptMode, "Color"));
   ASSERT_TRUE(device->SetNumber("three-pass", 1));
@@ -124,10 +133,6 @@ TEST(SaneDevice, AnImageLeftUnfinishedIsScannedAnewFromItsFirstPass) {
   device->BeginAcquisition();
   startPass(Kind::Red);
   device->Cancel();
-
-  EXPECT_TRUE(device->SetNumber("three-pass", 0));
-  EXPECT_TRUE(device->SetString(sane::kOptMode, "Gray"));
-  EXPECT_TRUE(device->SetNumber(sane::kOptResolution, resolution));
 }
 
 }  // namespace

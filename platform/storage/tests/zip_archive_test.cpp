@@ -258,7 +258,17 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
 ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t piece,
                              String* refusedDamage = nullptr) {
   std::atomic<bool> done = false;
-  std::thread other([&] {
+  std::thread other;
+  // The other thread is stopped and joined however this read ends.
+  const struct Joined {
+    std::atomic<bool>& done;
+    std::thread& thread;
+    ~Joined() {
+      done = true;
+      if (thread.joinable()) thread.join();
+    }
+  } joined{done, other};
+  other = std::thread([&] {
     while (!done) {
       String damage;
       try {
@@ -287,8 +297,6 @@ ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t pie
       }
     }
   }
-  done = true;
-  other.join();
   return outcome;
 }
 
