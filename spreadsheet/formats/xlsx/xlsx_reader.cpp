@@ -214,17 +214,17 @@ void XLSXFormulaAsTextInfoList::ResolveReferences() {
     // An array's cells belong to it: a formula written in one of them (after the array's
     // anchor, as rows are written) is not kept, and the reader says so.
     Area area;
-    if (!info->IsArray && OnDroppedFormula &&
-        SpreadSheet()->FormulaController().FindArrayFormulaCell(
-            info->Cell->View(), info->Cell->RowIndex(), info->Cell->ColumnIndex(), nullptr, area) ==
-            2) {
+    if (!info->IsArray && SpreadSheet()->FormulaController().FindArrayFormulaCell(
+                              info->Cell->View(), info->Cell->RowIndex(), info->Cell->ColumnIndex(),
+                              nullptr, area) == 2) {
       const auto name = [](int32_t row, int32_t column) {
         return SpreadSheetColumnReferences::NameByIndex(column, false) + IntText(row + 1);
       };
-      OnDroppedFormula(
-          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaInsideArrayIsDropped"),
-                       {info->Formula, name(info->Cell->RowIndex(), info->Cell->ColumnIndex()),
-                        name(area.Top, area.Left) + u":" + name(area.Bottom, area.Right)}));
+      if (OnDroppedFormula)
+        OnDroppedFormula(
+            core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaInsideArrayIsDropped"),
+                         {info->Formula, name(info->Cell->RowIndex(), info->Cell->ColumnIndex()),
+                          name(area.Top, area.Left) + u":" + name(area.Bottom, area.Right)}));
       continue;
     }
     ResolveRecord(*info, *parser);
@@ -1488,7 +1488,8 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow
       const bool isArray = SameText(type, u"array");
       if (isArray) impl.owner.CountArrayElements(area);
       const std::string& utf8 = w.TextUtf8(true);
-      if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0; }))
+      if (std::all_of(utf8.begin(), utf8.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         formulaText.assign(utf8.begin(), utf8.end());
       else
         formulaText = core::U16(utf8);
