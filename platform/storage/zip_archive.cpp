@@ -14,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <system_error>
+#include <typeinfo>
 
 #include "core/stream.h"
 
@@ -200,8 +201,10 @@ std::unique_ptr<ZipArchiveReader> ZipArchiveReader::Open(core::Stream& stream,
 
 std::unique_ptr<ZipArchiveReader> ZipArchiveReader::OpenInPlace(core::Stream& stream,
                                                                 ZipReaderLimits limits) {
-  auto* memory = dynamic_cast<core::MemoryStream*>(&stream);
-  if (!memory) return Open(stream, limits);
+  // Only a plain memory stream's bytes are what reading it gives; a stream derived from one
+  // may read from elsewhere, so it is read.
+  if (typeid(stream) != typeid(core::MemoryStream)) return Open(stream, limits);
+  auto* memory = static_cast<core::MemoryStream*>(&stream);
   const std::vector<uint8_t>& bytes = memory->Data();
   const auto position = static_cast<size_t>(
       std::clamp<int64_t>(memory->Position(), 0, static_cast<int64_t>(bytes.size())));
