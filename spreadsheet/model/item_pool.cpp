@@ -3,11 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
+#include "platform/threading/parallel_visit.h"
 #include "platform/threading/task_dispatcher.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -52,7 +54,8 @@ namespace {
 
 constexpr size_t kHeaderSize = (sizeof(ItemPool::Block) + 63) / 64 * 64;
 
-// Blocks made before the next one is made ready ahead: a small sheet's pools never start it.
+// Blocks a load makes before the next one is made ready ahead: a small sheet's load never
+// starts it.
 constexpr size_t kBlocksBeforeReadyAhead = 2;
 
 // A block's memory, given as huge pages where the system has them.
@@ -77,8 +80,8 @@ void* TouchedBlockMemory() {
 
 struct ItemPool::ReadyMemory {
   std::mutex Mutex;
-  std::condition_variable Finished;
   bool Done = false;
+  bool Abandoned = false;  // no longer wanted: the task gives the memory back itself
   void* Memory = nullptr;  // null when the system had none to give
 };
 
@@ -97,9 +100,11 @@ class ReadyMemoryTask final : public platform::threading::ITask {
       // The block is made when it is needed, and fails there.
     }
     std::lock_guard lock(ready_->Mutex);
-    ready_->Memory = memory;
+    if (ready_->Abandoned)
+      std::free(memory);
+    else
+      ready_->Memory = memory;
     ready_->Done = true;
-    ready_->Finished.notify_all();
     return platform::threading::TaskCompletedStatus::Success;
   }
   void OnComplete(platform::threading::TaskCompletedStatus) override {}
@@ -108,18 +113,54 @@ class ReadyMemoryTask final : public platform::threading::ITask {
   std::shared_ptr<ItemPool::ReadyMemory> ready_;
 };
 
+// The pools in existence and the loads running, for giving back what was made ahead when the
+// last load ends.
+struct ReadAheadState {
+  std::mutex Mutex;
+  std::vector<ItemPool*> Pools;
+  int Loads = 0;
+};
+
+ReadAheadState& ReadAhead() {
+  // Never destroyed: pools outlive static destruction order.
+  static ReadAheadState* state = new ReadAheadState;
+  return *state;
+}
+
+std::atomic<int> loadsRunning{0};
+
 }  // namespace
+
+ItemPoolReadAhead::ItemPoolReadAhead() {
+  ReadAheadState& state = ReadAhead();
+  std::lock_guard lock(state.Mutex);
+  ++state.Loads;
+  loadsRunning.store(state.Loads);
+}
+
+ItemPoolReadAhead::~ItemPoolReadAhead() {
+  ReadAheadState& state = ReadAhead();
+  std::lock_guard lock(state.Mutex);
+  loadsRunning.store(--state.Loads);
+  if (state.Loads > 0) return;
+  for (ItemPool* pool : state.Pools) pool->DropBlockAhead();
+}
 
 ItemPool::ItemPool(size_t slotSize, size_t alignment)
     : slotSize_((std::max(slotSize, sizeof(void*)) + alignment - 1) / alignment * alignment),
-      slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {}
+      slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {
+  ReadAheadState& state = ReadAhead();
+  std::lock_guard lock(state.Mutex);
+  state.Pools.push_back(this);
+}
 
 ItemPool::~ItemPool() {
-  if (next_) {
-    std::unique_lock lock(next_->Mutex);
-    next_->Finished.wait(lock, [this] { return next_->Done; });
-    std::free(next_->Memory);
+  {
+    ReadAheadState& state = ReadAhead();
+    std::lock_guard lock(state.Mutex);
+    std::erase(state.Pools, this);
   }
+  DropBlockAhead();
   if (!spare_) return;
   QV_UNPOISON(reinterpret_cast<char*>(spare_) + kHeaderSize, kBlockSize - kHeaderSize);
   spare_->~Block();
@@ -138,7 +179,8 @@ ItemPool::Block* ItemPool::NewBlock() {
   }
   if (!pending) next_.reset();
   if (!memory) memory = BlockMemory();
-  if (++blocksMade_ >= kBlocksBeforeReadyAhead && !next_) {
+  if (++blocksMade_ >= kBlocksBeforeReadyAhead && !next_ && loadsRunning.load() > 0 &&
+      platform::threading::MultithreadingAllowed()) {
     next_ = std::make_shared<ReadyMemory>();
     platform::threading::TaskDispatcher::Instance().RunDetached(
         std::make_shared<ReadyMemoryTask>(next_));
@@ -146,6 +188,27 @@ ItemPool::Block* ItemPool::NewBlock() {
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
   return block;
+}
+
+void ItemPool::DropBlockAhead() {
+  std::shared_ptr<ReadyMemory> next;
+  {
+    std::lock_guard lock(mutex_);
+    next = std::move(next_);
+    blocksMade_ = 0;  // the next load counts its own
+  }
+  if (!next) return;
+  std::lock_guard lock(next->Mutex);
+  if (next->Done) {
+    std::free(std::exchange(next->Memory, nullptr));
+  } else {
+    next->Abandoned = true;
+  }
+}
+
+bool ItemPool::HasBlockAhead() {
+  std::lock_guard lock(mutex_);
+  return next_ != nullptr;
 }
 
 void ItemPool::Link(Block* block) {
