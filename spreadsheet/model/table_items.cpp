@@ -273,18 +273,7 @@ int32_t SpreadSheetTableRow::CalculateBestFit() {
 }
 
 int32_t SpreadSheetTableRow::ContentHeight() {
-  int32_t result = 0;
-  // The row's cells in order, straight along their links (measuring frees none).
-  for (SpreadSheetCell* cell = FirstCell(); cell; cell = cell->Next()) {
-    int32_t height = 0;
-    // The shown text a measure makes is not kept (a load measures every row); painting
-    // makes it again for the cells in view.
-    const bool shown = cell->HasDisplayValue();
-    SpreadSheetTextService::MeasureSize(*cell, nullptr, &height, nullptr);
-    if (!shown) cell->DropDisplayValue();
-    result = std::max(result, height);
-  }
-  return result;
+  return SpreadSheetTextService::MeasureRowHeight(*this);
 }
 
 void SpreadSheetTableRow::InvalidateBestFit() {

@@ -122,12 +122,22 @@ bool IsNumberType(SpreadSheetCellDataType t) {
 
 // A number typed into the cell, or a formula's number shown as its value: on one line
 // whatever its format shows, so its height needs neither the text nor the display type.
-bool IsPlainNumberCell(const SpreadSheetCell& cell) {
+// `showFormula` is whether the cell shows its formula, asked only of a formula.
+template <typename ShowsFormula>
+bool IsPlainNumberCell(const SpreadSheetCell& cell, ShowsFormula&& showsFormula) {
   if (IsNumberType(cell.DataType())) return true;
   SpreadSheetFormula* formula = cell.GetAsFormula();
-  if (!formula || cell.ActualShowFormula() || formula->ActualErrorCode() != FormulaError::ecNone)
+  if (!formula || showsFormula() || formula->ActualErrorCode() != FormulaError::ecNone)
     return false;
   return IsNumberType(DataTypeOfVariant(formula->ActualValue()));
+}
+
+bool IsPlainNumberCell(const SpreadSheetCell& cell) {
+  return IsPlainNumberCell(cell, [&cell] { return cell.ActualShowFormula(); });
+}
+
+bool HasLineBreak(const String& text) {
+  return text.find_first_of(u"\r\n") != String::npos;
 }
 
 // A text typed into the cell, without a line break in it or in its format: its shown text is
@@ -164,6 +174,61 @@ int32_t FontRowHeight(const SpreadSheetFontHandle& font) {
 }
 
 }  // namespace
+
+int32_t SpreadSheetTextService::MeasureRowHeight(SpreadSheetTableRow& row) {
+  SpreadSheetTableView* view = row.View();
+  const int32_t index = row.Index();
+  SpreadSheetMergedCellList& merges = view->MergedCells();
+  const bool merged =
+      merges.Count() > 0 && merges.HasItemsInArea(Area{0, index, kMaxColumnIndex, index});
+  const bool viewShowsFormulas = view->Options().Actual(SpreadSheetTableViewOptions::ShowFormulas);
+  // The last style met, and the height of one line in it (-1: its cells are measured).
+  SpreadSheetCellStyleHandle* lastStyle = nullptr;
+  int32_t lineHeight = -1;
+  int32_t result = 0;
+  // The row's cells in order, straight along their links (measuring frees none).
+  for (SpreadSheetCell* cell = row.FirstCell(); cell; cell = cell->Next()) {
+    int32_t height = -1;
+    if (!merged) {
+      SpreadSheetCellStyleHandle* style = cell->StyleHandle();
+      if (style != lastStyle) {
+        lastStyle = style;
+        // What MeasureSize gives a cell of one line that is neither wrapped nor merged: the
+        // font's line, the top padding and half the bottom border.
+        const bool byStyle = HasState(style->States(), SpreadSheetCellState::csWordWrap) ||
+                             style->AlignVert() == SpreadSheetDataAlignVert::ssavJustify ||
+                             style->AlignVert() == SpreadSheetDataAlignVert::ssavDistributed;
+        lineHeight =
+            byStyle || HasLineBreak(style->DataFormat()->FormatCode())
+                ? -1
+                : FontRowHeight(*style->Font()) + 1 +
+                      BorderLineWidth(
+                          style->Borders()->BorderStyle[static_cast<size_t>(Border::bBottom)]) /
+                          2;
+      }
+      if (lineHeight >= 0) {
+        const auto showsFormula = [cell, viewShowsFormulas] {
+          const DefaultBoolean own = cell->ShowFormula();
+          return own == DefaultBoolean::bDefault ? viewShowsFormulas : own == DefaultBoolean::bTrue;
+        };
+        if (IsPlainNumberCell(*cell, showsFormula)) {
+          height = lineHeight;
+        } else if (const SpreadSheetSharedString* text = cell->GetAsSharedString()) {
+          if (!HasLineBreak(text->Value())) height = lineHeight;
+        }
+      }
+    }
+    if (height < 0) {
+      // The shown text a measure makes is not kept (a load measures every row); painting
+      // makes it again for the cells in view.
+      const bool shown = cell->HasDisplayValue();
+      MeasureSize(*cell, nullptr, &height, nullptr);
+      if (!shown) cell->DropDisplayValue();
+    }
+    result = std::max(result, height);
+  }
+  return result;
+}
 
 void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* style,
                                            int32_t* height, int32_t* width, bool merged,

@@ -15,6 +15,7 @@ class SpreadSheetCell;
 class SpreadSheetCellDisplayStyle;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetFontHandle;
+class SpreadSheetTableRow;
 
 // Finds the largest font size, from the display style's down, at which the cell's text
 // fits a width.
@@ -41,6 +42,11 @@ class SpreadSheetTextService {
   // be null. A display style, when given, takes the cell's style first.
   static void MeasureSize(SpreadSheetCell& cell, SpreadSheetCellDisplayStyle* displayStyle,
                           int32_t* height, int32_t* width);
+  // The height a row's cells need: the largest of their MeasureSize heights. Where no merge
+  // meets the row, a cell whose shown text is one line by its kind (a number, or text without
+  // a line break, neither wrapped nor breaking in its format) takes its style's line height,
+  // worked out once per style met, without the cell being measured.
+  static int32_t MeasureRowHeight(SpreadSheetTableRow& row);
   // The rows of the display text within the content rectangle.
   static void CalculateSize(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* style,
                             int32_t* height, int32_t* width, bool merged,

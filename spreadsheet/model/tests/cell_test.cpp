@@ -2,6 +2,8 @@
 // cell formulas and their recalculation, formula text records, text measuring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -618,6 +620,143 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
   String rtf = u"x";
   EXPECT_FALSE(SpreadSheetTextService::Current().GetAsRTF(*one, rtf));
   EXPECT_TRUE(rtf.empty());
+}
+
+// A row's height taken from its styles' line heights is the height measuring each cell gives,
+// on rows of every kind: fonts and sizes, borders, wrap, line breaks in texts and formats,
+// formulas and their results, merges, custom heights.
+TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
+  const auto measured = [](SpreadSheetTableRow& row) {
+    int32_t result = 0;
+    for (SpreadSheetCell* cell = row.FirstCell(); cell; cell = cell->Next()) {
+      int32_t height = 0;
+      SpreadSheetTextService::MeasureSize(*cell, nullptr, &height, nullptr);
+      result = std::max(result, height);
+    }
+    return result;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(int32_t row)> Fill;
+  };
+  const auto at = [this](int32_t row, int32_t column) { return Sheet().CreateCell(row, column); };
+  Sheet().Columns().CreateColumn(1)->SetSize(30);
+  const Case cases[] = {
+      {"numbers and texts",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(1.5);
+         at(r, 1)->SetAsString(u"text");
+         at(r, 2)->SetAsInteger(7);
+         at(r, 3)->SetAsBoolean(true);
+       }},
+      {"fonts and sizes on one row",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(1);
+         at(r, 1)->SetAsString(u"big");
+         at(r, 1)->Style().Font().SetSize(26);
+         at(r, 2)->SetAsString(u"bold");
+         at(r, 2)->Style().Font().SetStyle(FontStyles(FontStyle::fsBold));
+         at(r, 3)->SetAsFloat(2);
+         at(r, 3)->Style().Font().SetName(u"DejaVu Serif");
+         at(r, 3)->Style().Font().SetSize(15);
+       }},
+      {"larger font first, then the default",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(3);
+         at(r, 0)->Style().Font().SetSize(20);
+         at(r, 1)->SetAsFloat(4);
+       }},
+      {"thick bottom border",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(1);
+         at(r, 0)
+             ->Style()
+             .GetBorder(Border::bBottom)
+             .SetStyle(SpreadSheetCellBorderStyle::sscbsThick);
+       }},
+      {"wrapped text in a narrow column",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(1);
+         at(r, 1)->SetAsString(u"several words that wrap over lines");
+         at(r, 1)->Style().SetWordWrap(true);
+       }},
+      {"justified text",
+       [&](int32_t r) {
+         at(r, 1)->SetAsString(u"justified words over lines");
+         at(r, 1)->Style().SetAlignVert(SpreadSheetDataAlignVert::ssavJustify);
+       }},
+      {"line breaks without wrap", [&](int32_t r) { at(r, 0)->SetAsString(u"a\r\nb\nc"); }},
+      {"line breaks wrapped",
+       [&](int32_t r) {
+         at(r, 0)->SetAsString(u"a\nb\nc");
+         at(r, 0)->Style().SetWordWrap(true);
+       }},
+      {"a format with a line break",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(7);
+         at(r, 0)->Style().DataFormat().SetFormatCode(u"0\"\n\"0");
+       }},
+      {"formulas: number, text, error",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(2);
+         at(r, 1)->SetText(u"=A1*3");
+         at(r, 2)->SetText(u"=\"x\"&\"y\"");
+         at(r, 3)->SetText(u"=1/0");
+       }},
+      {"a formula shown as its text",
+       [&](int32_t r) {
+         at(r, 0)->SetText(u"=2*3");
+         at(r, 0)->SetShowFormula(DefaultBoolean::bTrue);
+         at(r, 0)->Style().Font().SetSize(24);
+       }},
+      {"a formula's text with a line break",
+       [&](int32_t r) { at(r, 0)->SetText(u"=\"a\"&CHAR(10)&\"b\""); }},
+      {"blank styled cells",
+       [&](int32_t r) {
+         at(r, 0)->Style().Font().SetSize(18);
+         at(r, 1)->SetAsFloat(1);
+       }},
+      {"merged over columns",
+       [&](int32_t r) {
+         at(r, 0)->SetAsString(u"merged");
+         at(r, 0)->Style().Font().SetSize(22);
+         at(r, 2)->SetAsFloat(5);
+         Sheet().MergedCells().Add(Area{0, r, 1, r});
+       }},
+      {"merged over rows",
+       [&](int32_t r) {
+         at(r, 0)->SetAsString(u"tall");
+         at(r, 0)->Style().Font().SetSize(22);
+         at(r, 1)->SetAsFloat(5);
+         Sheet().MergedCells().Add(Area{0, r, 0, r + 1});
+       }},
+      {"a custom height",
+       [&](int32_t r) {
+         at(r, 0)->SetAsFloat(9);
+         at(r, 0)->Style().Font().SetSize(16);
+         Sheet().Rows().CreateRow(r)->SetSize(50);
+       }},
+  };
+  int32_t row = 0;
+  std::vector<int32_t> rows;
+  for (const Case& c : cases) {
+    c.Fill(row);
+    rows.push_back(row);
+    row += 3;  // a merge over rows reaches the next one
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    SpreadSheetTableRow& r = *Sheet().Rows().Items(rows[i]);
+    EXPECT_EQ(r.ContentHeight(), measured(r));
+    EXPECT_GT(r.ContentHeight(), 0);
+  }
+  // With every formula shown as its text, the formulas' rows are measured by that text.
+  Sheet().Options().ToggleShowFormulas();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    SpreadSheetTableRow& r = *Sheet().Rows().Items(rows[i]);
+    EXPECT_EQ(r.ContentHeight(), measured(r));
+  }
 }
 
 TEST_F(CellTestLocale, DefaultStyleEditsReachEveryDefaultCell) {
