@@ -49,20 +49,29 @@ SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core:
       decoder_(std::make_unique<platform::text::CodePageDecoder>()) {
   // A damaged compound file is the reader's error.
   int32_t workbook = platform::storage::CompoundFileReader::kNoEntry;
+  // The compound file is held only while the streams the reader uses are taken out of it.
+  std::unique_ptr<platform::storage::CompoundFileReader> document;
   try {
-    document_ = platform::storage::CompoundFileReader::Open(stream);
-    workbook = document_->FindChild(document_->Root(), u"Workbook");
+    document = platform::storage::CompoundFileReader::Open(stream);
+    workbook = document->FindChild(document->Root(), u"Workbook");
     // Excel 5.0/95 named its stream "Book", as some writers of Excel 97-2003 workbooks do:
     // the BOF's version tells them apart.
     if (workbook == platform::storage::CompoundFileReader::kNoEntry)
-      workbook = document_->FindChild(document_->Root(), u"Book");
+      workbook = document->FindChild(document->Root(), u"Book");
     if (workbook != platform::storage::CompoundFileReader::kNoEntry &&
-        document_->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream)
-      record_ = std::make_unique<XLSRecordReader>(document_->ReadStream(workbook));
+        document->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream)
+      record_ = std::make_unique<XLSRecordReader>(document->ReadStream(workbook));
   } catch (const core::Exception& e) {
     throw SpreadSheetReaderError(e.Message());
   }
   if (!record_) throw SpreadSheetReaderError(kXlsReaderUnsupportedFormat);
+  try {
+    const int32_t id = document->FindChild(document->Root(), u"\u0005SummaryInformation");
+    if (id != platform::storage::CompoundFileReader::kNoEntry)
+      summaryInformation_ = document->ReadStream(id);
+  } catch (const core::Exception&) {
+    summaryInformation_.clear();  // damaged properties leave the workbook's as they are
+  }
   reader_ = std::make_unique<XLSReader>(*record_);
   reader_->DecodeBytes = [this](const uint8_t* bytes, size_t count) {
     return DecodeBytes(bytes, count);
@@ -582,10 +591,9 @@ void SpreadSheetXLSReader::ReadMergeCells() {
 
 void SpreadSheetXLSReader::ReadSummaryInformation() {
   std::vector<platform::storage::PropertySetRead> sets;
+  if (summaryInformation_.empty()) return;
   try {
-    const int32_t id = document_->FindChild(document_->Root(), u"\u0005SummaryInformation");
-    if (id == platform::storage::CompoundFileReader::kNoEntry) return;
-    sets = platform::storage::ReadPropertySets(document_->ReadStream(id));
+    sets = platform::storage::ReadPropertySets(summaryInformation_);
   } catch (const core::Exception&) {
     return;  // damaged properties leave the workbook's as they are
   }

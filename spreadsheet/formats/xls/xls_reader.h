@@ -215,7 +215,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   // Keeps one reference to an interned handle for the reader's life.
   void KeepItem(HashTableItem* item);
 
-  std::unique_ptr<platform::storage::CompoundFileReader> document_;
+  // The summary information stream's bytes, taken with the workbook stream so that the file
+  // itself is not held while its records are read (empty when it has none or it is damaged).
+  std::vector<uint8_t> summaryInformation_;
   std::unique_ptr<XLSRecordReader> record_;
   std::unique_ptr<XLSReader> reader_;
   std::vector<Handler> readers_;
