@@ -67,8 +67,8 @@ int64_t RoundToEvenInt64(double v) {
 
 SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column)
     : DynamicListItem(owner, column) {
-  styleHandle_ = owner->Row()->View()->SpreadSheet()->CellStyles().DefaultStyle();
-  styleHandle_->AddRef();
+  style_.Handle = owner->Row()->View()->SpreadSheet()->CellStyles().DefaultStyle();
+  style_.Handle->AddRef();
 }
 
 SpreadSheetCell::~SpreadSheetCell() {
@@ -82,8 +82,10 @@ SpreadSheetCell::~SpreadSheetCell() {
     view->CellRemoving(this);
   }
   ReleaseValue();
-  style_.reset();
-  if (styleHandle_) styleHandle_->Release();
+  if (ownsStyle_)
+    DropOwnStyle();
+  else if (style_.Handle)
+    style_.Handle->Release();
   displayValue_.reset();
 }
 
@@ -356,7 +358,7 @@ void SpreadSheetCell::RecordStyleChange() {
 }
 
 void SpreadSheetCell::CellStyleChanging() {
-  if (style_ && !style_->HandleIsCanonical()) return;
+  if (SpreadSheetCellStyle* own = OwnStyle(); own && !own->HandleIsCanonical()) return;
   RecordStyleChange();
 }
 
@@ -788,39 +790,45 @@ SpreadSheetCellDataType SpreadSheetCell::DisplayValueDataType() {
 
 void SpreadSheetCell::Dormant() {
   displayValue_.reset();
-  if (style_) {
-    SpreadSheetCellStyleHandle* handle = style_->Handle();
+  if (SpreadSheetCellStyle* own = OwnStyle()) {
+    SpreadSheetCellStyleHandle* handle = own->Handle();
     handle->AddRef();
-    style_.reset();
-    if (styleHandle_) styleHandle_->Release();
-    styleHandle_ = handle;
+    DropOwnStyle();
+    style_.Handle = handle;
   }
+}
+
+void SpreadSheetCell::DropOwnStyle() {
+  std::unique_ptr<SpreadSheetCellStyle> own(style_.Own);
+  ownsStyle_ = false;
+  style_.Handle = nullptr;
 }
 
 // ---- Style --------------------------------------------------------------------------------
 
 SpreadSheetCellStyle& SpreadSheetCell::Style() {
-  if (!style_) {
-    style_ = std::make_unique<SpreadSheetCellStyle>(this, styleHandle_);
-    styleHandle_->Release();
-    styleHandle_ = nullptr;
+  if (!ownsStyle_) {
+    auto own = std::make_unique<SpreadSheetCellStyle>(this, style_.Handle);
+    style_.Handle->Release();
+    style_.Own = own.release();
+    ownsStyle_ = true;
   }
-  return *style_;
+  return *style_.Own;
 }
 
 SpreadSheetCellStyleHandle* SpreadSheetCell::StyleHandle() const {
-  return style_ ? style_->Handle() : styleHandle_;
+  return ownsStyle_ ? style_.Own->Handle() : style_.Handle;
 }
 
 void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
   if (!handle) return;
-  if (style_) {
-    style_->SetHandle(handle);
+  if (SpreadSheetCellStyle* own = OwnStyle()) {
+    own->SetHandle(handle);
     return;
   }
-  if (handle != styleHandle_) RecordStyleChange();
-  const SpreadSheetFormatHandle* format = styleHandle_ ? styleHandle_->DataFormat() : nullptr;
-  if (SwapHandle(styleHandle_, handle))
+  if (handle != style_.Handle) RecordStyleChange();
+  const SpreadSheetFormatHandle* format = style_.Handle ? style_.Handle->DataFormat() : nullptr;
+  if (SwapHandle(style_.Handle, handle))
     Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
             format != handle->DataFormat());
 }

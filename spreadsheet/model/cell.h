@@ -202,13 +202,23 @@ class SpreadSheetCell final : public DynamicListItem,
   const SpreadSheetFormatHandle* FormatHandle() const;
   bool IsDateTimeFormat() const;
 
+  // The cell's private style, if it has one (then it holds no handle of its own).
+  SpreadSheetCellStyle* OwnStyle() const { return ownsStyle_ ? style_.Own : nullptr; }
+  // Gives the private style up (destroyed after the cell no longer points to it).
+  void DropOwnStyle();
+
   ValueSlot value_{};
   uint8_t rawTail_[2] = {0, 0};
   SpreadSheetCellDataType dataType_ = SpreadSheetCellDataType::cdtBlank;
   DefaultBoolean showFormula_ = DefaultBoolean::bDefault;
+  bool ownsStyle_ = false;  // which of the style slot's two the cell holds
   std::unique_ptr<SpreadSheetCellDisplayValue> displayValue_;
-  SpreadSheetCellStyleHandle* styleHandle_ = nullptr;
-  std::unique_ptr<SpreadSheetCellStyle> style_;
+  // A shared handle (with a reference), or a private editable style once the style is asked
+  // for: never both, so one slot holds either (a cell is made by the million).
+  union StyleSlot {
+    SpreadSheetCellStyleHandle* Handle;
+    SpreadSheetCellStyle* Own;
+  } style_{nullptr};
 };
 
 }  // namespace qv::sheet
