@@ -12,6 +12,7 @@
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/values/format_settings.h"
+#include "spreadsheet/values/spreadsheet_types.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -53,6 +54,45 @@ void NumberResult(double value, bool integers, Variant& out, FormulaError& error
     out = Variant(static_cast<int32_t>(value));
   else
     out = Variant(value);
+}
+
+// The arithmetic of two numbers (the right one alone for a unary operator); `integers`
+// when both are whole numbers, whose result stays whole while it fits.
+void ComputeNumbers(Op op, double l, double r, bool integers, FormulaError& error, Variant& out) {
+  switch (op) {
+    case Op::opAdd:
+      NumberResult(l + r, integers, out, error);
+      return;
+    case Op::opSub:
+      NumberResult(l - r, integers, out, error);
+      return;
+    case Op::opMul:
+      NumberResult(l * r, integers, out, error);
+      return;
+    case Op::opDiv:
+      if (std::fabs(r) <= DBL_MIN) {
+        error = FormulaError::ecDivByZero;
+        return;
+      }
+      NumberResult(l / r, false, out, error, FormulaError::ecDivByZero);
+      return;
+    case Op::opPower:
+      if (l == 0 && r == 0) {
+        error = FormulaError::ecNUM;
+        return;
+      }
+      NumberResult(std::pow(l, r), false, out, error);
+      return;
+    case Op::opUminus:
+      NumberResult(-r, integers, out, error);
+      return;
+    case Op::opPercent:
+      NumberResult(r / 100.0, false, out, error);
+      return;
+    default:
+      error = FormulaError::ecValue;
+      return;
+  }
 }
 
 // One result of the operation; `stack` lends its conversions (its error is kept).
@@ -126,40 +166,7 @@ void Compute(Op op, Variant left, Variant right, FormulaError& error, Variant& o
   right.TryAsDouble(r);
   const bool integers =
       right.Type() == VariantType::Integer && (!binary || left.Type() == VariantType::Integer);
-  switch (op) {
-    case Op::opAdd:
-      NumberResult(l + r, integers, out, error);
-      return;
-    case Op::opSub:
-      NumberResult(l - r, integers, out, error);
-      return;
-    case Op::opMul:
-      NumberResult(l * r, integers, out, error);
-      return;
-    case Op::opDiv:
-      if (std::fabs(r) <= DBL_MIN) {
-        error = FormulaError::ecDivByZero;
-        return;
-      }
-      NumberResult(l / r, false, out, error, FormulaError::ecDivByZero);
-      return;
-    case Op::opPower:
-      if (l == 0 && r == 0) {
-        error = FormulaError::ecNUM;
-        return;
-      }
-      NumberResult(std::pow(l, r), false, out, error);
-      return;
-    case Op::opUminus:
-      NumberResult(-r, integers, out, error);
-      return;
-    case Op::opPercent:
-      NumberResult(r / 100.0, false, out, error);
-      return;
-    default:
-      error = FormulaError::ecValue;
-      return;
-  }
+  ComputeNumbers(op, l, r, integers, error, out);
 }
 
 SpreadSheetFormulaToken* ResultToken(const Variant& value, FormulaError error) {
@@ -167,9 +174,22 @@ SpreadSheetFormulaToken* ResultToken(const Variant& value, FormulaError error) {
   return new SpreadSheetFormulaVariantToken(value);
 }
 
-// Reads the top operand's value in place and removes it from the stack. A value token
-// the stack made is handed to `spare` (when given and still empty) instead of being freed,
-// so that the operator's result can take its place without a new allocation.
+// Removes the top operand from the stack. A value token the stack made is handed to
+// `spare` (when given and still empty) instead of being freed, so that the operator's
+// result can take its place without a new allocation.
+void DropOperand(SpreadSheetFormulaResult& stack,
+                 std::unique_ptr<SpreadSheetFormulaVariantToken>* spare) {
+  SpreadSheetFormulaToken* top = stack.LastItem();
+  if (spare && !*spare && stack.IsOwned(stack.Count() - 1) &&
+      typeid(*top) == typeid(SpreadSheetFormulaVariantToken)) {
+    stack.ReleaseLast();
+    spare->reset(static_cast<SpreadSheetFormulaVariantToken*>(top));
+    return;
+  }
+  stack.Delete(stack.Count() - 1);
+}
+
+// Reads the top operand's value in place and removes it from the stack (see DropOperand).
 void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& error,
                 std::unique_ptr<SpreadSheetFormulaVariantToken>* spare = nullptr) {
   SpreadSheetFormulaToken* top = stack.LastItem();
@@ -180,13 +200,66 @@ void PopOperand(SpreadSheetFormulaResult& stack, Variant& value, FormulaError& e
   const core::Point anchor = owner ? owner->Anchor() : core::Point{0, 0};
   top->GetValueRelatedWithCell(anchor, value, local);
   if (error == FormulaError::ecNone) error = local;
-  if (spare && !*spare && stack.IsOwned(stack.Count() - 1) &&
-      typeid(*top) == typeid(SpreadSheetFormulaVariantToken)) {
-    stack.ReleaseLast();
-    spare->reset(static_cast<SpreadSheetFormulaVariantToken*>(top));
-    return;
+  DropOperand(stack, spare);
+}
+
+bool IsArithmetic(Op op) {
+  return op == Op::opAdd || op == Op::opSub || op == Op::opMul || op == Op::opDiv ||
+         op == Op::opPower;
+}
+
+// A number an operand stands for, as its value would give it.
+struct PlainNumber {
+  double Value = 0;
+  bool Integer = false;  // a whole number of the integer kind
+};
+
+// Reads the number of an operand that is one without building its value: a number a value
+// token or a constant holds, or the number a cell holds itself (not a formula's result)
+// outside any array formula's area. False for every other operand, which is then read the
+// general way: nothing was calculated or changed for it.
+bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainNumber& number) {
+  const std::type_info& type = typeid(*token);
+  if (type == typeid(SpreadSheetFormulaVariantToken)) {
+    const Variant& value = static_cast<SpreadSheetFormulaVariantToken*>(token)->Value();
+    if (value.Type() == VariantType::Integer)
+      number = {static_cast<double>(value.AsInteger()), true};
+    else if (value.Type() == VariantType::Double)
+      number = {value.AsDouble(), false};
+    else
+      return false;
+    return true;
   }
-  stack.Delete(stack.Count() - 1);
+  if (type == typeid(SpreadSheetFormulaIntegerValueToken)) {
+    number = {
+        static_cast<double>(static_cast<SpreadSheetFormulaIntegerValueToken*>(token)->Value()),
+        true};
+    return true;
+  }
+  if (type == typeid(SpreadSheetFormulaFloatValueToken)) {
+    number = {static_cast<SpreadSheetFormulaFloatValueToken*>(token)->Value(), false};
+    return true;
+  }
+  if (type != typeid(SpreadSheetFormulaReferenceToken)) return false;
+  // What GetCellValue checks before it reads the cell, in the same order.
+  auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
+  const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
+  LinkedObject* sheet = reference->GetView();
+  ISpreadSheetViewData* viewData = ViewDataOf(sheet);
+  SpreadSheetCustomFormulaController* controller = reference->Controller();
+  if (!IsValidCell(row, column) || !viewData || !controller) return false;
+  Area area;
+  if (controller->FindArrayFormulaCell(sheet, row, column, nullptr, area) != 0) return false;
+  const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
+  if (!cell) return false;
+  const SpreadSheetCellDataType kind = cell->DataType();
+  if (kind != SpreadSheetCellDataType::cdtInteger && kind != SpreadSheetCellDataType::cdtFloat &&
+      kind != SpreadSheetCellDataType::cdtDateTime)
+    return false;
+  double value = 0;
+  if (!cell->PlainNumber(value)) return false;
+  number = {value, kind == SpreadSheetCellDataType::cdtInteger};
+  return true;
 }
 
 }  // namespace formula_operators_detail
@@ -235,17 +308,26 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
   }
 
   if (!arrayMode) {
-    Variant r, l;
     std::unique_ptr<SpreadSheetFormulaVariantToken> spare;
-    PopOperand(result, r, error, &spare);
-    if (binary) {
-      if (error == FormulaError::ecNone)
-        PopOperand(result, l, error, &spare);
-      else if (result.Count() > 0)
-        result.Delete(result.Count() - 1);
-    }
     Variant value;
-    Compute(operation_, std::move(l), std::move(r), error, value, result);
+    PlainNumber l, r;
+    if (left && IsArithmetic(operation_) && TryPlainNumber(right, r) && TryPlainNumber(left, l)) {
+      // Two numbers (the common case of a calculation): the result Compute gives them,
+      // without making their values.
+      DropOperand(result, &spare);
+      DropOperand(result, &spare);
+      ComputeNumbers(operation_, l.Value, r.Value, l.Integer && r.Integer, error, value);
+    } else {
+      Variant rightValue, leftValue;
+      PopOperand(result, rightValue, error, &spare);
+      if (binary) {
+        if (error == FormulaError::ecNone)
+          PopOperand(result, leftValue, error, &spare);
+        else if (result.Count() > 0)
+          result.Delete(result.Count() - 1);
+      }
+      Compute(operation_, std::move(leftValue), std::move(rightValue), error, value, result);
+    }
     if (error != FormulaError::ecNone) {
       result.AddTemporary(std::make_unique<SpreadSheetFormulaErrorValueToken>(error));
       result.SetError(error);

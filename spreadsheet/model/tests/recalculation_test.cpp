@@ -4,7 +4,9 @@
 // everything.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
+#include <string>
 
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -13,6 +15,7 @@
 #include "spreadsheet/model/table_view_sorting.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
 namespace {
@@ -290,6 +293,105 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
       EXPECT_EQ(incremental[i].second, whole[i].second);
     }
     if (HasFailure()) break;
+  }
+}
+
+// A formula's result as its kind and value, numbers to the last digit.
+std::string KindAndValue(SpreadSheetCell* cell) {
+  SpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
+  if (!formula) return "no formula";
+  if (formula->ActualErrorCode() != FormulaError::ecNone)
+    return "error " + core::U8(ErrorCodeToText(formula->ActualErrorCode()));
+  const core::Variant value = formula->GetValue();
+  char number[40];
+  double d = 0;
+  value.TryAsDouble(d);
+  std::snprintf(number, sizeof number, "%.17g", d);
+  switch (value.Type()) {
+    case core::VariantType::Integer:
+      return "integer " + std::string(number);
+    case core::VariantType::Double:
+      return "double " + std::string(number);
+    case core::VariantType::Date:
+      return "date " + std::string(number);
+    case core::VariantType::Boolean:
+      return value.AsBoolean() ? "TRUE" : "FALSE";
+    case core::VariantType::String:
+      return "text " + core::U8(value.AsString());
+    default:
+      return "other";
+  }
+}
+
+// Operators over cells of every kind give the kind and value of their operands' rules:
+// whole numbers stay whole while they fit, a date-formatted number reads as its date
+// rounded to the nanosecond, texts, Booleans, blanks, currency, errors, formulas and
+// array results are read as such, and faults give their errors.
+TEST(OperatorResultsTest, CellsOfEveryKindGiveTheirOperandsResults) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  sheet.CreateCell(0, 0)->SetAsInteger(7);         // A1
+  sheet.CreateCell(0, 1)->SetAsInteger(100000);    // B1
+  sheet.CreateCell(0, 2)->SetAsFloat(2.5);         // C1
+  SpreadSheetCell* date = sheet.CreateCell(0, 3);  // D1, a number shown as a date
+  date->Style().DataFormat().SetFormatCodeID(14);
+  date->SetAsFloat(45000.1234567891234);
+  sheet.CreateCell(0, 4)->SetAsDateTime(45000.75);          // E1
+  sheet.CreateCell(0, 5)->SetAsString(u"3");                // F1, a text
+  sheet.CreateCell(0, 6)->SetAsBoolean(true);               // G1
+  sheet.CreateCell(0, 7);                                   // H1, blank
+  sheet.CreateCell(0, 8)->SetAsFloat(1e308);                // I1
+  sheet.CreateCell(0, 9)->SetAsInteger(0);                  // J1
+  sheet.CreateCell(0, 10)->SetText(u"=A1*2");               // K1
+  sheet.CreateCell(0, 11)->SetAsCurrency(25000);            // L1, 2.5
+  sheet.CreateCell(0, 12)->SetAsError(FormulaError::ecNA);  // M1
+  sheet.AddArrayFormula(u"=A1:A2*3", Area{13, 0, 13, 1});   // N1:N2
+  sheet.CreateCell(1, 0)->SetAsFloat(-0.5);                 // A2
+  struct Case {
+    const char16_t* Formula;
+    const char* Result;
+  };
+  const Case cases[] = {
+      {u"=A1*A1", "integer 49"},
+      {u"=A1+B1", "integer 100007"},
+      {u"=B1*B1", "double 10000000000"},
+      {u"=A1-C1", "double 4.5"},
+      {u"=A1/A1", "double 1"},
+      {u"=A1/J1", "error #DIV/0!"},
+      {u"=J1^J1", "error #NUM!"},
+      {u"=A1^2", "double 49"},
+      {u"=C1*D1", "double 112500.3086419725"},
+      {u"=D1+1", "double 45001.123456788999"},
+      {u"=E1-A1", "double 44993.75"},
+      {u"=F1*A1", "double 21"},
+      {u"=G1*A1", "integer 7"},
+      {u"=H1*A1", "integer 0"},
+      {u"=H1+H1", "integer 0"},
+      {u"=I1*I1", "error #NUM!"},
+      {u"=K1+A1", "integer 21"},
+      {u"=L1*A1", "double 17.5"},
+      {u"=M1+1", "error #N/A"},
+      {u"=N2*2", "double -3"},
+      {u"=A1*2.5", "double 17.5"},
+      {u"=A1*C1+B1", "double 100017.5"},
+      {u"=-A1*A1", "integer -49"},
+      {u"=A1*D1+B1", "double 415000.86419752298"},
+      {u"=A1&C1", "text 72.5"},
+      {u"=A1<C1", "FALSE"},
+      {u"=Z9-A2", "double 0.5"},
+      {u"=A2*A2*A2", "double -0.125"},
+      {u"=B1*B1/B1", "double 100000"},
+      {u"=2147483647+A1", "double 2147483654"},
+      {u"=D1-D1", "double 0"},
+      {u"=E1*1", "double 45000.75"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(String(c.Formula)));
+    sheet.CreateCell(5, 0)->SetText(c.Formula);
+    EXPECT_EQ(KindAndValue(sheet.GetCell(5, 0)), c.Result);
+    // The same again in a whole calculation.
+    book.FormulaController().Calculate();
+    EXPECT_EQ(KindAndValue(sheet.GetCell(5, 0)), c.Result);
   }
 }
 
