@@ -219,7 +219,30 @@ struct PlainNumber {
 // outside any array formula's area. False for every other operand, which is then read the
 // general way: nothing was calculated or changed for it.
 bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainNumber& number) {
+  // Cell references first, then computed values: the kinds a calculation meets most (a
+  // type that differs is told apart by comparing names).
   const std::type_info& type = typeid(*token);
+  if (type == typeid(SpreadSheetFormulaReferenceToken)) {
+    // What GetCellValue checks before it reads the cell, in the same order.
+    auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
+    const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
+    LinkedObject* sheet = reference->GetView();
+    ISpreadSheetViewData* viewData = ViewDataOf(sheet);
+    SpreadSheetCustomFormulaController* controller = reference->Controller();
+    if (!IsValidCell(row, column) || !viewData || !controller) return false;
+    Area area;
+    if (controller->FindArrayFormulaCell(sheet, row, column, nullptr, area) != 0) return false;
+    const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
+    if (!cell) return false;
+    const SpreadSheetCellDataType kind = cell->DataType();
+    if (kind != SpreadSheetCellDataType::cdtInteger && kind != SpreadSheetCellDataType::cdtFloat &&
+        kind != SpreadSheetCellDataType::cdtDateTime)
+      return false;
+    double value = 0;
+    if (!cell->PlainNumber(value)) return false;
+    number = {value, kind == SpreadSheetCellDataType::cdtInteger};
+    return true;
+  }
   if (type == typeid(SpreadSheetFormulaVariantToken)) {
     const Variant& value = static_cast<SpreadSheetFormulaVariantToken*>(token)->Value();
     if (value.Type() == VariantType::Integer)
@@ -240,26 +263,7 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainNumber& number) {
     number = {static_cast<SpreadSheetFormulaFloatValueToken*>(token)->Value(), false};
     return true;
   }
-  if (type != typeid(SpreadSheetFormulaReferenceToken)) return false;
-  // What GetCellValue checks before it reads the cell, in the same order.
-  auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
-  const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
-  LinkedObject* sheet = reference->GetView();
-  ISpreadSheetViewData* viewData = ViewDataOf(sheet);
-  SpreadSheetCustomFormulaController* controller = reference->Controller();
-  if (!IsValidCell(row, column) || !viewData || !controller) return false;
-  Area area;
-  if (controller->FindArrayFormulaCell(sheet, row, column, nullptr, area) != 0) return false;
-  const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
-  if (!cell) return false;
-  const SpreadSheetCellDataType kind = cell->DataType();
-  if (kind != SpreadSheetCellDataType::cdtInteger && kind != SpreadSheetCellDataType::cdtFloat &&
-      kind != SpreadSheetCellDataType::cdtDateTime)
-    return false;
-  double value = 0;
-  if (!cell->PlainNumber(value)) return false;
-  number = {value, kind == SpreadSheetCellDataType::cdtInteger};
-  return true;
+  return false;
 }
 
 }  // namespace formula_operators_detail
