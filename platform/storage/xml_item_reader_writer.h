@@ -163,11 +163,12 @@ class XMLWriter {
 
  private:
   void EmitLine(std::string_view line);
-  // Ends the line built in the buffer (CR LF with AutoIndent) and flushes a full buffer.
-  void EndLine();
+  // Ends the line built in the buffer (CR LF with AutoIndent, unless `lineEnd` is false:
+  // the parent's value and end tag go on the same line) and flushes a full buffer.
+  void EndLine(bool lineEnd = true);
   void EmptyBuffer();
-  void WriteStartTag(const XMLItem& item, int level);
-  void WriteItem(XMLItem& item, int level);
+  void WriteStartTag(const XMLItem& item, int level, bool lineEnd);
+  void WriteItem(XMLItem& item, int level, bool lineEnd);
 
   core::Stream& stream_;
   int64_t outPosition_;

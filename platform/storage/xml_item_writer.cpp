@@ -107,8 +107,8 @@ void XMLWriter::EmitLine(std::string_view line) {
   EndLine();
 }
 
-void XMLWriter::EndLine() {
-  if (autoIndent_) buffer_ += "\r\n";
+void XMLWriter::EndLine(bool lineEnd) {
+  if (autoIndent_ && lineEnd) buffer_ += "\r\n";
   if (buffer_.size() > kWriterFlushSize) EmptyBuffer();
 }
 
@@ -127,7 +127,7 @@ void XMLWriter::WriteHeader() {
 }
 
 // Lines are built straight in the output buffer.
-void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
+void XMLWriter::WriteStartTag(const XMLItem& item, int level, bool lineEnd) {
   if (autoIndent_) buffer_.append(static_cast<size_t>(level), ' ');
   buffer_.push_back('<');
   AppendName(buffer_, item.name_);
@@ -154,10 +154,10 @@ void XMLWriter::WriteStartTag(const XMLItem& item, int level) {
   } else {
     buffer_ += "/>";
   }
-  EndLine();
+  EndLine(lineEnd);
 }
 
-void XMLWriter::WriteItem(XMLItem& item, int level) {
+void XMLWriter::WriteItem(XMLItem& item, int level, bool lineEnd) {
   if (!autoIndent_) level = 0;
   bool reread = false;
   if (item.unloadable_ && !item.loaded_) {
@@ -178,20 +178,28 @@ void XMLWriter::WriteItem(XMLItem& item, int level) {
       reread = true;
     }
   }
-  WriteStartTag(item, level);
-  for (XMLItem* child : item.items_) WriteItem(*child, level + 2);
-  if (!item.items_.empty()) {
-    if (autoIndent_) buffer_.append(static_cast<size_t>(level), ' ');
+  const size_t count = item.items_.size();
+  WriteStartTag(item, level, lineEnd || count > 0);
+  // The reader takes the text just before an end tag for the element's value, so a value
+  // beside children follows the last child's line without a line end or indentation.
+  const bool valueAfterChildren = count > 0 && !item.value_.empty();
+  for (size_t i = 0; i < count; ++i)
+    WriteItem(*item.items_[i], level + 2, !(valueAfterChildren && i + 1 == count));
+  if (count > 0) {
+    if (valueAfterChildren)
+      AppendValue(buffer_, item.value_);
+    else if (autoIndent_)
+      buffer_.append(static_cast<size_t>(level), ' ');
     buffer_ += "</";
     AppendName(buffer_, item.name_);
     buffer_.push_back('>');
-    EndLine();
+    EndLine(lineEnd);
   }
   if (reread) item.Clear();
 }
 
 void XMLWriter::WriteRootItem(XMLItem& item) {
-  WriteItem(item, 0);
+  WriteItem(item, 0, true);
   EmptyBuffer();
 }
 

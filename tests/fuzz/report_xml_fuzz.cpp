@@ -3,7 +3,8 @@
 // loads must save and load again, and once saved it keeps its tree: loading the saved bytes
 // and saving again gives the same names, texts, unload markers, values and children.
 // With the first byte's second bit the rest builds a tree instead (names, texts and values
-// of the bytes the writer must mark among others), which must load back as it was saved.
+// of the bytes the writer must mark among others, values beside children too), which must
+// load back as it was saved, and save the same bytes again after a partial load.
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -19,9 +20,7 @@ namespace {
 
 using qv::report::foundation::XMLItem;
 
-// Values of elements with children are not written, so they are compared only when
-// `allValues`.
-bool SameTree(const XMLItem& a, const XMLItem& b, bool allValues = true) {
+bool SameTree(const XMLItem& a, const XMLItem& b) {
   std::vector<std::pair<const XMLItem*, const XMLItem*>> pending{{&a, &b}};
   while (!pending.empty()) {
     auto [x, y] = pending.back();
@@ -29,7 +28,7 @@ bool SameTree(const XMLItem& a, const XMLItem& b, bool allValues = true) {
     if (x->Name() != y->Name() || x->Text() != y->Text() || x->Count() != y->Count() ||
         x->Unloadable() != y->Unloadable())
       return false;
-    if ((allValues || x->Count() == 0) && x->Value() != y->Value()) return false;
+    if (x->Value() != y->Value()) return false;
     for (int32_t i = 0; i < x->Count(); ++i) pending.emplace_back((*x)[i], (*y)[i]);
   }
   return true;
@@ -64,6 +63,7 @@ void CheckBuiltTree(qv::fuzz::FuzzInput& input) {
     item->SetText(text);
     item->SetUnloadable(op & 4);
     if (op & 8) item->SetValue(value);
+    if (op & 16) path.back()->SetValue(value);
     if ((op & 3) == 2 && path.size() < 32) path.push_back(item);
   }
   qv::core::MemoryStream saved;
@@ -71,7 +71,16 @@ void CheckBuiltTree(qv::fuzz::FuzzInput& input) {
   saved.SetPosition(0);
   foundation::XMLDocument back;
   back.LoadFromStream(saved);
-  if (!SameTree(document.Root(), back.Root(), false)) std::abort();
+  if (!SameTree(document.Root(), back.Root())) std::abort();
+  // Loaded partially, the unloadable elements are read back from the bytes while saving.
+  saved.SetPosition(0);
+  foundation::XMLDocument partial;
+  partial.SetAutoIndent(document.AutoIndent());
+  partial.LoadFromStream(
+      std::make_unique<qv::core::MemoryStream>(saved.Data().data(), saved.Data().size()), true);
+  qv::core::MemoryStream resaved;
+  partial.SaveToStream(resaved);
+  if (resaved.Data() != saved.Data()) std::abort();
 }
 
 }  // namespace

@@ -277,6 +277,52 @@ TEST(XMLFile, ValuesOfBlanksReadBackAsSaved) {
   EXPECT_EQ(Save(doc), std::string(kHeader) + "<r><e>&#32;\t</e><e> a </e></r>");
 }
 
+// The reader gives an element with children the text before its end tag as its value
+// ("<a><b/>v</a>"); saved, such a value reads back, also after a partial load re-reads the
+// unloaded elements from their store.
+TEST(XMLFile, ValuesBesideChildrenReadBackAsSaved) {
+  std::function<void(const XMLItem&, const XMLItem&)> same = [&](const XMLItem& a,
+                                                                 const XMLItem& b) {
+    EXPECT_EQ(a.Name(), b.Name());
+    EXPECT_EQ(a.Text(), b.Text()) << core::U8(a.Name());
+    EXPECT_EQ(a.Value(), b.Value()) << core::U8(a.Name());
+    ASSERT_EQ(a.Count(), b.Count()) << core::U8(a.Name());
+    for (int32_t i = 0; i < a.Count(); ++i) same(*a[i], *b[i]);
+  };
+  XMLDocument doc;
+  doc.Root().SetName(u"r");
+  doc.Root().SetValue(u"root\r\nvalue");
+  XMLItem* a = doc.Root().Add(u"a");
+  a->SetUnloadable(true);
+  a->SetProp(u"n", u"1");
+  a->SetValue(u" ");
+  a->Add(u"leaf")->SetValue(u"l");
+  XMLItem* b = a->Add(u"b");
+  b->SetValue(u"b<v");
+  b->Add(u"c")->SetValue(u"c");
+  XMLItem* d = doc.Root().Add(u"d");  // a last child without a value of its own
+  d->Add(u"e")->Add(u"f");
+  d->SetValue(u"dv");
+  for (const bool indent : {false, true}) {
+    doc.SetAutoIndent(indent);
+    const std::string saved = Save(doc);
+    XMLDocument back;
+    Load(back, saved);
+    same(doc.Root(), back.Root());
+    XMLDocument partial;
+    partial.SetAutoIndent(indent);
+    Load(partial, saved, true);
+    EXPECT_FALSE(partial.Root()[0]->Loaded());
+    EXPECT_EQ(Save(partial), saved);
+  }
+  XMLDocument small;
+  small.Root().SetName(u"r");
+  small.Root().Add(u"a")->Add(u"b");
+  small.Root().SetValue(u"v");
+  small.SetAutoIndent(true);
+  EXPECT_EQ(Save(small), std::string(kHeader) + "\r\n<r>\r\n  <a>\r\n    <b/>\r\n  </a>v</r>\r\n");
+}
+
 // Files written before tag bytes were marked hold a raw '<' in a text: it is kept where it
 // stands before a byte the writer never marks there, and saved so that it reads back.
 TEST(XMLFile, RawLessThanOfOlderFilesIsKept) {
