@@ -16,7 +16,8 @@ core::String CommandShortcut(core::StringView command);
 bool ThemeIconExists(core::StringView iconName);
 // The picture files an icon name is drawn from, found as for the installed themes in the
 // themes below these icon folders ("/usr/share/icons"), in the folders' order.
+// `foldersRead`, when given, counts the picture folders whose entries the lookup read.
 std::vector<core::String> ThemeIconFilesIn(const std::vector<core::String>& iconFolders,
-                                           core::StringView iconName);
+                                           core::StringView iconName, int* foldersRead = nullptr);
 
 }  // namespace qv::platform::ui

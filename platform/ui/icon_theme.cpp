@@ -1,10 +1,7 @@
 // Icons by their freedesktop names from the installed themes, and the table of the hosts'
 // commands with their icon names and accelerators.
-#include <dirent.h>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
@@ -13,6 +10,7 @@
 #include <QPixmap>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/command_icons.h"
@@ -32,25 +30,26 @@ struct ThemeIconFile {
 };
 
 // The folders of one theme that hold pictures of one size ("32x32/actions"), with the names
-// of what they hold.
+// of what they hold once a lookup has searched them.
 struct ThemeIconFolder {
   int size;
   QString path;
-  QSet<QString> names;
+  std::optional<QSet<QString>> names;
 };
 
-// The names of a folder's entries, read once: a picture is then looked for among them, not
-// asked of the file system in every folder of every theme.
-QSet<QString> FolderEntryNames(const QString& path) {
-  QSet<QString> names;
-  DIR* dir = ::opendir(QFile::encodeName(path).constData());
-  if (!dir) return names;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    names.insert(QFile::decodeName(entry->d_name));
+// The names of a folder's entries (links to nowhere included, hidden ones not), read when a
+// lookup first searches the folder: a picture is then looked for among them, not asked of
+// the file system for each name, and folders of themes no lookup reaches are never read.
+// `foldersRead`, when given, counts the folders read.
+const QSet<QString>& FolderEntryNames(ThemeIconFolder& folder, int* foldersRead) {
+  if (!folder.names) {
+    const QStringList entries =
+        QDir(folder.path)
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    folder.names.emplace(entries.begin(), entries.end());
+    if (foldersRead) ++*foldersRead;
   }
-  ::closedir(dir);
-  return names;
+  return *folder.names;
 }
 
 // Full-colour pictures first (drawn at the ribbon's sizes), then the themes that fill
@@ -85,8 +84,8 @@ int ThemeFolderSize(const QString& name) {
   return ok && ok2 && w == h && w >= 8 && w <= 512 ? w : 0;
 }
 
-// The picture folders of each theme below the icon folders, in the order of kIconThemes, with
-// their entries.
+// The picture folders of each theme below the icon folders, in the order of kIconThemes; their
+// entries are read as lookups reach them.
 using ThemeIconFolders = std::vector<std::vector<ThemeIconFolder>>;
 ThemeIconFolders ListThemeFolders(const QStringList& bases) {
   ThemeIconFolders themes;
@@ -100,7 +99,7 @@ ThemeIconFolders ListThemeFolders(const QStringList& bases) {
         if (size == 0) continue;
         for (const QFileInfo& context :
              QDir(sizeDir.filePath()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-          found.push_back({size, context.filePath(), FolderEntryNames(context.filePath())});
+          found.push_back({size, context.filePath(), std::nullopt});
       }
     }
     themes.push_back(std::move(found));
@@ -109,9 +108,9 @@ ThemeIconFolders ListThemeFolders(const QStringList& bases) {
 }
 
 // The installed themes' folders, listed once: a picture is then found by looking up its few
-// possible names.
-const ThemeIconFolders& ThemeFolders() {
-  static const ThemeIconFolders folders = ListThemeFolders(IconBaseDirs());
+// possible names. Icons are made on the UI thread only, which alone reads and fills these.
+ThemeIconFolders& ThemeFolders() {
+  static ThemeIconFolders folders = ListThemeFolders(IconBaseDirs());
   return folders;
 }
 
@@ -127,18 +126,19 @@ bool PrefersSymbolicPicture(const QString& name) {
 // The files of the first theme that has the picture: its full-colour ones, or else its
 // symbolic ones (the other way round for the pale pictures).
 std::vector<ThemeIconFile> FindIconFiles(const QString& name,
-                                         const ThemeIconFolders& themes = ThemeFolders()) {
+                                         ThemeIconFolders& themes = ThemeFolders(),
+                                         int* foldersRead = nullptr) {
   const QString plain = name + QStringLiteral(".png");
   const QString symbolic[] = {name + QStringLiteral("-symbolic.symbolic.png"),
                               name + QStringLiteral("-symbolic.png")};
-  for (const std::vector<ThemeIconFolder>& theme : themes) {
+  for (std::vector<ThemeIconFolder>& theme : themes) {
     std::vector<ThemeIconFile> colour, mono;
     // A listed name is a file only when it exists as one (a link may point nowhere).
-    const auto exists = [](const ThemeIconFolder& folder, const QString& file) {
-      return folder.names.contains(file) &&
+    const auto exists = [foldersRead](ThemeIconFolder& folder, const QString& file) {
+      return FolderEntryNames(folder, foldersRead).contains(file) &&
              QFileInfo::exists(folder.path + QLatin1Char('/') + file);
     };
-    for (const ThemeIconFolder& folder : theme) {
+    for (ThemeIconFolder& folder : theme) {
       if (exists(folder, plain)) {
         colour.push_back({folder.size, false, folder.path + QLatin1Char('/') + plain});
         continue;
@@ -496,11 +496,12 @@ bool ThemeIconExists(core::StringView iconName) {
 }
 
 std::vector<core::String> ThemeIconFilesIn(const std::vector<core::String>& iconFolders,
-                                           core::StringView iconName) {
+                                           core::StringView iconName, int* foldersRead) {
   QStringList bases;
   for (const core::String& folder : iconFolders) bases << ToQString(folder);
+  ThemeIconFolders themes = ListThemeFolders(bases);
   std::vector<core::String> paths;
-  for (const ThemeIconFile& file : FindIconFiles(ToQString(iconName), ListThemeFolders(bases)))
+  for (const ThemeIconFile& file : FindIconFiles(ToQString(iconName), themes, foldersRead))
     paths.push_back(FromQString(file.path));
   return paths;
 }

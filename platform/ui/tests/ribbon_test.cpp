@@ -50,7 +50,7 @@ TEST(RibbonLook, TheCommandsTableNamesIconsAndAccelerators) {
 // The files an icon is drawn from: the first theme that has it (Tango, Adwaita, hicolor),
 // over every icon folder and size folder, its full-colour files before its symbolic ones
 // (the other way round for the pale zoom pictures); a link to nowhere and a folder without a
-// size give none.
+// size give none. A lookup reads the folders of the themes it searches, no others.
 TEST(RibbonLook, AnIconIsDrawnFromTheFilesOfTheFirstThemeThatHasIt) {
   const test::TempDir dir;
   for (const char* file :
@@ -67,25 +67,33 @@ TEST(RibbonLook, AnIconIsDrawnFromTheFilesOfTheFirstThemeThatHasIt) {
   std::filesystem::create_symlink(core::U8(dir.File(u"nowhere.png")),
                                   core::U8(dir.File(u"system/Tango/16x16/places/linked.png")));
   const std::vector<core::String> folders = {dir.File(u"user"), dir.File(u"system")};
+  // Each theme has three picture folders.
   const struct {
     const char16_t* name;
     std::vector<std::string> files;
+    int foldersRead;
   } cases[] = {
-      {u"first", {"system/Tango/16x16/actions/first.png", "system/Tango/22x22/actions/first.png"}},
-      {u"spread", {"system/hicolor/16x16/apps/spread.png", "user/hicolor/22x22/apps/spread.png"}},
-      {u"mono", {"system/Tango/16x16/actions/mono-symbolic.png"}},
-      {u"dual", {"system/Adwaita/16x16/legacy/dual.png"}},
-      {u"zoom-in", {"system/Adwaita/16x16/actions/zoom-in-symbolic.symbolic.png"}},
-      {u"linked", {"system/hicolor/32x32/apps/linked.png"}},
-      {u"sizeless", {}},
-      {u"missing", {}},
+      {u"first",
+       {"system/Tango/16x16/actions/first.png", "system/Tango/22x22/actions/first.png"},
+       3},
+      {u"spread",
+       {"system/hicolor/16x16/apps/spread.png", "user/hicolor/22x22/apps/spread.png"},
+       9},
+      {u"mono", {"system/Tango/16x16/actions/mono-symbolic.png"}, 3},
+      {u"dual", {"system/Adwaita/16x16/legacy/dual.png"}, 6},
+      {u"zoom-in", {"system/Adwaita/16x16/actions/zoom-in-symbolic.symbolic.png"}, 6},
+      {u"linked", {"system/hicolor/32x32/apps/linked.png"}, 9},
+      {u"sizeless", {}, 9},
+      {u"missing", {}, 9},
   };
   for (const auto& c : cases) {
     std::vector<std::string> found;
-    for (const core::String& path : ThemeIconFilesIn(folders, c.name))
+    int foldersRead = 0;
+    for (const core::String& path : ThemeIconFilesIn(folders, c.name, &foldersRead))
       found.push_back(core::U8(path.substr(dir.Path().size() + 1)));
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, c.files) << core::U8(c.name);
+    EXPECT_EQ(foldersRead, c.foldersRead) << core::U8(c.name);
   }
 }
 
