@@ -472,12 +472,18 @@ void FormDocs::CompleteLoading() {
   if (!pendingLoad_) return;
   const String fileName = *pendingLoad_;
   // The main part the start inflated goes to this whole read of the same file only, through
-  // the document's DOCX import options, and is not held past it.
+  // the document's DOCX import options, and is not held past it, however the read ends.
   std::shared_ptr<wp::InflatedPackagePart> part = std::move(pendingLoadPart_);
   DropPendingLoad();
+  struct InflatedPartRelease {
+    FormDocs& form;
+    ~InflatedPartRelease() {
+      form.DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr);
+    }
+  };
   DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
+  const InflatedPartRelease release{*this};
   LoadWholeDocumentFile(fileName);
-  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr);
 }
 
 void FormDocs::DropPendingLoad() {

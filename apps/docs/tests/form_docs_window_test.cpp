@@ -284,6 +284,38 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
   EXPECT_EQ(FormDocsParagraphCount(reopened.Form()), kParagraphs + 10);
 }
 
+// A message box that cannot show: the error report of a failed read throws out of it.
+class FormDocsThrowingMessages : public ui::MessageDialogPresenter {
+ public:
+  FormDocsThrowingMessages() : old_(ui::SetMessageDialogPresenter(this)) {}
+  ~FormDocsThrowingMessages() override { ui::SetMessageDialogPresenter(old_); }
+  int Present(const ui::MessageDialogRequest&) override {
+    throw core::Exception(u"no message box");
+  }
+
+ private:
+  ui::MessageDialogPresenter* old_;
+};
+
+// The main part a long DOCX's start inflated is not held either when the whole read ends in
+// a throw before the reader took it (here the file is gone and its error report throws).
+TEST(FormDocsWindow, TheStartsInflatedPartIsNotHeldPastAWholeReadThatThrows) {
+  FormDocsFixture fixture;
+  FormDocs& form = fixture.Form();
+  const String path = WriteLongDocx(fixture.Dir(), u"long.docx", 1400);
+  form.SetDocumentStartSizes(kDocsDocumentStartBlocks / 10, kDocsDocumentStartBytes / 10);
+  form.SetDocumentStartReadDelay(60000);
+  fixture.Open(path);
+  ASSERT_TRUE(form.LoadingPending());
+  ASSERT_TRUE(core::DeleteFileAt(path));
+  {
+    const FormDocsThrowingMessages messages;
+    EXPECT_THROW(form.CompleteLoading(), core::Exception);
+  }
+  EXPECT_FALSE(form.LoadingPending());
+  EXPECT_FALSE(form.DocumentModel().DocumentImportOptions().OpenXml().HasInflatedMainPart());
+}
+
 TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
   FormDocsFixture fixture;
   FormDocs& form = fixture.Form();
