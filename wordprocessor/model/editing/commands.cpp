@@ -27,18 +27,7 @@ CustomDocumentModel* CustomPieceTableCommand::DocumentModel() const {
 
 void CustomPieceTableCommand::Execute() {
   BeginExecute();
-  try {
-    ExecuteCore();
-  } catch (...) {
-    // The update and the transaction close with what was recorded so far; the first
-    // failure is the one reported.
-    try {
-      EndExecute();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndExecute();
+  RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
 }
 
 void CustomPieceTableCommand::CloseExecution() {
@@ -100,17 +89,8 @@ void PieceTableInsertObjectCommand::ApplyChangesToParagraphs(int32_t runsAfter) 
 void PieceTableInsertObjectCommand::ExecuteInOpenUpdate(int32_t paragraphIndex) {
   paragraphIndex_ = paragraphIndex;
   PrepareChanges();
-  try {
-    ExecuteCore();
-  } catch (...) {
-    // As Execute: the changes made so far are still told; the first failure is reported.
-    try {
-      FinishChanges();
-    } catch (...) {
-    }
-    throw;
-  }
-  FinishChanges();
+  // As Execute: the changes made so far are still told.
+  RunThenFinish([this] { ExecuteCore(); }, [this] { FinishChanges(); });
 }
 
 PieceTableInsertObjectAtLogPositionCommand::PieceTableInsertObjectAtLogPositionCommand(

@@ -23,6 +23,23 @@ class OfficeImageReference;
 class RunBase;
 class SimplePieceTable;
 
+// Runs `work`, then `finish` however `work` ends: when `work` throws, `finish` still runs
+// (closing what was recorded so far) and a failure of its own is dropped, so that the first
+// failure is the one reported.
+template <typename Work, typename Finish>
+void RunThenFinish(Work&& work, Finish&& finish) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  finish();
+}
+
 // Single use: created, executed once, freed by its creator. Refers to its story without
 // owning it.
 class CustomPieceTableCommand {

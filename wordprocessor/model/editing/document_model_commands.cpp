@@ -28,18 +28,7 @@ wp::PieceTable* DocumentModelCommand::PieceTable() const {
 
 void DocumentModelCommand::Execute() {
   BeginExecute();
-  try {
-    ExecuteCore();
-  } catch (...) {
-    // The update and the transaction close with what was recorded so far; the first
-    // failure is the one reported.
-    try {
-      EndExecute();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndExecute();
+  RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
 }
 
 void DocumentModelCommand::CloseExecution() {
