@@ -722,11 +722,10 @@ class RunTextReader {
   void Load(int32_t index) {
     // Outside the text the buffer raises its own error.
     if (index < 0 || index >= buffer_.Length()) (void)buffer_.GetChar(index);
-    const int32_t chunk = index / buffer_.MaxChunkSize();
-    const ChunkedStringBuilder::Chunk& found = buffer_.GetChunk(chunk);
-    chunkStart_ = chunk * buffer_.MaxChunkSize();
-    chunkEnd_ = chunkStart_ + found.Length();
-    chars_ = found.Buffer();
+    const StringView rest = buffer_.ChunkSpan(index, buffer_.Length() - index);
+    chunkStart_ = index;
+    chunkEnd_ = index + static_cast<int32_t>(rest.size());
+    chars_ = rest.data();
   }
 
   const ChunkedStringBuilder& buffer_;

@@ -151,6 +151,15 @@ void ChunkedStringBuilder::CheckRange(int32_t startIndex, int32_t length) const 
     OutOfRange();
 }
 
+StringView ChunkedStringBuilder::ChunkSpan(int32_t startIndex, int32_t length) const {
+  CheckRange(startIndex, length);
+  if (length == 0) return {};
+  const Chunk& chunk = *chunks_[static_cast<size_t>(startIndex / maxChunkSize_)];
+  const int32_t offset = startIndex % maxChunkSize_;
+  return StringView(chunk.Buffer() + offset,
+                    static_cast<size_t>(std::min(length, chunk.Length() - offset)));
+}
+
 String ChunkedStringBuilder::ToString(int32_t startIndex, int32_t length) const {
   CheckRange(startIndex, length);
   if (length == 0) return String();

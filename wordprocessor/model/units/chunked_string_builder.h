@@ -86,6 +86,10 @@ class ChunkedStringBuilder {
 
   char16_t GetChar(int32_t index) const;
   void SetChar(int32_t index, char16_t c);
+  // The text of [startIndex, startIndex + length) read in place as far as it lies in the
+  // chunk of startIndex: the whole range when it lies in one chunk, else its part up to that
+  // chunk's end (empty for an empty range).
+  StringView ChunkSpan(int32_t startIndex, int32_t length) const;
 
   String ToString() const;
   String ToString(int32_t startIndex, int32_t length) const;

@@ -121,13 +121,10 @@ core::StringView RtfContentExporter::RunText(const wp::PieceTable& story, int32_
     const auto& text = static_cast<const TextRun&>(*run);
     const int32_t start = text.StartIndex();
     const int32_t length = text.GetLength();
-    const int32_t size = buffer.MaxChunkSize();
-    const int32_t chunk = start / size;
-    const int32_t offset = start % size;
-    if (length >= 0 && start + length <= buffer.Length() && chunk < buffer.ChunkCount() &&
-        offset + length <= buffer.GetChunk(chunk).Length())
-      return core::StringView(buffer.GetChunk(chunk).Buffer() + offset,
-                              static_cast<size_t>(length));
+    if (start >= 0 && length >= 0 && length <= buffer.Length() - start) {
+      const core::StringView view = buffer.ChunkSpan(start, length);
+      if (static_cast<int32_t>(view.size()) == length) return view;
+    }
   }
   scratch = story.GetRunText(runIndex);
   return scratch;

@@ -48,6 +48,16 @@ TEST(ChunkedStringBuilder, ChunkBoundaries) {
   EXPECT_EQ(c.ToString(5, 0), u"");
   EXPECT_EQ(c.ToString(0, 70100), Letters(70100));
   EXPECT_EQ(c.ToString(100, 65536), Letters(70100).substr(100, 65536));  // three chunks
+  // Read in place up to the end of the first chunk the range touches.
+  const struct {
+    int32_t start, length;
+    size_t read;
+  } spans[] = {{0, kChunk, size_t(kChunk)},           {kChunk - 3, 3, 3}, {kChunk - 3, 4, 3},
+               {kChunk, kChunk + 10, size_t(kChunk)}, {70099, 1, 1},      {70100, 0, 0}};
+  for (const auto& s : spans) {
+    const StringView view = c.ChunkSpan(s.start, s.length);
+    EXPECT_EQ(String(view), Letters(70100).substr(size_t(s.start), s.read)) << s.start;
+  }
 }
 
 TEST(ChunkedStringBuilder, AppendFormsAndClear) {
@@ -85,6 +95,8 @@ TEST(ChunkedStringBuilder, ReadsAndWritesOutsideTheTextAreRefused) {
   EXPECT_THROW(b.ToString(b.Length() - 2, 3), core::ArgumentOutOfRangeException);
   EXPECT_THROW(b.ToString(0, -1), core::ArgumentOutOfRangeException);
   EXPECT_EQ(b.ToString(b.Length(), 0), u"");
+  EXPECT_THROW(b.ChunkSpan(b.Length() - 2, 3), core::ArgumentOutOfRangeException);
+  EXPECT_THROW(b.ChunkSpan(-1, 1), core::ArgumentOutOfRangeException);
 }
 
 TEST(ChunkedStringBuilder, JoiningBuffersKeepsTheChunkInvariant) {
