@@ -2,6 +2,7 @@
 // bytes (inflating a large part, say) runs beside their use.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -97,6 +98,133 @@ class ZipEntrySource {
  private:
   std::unique_ptr<ZipEntryReader> entry_;
   std::unique_ptr<ReadAheadSource> ahead_;  // ends before the entry it reads
+};
+
+}  // namespace qv::platform::storage
+
+namespace qv::platform::storage {
+
+// Work read on a worker thread a few batches ahead of its reader: the worker fills batches
+// (parsed records, say) and hands them over in order through a bounded queue; the reader
+// takes them one at a time. `Batch` is default-constructible and has Clear(), which readies
+// a used batch for filling again.
+template <class Batch>
+class ReadAheadBatches {
+ public:
+  class Sink;
+  // Runs on the worker: fills sink.Current(), handing each full batch on with Hand. What it
+  // throws reaches the reader after the batches handed before it (and the one it was filling).
+  using Producer = std::function<void(Sink& sink)>;
+
+  class Sink {
+   public:
+    Batch& Current() { return *current_; }
+    // Hands the current batch over and starts an empty one, waiting while `batches` are
+    // waiting for the reader.
+    void Hand() { owner_.Hand(false); }
+    // The same, then waits until the reader asks for the batch after it: the reader may use
+    // what the worker works on (its parser, say) while it deals with the batch.
+    void HandAndWait() { owner_.Hand(true); }
+
+   private:
+    friend class ReadAheadBatches;
+    explicit Sink(ReadAheadBatches& owner) : owner_(owner) {}
+    ReadAheadBatches& owner_;
+    std::unique_ptr<Batch> current_;
+  };
+
+  // The worker starts at once.
+  explicit ReadAheadBatches(Producer producer, size_t batches = 4)
+      : producer_(std::move(producer)), sink_(*this) {
+    for (size_t i = 0; i < std::max<size_t>(batches, 1) + 1; ++i)
+      free_.push_back(std::make_unique<Batch>());
+    sink_.current_ = std::move(free_.back());
+    free_.pop_back();
+    worker_ = std::thread([this] { Work(); });
+  }
+  // Stops the worker (at its next hand-over) and waits for it.
+  ~ReadAheadBatches() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    freed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+  }
+  ReadAheadBatches(const ReadAheadBatches&) = delete;
+  ReadAheadBatches& operator=(const ReadAheadBatches&) = delete;
+
+  // The next batch, valid until the next call; null once the producer has returned, when the
+  // worker has ended (so all it touched may be used). What the producer threw is thrown in
+  // its place, and again by later calls.
+  Batch* Next() {
+    std::unique_lock lock(mutex_);
+    if (current_) {
+      current_->Clear();
+      free_.push_back(std::move(current_));
+      ++returned_;
+      freed_.notify_all();
+    }
+    filled_.wait(lock, [this] { return !ready_.empty() || ended_; });
+    if (ready_.empty()) {
+      const std::exception_ptr error = error_;
+      lock.unlock();
+      if (worker_.joinable()) worker_.join();
+      if (error) std::rethrow_exception(error);
+      return nullptr;
+    }
+    current_ = std::move(ready_.front());
+    ready_.pop_front();
+    return current_.get();
+  }
+
+ private:
+  // Thrown on the worker when the reader has gone, to end the producer.
+  struct Stopped {};
+
+  void Hand(bool wait) {
+    std::unique_lock lock(mutex_);
+    if (stop_) throw Stopped();
+    ready_.push_back(std::move(sink_.current_));
+    const uint64_t handed = ++handed_;
+    filled_.notify_one();
+    freed_.wait(lock, [&] { return stop_ || (!free_.empty() && (!wait || returned_ >= handed)); });
+    if (stop_) throw Stopped();
+    sink_.current_ = std::move(free_.back());
+    free_.pop_back();
+  }
+
+  void Work() {
+    std::exception_ptr error;
+    try {
+      producer_(sink_);
+    } catch (const Stopped&) {
+      return;
+    } catch (...) {
+      error = std::current_exception();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(sink_.current_));
+      error_ = error;
+      ended_ = true;
+    }
+    filled_.notify_one();
+  }
+
+  Producer producer_;
+  std::mutex mutex_;
+  std::condition_variable filled_, freed_;
+  std::deque<std::unique_ptr<Batch>> ready_;
+  std::vector<std::unique_ptr<Batch>> free_;
+  uint64_t handed_ = 0;    // batches handed over by the worker
+  uint64_t returned_ = 0;  // batches the reader is done with
+  bool stop_ = false;
+  bool ended_ = false;
+  std::exception_ptr error_;
+  Sink sink_;  // the worker's side
+  std::unique_ptr<Batch> current_;
+  std::thread worker_;
 };
 
 }  // namespace qv::platform::storage

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace qv::platform::storage {
 namespace {
@@ -100,6 +101,98 @@ TEST(ReadAhead, AReaderLeavingEarlyEndsTheWorker) {
       while (got < taken) got += ahead.Read(buffer.data() + got, taken - got);
     }
     EXPECT_LE(calls.load(), taken / 4096 + 4);
+  }
+}
+
+// Batches of numbers: the producer hands `count` numbers, `perBatch` a batch, waiting after
+// each multiple of `waitEvery`, and throws after `failAfter` of them.
+struct NumberBatch {
+  std::vector<int> Numbers;
+  void Clear() { Numbers.clear(); }
+};
+
+TEST(ReadAheadBatches, GiveTheBatchesAndFailureInOrder) {
+  const struct {
+    int count, perBatch, waitEvery, failAfter;
+    size_t ahead;
+  } cases[] = {
+      {0, 1, 0, -1, 1},     {1, 1, 0, -1, 1},      {10000, 7, 0, -1, 4}, {10000, 1, 0, -1, 1},
+      {5000, 3, 10, -1, 2}, {5000, 4, 0, 2001, 3}, {5000, 4, 7, 0, 3},   {5000, 1, 1, 4999, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.count << " " << c.perBatch << " " << c.waitEvery << " " << c.failAfter);
+    // While the producer waits after a batch, the reader alone touches `shared`.
+    int shared = 0;
+    ReadAheadBatches<NumberBatch> ahead(
+        [&](ReadAheadBatches<NumberBatch>::Sink& sink) {
+          for (int i = 0; i < c.count; ++i) {
+            if (i == c.failAfter) throw std::runtime_error("failed at " + std::to_string(i));
+            sink.Current().Numbers.push_back(i);
+            if (c.waitEvery > 0 && i % c.waitEvery == 0) {
+              shared = i;
+              sink.HandAndWait();
+              EXPECT_EQ(shared, -i);
+            } else if (sink.Current().Numbers.size() == static_cast<size_t>(c.perBatch)) {
+              sink.Hand();
+            }
+          }
+        },
+        c.ahead);
+    int next = 0;
+    std::string error;
+    try {
+      while (NumberBatch* batch = ahead.Next()) {
+        for (int n : batch->Numbers) EXPECT_EQ(n, next++);
+        if (c.waitEvery > 0 && !batch->Numbers.empty() &&
+            batch->Numbers.back() % c.waitEvery == 0) {
+          EXPECT_EQ(shared, batch->Numbers.back());
+          shared = -shared;
+        }
+      }
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    const bool fails = c.failAfter >= 0 && c.failAfter < c.count;
+    EXPECT_EQ(next, fails ? c.failAfter : c.count);
+    EXPECT_EQ(error, fails ? "failed at " + std::to_string(c.failAfter) : "");
+    // Once it has ended, every later call says so again.
+    if (fails)
+      EXPECT_THROW(ahead.Next(), std::runtime_error);
+    else
+      EXPECT_EQ(ahead.Next(), nullptr);
+  }
+}
+
+TEST(ReadAheadBatches, AReaderLeavingEarlyEndsTheProducer) {
+  // The producer is stopped at its next hand-over, waiting for room or for its batch.
+  for (const bool wait : {false, true}) {
+    for (const int taken : {0, 1, 5}) {
+      std::atomic<int> handed{0};
+      std::atomic<bool> ended{false};
+      {
+        ReadAheadBatches<NumberBatch> ahead(
+            [&](ReadAheadBatches<NumberBatch>::Sink& sink) {
+              struct Ending {
+                std::atomic<bool>& ended;
+                ~Ending() { ended = true; }
+              } ending{ended};
+              for (int i = 0;; ++i) {
+                sink.Current().Numbers.push_back(i);
+                ++handed;
+                if (wait)
+                  sink.HandAndWait();
+                else
+                  sink.Hand();
+              }
+            },
+            2);
+        for (int i = 0; i < taken; ++i) ASSERT_NE(ahead.Next(), nullptr);
+      }
+      EXPECT_TRUE(ended);
+      // Never more than the batches ahead, the one being filled and those taken.
+      EXPECT_LE(handed.load(), wait ? taken + 1 : taken + 3);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 #include "spreadsheet/formats/xlsx/xlsx_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -123,12 +124,13 @@ bool IsoDateTimeSerial(const std::string& text, bool date1904, double& serial) {
   return true;
 }
 
-bool ParseInt64(StringView text, int64_t& value) {
+// Blanks anywhere are passed over; anything but ASCII is no number.
+bool ParseInt64(std::string_view text, int64_t& value) {
   char buf[32];
   size_t n = 0;
-  for (char16_t c : text) {
-    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
-    if (c > 0x7F || n >= sizeof buf) return false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    if (static_cast<unsigned char>(c) > 0x7F || n >= sizeof buf) return false;
     buf[n++] = static_cast<char>(c);
   }
   const char* b = buf;
@@ -1201,7 +1203,268 @@ void SpreadSheetXLSXReader::Impl::ReadMetadata(StringView partName) {
   CheckWalk(*w);
 }
 
-// ---- Worksheets ---------------------------------------------------------------------------------
+// ---- A worksheet's cells as records ------------------------------------------------------------
+
+namespace {
+
+// What the walk of a worksheet's sheetData found, in document order: each row, cell, value
+// and formula as the XML gives it, everything that needs the workbook (rows and cells made,
+// styles and strings looked up, warnings) left to the thread that stores them. The walk may
+// run on a worker beside the storing: it touches only the part's walker.
+struct XlsxCellRecord {
+  enum class Kind : uint8_t {
+    Row,      // Index: the row (-1: none given); Flags; Level; Style; Number: the height
+    BadRow,   // a row whose "r" is no row (the text); its cells were skipped
+    Cell,     // Index: the column (-1: none given, -2: the text is no column); Style
+    Value,    // Type: how the text is taken; Index, Number or the text as the type needs
+    Formula,  // Index: the shared group (-1: none); Reference; the text (in Units)
+    // An inline string: the storing thread reads it from the walker, the walk waiting.
+    Inline,
+  };
+  static constexpr uint8_t kOutline = 1, kCollapsedGiven = 2, kCollapsed = 4, kHidden = 8,
+                           kHeight = 16, kCustomHeight = 32, kCustomFormat = 64;
+  static constexpr uint8_t kParsed = 1, kTrue = 2, kArray = 4;
+  Kind What;
+  SpreadSheetXLSXCellType Type = SpreadSheetXLSXCellType::sxctUnknown;
+  uint8_t Flags = 0;
+  int32_t Index = -1;
+  int32_t Style = -1;
+  int32_t Level = 0;
+  double Number = 0;
+  // The text: bytes of the batch's Bytes, or (formulas and text values) units of its Units.
+  uint32_t Text = 0, Size = 0;
+  Area Reference;
+};
+
+struct XlsxCellBatch {
+  std::vector<XlsxCellRecord> Records;
+  std::string Bytes;
+  String Units;
+  void Clear() {
+    Records.clear();
+    Bytes.clear();
+    Units.clear();
+  }
+  std::string_view BytesOf(const XlsxCellRecord& r) const {
+    return std::string_view(Bytes).substr(r.Text, r.Size);
+  }
+  StringView UnitsOf(const XlsxCellRecord& r) const {
+    return StringView(Units).substr(r.Text, r.Size);
+  }
+};
+
+// The attributes of these names in no namespace of the element at the walker, each the first
+// of its name as AttrView finds it, read in one pass; none for those absent.
+template <size_t N>
+std::array<std::optional<std::string_view>, N> AttrViewsOf(XlsxPartWalker& w,
+                                                           const std::string_view (&names)[N]) {
+  std::array<std::optional<std::string_view>, N> values;
+  const platform::storage::XmlReader& xml = w.Xml();
+  for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
+    std::string_view local, uri, value;
+    xml.AttributeUtf8(i, local, uri, value);
+    if (!uri.empty()) continue;
+    for (size_t k = 0; k < N; ++k)
+      if (local == names[k]) {
+        if (!values[k]) values[k] = value;
+        break;
+      }
+  }
+  return values;
+}
+
+int32_t IntOr(const std::optional<std::string_view>& v, int32_t fallback) {
+  return v ? XlsxParseIntUtf8(*v, fallback) : fallback;
+}
+
+bool BoolOr(const std::optional<std::string_view>& v, bool fallback) {
+  return v ? XlsxParseBoolUtf8(*v, false) : fallback;
+}
+
+// A keyword compared as SameText does, without converting an ASCII text.
+bool SameKeyword(std::string_view text, std::string_view keyword) {
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return SameText(core::U16(text), core::U16(keyword));
+  return text.size() == keyword.size() &&
+         std::equal(text.begin(), text.end(), keyword.begin(), [](char a, char b) {
+           return (a >= 'A' && a <= 'Z' ? a + 32 : a) == (b >= 'A' && b <= 'Z' ? b + 32 : b);
+         });
+}
+
+// The walk itself. `hand` takes the full batch (waiting, when asked, until its records are
+// stored) and gives the batch to fill next.
+class XlsxCellWalk {
+ public:
+  using Hand = std::function<XlsxCellBatch&(bool wait)>;
+  XlsxCellWalk(XlsxPartWalker& walker, XlsxCellBatch& first, size_t perBatch, Hand hand)
+      : w_(walker),
+        batch_(&first),
+        perBatch_(std::max<size_t>(perBatch, 1)),
+        hand_(std::move(hand)) {}
+
+  // The sheetData element at the walker, left on its last node.
+  void SheetData() {
+    w_.ForEachChild([&](std::string_view name) {
+      if (name == "row") Row();
+    });
+  }
+
+ private:
+  using Record = XlsxCellRecord;
+  using T = SpreadSheetXLSXCellType;
+
+  // A new record; the one before it may have been handed on.
+  Record& Add(Record::Kind kind) {
+    if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
+    Record& record = batch_->Records.emplace_back();
+    record.What = kind;
+    return record;
+  }
+  void SetBytes(Record& record, std::string_view text) {
+    record.Text = static_cast<uint32_t>(batch_->Bytes.size());
+    record.Size = static_cast<uint32_t>(text.size());
+    batch_->Bytes.append(text);
+  }
+  void SetUnits(Record& record, StringView text) {
+    record.Text = static_cast<uint32_t>(batch_->Units.size());
+    record.Size = static_cast<uint32_t>(text.size());
+    batch_->Units.append(text);
+  }
+
+  void Row() {
+    static constexpr std::string_view kNames[] = {"outlineLevel", "collapsed",    "hidden", "ht",
+                                                  "customHeight", "customFormat", "s"};
+    const auto [level, collapsed, hidden, height, customHeight, customFormat, style] =
+        AttrViewsOf(w_, kNames);
+    Record& row = Add(Record::Kind::Row);
+    // The row's number by its name as written.
+    if (const std::string* r = w_.AttrUtf8("r")) {
+      int64_t index = 0;
+      if (!ParseInt64(*r, index) || index > kMaxRowNumber) {
+        row.What = Record::Kind::BadRow;
+        SetBytes(row, *r);
+        return;
+      }
+      row.Index = static_cast<int32_t>(index - 1);
+    }
+    if (level) {
+      row.Flags |= Record::kOutline;
+      row.Level = IntOr(level, 0) - 1;
+    }
+    if (collapsed) {
+      row.Flags |= Record::kCollapsedGiven;
+      if (BoolOr(collapsed, false)) row.Flags |= Record::kCollapsed;
+    }
+    if (BoolOr(hidden, false)) row.Flags |= Record::kHidden;
+    if (height) {
+      row.Flags |= Record::kHeight;
+      if (!XlsxParseFloatUtf8(*height, row.Number)) row.Number = 0;
+      if (BoolOr(customHeight, false)) row.Flags |= Record::kCustomHeight;
+    }
+    if (BoolOr(customFormat, false)) {
+      row.Flags |= Record::kCustomFormat;
+      row.Style = IntOr(style, 0);
+    }
+    w_.ForEachChild([&](std::string_view child) {
+      if (child == "c") Cell();
+    });
+  }
+
+  void Cell() {
+    static constexpr std::string_view kNames[] = {"r", "s", "t"};
+    const auto [reference, style, type] = AttrViewsOf(w_, kNames);
+    Record& cell = Add(Record::Kind::Cell);
+    if (reference && !reference->empty()) {
+      cell.Index = XlsxParseColumnOfReferenceUtf8(*reference);
+      if (cell.Index < 0 || cell.Index > kMaxColumnIndex) {
+        cell.Index = -2;
+        SetBytes(cell, *reference);
+      }
+    }
+    cell.Style = IntOr(style, -1);
+    valueType_ = CellTypeOf(type.value_or(std::string_view()));
+    w_.ForEachChild([&](std::string_view name) {
+      if (name == "v") {
+        // A "v" may hold an inline string; a text value keeps its blanks.
+        const bool normalise = valueType_ != T::sxctString;
+        Value(w_.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
+          if (inner == "is") Inline();
+        }));
+      } else if (name == "f") {
+        Formula();
+      } else if (name == "is") {
+        Inline();
+      }
+    });
+  }
+
+  void Inline() {
+    Add(Record::Kind::Inline);
+    batch_ = &hand_(true);
+    valueType_ = T::sxctRichText;
+  }
+
+  // The value as the cell's type reads it; what needs the workbook is left to the storing.
+  void Value(const std::string& text) {
+    Record& value = Add(Record::Kind::Value);
+    value.Type = valueType_;
+    switch (valueType_) {
+      case T::sxctUndefined:
+        if (XlsxParseFloatUtf8(text, value.Number))
+          value.Flags |= Record::kParsed;
+        else
+          SetUnits(value, core::U16(text));
+        break;
+      case T::sxctFloat:
+        if (XlsxParseFloatUtf8(text, value.Number)) value.Flags |= Record::kParsed;
+        break;
+      case T::sxctBoolean:
+        if (XlsxParseBoolUtf8(text, false)) value.Flags |= Record::kTrue;
+        break;
+      case T::sxctSharedString:
+        value.Index = XlsxParseIntUtf8(text, -1);
+        break;
+      case T::sxctString:
+        SetUnits(value, XmlConvert::DecodeEscapes(core::U16(text)));
+        break;
+      case T::sxctError:
+      case T::sxctDateTime:
+        SetBytes(value, text);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Formula() {
+    static constexpr std::string_view kNames[] = {"t", "ref", "si"};
+    const auto [type, reference, shared] = AttrViewsOf(w_, kNames);
+    Record& formula = Add(Record::Kind::Formula);
+    const std::string_view t = type.value_or(std::string_view());
+    formula.Reference = ParseArea(reference ? core::U16(*reference) : String());
+    formula.Index = SameKeyword(t, "shared") ? IntOr(shared, -1) : -1;
+    if (SameKeyword(t, "array")) formula.Flags |= Record::kArray;
+    const std::string& utf8 = w_.TextUtf8(true);
+    if (std::all_of(utf8.begin(), utf8.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      formulaText_.assign(utf8.begin(), utf8.end());
+    else
+      formulaText_ = core::U16(utf8);
+    if (formulaText_.find(u'_') != String::npos)
+      formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
+    SetUnits(formula, formulaText_);
+  }
+
+  XlsxPartWalker& w_;
+  XlsxCellBatch* batch_;
+  size_t perBatch_;
+  Hand hand_;
+  T valueType_ = T::sxctUnknown;
+  String formulaText_;  // reused from formula to formula
+};
+
+}  // namespace
 
 // ---- Worksheets ---------------------------------------------------------------------------------
 
@@ -1234,11 +1497,9 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   SpreadSheetTableRows& rows;
   SpreadSheetTableColumns& columns;
   XlsxConditionalFormattingReader conditionalFormatting;
-  // The cell being read and how its value text is taken.
+  // The row and cell the records go to (no row: the row's cells are not kept).
+  SpreadSheetTableRow* row = nullptr;
   SpreadSheetCell* cell = nullptr;
-  SpreadSheetXLSXCellType valueType = SpreadSheetXLSXCellType::sxctUnknown;
-  // A formula's text, reused from cell to cell; the formula's record copies it.
-  String formulaText;
 
   // The handler of each element of a worksheet, by its name.
   struct Element {
@@ -1250,9 +1511,11 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
 
   SpreadSheetCellStyleHandle* StyleAt(int32_t index);
   void ReadView();
-  void SetValue(const std::string& text);
-  void ReadInline();
-  void ReadCell(SpreadSheetTableRow* row);
+  // The records of a sheetData walk, stored in their order.
+  void StoreCells(const XlsxCellBatch& batch);
+  void StoreRow(const XlsxCellRecord& record);
+  void StoreCell(const XlsxCellRecord& record, const XlsxCellBatch& batch);
+  void StoreValue(const XlsxCellRecord& value, const XlsxCellBatch& batch);
 
   // The worksheet's elements.
   void SheetProperties();
@@ -1399,22 +1662,23 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::Columns() {
   book.SetState(SpreadSheetState::sssReadingCells, false);
 }
 
-void SpreadSheetXLSXReader::Impl::WorksheetReading::SetValue(const std::string& text) {
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreValue(const XlsxCellRecord& value,
+                                                               const XlsxCellBatch& batch) {
+  using R = XlsxCellRecord;
   using T = SpreadSheetXLSXCellType;
-  double number = 0;
-  switch (valueType) {
+  switch (value.Type) {
     case T::sxctUndefined:
-      if (XlsxParseFloatUtf8(text, number))
-        cell->SetAsFloat(number);
+      if (value.Flags & R::kParsed)
+        cell->SetAsFloat(value.Number);
       else
-        cell->SetAsString(core::U16(text));
+        cell->SetAsString(String(batch.UnitsOf(value)));
       break;
     case T::sxctBoolean:
-      cell->SetAsBoolean(XlsxParseBoolUtf8(text, false));
+      cell->SetAsBoolean((value.Flags & R::kTrue) != 0);
       break;
     case T::sxctError: {
       SpreadSheetFormulaErrorCode code;
-      const String error = core::U16(text);
+      const String error = core::U16(batch.BytesOf(value));
       if (TryTextToErrorCode(error, code))
         cell->SetAsError(code);
       else
@@ -1422,128 +1686,150 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SetValue(const std::string& 
       break;
     }
     case T::sxctFloat:
-      if (XlsxParseFloatUtf8(text, number)) cell->SetAsFloat(number);
+      if (value.Flags & R::kParsed) cell->SetAsFloat(value.Number);
       break;
-    case T::sxctSharedString: {
-      const int32_t index = XlsxParseIntUtf8(text, -1);
-      if (index >= 0 && static_cast<size_t>(index) < impl.sharedStrings.Size())
-        cell->SetAsSharedString(impl.sharedStrings.At(static_cast<size_t>(index)));
+    case T::sxctSharedString:
+      if (value.Index >= 0 && static_cast<size_t>(value.Index) < impl.sharedStrings.Size())
+        cell->SetAsSharedString(impl.sharedStrings.At(static_cast<size_t>(value.Index)));
       else
-        impl.Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(index),
+        impl.Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(value.Index),
                       Msg::ssmtWarning);
       break;
-    }
     case T::sxctString:
-      cell->SetAsString(XmlConvert::DecodeEscapes(core::U16(text)));
+      cell->SetAsString(String(batch.UnitsOf(value)));
       break;
-    case T::sxctDateTime:
-      if (IsoDateTimeSerial(text, impl.date1904, number)) cell->SetAsFloat(number);
+    case T::sxctDateTime: {
+      double number = 0;
+      if (IsoDateTimeSerial(std::string(batch.BytesOf(value)), impl.date1904, number))
+        cell->SetAsFloat(number);
       break;
+    }
     default:
       break;
   }
 }
 
-void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadInline() {
-  cell->SetAsSharedString(impl.ReadRichText(w));
-  valueType = SpreadSheetXLSXCellType::sxctRichText;
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreRow(const XlsxCellRecord& record) {
+  using R = XlsxCellRecord;
+  row = nullptr;
+  int32_t index = record.Index;
+  if (index < 0) index = rows.LastIndex() + 1;
+  if (index > kMaxRowIndex) {
+    impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", IntText(int64_t{index} + 1));
+    return;
+  }
+  row = rows.CreateRow(index);
+  if ((record.Flags & R::kOutline) && record.Level >= 0)
+    SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(rows, index, record.Level);
+  if ((record.Flags & R::kCollapsedGiven) && index > 0)
+    if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
+      group->SetCollapsedByUser((record.Flags & R::kCollapsed) != 0);
+  const bool hidden = (record.Flags & R::kHidden) != 0;
+  if (record.Flags & R::kHeight) {
+    const int32_t height =
+        ValueUnitsHelper::PointsToPixels(std::clamp(record.Number, 0.0, 10000.0));
+    row->RestoreState(height, false, (record.Flags & R::kCustomHeight) != 0, !hidden);
+  } else if (hidden) {
+    row->SetVisible(false);
+  }
+  if (record.Flags & R::kCustomFormat)
+    if (SpreadSheetCellStyleHandle* style = StyleAt(record.Style)) row->Style().SetHandle(style);
 }
 
-void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadCell(SpreadSheetTableRow* row) {
-  std::string_view reference;
-  int32_t column;
-  if (!w.AttrView("r", reference) || reference.empty()) {
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCell(const XlsxCellRecord& record,
+                                                              const XlsxCellBatch& batch) {
+  int32_t column = record.Index;
+  if (column == -1) {
     SpreadSheetCell* lastCell = row->LastCell();
     column = lastCell ? lastCell->ColumnIndex() + 1 : 0;
     if (column > kMaxColumnIndex) {
       impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", IntText(column + 1));
       column = 0;
     }
-  } else {
-    column = XlsxParseColumnOfReferenceUtf8(reference);
-    if (column < 0 || column > kMaxColumnIndex) {
-      impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(reference));
-      column = 0;
-    }
+  } else if (column < 0) {
+    impl.Resource(u"sqeSpreadSheetColumnIndexIsInvalid", core::U16(batch.BytesOf(record)));
+    column = 0;
   }
   impl.owner.CountCell();
   cell = row->CreateCell(column);
-  const int32_t s = w.AttrInt("s", -1);
-  if (s >= 0)
-    if (SpreadSheetCellStyleHandle* style = StyleAt(s)) cell->SetStyleHandle(style);
-  std::string_view type;
-  w.AttrView("t", type);
-  valueType = CellTypeOf(type);
-  w.ForEachChild([&](std::string_view name) {
-    if (name == "v") {
-      // A "v" may hold an inline string; a text value keeps its blanks.
-      const bool normalise = valueType != SpreadSheetXLSXCellType::sxctString;
-      SetValue(w.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
-        if (inner == "is") ReadInline();
-      }));
-    } else if (name == "f") {
-      const String type = w.Attr("t");
-      const Area area = ParseArea(w.Attr("ref"));
-      const int32_t shared = SameText(type, u"shared") ? w.AttrInt("si", -1) : -1;
-      const bool isArray = SameText(type, u"array");
-      if (isArray) impl.owner.CountArrayElements(area);
-      const std::string& utf8 = w.TextUtf8(true);
-      if (std::all_of(utf8.begin(), utf8.end(),
-                      [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        formulaText.assign(utf8.begin(), utf8.end());
-      else
-        formulaText = core::U16(utf8);
-      if (formulaText.find(u'_') != String::npos)
-        formulaText = XmlConvert::DecodeEscapes(formulaText);
-      // The value that follows is the result the file stored for the formula.
-      impl.formulas.AddFormula(cell, sheetIndex, formulaText, area, shared, isArray);
-    } else if (name == "is") {
-      ReadInline();
+  if (record.Style >= 0)
+    if (SpreadSheetCellStyleHandle* style = StyleAt(record.Style)) cell->SetStyleHandle(style);
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(const XlsxCellBatch& batch) {
+  using K = XlsxCellRecord::Kind;
+  for (const XlsxCellRecord& record : batch.Records) {
+    switch (record.What) {
+      case K::Row:
+        StoreRow(record);
+        break;
+      case K::BadRow:
+        row = nullptr;
+        impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", core::U16(batch.BytesOf(record)));
+        break;
+      case K::Cell:
+        if (row) StoreCell(record, batch);
+        break;
+      case K::Value:
+        if (row) StoreValue(record, batch);
+        break;
+      case K::Formula:
+        if (!row) break;
+        if (record.Flags & XlsxCellRecord::kArray) impl.owner.CountArrayElements(record.Reference);
+        // The value that follows is the result the file stored for the formula.
+        impl.formulas.AddFormula(cell, sheetIndex, batch.UnitsOf(record), record.Reference,
+                                 record.Index, (record.Flags & XlsxCellRecord::kArray) != 0);
+        break;
+      case K::Inline:
+        // The walk waits on this record: the walker is this thread's until the next batch.
+        if (row)
+          cell->SetAsSharedString(impl.ReadRichText(w));
+        else
+          w.Skip();
+        break;
     }
-  });
+  }
 }
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
   book.SetState(SpreadSheetState::sssReadingCells, true);
-  w.ForEachChild([&](std::string_view name) {
-    if (name != "row") return;
-    int32_t index = -1;
-    if (const std::string* text = w.AttrUtf8("r")) {
-      int64_t r = 0;
-      if (!ParseInt64(core::U16(*text), r) || r > kMaxRowNumber) {
-        impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", core::U16(*text));
-        return;
-      }
-      index = static_cast<int32_t>(r - 1);
-    }
-    if (index < 0) index = rows.LastIndex() + 1;
-    if (index > kMaxRowIndex) {
-      impl.Resource(u"sqeSpreadSheetRowIndexIsInvalid", IntText(int64_t{index} + 1));
-      return;
-    }
-    SpreadSheetTableRow* row = rows.CreateRow(index);
-    if (w.HasAttr("outlineLevel")) {
-      const int32_t level = w.AttrInt("outlineLevel", 0) - 1;
-      if (level >= 0) SpreadSheetOutlineHelper::IncreaseOutlineLevelTo(rows, index, level);
-    }
-    if (w.HasAttr("collapsed") && index > 0)
-      if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
-        group->SetCollapsedByUser(w.AttrBool("collapsed", false));
-    const bool hidden = w.AttrBool("hidden", false);
-    if (w.HasAttr("ht")) {
-      const int32_t height =
-          ValueUnitsHelper::PointsToPixels(std::clamp(w.AttrFloat("ht", 0), 0.0, 10000.0));
-      row->RestoreState(height, false, w.AttrBool("customHeight", false), !hidden);
-    } else if (hidden) {
-      row->SetVisible(false);
-    }
-    if (w.AttrBool("customFormat", false))
-      if (SpreadSheetCellStyleHandle* style = StyleAt(w.AttrInt("s", 0)))
-        row->Style().SetHandle(style);
-    w.ForEachChild([&](std::string_view child) {
-      if (child == "c") ReadCell(row);
+  row = nullptr;
+  const size_t perBatch = impl.owner.CellBatchRecords;
+  if (w.Size() >= impl.owner.CellWorkerFrom) {
+    // A large part's XML is walked on a worker a few batches ahead while this thread stores
+    // the cells: the workbook and the formula parser are this thread's alone.
+    using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
+    Ahead ahead([&](Ahead::Sink& sink) {
+      XlsxCellWalk walk(w, sink.Current(), perBatch, [&sink](bool wait) -> XlsxCellBatch& {
+        if (wait)
+          sink.HandAndWait();
+        else
+          sink.Hand();
+        return sink.Current();
+      });
+      walk.SheetData();
     });
-  });
+    while (const XlsxCellBatch* batch = ahead.Next()) StoreCells(*batch);
+  } else {
+    // A small one is walked here, each batch stored as it fills.
+    XlsxCellBatch batch;
+    bool storing = false;
+    XlsxCellWalk walk(w, batch, perBatch, [&](bool) -> XlsxCellBatch& {
+      storing = true;
+      StoreCells(batch);
+      storing = false;
+      batch.Clear();
+      return batch;
+    });
+    try {
+      walk.SheetData();
+    } catch (...) {
+      // What was read before a read that failed is kept, as with the worker.
+      if (!storing) StoreCells(batch);
+      throw;
+    }
+    StoreCells(batch);
+  }
   book.SetState(SpreadSheetState::sssReadingCells, false);
 }
 

@@ -66,6 +66,10 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   bool CheckPackage();
   // The reader reads a stream it owns (a decrypted package).
   void TakeStream(std::unique_ptr<core::Stream> stream) { ownedStream_ = std::move(stream); }
+  // From this part size on, a worksheet's XML is walked on a worker while this thread stores
+  // its cells; the walk hands its records over in batches of this many.
+  int64_t CellWorkerFrom = int64_t{1} << 20;
+  size_t CellBatchRecords = 2048;
 
   // ---- Used by the parts ----------------------------------------------------------------
   bool FileExists(StringView partName) const;

@@ -1,0 +1,153 @@
+// A worksheet's cells walked on a worker: the workbook, its warnings and its errors are those
+// of the walk on the reading thread, whatever the batch size and wherever the XML breaks off.
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "spreadsheet/formats/xlsx/tests/xlsx_test_support.h"
+#include "spreadsheet/formats/xlsx/xlsx_reader.h"
+
+namespace qv::sheet::xlsx_test {
+namespace {
+
+// Rows and cells of every shape the walk tells apart.
+const char* const kEveryShape =
+    "<sheetFormatPr defaultRowHeight=\"15\"/><cols><col min=\"1\" max=\"2\" width=\"12\"/></cols>"
+    "<sheetData>"
+    "<row r=\"1\" ht=\"20\" customHeight=\"1\"><c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"s\">"
+    "<v>1</v></c><c r=\"C1\" t=\"s\"><v>9</v></c><c r=\"D1\" t=\"b\"><v>1</v></c>"
+    "<c r=\"E1\" t=\"e\"><v>#DIV/0!</v></c><c r=\"F1\" t=\"e\"><v>#NOPE</v></c></row>"
+    "<row r=\"2\" hidden=\"1\" outlineLevel=\"1\"><c r=\"A2\" t=\"str\"><v>  two  </v></c>"
+    "<c r=\"B2\" t=\"inlineStr\"><is><t>inline</t></is></c><c t=\"inlineStr\"><v>x<is><t>in v"
+    "</t></is></v></c><c r=\"D2\" t=\"d\"><v>2024-02-29</v></c><c r=\"E2\" t=\"zz\"><v>7</v>"
+    "</c><c r=\"F2\"><v>text</v></c><c r=\"G2\" t=\"n\"><v>nan?</v></c></row>"
+    "<row r=\"3\" collapsed=\"1\" customFormat=\"1\" s=\"1\"><c r=\"A3\" s=\"1\"><f>A1*2</f>"
+    "<v>3</v></c><c r=\"B3\"><f t=\"shared\" ref=\"B3:B5\" si=\"0\">A3+1</f><v>4</v></c>"
+    "<c r=\"C3\"><f t=\"array\" ref=\"C3:C4\">A1:A2*2</f><v>3</v></c><c r=\"D3\" s=\"1\">"
+    "<f>&quot;_x0041_&quot;&amp;&quot;\xC3\xA9&quot;</f><v>A</v></c></row>"
+    "<row r=\"4\"><c r=\"B4\"><f t=\"shared\" si=\"0\"/><v>5</v></c>"
+    "<c r=\"E4\"><extLst><ext/></extLst><v>8</v></c><unknown><c r=\"Z4\"><v>9</v></c></unknown>"
+    "</row><other/>"
+    "<row><c><v>10</v></c><c/><c><v>11</v></c></row>"
+    "<row r=\"0\"><c><v>12</v></c></row><row r=\"1048576\"><c r=\"XFD1048576\"><v>13</v></c>"
+    "</row></sheetData><mergeCells><mergeCell ref=\"A1:B1\"/></mergeCells>";
+
+// Rows and cells the load stops at, each after the rows of every shape.
+const char* const kStopping[] = {
+    "<row r=\"x\"><c r=\"A9\"><v>lost</v></c></row>",
+    "<row><c t=\"inlineStr\"><is><t>past the last row</t></is></c><c><v>14</v></c></row>",
+    "<row r=\"5\"><c r=\"1A\"><v>1</v></c></row>",
+    "<row r=\"5\"><c r=\"XFD5\"/><c><v>past the last column</v></c></row>",
+    "<row r=\"5\"><c r=\"A5\" s=\"7\"><v>1</v></c></row>",
+    "<row r=\"5\"><c r=\"A5\" t=\"e\"><f t=\"array\" ref=\"A5:XFD1048576\">1</f></c></row>",
+};
+
+struct LoadOutcome {
+  std::string Sheet;  // the worksheet and its strings as saved again
+  std::vector<String> Warnings;
+  std::string Error;
+
+  bool operator==(const LoadOutcome&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LoadOutcome& o) {
+  out << "error \"" << o.Error << "\", " << o.Warnings.size() << " warnings";
+  for (const String& w : o.Warnings) out << "\n  " << N(w);
+  return out << "\n" << o.Sheet;
+}
+
+Parts EveryShapePackage(const std::string& sheetXml) {
+  Parts parts =
+      Package("", {{"xl/sharedStrings.xml", Strings("<si><t>zero</t></si><si><t>one</t></si>")},
+                   {"xl/styles.xml", Styles("<fonts><font><sz val=\"10\"/></font></fonts>"
+                                            "<cellXfs><xf fontId=\"0\"/><xf fontId=\"0\"/>"
+                                            "</cellXfs>")}});
+  parts["xl/worksheets/sheet1.xml"] = sheetXml;
+  return parts;
+}
+
+// The package loaded with the worksheet walked on a worker (batches of `perBatch` records)
+// or, with perBatch 0, on the reading thread.
+LoadOutcome LoadWith(const std::vector<uint8_t>& package, size_t perBatch, int64_t maxCells) {
+  CustomSpreadSheet book;
+  book.CreateNew();
+  LoadOutcome outcome;
+  core::MemoryStream stream(package);
+  {
+    SpreadSheetXLSXReader reader(&book, stream);
+    reader.CellWorkerFrom = perBatch ? 0 : std::numeric_limits<int64_t>::max();
+    reader.CellBatchRecords = perBatch ? perBatch : 100000;
+    reader.MaxCells = maxCells;
+    try {
+      reader.ReadData();
+    } catch (const SpreadSheetReaderError& e) {
+      outcome.Error = N(e.Message());
+    }
+  }
+  outcome.Warnings = book.FileWarnings;
+  const Parts saved = Unzip(XlsxTest::Save(book));
+  outcome.Sheet = saved.at("xl/worksheets/sheet1.xml");
+  if (saved.count("xl/sharedStrings.xml")) outcome.Sheet += saved.at("xl/sharedStrings.xml");
+  return outcome;
+}
+
+class XlsxCellWorkerTest : public XlsxTest {
+ protected:
+  // Each batch size against the walk on the reading thread.
+  static void ExpectSameOnWorker(const std::string& sheetXml, int64_t maxCells = kMaxCellsPerLoad) {
+    const std::vector<uint8_t> package = Zip(EveryShapePackage(sheetXml));
+    const LoadOutcome here = LoadWith(package, 0, maxCells);
+    for (const size_t perBatch : {1, 2, 3, 7, 2048}) {
+      SCOPED_TRACE(perBatch);
+      EXPECT_EQ(LoadWith(package, perBatch, maxCells), here);
+    }
+  }
+};
+
+TEST_F(XlsxCellWorkerTest, EveryShapeIsStoredAsOnTheReadingThread) {
+  const std::string sheet = Sheet(kEveryShape);
+  ExpectSameOnWorker(sheet);
+  // The fixture does reach what it is for: values of each kind, warnings, rows skipped.
+  const LoadOutcome here = LoadWith(Zip(EveryShapePackage(sheet)), 3, kMaxCellsPerLoad);
+  EXPECT_EQ(here.Error, "");
+  EXPECT_EQ(here.Warnings.size(), 1u);
+  for (const char* text : {"inline", "in v", "  two  ", "XFD1048576", "A3+1", "C3:C4", "&amp;"})
+    EXPECT_NE(here.Sheet.find(text), std::string::npos) << text;
+  EXPECT_EQ(here.Sheet.find("Z4"), std::string::npos);
+}
+
+TEST_F(XlsxCellWorkerTest, WhatStopsTheLoadStopsItInItsPlace) {
+  const std::string sheet = Sheet(kEveryShape);
+  const size_t end = sheet.find("</sheetData>");
+  for (const char* rows : kStopping) {
+    SCOPED_TRACE(rows);
+    const std::string stopped = sheet.substr(0, end) + rows + sheet.substr(end);
+    ExpectSameOnWorker(stopped);
+    EXPECT_NE(LoadWith(Zip(EveryShapePackage(stopped)), 2, kMaxCellsPerLoad).Error, "");
+  }
+}
+
+TEST_F(XlsxCellWorkerTest, XmlBrokenOffAnywhereKeepsWhatCameBefore) {
+  const std::string sheet = Sheet(kEveryShape);
+  const size_t from = sheet.find("<sheetData>");
+  const size_t to = sheet.find("<mergeCells>");
+  for (size_t cut = from; cut < to; cut += 23) {
+    SCOPED_TRACE(cut);
+    // Cut short, and with the rest of the element gone but the document closed.
+    ExpectSameOnWorker(sheet.substr(0, cut));
+    ExpectSameOnWorker(sheet.substr(0, cut) + "</worksheet>");
+  }
+}
+
+TEST_F(XlsxCellWorkerTest, TheCellLimitStopsTheWorker) {
+  // The limit falls on cells before, beside and after an inline string the walk waits on.
+  for (const int64_t limit : {1, 7, 8, 9, 20}) {
+    SCOPED_TRACE(limit);
+    ExpectSameOnWorker(Sheet(kEveryShape), limit);
+  }
+  const LoadOutcome stopped = LoadWith(Zip(EveryShapePackage(Sheet(kEveryShape))), 1, 8);
+  EXPECT_NE(stopped.Error.find("8"), std::string::npos) << stopped.Error;
+}
+
+}  // namespace
+}  // namespace qv::sheet::xlsx_test
