@@ -1180,7 +1180,8 @@ int64_t XmlReader::BytesConsumed() const {
 
 void XmlReader::KeepName(std::string_view& name) {
   const auto* data = reinterpret_cast<const uint8_t*>(name.data());
-  if (name.empty() || data < bytes_.data() || data >= bytes_.data() + bytes_.size()) return;
+  // Only a name in the bytes at hand is moved: past end_ the buffer holds no live bytes.
+  if (name.empty() || data < bytes_.data() || data >= end_) return;
   name = keptNames_.emplace_back(name);
 }
 
