@@ -338,38 +338,32 @@ void XlsxPartWalker::Skip() {
 }
 
 String XlsxPartWalker::Text(bool normalise) {
-  using platform::storage::XmlNodeType;
-  if (reader_->NodeType() != XmlNodeType::Element || reader_->IsEmptyElement()) return String();
-  const bool preserve = reader_->GetAttribute(u"xml:space") == u"preserve";
-  const int32_t depth = reader_->Depth();
-  String text;
-  while (reader_->Read()) {
-    const XmlNodeType type = reader_->NodeType();
-    if (type == XmlNodeType::EndElement && reader_->Depth() == depth) break;
-    if (type == XmlNodeType::Text || type == XmlNodeType::CData ||
-        type == XmlNodeType::SignificantWhitespace)
-      text += reader_->Value();
-  }
-  if (!normalise || preserve) return text;
-  return Normalise(std::move(text));
+  std::string text;
+  TextInto(normalise, text);
+  return core::U16(text);
 }
 
 const std::string& XlsxPartWalker::TextUtf8(bool normalise) {
+  TextInto(normalise, textScratch_);
+  return textScratch_;
+}
+
+void XlsxPartWalker::TextInto(bool normalise, std::string& text) {
   using platform::storage::XmlNodeType;
-  textScratch_.clear();
-  if (reader_->NodeType() != XmlNodeType::Element || reader_->IsEmptyElement()) return textScratch_;
-  const std::string* space = AttrUtf8("xml:space");
-  const bool preserve = space && *space == "preserve";
+  text.clear();
+  if (reader_->NodeType() != XmlNodeType::Element || reader_->IsEmptyElement()) return;
+  // Looked up apart from the attribute buffer, which the caller may still hold.
+  std::string space;
+  const bool preserve = reader_->GetAttributeUtf8("xml:space", space) && space == "preserve";
   const int32_t depth = reader_->Depth();
   while (reader_->Read()) {
     const XmlNodeType type = reader_->NodeType();
     if (type == XmlNodeType::EndElement && reader_->Depth() == depth) break;
     if (type == XmlNodeType::Text || type == XmlNodeType::CData ||
         type == XmlNodeType::SignificantWhitespace)
-      textScratch_ += reader_->ValueUtf8();
+      text += reader_->ValueUtf8();
   }
-  if (normalise && !preserve) NormaliseUtf8(textScratch_);
-  return textScratch_;
+  if (normalise && !preserve) NormaliseUtf8(text);
 }
 
 void XlsxPartWalker::NormaliseUtf8(std::string& text) {

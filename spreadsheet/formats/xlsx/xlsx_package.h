@@ -231,6 +231,9 @@ class XlsxPartWalker {
   int64_t Size() const { return size_; }
 
  private:
+  // The text of the current element into `text`, as Text reads it.
+  void TextInto(bool normalise, std::string& text);
+
   String partName_;
   std::unique_ptr<platform::storage::XmlReader> reader_;
   int64_t size_ = 0;
