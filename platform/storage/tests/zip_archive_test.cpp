@@ -226,15 +226,16 @@ ZipEntryOutcome ZipWhole(ZipArchiveReader& reader, bool tolerant) {
   return outcome;
 }
 
-// A read after a refused one is refused again, with the same error; the damage the entry then
+// The entry `open` gives (a ZipEntryReader or ZipEntrySource) read `piece` bytes at a time. A
+// read after a refused one is refused again, with the same error; the damage the entry then
 // reports goes to `refusedDamage`.
-ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece,
-                            String* refusedDamage = nullptr) {
+template <class Open>
+ZipEntryOutcome ReadEntryInPieces(Open open, size_t piece, String* refusedDamage) {
   ZipEntryOutcome outcome;
-  std::unique_ptr<ZipEntryReader> entry;
+  decltype(open()) entry;
   std::vector<uint8_t> buffer(piece);
   try {
-    entry = reader.OpenEntry(0, tolerant);
+    entry = open();
     for (size_t n; (n = entry->Read(buffer.data(), piece)) > 0;)
       outcome.Bytes.insert(outcome.Bytes.end(), buffer.begin(), buffer.begin() + n);
     outcome.Damage = entry->Damage();
@@ -251,6 +252,11 @@ ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piec
     }
   }
   return outcome;
+}
+
+ZipEntryOutcome ZipInPieces(ZipArchiveReader& reader, bool tolerant, size_t piece,
+                            String* refusedDamage = nullptr) {
+  return ReadEntryInPieces([&] { return reader.OpenEntry(0, tolerant); }, piece, refusedDamage);
 }
 
 // The same inflated on a worker ahead of the reads, while another thread extracts the entry
@@ -277,27 +283,9 @@ ZipEntryOutcome ZipReadAhead(ZipArchiveReader& reader, bool tolerant, size_t pie
       }
     }
   });
-  ZipEntryOutcome outcome;
-  std::unique_ptr<ZipEntrySource> entry;
-  std::vector<uint8_t> buffer(piece);
-  try {
-    entry = std::make_unique<ZipEntrySource>(reader.OpenEntry(0, tolerant), 0);
-    for (size_t n; (n = entry->Read(buffer.data(), piece)) > 0;)
-      outcome.Bytes.insert(outcome.Bytes.end(), buffer.begin(), buffer.begin() + n);
-    outcome.Damage = entry->Damage();
-  } catch (const ZipArchiveError& e) {
-    outcome = {true, {}, {}, e.Message()};
-    if (entry && refusedDamage) *refusedDamage = entry->Damage();
-    if (entry) {
-      try {
-        entry->Read(buffer.data(), piece);
-        ADD_FAILURE() << "a read after a refused read gave no error";
-      } catch (const ZipArchiveError& again) {
-        EXPECT_EQ(again.Message(), e.Message());
-      }
-    }
-  }
-  return outcome;
+  return ReadEntryInPieces(
+      [&] { return std::make_unique<ZipEntrySource>(reader.OpenEntry(0, tolerant), 0); }, piece,
+      refusedDamage);
 }
 
 TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
