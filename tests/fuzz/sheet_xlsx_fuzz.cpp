@@ -2,7 +2,8 @@
 // picks the form: 0 takes the rest as a whole package; 1 to 5 put the rest as the
 // worksheet, styles, shared strings, workbook or theme part into a small package of one
 // sheet. A damaged package may only raise the spreadsheet's errors and must leave a
-// workbook.
+// workbook. With the first byte's high bit set the worksheets are walked on a worker, its
+// records handed over in batches of 1 to 8.
 #include <string>
 
 #include "core/exception.h"
@@ -10,6 +11,7 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/formats/xlsx/xlsx_reader.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -74,14 +76,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 256 * 1024 || size == 0) return 0;
   sheet::RegisterSpreadSheetFormats();
   qv::fuzz::FuzzInput input(data, size);
-  const int form = input.Byte() % 6;
+  const uint8_t first = input.Byte();
+  const int form = first % 6;
   std::vector<uint8_t> bytes = form == 0
                                    ? qv::fuzz::AsVector(input.Rest())
                                    : OnePartPackage(form - 1, qv::fuzz::AsString(input.Rest()));
   sheet::CustomSpreadSheet book;
   qv::core::MemoryStream stream(std::move(bytes));
   try {
-    book.LoadFromStream(stream, &sheet::SpreadSheetXLSXFormat::Instance());
+    if (first & 0x80) {
+      book.CreateNew();
+      sheet::SpreadSheetXLSXReader reader(&book, stream);
+      reader.CellWorkerFrom = 0;
+      reader.CellBatchRecords = 1 + (first >> 4) % 8;
+      reader.ReadData();
+    } else {
+      book.LoadFromStream(stream, &sheet::SpreadSheetXLSXFormat::Instance());
+    }
     qv::core::MemoryStream copy;
     book.SaveToStream(copy, &sheet::SpreadSheetXLSXFormat::Instance());
   } catch (const sheet::SpreadSheetError&) {
