@@ -253,8 +253,10 @@ std::vector<core::String> SpreadSheetODSFormulaParser::ExtractParams(core::Strin
 SpreadSheetODSFormulaHelper::SpreadSheetODSFormulaHelper(CustomSpreadSheet* spreadSheet)
     : SpreadSheetCustomFormula(&spreadSheet->FormulaController()), spreadSheet_(spreadSheet) {}
 
-core::String SpreadSheetODSFormula::WithoutNamePrefixes(core::StringView text) {
-  if (text.find(u"$$") == core::StringView::npos) return core::String(text);
+core::String SpreadSheetODSFormula::WithoutNamePrefixes(core::String formula) {
+  // Most formulas name no name: they are given back as they came, uncopied.
+  if (formula.find(u"$$") == core::String::npos) return formula;
+  const core::StringView text(formula);
   const auto nameChar = [](char16_t c) {
     return c == u'_' || c == u'.' || c == u'\\' || (c >= u'0' && c <= u'9') ||
            (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c >= 0x80;

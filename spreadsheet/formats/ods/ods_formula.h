@@ -82,7 +82,7 @@ class SpreadSheetODSFormula {
                               int32_t column, int32_t textRow, int32_t textColumn);
   // The text with the "$$" that may open a named expression's name ("$$Rate",
   // "$$'Rate'") taken off, outside texts and references.
-  static core::String WithoutNamePrefixes(core::StringView text);
+  static core::String WithoutNamePrefixes(core::String formula);
 };
 
 }  // namespace qv::sheet

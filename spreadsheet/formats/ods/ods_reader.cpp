@@ -951,10 +951,8 @@ struct SpreadSheetODSReader::Impl {
     if (has(CellAttribute::MatrixRows))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
     if (has(CellAttribute::Formula)) {
-      // Converted once; only a text naming a name with its prefix is rewritten.
-      record.Formula = core::U16(attribute);
-      if (record.Formula.find(u"$$") != core::String::npos)
-        record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(record.Formula);
+      // Converted once; only a text naming a name with its prefix is copied again.
+      record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
     }
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = !xml->IsEmptyElement();
