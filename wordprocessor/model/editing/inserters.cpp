@@ -1,6 +1,8 @@
 // The object inserters.
 #include "wordprocessor/model/editing/inserters.h"
 
+#include <typeinfo>
+
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/history_items.h"
 #include "wordprocessor/model/editing/rich_text_history.h"
@@ -88,18 +90,42 @@ std::unique_ptr<TextRunInsertedHistoryItem> SimpleTextInserter::CreateTextRunIns
   return std::make_unique<TextRunInsertedHistoryItem>(PieceTable());
 }
 
+namespace {
+// The item the last unrecorded text insertion left with the run info, when it is a plain text
+// item of this story: nothing else refers to it once a new run is inserted.
+std::unique_ptr<TextRunInsertedHistoryItem> TakeReusableTextItem(LastInsertedRunInfo& info,
+                                                                 SimplePieceTable* pieceTable) {
+  std::unique_ptr<HistoryItem> held = info.TakeUnrecordedItem();
+  if (!held || held->PieceTable() != pieceTable ||
+      typeid(*held) != typeid(TextRunInsertedHistoryItem))
+    return nullptr;
+  auto item = std::unique_ptr<TextRunInsertedHistoryItem>(
+      static_cast<TextRunInsertedHistoryItem*>(held.release()));
+  // As a new item has them.
+  item->SectionIndex = -1;
+  item->TableCellIndex = -1;
+  item->TableRowIndex = -1;
+  item->TableIndex = -1;
+  item->NotificationId = 0;
+  return item;
+}
+}  // namespace
+
 void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                        bool forceVisible, int32_t logPosition) {
   SimplePieceTable* pieceTable = PieceTable();
-  std::unique_ptr<TextRunInsertedHistoryItem> item = CreateTextRunInsertedHistoryItem();
+  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
+  DocumentHistory* history = DocumentModel()->History();
+  const bool recorded = !history || history->RecordsItemsAddedNow();
+  std::unique_ptr<TextRunInsertedHistoryItem> item;
+  if (!recorded && MakesPlainTextRunItems()) item = TakeReusableTextItem(info, pieceTable);
+  if (!item) item = CreateTextRunInsertedHistoryItem();
   item->ForceVisible = forceVisible;
   item->RunIndex = runIndex;
   item->StartIndex = pieceTable->TextBuffer().Length() - TextLength();
   item->NewLength = TextLength();
   item->ParagraphIndex = paragraph->Index();
-  LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
-  DocumentHistory* history = DocumentModel()->History();
-  if (history && !history->RecordsItemsAddedNow()) {
+  if (!recorded) {
     item->Execute();
     history->ChangeAppliedWithoutItem();
     info.HoldUnrecordedItem(std::move(item));
@@ -141,9 +167,42 @@ ParagraphInserter::CreateInsertParagraphRangeHistoryItem() {
   return std::make_unique<ParagraphRunInsertedHistoryItem>(PieceTable());
 }
 
+ParagraphInserter::~ParagraphInserter() = default;
+
+void ParagraphInserter::PerformUnrecordedInsert(SimpleParagraph* paragraph, int32_t runIndex,
+                                                bool forceVisible, int32_t logPosition) {
+  SimplePieceTable* pieceTable = PieceTable();
+  DocumentHistory* history = DocumentModel()->History();
+  const int32_t paragraphIndex = paragraph->Index();
+  // Taken out while it runs: an insertion a listener makes meanwhile gets an item of its own.
+  std::unique_ptr<MarkRunInsertedHistoryItemBase> markItem = std::move(unrecordedMarkItem_);
+  if (!markItem) markItem = CreateInsertParagraphRangeHistoryItem();
+  MarkRunInsertedHistoryItemBase& mark = *markItem;
+  mark.NotificationId = 0;
+  mark.ForceVisible = forceVisible;
+  mark.RunIndex = runIndex;
+  mark.StartIndex = pieceTable->TextBuffer().Length() - 1;
+  mark.ParagraphIndex = paragraphIndex;
+  mark.Execute();
+  history->ChangeAppliedWithoutItem();
+  ParagraphInsertedBaseHistoryItem split(pieceTable);
+  split.ParagraphIndex = paragraphIndex;
+  split.LogPosition = logPosition;
+  split.ParagraphMarkRunIndex = runIndex;
+  split.SetTableCell(paragraph->GetCellCore());
+  split.Execute();
+  history->ChangeAppliedWithoutItem();
+  unrecordedMarkItem_ = std::move(markItem);
+}
+
 void ParagraphInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIndex,
                                       bool forceVisible, int32_t logPosition) {
   SimplePieceTable* pieceTable = PieceTable();
+  const DocumentHistory* history = DocumentModel()->History();
+  if (history && !history->RecordsItemsAddedNow()) {
+    PerformUnrecordedInsert(paragraph, runIndex, forceVisible, logPosition);
+    return;
+  }
   const int32_t paragraphIndex = paragraph->Index();
   RecordOneCharacterRun(DocumentModel(), pieceTable, CreateInsertParagraphRangeHistoryItem(),
                         paragraph, runIndex, forceVisible, true);

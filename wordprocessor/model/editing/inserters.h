@@ -70,6 +70,9 @@ class SimpleTextInserter : public SimplePieceTableObjectInserter {
 
  protected:
   virtual std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem();
+  // Whether CreateTextRunInsertedHistoryItem makes a plain TextRunInsertedHistoryItem, which
+  // an unrecorded insertion may then take over from the one before it.
+  virtual bool MakesPlainTextRunItems() const { return true; }
 };
 
 // The full story's text: never merges into a layout-dependent run (nor a note reference).
@@ -87,6 +90,7 @@ class FieldSymbolResultInserter : public TextInserter {
 
  protected:
   std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem() override;
+  bool MakesPlainTextRunItems() const override { return false; }
 };
 
 // The mark run, then the paragraph split off after it.
@@ -96,12 +100,21 @@ class ParagraphInserter : public SimplePieceTableObjectInserter {
   bool CanMerge(int32_t) override { return false; }
   // The internal error: never reached.
   void Merge(int32_t logPosition, int32_t paragraphIndex) override;
+  ~ParagraphInserter() override;
   void PerformInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
                      int32_t logPosition) override;
 
  protected:
   // The item of the mark run.
   virtual std::unique_ptr<MarkRunInsertedHistoryItemBase> CreateInsertParagraphRangeHistoryItem();
+
+ private:
+  // Where no undo or roll-back can reach the items (see RecordsItemsAddedNow), the mark's item
+  // is made once and filled again for every mark, and the paragraph's lives on the stack.
+  void PerformUnrecordedInsert(SimpleParagraph* paragraph, int32_t runIndex, bool forceVisible,
+                               int32_t logPosition);
+
+  std::unique_ptr<MarkRunInsertedHistoryItemBase> unrecordedMarkItem_;
 };
 
 // A section mark instead of a paragraph mark.

@@ -90,6 +90,8 @@ class LastInsertedRunInfo : public LastInsertedRunInfoBase {
   // Holds the executed item of a text insertion that no history keeps (while loading), since
   // text appended to its run updates it; the one held before is freed.
   void HoldUnrecordedItem(std::unique_ptr<HistoryItem> item) { unrecordedItem_ = std::move(item); }
+  // The held item given back, for the next unrecorded insertion to fill again.
+  std::unique_ptr<HistoryItem> TakeUnrecordedItem() { return std::move(unrecordedItem_); }
 
  private:
   int32_t logPosition_ = -1;
