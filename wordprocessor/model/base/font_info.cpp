@@ -250,6 +250,8 @@ FontCharacterSet::FontCharacterSet(const std::vector<fonts::CharacterRange>& ran
   for (const fonts::CharacterRange& range : ranges)
     for (int32_t c = std::max(range.Low, 0); c <= range.High && c < 0x10000; ++c)
       bits_[static_cast<size_t>(c)] = true;
+  containsPrintableAscii_ = true;
+  for (char32_t c = 0x20; c <= 0x7E; ++c) containsPrintableAscii_ &= ContainsChar(c);
 }
 
 int32_t FontCharacterSet::CalculatePanoseDistance(const FontCharacterSet& a,

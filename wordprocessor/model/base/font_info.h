@@ -72,12 +72,16 @@ class FontCharacterSet {
   bool ContainsChar(char32_t character) const {
     return character < bits_.size() && bits_[character];
   }
+  // Whether every printable ASCII character (U+0020 to U+007E) is contained, so that text
+  // of them alone needs no lookup.
+  bool ContainsPrintableAscii() const { return containsPrintableAscii_; }
   const Panose& GetPanose() const { return panose_; }
   // The sum of the squared differences of the ten PANOSE bytes.
   static int32_t CalculatePanoseDistance(const FontCharacterSet& a, const FontCharacterSet& b);
 
  private:
   std::vector<bool> bits_;
+  bool containsPrintableAscii_ = false;
   Panose panose_{};
 };
 

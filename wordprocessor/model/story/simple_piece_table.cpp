@@ -2,6 +2,8 @@
 #include "wordprocessor/model/story/simple_piece_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "wordprocessor/model/base/font_cache.h"
@@ -749,24 +751,56 @@ char32_t CodePointAt(RunTextReader& text, int32_t length, int32_t offset, int32_
   return c;
 }
 
+// The units a block of printable ASCII is checked in at once.
+constexpr int32_t kPrintableBlock = 32;
+
+// Four units a word, each lane tested at once: below 0x80, at least 0x20 (adding 0x60 sets
+// bit 7) and not 0x7F (adding 1 leaves bit 7 clear). Once every lane is below 0x80 the sums
+// carry into no other lane.
+bool IsPrintableAsciiBlock(const char16_t* units) {
+  constexpr uint64_t kAbove7F = 0xFF80FF80FF80FF80u;
+  constexpr uint64_t kBit7 = 0x0080008000800080u;
+  uint64_t outside = 0;
+  for (int32_t j = 0; j < kPrintableBlock; j += 4) {
+    uint64_t word;
+    std::memcpy(&word, units + j, sizeof word);
+    outside |= (word & kAbove7F) | (~(word + 0x0060006000600060u) & kBit7) |
+               ((word + 0x0001000100010001u) & kBit7);
+  }
+  return outside == 0;
+}
+
 // The first offset from `offset` on whose character the set lacks, or -1. Characters beyond
 // the Basic Multilingual Plane count as present. The units of a chunk are read directly;
-// only a high surrogate goes through the reader.
+// only a high surrogate goes through the reader. Where the set holds all of printable ASCII,
+// blocks of it are passed over whole.
 int32_t FirstOffsetMissingFrom(const ChunkedStringBuilder& buffer, int32_t start, int32_t length,
                                int32_t offset, const FontCharacterSet& set) {
   RunTextReader text(buffer, start);
+  const bool blocks = set.ContainsPrintableAscii();
   while (offset < length) {
     int32_t available = 0;
     const char16_t* chars = text.Span(offset, available);
     const int32_t end = std::min(length - offset, available);
     int32_t k = 0;
-    for (; k < end; ++k) {
-      const char16_t unit = chars[k];
-      if (unit >= 0xD800 && unit <= 0xDBFF) break;
-      if (!set.ContainsChar(unit)) return offset + k;
+    bool surrogate = false;
+    while (k < end && !surrogate) {
+      if (blocks && end - k >= kPrintableBlock && IsPrintableAsciiBlock(chars + k)) {
+        k += kPrintableBlock;
+        continue;
+      }
+      const int32_t stop = blocks ? std::min(end, k + kPrintableBlock) : end;
+      for (; k < stop; ++k) {
+        const char16_t unit = chars[k];
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+          surrogate = true;
+          break;
+        }
+        if (!set.ContainsChar(unit)) return offset + k;
+      }
     }
     offset += k;
-    if (k < end) {
+    if (surrogate) {
       int32_t units = 1;
       const char32_t c = CodePointAt(text, length, offset, units);
       if (c <= 0xFFFF && !set.ContainsChar(c)) return offset;
