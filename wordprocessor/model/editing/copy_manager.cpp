@@ -10,6 +10,7 @@
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
@@ -164,7 +165,9 @@ DocumentModelCopyManager::DocumentModelCopyManager(
     FormattingCopyOptions formattingCopyOptions, SimplePieceTable* targetPieceTable)
     : SimpleDocumentModelCopyManager(sourcePieceTable, paragraphNumerationCopyOptions,
                                      formattingCopyOptions, targetPieceTable),
-      tableCopyHelper_(std::make_unique<TableCopyHelper>(this)) {}
+      tableCopyHelper_(std::make_unique<TableCopyHelper>(this)),
+      fullTargetModel_(dynamic_cast<wp::DocumentModel*>(targetPieceTable->DocumentModel())),
+      fullTargetPieceTable_(AsFullStory(targetPieceTable)) {}
 
 DocumentModelCopyManager::~DocumentModelCopyManager() = default;
 

@@ -19,6 +19,7 @@ namespace qv::wp {
 class CharacterProperties;
 class CharacterStyle;
 class CustomDocumentModel;
+class DocumentModel;
 class ParagraphProperties;
 class ParagraphStyle;
 class PieceTable;
@@ -205,6 +206,9 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
   ~DocumentModelCopyManager() override;
 
   TableCopyHelper& GetTableCopyHelper() const { return *tableCopyHelper_; }
+  // The target model and story as full ones; null where they are simpler.
+  wp::DocumentModel* FullTargetModel() const { return fullTargetModel_; }
+  PieceTable* FullTargetPieceTable() const { return fullTargetPieceTable_; }
   // The section marks are the last runs of both sections' last paragraphs; no paragraph
   // formatting is imposed.
   void OnTargetSectionInserted(Section* sourceSection, Section* targetSection);
@@ -229,6 +233,8 @@ class DocumentModelCopyManager : public SimpleDocumentModelCopyManager {
                           bool byValueOnly, CopyByValue copyByValue);
 
   std::unique_ptr<TableCopyHelper> tableCopyHelper_;
+  wp::DocumentModel* fullTargetModel_ = nullptr;
+  PieceTable* fullTargetPieceTable_ = nullptr;
   const CustomDocumentModel* formattingSource_ = nullptr;
   const CustomDocumentModel* formattingTarget_ = nullptr;
   FormattingIndexes characterFormattingIndexes_;

@@ -376,7 +376,7 @@ namespace document_model_impl {
 
 // The main story as a full story (null in a model whose stories are simpler).
 PieceTable* MainStory(const DocumentModel& model) {
-  return dynamic_cast<PieceTable*>(model.MainPart());
+  return AsFullStory(model.MainPart());
 }
 
 class BuiltDocumentModel final : public DocumentModel {

@@ -50,7 +50,7 @@ wp::DocumentModel* Paragraph::DocumentModel() const {
 }
 
 CustomTableCell* Paragraph::GetCellCore() const {
-  const auto* pieceTable = dynamic_cast<const wp::PieceTable*>(PieceTable());
+  const wp::PieceTable* pieceTable = AsFullStory(PieceTable());
   if (!pieceTable) return nullptr;
   return pieceTable->GetTableCellsManager().GetCell(Index());
 }
@@ -177,8 +177,8 @@ void Paragraph::CreateNumberingList(wp::DocumentModel*, int32_t) const {
 }
 
 Paragraph* Paragraph::Copy(DocumentModelCopyManager& copyManager) {
-  auto* targetModel = dynamic_cast<wp::DocumentModel*>(copyManager.TargetModel());
-  auto* target = dynamic_cast<wp::PieceTable*>(copyManager.TargetPieceTable());
+  wp::DocumentModel* targetModel = copyManager.FullTargetModel();
+  wp::PieceTable* target = copyManager.FullTargetPieceTable();
   if (!targetModel || !target) RaiseInternalError();
   const DocumentModelPosition& position = copyManager.TargetPosition();
   if (targetModel->DocumentCapabilities()->ParagraphsAllowed())

@@ -336,6 +336,8 @@ void MergeTextRunFormattingOf(PieceTable& story, const std::vector<int32_t>* run
   const SimpleParagraph* paragraph = nullptr;
   int32_t paragraphStyleIndex = -1;
   const CustomTableCell* cell = nullptr;
+  MergedFormattingKey lastKey{};
+  const TextRunBase* lastRepresentative = nullptr;
   const int32_t runs = story.Runs().Count();
   const int32_t count = runIndexes ? static_cast<int32_t>(runIndexes->size()) : runs;
   for (int32_t k = 0; k < count; ++k) {
@@ -351,11 +353,18 @@ void MergeTextRunFormattingOf(PieceTable& story, const std::vector<int32_t>* run
     }
     const MergedFormattingKey key{paragraphStyleIndex, cell, run->CharacterStyleIndex(),
                                   run->GetCharacterProperties().Index()};
+    // Runs in a row mostly share their key: the last one's stands without a hash lookup.
+    if (lastRepresentative && key == lastKey) {
+      run->TakeMergedCharacterFormattingOf(*lastRepresentative);
+      continue;
+    }
     const auto [found, added] = merged.try_emplace(key, run);
     if (added)
       run->MergedCharacterFormatting();
     else
       run->TakeMergedCharacterFormattingOf(*found->second);
+    lastKey = key;
+    lastRepresentative = found->second;
   }
 }
 
@@ -386,7 +395,7 @@ void PieceTable::PerformTextRunSplit(const std::vector<int32_t>& sortedRunIndexe
 }
 
 void PieceTable::RecalcSectionIndices(int32_t sectionIndex, int32_t deltaParagraphCount) {
-  CustomSectionCollection* sections = DocumentModel()->Sections();
+  CustomSectionCollection* sections = CustomPieceTable::DocumentModel()->Sections();
   if (sectionIndex < 0 || sectionIndex >= sections->Count()) return;
   CustomSection* section = sections->Items(sectionIndex);
   section->SetLastParagraphIndex(section->LastParagraphIndex() + deltaParagraphCount);

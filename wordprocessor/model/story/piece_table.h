@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -587,5 +588,15 @@ class PieceTable : public SimplePieceTable {
   bool ShouldDeleteTable(const Table& table, const RunInfo& runInfo,
                          bool documentLastParagraphSelected) const;
 };
+
+// `story` as a full story, or null. Its exact type is compared before a cast through the
+// class tree, which costs more and is asked per paragraph while a story is built.
+inline PieceTable* AsFullStory(CustomPieceTable* story) {
+  if (story && typeid(*story) == typeid(PieceTable)) return static_cast<PieceTable*>(story);
+  return dynamic_cast<PieceTable*>(story);
+}
+inline const PieceTable* AsFullStory(const CustomPieceTable* story) {
+  return AsFullStory(const_cast<CustomPieceTable*>(story));
+}
 
 }  // namespace qv::wp
