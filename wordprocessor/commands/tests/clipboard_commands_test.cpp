@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 
 #include "core/file_utils.h"
 #include "core/variant.h"
@@ -18,6 +20,7 @@
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
+#include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/editing/selection.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -420,6 +423,130 @@ TEST_F(ClipboardCommandsFixture, APasteOfTheProgramsOwnCopyGivesWhatItsRtfGives)
       SCOPED_TRACE(targets[i].name);
       EXPECT_EQ(direct[i], paste(targets[i], rtfOnly));
     }
+  }
+}
+
+// The clipboard's copy is built without an undo record. The same ranges copied into a model
+// whose history records every step give the same copy (runs, paragraphs, their formatting and
+// style indexes, numbering, tables, fields and pictures), and pasting either gives the same
+// document, undo and redo.
+TEST_F(ClipboardCommandsFixture, ACopyWithoutAnUndoRecordGivesWhatARecordedCopyGives) {
+  const std::string picture =
+      "89504e470d0a1a0a0000000d494844520000000100000002080200000016e321700000001049444154789c633"
+      "82127c72027770200082802095f870f5c0000000049454e44ae426082";
+  const std::string source =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+      "{\\stylesheet{\\s0 Normal;}{\\s1\\b\\fs32 heading 1;}{\\*\\cs10 Default Paragraph Font;}"
+      "{\\*\\cs11\\i Emphasis;}}"
+      "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+      "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}"
+      "\\pard\\s1 Title\\par"
+      "\\pard\\qc\\li400 plain {\\b bold} {\\i\\f1 italic arial} {\\cs11 emphasis}\\par"
+      "\\pard\\par"
+      "\\pard\\ls1\\ilvl0 first item\\par\\pard\\ls1\\ilvl0 second item\\par"
+      "\\trowd\\cellx2000\\cellx4000\\pard\\intbl one\\cell two\\cell\\row"
+      "\\pard before {\\pict\\pngblip\\picw1\\pich2\\picwgoal300\\pichgoal600 " +
+      picture +
+      "} after\\par"
+      "\\pard a {\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt link}} here\\par"
+      "\\pard last paragraph}";
+  DocumentModel& model = control.Model();
+  model.InternalAPI()->SetRtfText(core::U16(source));
+  const auto start = [&](int32_t paragraph) {
+    return story->Paragraphs().GetItem(paragraph)->LogPosition();
+  };
+  ASSERT_EQ(story->Paragraphs().Count(), 10);
+  // The copy as CreateDocumentModel builds it, but with the normal history.
+  const auto recordedCopy = [&](const SelectionRangeCollection& ranges) {
+    const std::unique_ptr<SelectionRangeCollection> trimmed =
+        CopySelectionManager::TrimRangesToFields(*story, ranges);
+    std::unique_ptr<DocumentModel> copy = DocumentModel::CreateNew();
+    copy->SetIntermediateModel(true);
+    copy->InternalAPI()->SetImporterFactory(model.InternalAPI()->ImporterFactory());
+    copy->InternalAPI()->SetExporterFactory(model.InternalAPI()->ExporterFactory());
+    copy->GetFieldOptions().SetUpdateFieldsOnPaste(model.GetFieldOptions().UpdateFieldsOnPaste());
+    copy->BeginUpdate();
+    copy->Selection()->BeginUpdate();
+    DocumentModelCopyOptions options(trimmed.get());
+    options.SetParagraphNumerationCopyOptions(ParagraphNumerationCopyOptions::CopyAlways);
+    options.SetFormattingCopyOptions(FormattingCopyOptions::KeepSourceFormatting);
+    options.SetDefaultPropertiesCopyOptions(DefaultPropertiesCopyOptions::Never);
+    model.CreateDocumentModelCopyCommand(story, copy.get(), options)->Execute();
+    copy->Selection()->EndUpdate();
+    copy->EndUpdate();
+    EXPECT_TRUE(copy->History()->CanUndo());
+    return copy;
+  };
+  // Each paragraph's style, properties and list, and each run's kind, text, style and
+  // properties, with the number of tables and fields.
+  const auto layout = [](DocumentModel& copy) {
+    auto* main = static_cast<PieceTable*>(copy.MainPart());
+    std::ostringstream out;
+    const auto& paragraphs = main->Paragraphs();
+    for (int32_t p = 0; p < paragraphs.Count(); ++p) {
+      SimpleParagraph* paragraph = paragraphs.GetItem(p);
+      out << "P" << paragraph->ParagraphStyleIndex() << "/"
+          << paragraph->GetParagraphProperties().Index() << "/"
+          << paragraph->GetOwnNumberingListIndex() << "/" << paragraph->GetOwnListLevelIndex();
+      for (int32_t r = paragraph->FirstRunIndex(); r <= paragraph->LastRunIndex(); ++r) {
+        TextRunBase* run = main->Runs().GetItem(r);
+        out << " [" << typeid(*run).name() << " " << core::U8(main->GetRunText(r)) << " "
+            << run->CharacterStyleIndex() << "/" << run->GetCharacterProperties().Index() << "]";
+      }
+      out << "\n";
+    }
+    out << "tables " << main->Tables().Count() << " fields " << main->Fields().Count();
+    return out.str();
+  };
+  const auto wholeRtf = [](CommandsTestControl& target) {
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    return CopySelectionManager(&target).GetRtfText(
+        pasted, SelectionRangeCollection(0, pasted->DocumentEndLogPosition() + 1), false, false,
+        nullptr);
+  };
+  // The target's whole RTF after the copy's paste, its undo and its redo.
+  const auto pasteInto = [&](DocumentModel& copy) {
+    CommandsTestControl target;
+    target.Model().InternalAPI()->SetRtfText(u"{\\rtf1 one two\\par three}");
+    target.Model().History()->Clear();
+    auto* main = static_cast<PieceTable*>(target.Model().MainPart());
+    main->InsertDocumentModelContent(&copy, 4, false, false, false);
+    std::vector<String> states{wholeRtf(target)};
+    target.Model().Undo();
+    states.push_back(wholeRtf(target));
+    EXPECT_NE(states[1], states[0]);
+    target.Model().Redo();
+    states.push_back(wholeRtf(target));
+    return states;
+  };
+  struct Case {
+    const char* name;
+    int32_t from;
+    int32_t to;
+  };
+  const int32_t end = story->DocumentEndLogPosition();
+  const Case cases[] = {
+      {"an empty paragraph", start(2), start(3)},
+      {"one paragraph", start(1), start(2)},
+      {"the first and the last paragraph in part", start(0) + 2, start(2) - 3},
+      {"the list", start(3), start(5)},
+      {"the table", start(5), start(7)},
+      {"a picture mid-range", start(7) + 3, start(8) - 2},
+      {"the field and the text around it", start(8), end},
+      {"the whole document", 0, end},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SelectionRangeCollection ranges(c.from, c.to - c.from);
+    CopySelectionManager manager(&control);
+    const std::unique_ptr<DocumentModel> unrecorded =
+        manager.CreateDocumentModel(story, ranges, ParagraphNumerationCopyOptions::CopyAlways,
+                                    FormattingCopyOptions::KeepSourceFormatting, nullptr, false);
+    const std::unique_ptr<DocumentModel> recorded = recordedCopy(ranges);
+    EXPECT_FALSE(unrecorded->History()->CanUndo());
+    EXPECT_EQ(layout(*unrecorded), layout(*recorded));
+    EXPECT_EQ(pasteInto(*unrecorded), pasteInto(*recorded));
   }
 }
 

@@ -96,8 +96,9 @@ namespace {
 std::unique_ptr<TextRunInsertedHistoryItem> TakeReusableTextItem(LastInsertedRunInfo& info,
                                                                  SimplePieceTable* pieceTable) {
   std::unique_ptr<HistoryItem> held = info.TakeUnrecordedItem();
-  if (!held || held->PieceTable() != pieceTable ||
-      typeid(*held) != typeid(TextRunInsertedHistoryItem))
+  const HistoryItem* kept = held.get();
+  if (!kept || kept->PieceTable() != pieceTable ||
+      typeid(*kept) != typeid(TextRunInsertedHistoryItem))
     return nullptr;
   auto item = std::unique_ptr<TextRunInsertedHistoryItem>(
       static_cast<TextRunInsertedHistoryItem*>(held.release()));
