@@ -48,7 +48,8 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
   const int32_t rowDelta = Cell->RowIndex() - Anchor.Y,
                 columnDelta = Cell->ColumnIndex() - Anchor.X;
   const bool moved = !parser.R1C1Reference() && (rowDelta != 0 || columnDelta != 0);
-  if (!parser.R1C1Reference()) formula->OffsetReferences(rowDelta, columnDelta);
+  // A record at its own cell needs no move: its cell's binding ordered its areas already.
+  if (moved) formula->OffsetReferences(rowDelta, columnDelta);
   formula->SetIsArrayFormula(IsArray);
   // A formula neither moved nor made an array has the text its cell took it with; one that
   // moved or became an array prints its tokens as they stand, also after later reference
@@ -193,6 +194,7 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
     SpreadSheetFormulaErrorCode Error;
   };
   std::vector<StoredResult> stored;
+  if (keepStoredResults) stored.reserve(items_.size());
   for (auto& item : items_) {
     if (keepStoredResults) item->TakeStoredResultFromCell();
     ResolveRecord(*item, parser);
