@@ -214,11 +214,30 @@ struct PlainNumber {
   bool Integer = false;  // a whole number of the integer kind
 };
 
+// What the cell reads of one operator take from their formula, found once: its sheet, the
+// sheet's cells, its controller and whether the sheet has array formulas at all.
+struct PlainCellReads {
+  SpreadSheetCustomFormula* Owner = nullptr;
+  LinkedObject* Sheet = nullptr;
+  ISpreadSheetViewData* ViewData = nullptr;
+  SpreadSheetCustomFormulaController* Controller = nullptr;
+  bool ArrayFormulas = false;
+
+  void For(SpreadSheetFormulaToken* token) {
+    if (Owner == token->Owner() && Owner) return;
+    Owner = token->Owner();
+    Sheet = token->GetView();
+    ViewData = ViewDataOf(Sheet);
+    Controller = token->Controller();
+    ArrayFormulas = Controller && Controller->HasArrayFormulas(Sheet);
+  }
+};
+
 // Reads the number of an operand that is one without building its value: a number a value
 // token or a constant holds, or the number a cell holds itself (not a formula's result)
 // outside any array formula's area. False for every other operand, which is then read the
 // general way: nothing was calculated or changed for it.
-bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainNumber& number) {
+bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, PlainNumber& number) {
   // Cell references first, then computed values: the kinds a calculation meets most (a
   // type that differs is told apart by comparing names).
   const std::type_info& type = typeid(*token);
@@ -226,13 +245,13 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainNumber& number) {
     // What GetCellValue checks before it reads the cell, in the same order.
     auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
     const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
-    LinkedObject* sheet = reference->GetView();
-    ISpreadSheetViewData* viewData = ViewDataOf(sheet);
-    SpreadSheetCustomFormulaController* controller = reference->Controller();
-    if (!IsValidCell(row, column) || !viewData || !controller) return false;
+    reads.For(reference);
+    if (!IsValidCell(row, column) || !reads.ViewData || !reads.Controller) return false;
     Area area;
-    if (controller->FindArrayFormulaCell(sheet, row, column, nullptr, area) != 0) return false;
-    const ISpreadSheetCellData* cell = viewData->GetCellData(row, column);
+    if (reads.ArrayFormulas &&
+        reads.Controller->FindArrayFormulaCell(reads.Sheet, row, column, nullptr, area) != 0)
+      return false;
+    const ISpreadSheetCellData* cell = reads.ViewData->GetCellData(row, column);
     if (!cell) return false;
     const SpreadSheetCellDataType kind = cell->DataType();
     if (kind != SpreadSheetCellDataType::cdtInteger && kind != SpreadSheetCellDataType::cdtFloat &&
@@ -315,7 +334,9 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
     std::unique_ptr<SpreadSheetFormulaVariantToken> spare;
     Variant value;
     PlainNumber l, r;
-    if (left && IsArithmetic(operation_) && TryPlainNumber(right, r) && TryPlainNumber(left, l)) {
+    PlainCellReads reads;
+    if (left && IsArithmetic(operation_) && TryPlainNumber(right, reads, r) &&
+        TryPlainNumber(left, reads, l)) {
       // Two numbers (the common case of a calculation): the result Compute gives them,
       // without making their values.
       DropOperand(result, &spare);

@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/formula_result.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "core/date_time.h"
 #include "platform/text/date_time_text.h"
@@ -271,7 +272,11 @@ void SpreadSheetFormulaResult::AddResultValue(std::unique_ptr<SpreadSheetFormula
 }
 
 void SpreadSheetFormulaResult::CheckValue() {
-  if (Validate() && !values_.empty() && !values_.back().Token->IsEnumeration()) Value();
+  if (!Validate() || values_.empty()) return;
+  const SpreadSheetFormulaToken* top = values_.back().Token;
+  // A computed value (most results) gives itself without an error: nothing to resolve.
+  if (typeid(*top) == typeid(SpreadSheetFormulaVariantToken) || top->IsEnumeration()) return;
+  Value();
 }
 
 void SpreadSheetFormulaResult::Clear() {
