@@ -968,7 +968,8 @@ void SpreadSheetCustomFormulaController::Calculate() {
   for (size_t i = 0; i < items_.size(); ++i) {
     SpreadSheetCustomFormula* formula = items_[i];
     if (!formula) continue;
-    if (!formula->IsArrayFormula()) {
+    // Without array formulas none covers the formula's cell (its sheet is not looked up).
+    if (!formula->IsArrayFormula() && !arrayFormulas_.empty()) {
       Area area;
       if (FindArrayFormulaCell(formula->View(), formula->AnchorRow(), formula->AnchorColumn(),
                                nullptr, area) == 2) {
