@@ -913,11 +913,14 @@ void SpreadSheetCustomFormulaController::RunWorkList(SpreadSheetCustomFormula* f
     std::vector<SpreadSheetCustomFormula*>& Work;
     ~Reset() {
       for (SpreadSheetCustomFormula* f : Work) f->pendingInWorkList_ = false;
+      Work.clear();
       Owner->workListActive_ = false;
       Owner->nativeDepth_ = 0;
     }
   };
-  std::vector<SpreadSheetCustomFormula*> work{formula};
+  // The list of the outermost run (an inner one returns above) keeps its room for the next.
+  std::vector<SpreadSheetCustomFormula*>& work = workList_;
+  work.assign(1, formula);
   formula->pendingInWorkList_ = true;
   Reset reset{this, work};
   while (!work.empty()) {

@@ -357,6 +357,7 @@ class SpreadSheetCustomFormulaController {
   // Depth of nested formula reads and whether a work list drives the calculation.
   int32_t nativeDepth_ = 0;
   bool workListActive_ = false;
+  std::vector<SpreadSheetCustomFormula*> workList_;  // the running work list
   uint64_t languageToken_ = 0;
   uint64_t regionalToken_ = 0;
   // The cells changed since the last calculation, unless only a whole one will do.
