@@ -1,7 +1,8 @@
 // OpenDocument spreadsheets read into a workbook. The first byte picks the input: 0 mod 3,
 // the rest is a whole package; 1, the rest is a content part placed in a package with the
 // spreadsheet mimetype and a small styles part, so the fuzzer reaches the tables directly;
-// 2, the rest is a styles part beside a small content part.
+// 2, the rest is a styles part beside a small content part. With the first byte's high bit
+// set the tables' rows are read on a worker, in batches of 1 to 8 rows.
 #include <span>
 #include <vector>
 
@@ -56,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheet::SpreadSheetODSReader reader(&book, stream);
     // A small budget keeps each run quick; the limit itself is what is exercised.
     reader.MaxCells = 100000;
+    if (mode & 0x80) {
+      reader.RowWorkerFrom = 0;
+      reader.RowBatchRows = 1 + (mode >> 4) % 8;
+    }
     reader.ReadData();
   } catch (const qv::core::Exception&) {
     // Refused input is the expected outcome for most mutations.

@@ -213,141 +213,65 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
   }
 };
 
-struct SpreadSheetODSReader::Impl {
-  explicit Impl(SpreadSheetODSReader& owner)
-      : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {
-    styles.ReadEntry = [this](const core::String& name) { return ReadFile(name); };
-    // The values of formula cells are the results the file stored.
-    formulas.KeepStoredResults = true;
-  }
+// Thrown on a worker that met malformed XML in the rows it reads: the reading thread tells of
+// it as it tells of its own, once the rows before it are stored.
+struct OdsRowsMalformed {};
 
-  SpreadSheetODSReader& owner;
-  std::unique_ptr<platform::storage::ZipArchiveReader> zip;
-  // The content part, read as it inflates (it is the size of the workbook's cells and more);
-  // the XML reader's source holds it too.
-  std::shared_ptr<platform::storage::ZipEntrySource> contentEntry;
-  std::unique_ptr<XmlReader> xml;
-  ODSFormulaAsTextInfoList formulas;
-  ods::StyleSet styles;
-  int64_t cellCount = 0;
-  // The default cell styles of the current table's columns (none: the workbook's).
-  std::vector<SpreadSheetCellStyleHandle*> columnStyles;
+// A table row as the XML gives it: its attributes and its cells, with the styles they name.
+struct OdsRowRead {
+  bool Visit = false;  // not a row: the reading thread reads this child of the table itself
+  // Read to its end: a row cut short by malformed XML is not stored, as on the reading thread.
+  bool Complete = false;
+  bool HasRepeat = false;
+  std::string Repeat;  // table:number-rows-repeated, counted against the rows left
+  const ods::TableItemStyle* RowStyle = nullptr;
+  bool Hidden = false;
+  SpreadSheetCellStyleHandle* RowCellStyle = nullptr;
+  int64_t ObjectCells = 0;
+  std::vector<ODSCellRecord> Cells;
+};
+
+// Rows handed over from a worker; their room is kept from batch to batch.
+class OdsRowBatch {
+ public:
+  OdsRowRead& Add() {
+    if (used_ == rows_.size()) rows_.emplace_back();
+    OdsRowRead& read = rows_[used_++];
+    read.Visit = read.Complete = false;
+    read.Cells.clear();
+    return read;
+  }
+  size_t Size() const { return used_; }
+  OdsRowRead& At(size_t i) { return rows_[i]; }
+  void Clear() { used_ = 0; }
+
+ private:
+  std::vector<OdsRowRead> rows_;
+  size_t used_ = 0;
+};
+
+// The reader's place in the content part and the reading of rows and their cells. The
+// reading thread reads through one; for a large part a worker reads the tables' rows
+// through one of its own. A row's reading touches only the XML reader, its own state and
+// the style set, which is complete before the first table.
+struct OdsCellReading {
+  virtual ~OdsCellReading() = default;
+  XmlReader* xml = nullptr;
+  const ods::StyleSet* styleSet = nullptr;
+  std::string_view attribute;
+  core::String hyperlink;
+  // Ends the load at malformed XML.
+  [[noreturn]] virtual void Malformed() { throw OdsRowsMalformed(); }
+
   // The last cell style name looked up, as cells repeat their style names.
   std::string lastStyleName;
   SpreadSheetCellStyleHandle* lastStyle = nullptr;
   SpreadSheetCellStyleHandle* FindCellStyle(std::string_view name) {
     if (name != lastStyleName) {
       lastStyleName = std::string(name);
-      lastStyle = styles.CellStyle(core::U16(name));
+      lastStyle = styleSet->CellStyle(core::U16(name));
     }
     return lastStyle;
-  }
-  SpreadSheetCellStyleHandle* ColumnStyle(int64_t column) const {
-    return column < static_cast<int64_t>(columnStyles.size())
-               ? columnStyles[static_cast<size_t>(column)]
-               : nullptr;
-  }
-  bool date1904 = false;
-  core::String hyperlink;
-  struct QueuedHyperlink {
-    SpreadSheetTableView* Sheet;
-    int32_t Row, Column;
-    core::String Target;
-  };
-  std::vector<QueuedHyperlink> hyperlinks;
-
-  // Hyperlink targets once every sheet exists: a place in the document ("#Sheet1.A1") as
-  // the engine's reference, anything else as it is written.
-  void ResolveHyperlinks() {
-    for (const QueuedHyperlink& link : hyperlinks) {
-      core::String value = link.Target;
-      if (value[0] == u'#') {
-        core::String place = value.substr(1);
-        std::replace(place.begin(), place.end(), u' ', u'_');
-        value = SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + place + u"]");
-      }
-      link.Sheet->Hyperlinks().Add(link.Row, link.Column)->SetValue(value);
-    }
-  }
-  bool iterate = false;
-  bool structureProtected = false;
-  int32_t iterationSteps = 100;
-  std::string_view attribute;
-
-  void Resource(const char16_t* name, core::StringView arg, Msg kind = Msg::ssmtError) {
-    owner.DoError(core::Format(SpreadSheetText(name), {arg}), kind);
-  }
-
-  // ---- The package -----------------------------------------------------------------------
-
-  void OpenPackage() {
-    // The package's entries inflate together to at most the load's budget.
-    platform::storage::ZipReaderLimits limits;
-    limits.MaxTotalSize = owner.MaxInflatedBytes;
-    if (!zip) zip = platform::storage::ZipArchiveReader::OpenInPlace(owner.Stream(), limits);
-  }
-  std::string MimeType() {
-    OpenPackage();
-    const int32_t index = zip->Find(u"mimetype");
-    if (index < 0) return {};
-    const std::vector<uint8_t> bytes = zip->Extract(index);
-    std::string text(bytes.begin(), bytes.end());
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
-      text.pop_back();
-    return text;
-  }
-  // Whether the manifest lists encryption data for the content part.
-  bool ContentIsEncrypted() {
-    const int32_t index = zip->Find(u"META-INF/manifest.xml");
-    if (index < 0) return false;
-    XmlReader manifest(zip->Extract(index), u"META-INF/manifest.xml");
-    bool inContent = false;
-    int32_t entryDepth = -1;
-    while (manifest.Read()) {
-      if (manifest.NodeType() != XmlNodeType::Element) {
-        if (manifest.NodeType() == XmlNodeType::EndElement && manifest.Depth() == entryDepth)
-          inContent = false;
-        continue;
-      }
-      if (manifest.LocalNameUtf8() == "file-entry") {
-        inContent = manifest.GetAttribute(u"full-path", kManifestNsText) == u"content.xml";
-        entryDepth = manifest.IsEmptyElement() ? -1 : manifest.Depth();
-      } else if (inContent && manifest.LocalNameUtf8() == "encryption-data") {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::vector<uint8_t> ReadFile(core::StringView name) {
-    const int32_t index = zip->Find(name);
-    if (index < 0) {
-      Resource(u"sqeSpreadSheetFileNotFoundInPackage", name);
-      return {};
-    }
-    // An entry whose size or checksum is wrong is read as far as it inflates, with a warning.
-    core::String damage;
-    std::vector<uint8_t> bytes = zip->ExtractTolerant(index, damage);
-    if (!damage.empty()) owner.DoError(damage, Msg::ssmtWarning);
-    return bytes;
-  }
-
-  // ---- Walking the pull reader -----------------------------------------------------------
-
-  // What was wrong with a damaged content part, as found in what was read, once, as a
-  // warning.
-  void ContentDamage() {
-    if (!contentEntry) return;
-    const core::String damage = contentEntry->Damage();
-    if (damage.empty()) return;
-    owner.DoError(damage, Msg::ssmtWarning);
-    contentEntry.reset();
-  }
-  [[noreturn]] void Malformed() {
-    ContentDamage();
-    core::String message = xml->ErrorMessage();
-    if (message.empty()) message = u"content.xml: unexpected end of the document";
-    throw SpreadSheetReaderError(
-        core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {message}));
   }
   bool Is(std::string_view ns, std::string_view local) const {
     return xml->LocalNameUtf8() == local && xml->NamespaceUriUtf8() == ns;
@@ -429,448 +353,6 @@ struct SpreadSheetODSReader::Impl {
         }
       }
       if (out.size() > kMaxODSCellText) out.resize(kMaxODSCellText);
-    }
-  }
-
-  // ---- The content part ------------------------------------------------------------------
-
-  // A part read whole into a tree (the styles, settings and metadata parts are small
-  // beside the content); false when the part has no root.
-  bool ReadTree(core::StringView name, ods::Element& root) {
-    XmlReader reader(ReadFile(name), core::String(name));
-    bool found = false;
-    while (reader.Read()) {
-      if (reader.NodeType() != XmlNodeType::Element) continue;
-      root = ods::ReadElement(reader);
-      found = true;
-      break;
-    }
-    if (reader.ReadState() == platform::storage::XmlReadState::Error) {
-      throw SpreadSheetReaderError(
-          core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {reader.ErrorMessage()}));
-    }
-    return found;
-  }
-  void ReadStylesPart() {
-    ods::Element root;
-    if (ReadTree(u"styles.xml", root)) styles.ReadStylesPart(root);
-  }
-  // Settings and metadata, each when the package holds it.
-  void ReadSettingsAndMetadata() {
-    ods::Element root;
-    if (zip->Find(u"settings.xml") >= 0 && ReadTree(u"settings.xml", root))
-      ods::ApplySettings(*owner.SpreadSheet(), root);
-    if (zip->Find(u"meta.xml") >= 0 && ReadTree(u"meta.xml", root))
-      ods::ApplyMetadata(*owner.SpreadSheet(), root);
-  }
-
-  void ReadContent() {
-    const int32_t index = zip->Find(u"content.xml");
-    if (index < 0) {
-      Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"content.xml");
-      xml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
-    } else {
-      // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
-      contentEntry =
-          std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
-      xml = std::make_unique<XmlReader>(
-          [entry = contentEntry](uint8_t* buffer, size_t count) {
-            return entry->Read(buffer, count);
-          },
-          u"content.xml");
-    }
-    bool found = false;
-    while (xml->Read()) {
-      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "automatic-styles")) {
-        styles.ReadStyles(ods::ReadElement(*xml));
-        continue;
-      }
-      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "spreadsheet")) {
-        found = true;
-        ReadSpreadsheet();
-        break;
-      }
-    }
-    if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
-    (void)found;
-    // The rest of the part is inflated for its checksum.
-    if (contentEntry) contentEntry->ReadToEnd();
-    ContentDamage();
-    xml.reset();
-    contentEntry.reset();
-  }
-
-  void ReadSpreadsheet() {
-    structureProtected = Attr(kTableNs, "structure-protected") && attribute == "true";
-    ForEachChild([&](bool& consumed) {
-      if (Is(kTableNs, "table")) {
-        consumed = true;
-        ReadTable();
-      } else if (Is(kTableNs, "calculation-settings")) {
-        consumed = true;
-        ForEachChild([&](bool&) {
-          if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
-            date1904 = attribute == "1904-01-01";
-          if (Is(kTableNs, "iteration")) {
-            iterate = Attr(kTableNs, "status") && attribute == "enable";
-            iterationSteps = 100;
-            if (Attr(kTableNs, "steps"))
-              iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
-          }
-        });
-      } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
-        consumed = true;
-        ReadNames(nullptr);
-      } else if (Is(kTableNs, "data-pilot-tables")) {
-        // Pivot tables are not read.
-        consumed = true;
-        for (const ods::Element& pilot : ods::ReadElement(*xml).Children)
-          if (pilot.Is(kTableNs, "data-pilot-table"))
-            owner.SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
-      }
-    });
-  }
-
-  // Named ranges, named expressions and database ranges, as the workbook's names in the
-  // scope.
-  void ReadNames(SpreadSheetCustomView* scope) {
-    ForEachChild([&](bool&) {
-      std::string_view addressName;
-      bool expression = false;
-      if (Is(kTableNs, "named-range")) {
-        addressName = "cell-range-address";
-      } else if (Is(kTableNs, "named-expression")) {
-        addressName = "expression";
-        expression = true;
-      } else if (Is(kTableNs, "database-range")) {
-        addressName = "target-range-address";
-      } else {
-        return;
-      }
-      core::String name, address;
-      if (Attr(kTableNs, "name")) name = core::U16(attribute);
-      if (Attr(kTableNs, addressName)) address = core::U16(attribute);
-      core::String reference;
-      if (expression && !address.empty()) {
-        if (!address.starts_with(u"of:") && !address.starts_with(u"oooc:")) {
-          // Without a namespace the expression is in the file's own dialect, "of:".
-          if (address[0] != u'=') address.insert(address.begin(), u'=');
-          address.insert(0, u"of:");
-        }
-        reference = RemoveFormulaPrefix(SpreadSheetODSFormula::Convert(
-            owner.SpreadSheet(), SpreadSheetODSFormula::WithoutNamePrefixes(address)));
-        if (reference.empty()) {
-          owner.DoError(u"The named expression \"" + name + u"\" cannot be read", Msg::ssmtWarning);
-          return;
-        }
-      } else if (!address.empty()) {
-        reference = RemoveFormulaPrefix(
-            SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + address + u"]"));
-      }
-      try {
-        owner.SpreadSheet()->DefinedNames().Add(name, reference, scope);
-      } catch (const SpreadSheetReaderError&) {
-        throw;
-      } catch (const core::Exception& e) {
-        // A name the workbook refuses (invalid or repeated) does not end the load.
-        owner.DoError(e.Message(), Msg::ssmtWarning);
-      }
-    });
-  }
-
-  struct TableState {
-    SpreadSheetTableView* Sheet = nullptr;
-    int32_t Row = 0;
-    int32_t Column = 0;
-    // Containers at their "draw:z-index" places.
-    std::vector<SpreadSheetContainer*> ZOrder;
-    // Rows of a set height and nothing else, not made yet: such a run to the last row
-    // becomes the sheet's default height rather than a million row objects.
-    int32_t PlainStart = 0, PlainCount = 0, PlainSize = 0;
-    const ods::TableItemStyle* PlainStyle = nullptr;
-    // Some row read so far has the sheet's default height.
-    bool DefaultHeightUsed = false;
-  };
-
-  void MakePlainRows(TableState& table, bool tableEnd) {
-    if (table.PlainCount == 0) return;
-    const int32_t first = table.PlainStart, end = first + table.PlainCount;
-    table.PlainCount = 0;
-    SpreadSheetTableRows& rows = table.Sheet->Rows();
-    if (tableEnd && end > kMaxRowIndex) {
-      // The default gives these rows their height; no row before has the default, so
-      // none changes.
-      if (table.PlainSize == rows.DefaultSize()) return;
-      if (!table.DefaultHeightUsed) {
-        table.Sheet->Options().SetDefaultRowHeight(table.PlainSize);
-        if (table.Sheet->Options().DefaultRowHeight() == table.PlainSize) return;
-      }
-    }
-    for (int32_t r = first; r < end; ++r) table.PlainStyle->ApplyTo(*rows.CreateRow(r));
-  }
-
-  void AddDrawing(TableState& table, const ods::Element& element, SpreadSheetCell* anchor) {
-    ods::DrawingContext context{owner, styles, *table.Sheet,
-                                [this](const core::String& name) { return ReadFile(name); }};
-    int32_t zIndex = -1;
-    SpreadSheetContainer* container = ods::ReadDrawing(context, element, anchor, zIndex);
-    if (!container || zIndex < 0) return;
-    if (table.ZOrder.size() <= static_cast<size_t>(zIndex))
-      table.ZOrder.resize(static_cast<size_t>(zIndex) + 1, nullptr);
-    table.ZOrder[static_cast<size_t>(zIndex)] = container;
-  }
-
-  void ReadTable() {
-    core::String name, styleName, printRanges;
-    if (Attr(kTableNs, "name")) name = core::U16(attribute);
-    const bool isProtected = Attr(kTableNs, "protected") && attribute == "true";
-    if (Attr(kTableNs, "style-name")) styleName = core::U16(attribute);
-    if (Attr(kTableNs, "print-ranges")) printRanges = core::U16(attribute);
-    TableState table;
-    table.Sheet = owner.AddTableView(name);
-    SpreadSheetTableView* sheet = table.Sheet;
-    if (const ods::TableStyle* style = styles.FindTableStyle(styleName)) style->ApplyTo(*sheet);
-    columnStyles.clear();
-    sheet->Columns().Groups().BeginUpdate();
-    sheet->Rows().Groups().BeginUpdate();
-    // Cells take the styles the file gives them; the model's own styling of new cells from
-    // their rows, columns and neighbours stays off while they are read.
-    struct ReadingCells {
-      CustomSpreadSheet* Book;
-      explicit ReadingCells(CustomSpreadSheet* book) : Book(book) {
-        Book->SetState(SpreadSheetState::sssReadingCells, true);
-      }
-      ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
-    } readingCells(owner.SpreadSheet());
-    ReadTableChildren(table);
-    MakePlainRows(table, true);
-    sheet->Columns().Groups().EndUpdate();
-    sheet->Rows().Groups().EndUpdate();
-    int32_t index = 0;
-    for (SpreadSheetContainer* container : table.ZOrder)
-      if (container) container->SetIndex(index++);
-    ImportPrintAreas(sheet, printRanges);
-    if (isProtected) sheet->OptionsProtection().SetProtected(true);
-  }
-
-  // The children of a table or of a group: columns, rows, their groups and containers.
-  void ReadTableChildren(TableState& table) {
-    ForEachChild([&](bool& consumed) {
-      if (Is(kTableNs, "table-row")) {
-        consumed = true;
-        ReadRow(table);
-      } else if (Is(kTableNs, "table-column")) {
-        ReadColumn(table);
-      } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-column-group")) {
-        consumed = true;
-        ReadGroup(table, Is(kTableNs, "table-row-group"));
-      } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-header-columns")) {
-        // Header rows and columns are the ones printed again on every page.
-        consumed = true;
-        const bool rows = Is(kTableNs, "table-header-rows");
-        const int32_t first = rows ? table.Row : table.Column;
-        ReadTableChildren(table);
-        const int32_t end =
-            std::min(rows ? table.Row : table.Column, (rows ? kMaxRowIndex : kMaxColumnIndex) + 1);
-        SpreadSheetTableViewOptionsPrintSource& source = table.Sheet->OptionsPrint().Source();
-        if (end > first && rows)
-          source.RowsToRepeat().SetRect({0, first, kMaxColumnIndex, end - 1});
-        else if (end > first)
-          source.ColumnsToRepeat().SetRect({first, 0, end - 1, kMaxRowIndex});
-      } else if (Is(kTableNs, "table-rows") || Is(kTableNs, "table-columns")) {
-        consumed = true;
-        ReadTableChildren(table);
-      } else if (Is(kTableNs, "named-expressions")) {
-        consumed = true;
-        ReadNames(table.Sheet);
-      } else if (Is(kTableNs, "shapes")) {
-        consumed = true;
-        for (const ods::Element& shape : ods::ReadElement(*xml).Children)
-          if (!shape.IsText()) AddDrawing(table, shape, nullptr);
-      } else if (Is(ods::kCalcExtNs, "conditional-formats")) {
-        consumed = true;
-        for (const ods::Element& format : ods::ReadElement(*xml).Children)
-          if (format.Is(ods::kCalcExtNs, "conditional-format"))
-            ods::ReadConditionalFormat(owner, styles, *table.Sheet, format);
-      }
-    });
-  }
-
-  // A group covers the rows or columns its children move over; "table:display" false
-  // leaves it collapsed.
-  void ReadGroup(TableState& table, bool rows) {
-    const bool collapsed = Attr(kTableNs, "display") && attribute == "false";
-    int32_t& position = rows ? table.Row : table.Column;
-    const int32_t start = position;
-    SpreadSheetTableItems& items =
-        rows ? static_cast<SpreadSheetTableItems&>(table.Sheet->Rows()) : table.Sheet->Columns();
-    const int32_t last = rows ? kMaxRowIndex : kMaxColumnIndex;
-    SpreadSheetTableItemGroup* group = nullptr;
-    if (start <= last) {
-      group = items.Groups().Add(start);
-      // Open to the end while the children are read, so that nested groups fall inside.
-      if (group) group->SetFinishIndex(last);
-    }
-    ReadTableChildren(table);
-    if (!group) return;
-    if (position > start) {
-      group->SetFinishIndex(std::min(position - 1, last));
-      group->SetCollapsedByUser(collapsed);
-    } else {
-      items.Groups().Delete(start, start);
-    }
-  }
-
-  void ReadColumn(TableState& table) {
-    SpreadSheetCellStyleHandle* cellStyle = nullptr;
-    if (Attr(kTableNs, "default-cell-style-name")) cellStyle = FindCellStyle(attribute);
-    const ods::TableItemStyle* style = nullptr;
-    if (Attr(kTableNs, "style-name")) style = styles.ColumnStyle(core::U16(attribute));
-    const int64_t left = int64_t{kMaxColumnIndex} + 1 - table.Column;
-    int64_t count = 1;
-    if (Attr(kTableNs, "number-columns-repeated")) count = ODSCount(attribute, left);
-    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
-    if (left <= 0) return;
-    const int32_t first = table.Column;
-    table.Column += static_cast<int32_t>(count);
-    if (cellStyle == owner.CellStyles().DefaultStyle()) cellStyle = nullptr;
-    if (!cellStyle && (!style || style->IsDefault()) && !hidden) return;
-    // A plain run to the last column gives the sheet's default width, not 16,000 columns.
-    if (table.Column > kMaxColumnIndex && count > 256 && !cellStyle && !hidden) {
-      table.Sheet->Options().SetDefaultColumnWidth(style->Size);
-      return;
-    }
-    if (cellStyle) {
-      if (columnStyles.size() < static_cast<size_t>(table.Column))
-        columnStyles.resize(static_cast<size_t>(table.Column), nullptr);
-      std::fill(columnStyles.begin() + first, columnStyles.begin() + table.Column, cellStyle);
-    }
-    SpreadSheetTableColumns& columns = table.Sheet->Columns();
-    for (int32_t c = first; c < table.Column; ++c) {
-      SpreadSheetTableColumn* column = columns.CreateColumn(c);
-      if (cellStyle) column->Style().SetHandle(cellStyle);
-      if (style) style->ApplyTo(*column);
-      if (hidden) column->SetVisible(false);
-    }
-  }
-
-  // The sheet's print area: names "Print_Area" of its scope, then "table:print-ranges".
-  void ImportPrintAreas(SpreadSheetTableView* sheet, const core::String& printRanges) {
-    SpreadSheetDefinedNames& names = owner.SpreadSheet()->DefinedNames();
-    for (int32_t i = names.Count() - 1; i >= 0; --i) {
-      SpreadSheetDefinedName* name = names.GetName(i);
-      if (name->Scope() == sheet &&
-          (name->Caption() == u"Print_Area" || name->Caption() == u"_xlnm.Print_Area"))
-        SpreadSheetPrintAreasHelper::ImportPrintArea(name);
-    }
-    if (printRanges.empty()) return;
-    const core::String reference = RemoveFormulaPrefix(
-        SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + printRanges + u"]"));
-    if (reference.empty()) return;
-    try {
-      SpreadSheetPrintAreasHelper::ImportPrintArea(names.AddOrSet(u"Print_Area", reference, sheet));
-    } catch (const SpreadSheetReaderError&) {
-      throw;
-    } catch (const core::Exception& e) {
-      owner.DoError(e.Message(), Msg::ssmtWarning);
-    }
-  }
-
-  // The cells of a row are gathered in a list kept from row to row, so its room is made once.
-  std::vector<ODSCellRecord> spareRowCells;
-  void ReadRow(TableState& table) {
-    std::vector<ODSCellRecord> cells = std::move(spareRowCells);
-    cells.clear();
-    ReadRow(table, cells);
-    spareRowCells = std::move(cells);
-  }
-  void ReadRow(TableState& table, std::vector<ODSCellRecord>& cells) {
-    SpreadSheetTableView* sheet = table.Sheet;
-    const int32_t row = table.Row;
-    const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
-    int64_t repeat = 1;
-    if (Attr(kTableNs, "number-rows-repeated")) repeat = ODSCount(attribute, rowsLeft);
-    const ods::TableItemStyle* rowStyle = nullptr;
-    if (Attr(kTableNs, "style-name")) rowStyle = styles.RowStyle(core::U16(attribute));
-    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
-    SpreadSheetCellStyleHandle* rowCellStyle = nullptr;
-    if (Attr(kTableNs, "default-cell-style-name")) rowCellStyle = FindCellStyle(attribute);
-    int64_t column = 0, objectCells = 0;
-    ForEachChild([&](bool& consumed) {
-      const bool covered = Is(kTableNs, "covered-table-cell");
-      if (!covered && !Is(kTableNs, "table-cell")) return;
-      consumed = true;
-      ODSCellRecord record = ReadCell(int64_t{kMaxColumnIndex} + 1 - column);
-      // Cells beyond the last column are dropped.
-      if (column > kMaxColumnIndex) return;
-      if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
-      // A long run of styled empty cells styles the whole row.
-      if (!rowCellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
-          !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
-        rowCellStyle = record.Style;
-        record.Style = nullptr;
-      }
-      column += record.Repeat;
-      if (record.MakesObject()) objectCells += record.Repeat;
-      cells.push_back(std::move(record));
-    });
-    if (rowsLeft <= 0) return;
-    table.Row += static_cast<int32_t>(repeat);
-    // Every repetition gets the row's content; count what that makes before making it.
-    const int64_t total = objectCells * repeat;
-    if (total > 0) {
-      cellCount += total;
-      const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
-      if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
-    }
-    if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
-    // Empty cells in the style around them only move the position.
-    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
-      return c.MakesObject() || !c.Drawings.empty();
-    });
-    const bool sized = rowStyle && !rowStyle->IsDefault();
-    if (sized && !hidden && !rowCellStyle && !makesCells) {
-      if (table.PlainCount > 0 &&
-          (table.PlainSize != rowStyle->Size || table.PlainStyle->AutoSize != rowStyle->AutoSize ||
-           table.PlainStart + table.PlainCount != row))
-        MakePlainRows(table, false);
-      if (table.PlainCount == 0) {
-        table.PlainStart = row;
-        table.PlainSize = rowStyle->Size;
-        table.PlainStyle = rowStyle;
-      }
-      table.PlainCount += static_cast<int32_t>(repeat);
-      return;
-    }
-    MakePlainRows(table, false);
-    if (!sized) table.DefaultHeightUsed = true;
-    if (hidden || rowCellStyle || sized) {
-      SpreadSheetTableRows& rows = sheet->Rows();
-      for (int64_t r = 0; r < repeat; ++r) {
-        SpreadSheetTableRow* item = rows.CreateRow(static_cast<int32_t>(row + r));
-        // The height first: setting it shows the row.
-        if (rowStyle) rowStyle->ApplyTo(*item);
-        if (hidden) item->SetVisible(false);
-        if (rowCellStyle) item->Style().SetHandle(rowCellStyle);
-      }
-    }
-    for (int64_t r = 0; makesCells && r < repeat; ++r) {
-      int64_t c = 0;
-      for (const ODSCellRecord& record : cells) {
-        if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
-          c += record.Repeat;
-          continue;
-        }
-        for (int64_t k = 0; k < record.Repeat; ++k, ++c) {
-          MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
-                   rowCellStyle);
-          // A cell's drawings once, at its first place.
-          if (r == 0 && k == 0)
-            for (const ods::Element& drawing : record.Drawings)
-              AddDrawing(table, drawing,
-                         sheet->CreateCell(static_cast<int32_t>(row), static_cast<int32_t>(c)));
-        }
-      }
     }
   }
 
@@ -1018,6 +500,636 @@ struct SpreadSheetODSReader::Impl {
                     [](const auto& run) { return run.second == nullptr; }))
       record.Runs.clear();
     return record;
+  }
+
+  // The row at the reader: its attributes and cells, up to its end.
+  void ReadRowCells(OdsRowRead& read) {
+    read.HasRepeat = Attr(kTableNs, "number-rows-repeated");
+    if (read.HasRepeat) read.Repeat.assign(attribute);
+    read.RowStyle = nullptr;
+    if (Attr(kTableNs, "style-name")) read.RowStyle = styleSet->RowStyle(core::U16(attribute));
+    read.Hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+    read.RowCellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) read.RowCellStyle = FindCellStyle(attribute);
+    int64_t column = 0, objectCells = 0;
+    ForEachChild([&](bool& consumed) {
+      const bool covered = Is(kTableNs, "covered-table-cell");
+      if (!covered && !Is(kTableNs, "table-cell")) return;
+      consumed = true;
+      ODSCellRecord record = ReadCell(int64_t{kMaxColumnIndex} + 1 - column);
+      // Cells beyond the last column are dropped.
+      if (column > kMaxColumnIndex) return;
+      if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
+      // A long run of styled empty cells styles the whole row.
+      if (!read.RowCellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
+          !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+        read.RowCellStyle = record.Style;
+        record.Style = nullptr;
+      }
+      column += record.Repeat;
+      if (record.MakesObject()) objectCells += record.Repeat;
+      read.Cells.push_back(std::move(record));
+    });
+    read.ObjectCells = objectCells;
+  }
+};
+
+struct SpreadSheetODSReader::Impl : OdsCellReading {
+  explicit Impl(SpreadSheetODSReader& owner)
+      : owner(owner), formulas(owner.SpreadSheet()), styles(owner) {
+    styles.ReadEntry = [this](const core::String& name) { return ReadFile(name); };
+    styleSet = &styles;
+    // The values of formula cells are the results the file stored.
+    formulas.KeepStoredResults = true;
+  }
+
+  SpreadSheetODSReader& owner;
+  std::unique_ptr<platform::storage::ZipArchiveReader> zip;
+  // The content part, read as it inflates (it is the size of the workbook's cells and more);
+  // the XML reader's source holds it too.
+  std::shared_ptr<platform::storage::ZipEntrySource> contentEntry;
+  std::unique_ptr<XmlReader> contentXml;  // read through `xml`
+  ODSFormulaAsTextInfoList formulas;
+  ods::StyleSet styles;
+  int64_t cellCount = 0;
+  // The default cell styles of the current table's columns (none: the workbook's).
+  std::vector<SpreadSheetCellStyleHandle*> columnStyles;
+  SpreadSheetCellStyleHandle* ColumnStyle(int64_t column) const {
+    return column < static_cast<int64_t>(columnStyles.size())
+               ? columnStyles[static_cast<size_t>(column)]
+               : nullptr;
+  }
+  bool date1904 = false;
+  struct QueuedHyperlink {
+    SpreadSheetTableView* Sheet;
+    int32_t Row, Column;
+    core::String Target;
+  };
+  std::vector<QueuedHyperlink> hyperlinks;
+
+  // Hyperlink targets once every sheet exists: a place in the document ("#Sheet1.A1") as
+  // the engine's reference, anything else as it is written.
+  void ResolveHyperlinks() {
+    for (const QueuedHyperlink& link : hyperlinks) {
+      core::String value = link.Target;
+      if (value[0] == u'#') {
+        core::String place = value.substr(1);
+        std::replace(place.begin(), place.end(), u' ', u'_');
+        value = SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + place + u"]");
+      }
+      link.Sheet->Hyperlinks().Add(link.Row, link.Column)->SetValue(value);
+    }
+  }
+  bool iterate = false;
+  bool structureProtected = false;
+  int32_t iterationSteps = 100;
+
+  void Resource(const char16_t* name, core::StringView arg, Msg kind = Msg::ssmtError) {
+    owner.DoError(core::Format(SpreadSheetText(name), {arg}), kind);
+  }
+
+  // ---- The package -----------------------------------------------------------------------
+
+  void OpenPackage() {
+    // The package's entries inflate together to at most the load's budget.
+    platform::storage::ZipReaderLimits limits;
+    limits.MaxTotalSize = owner.MaxInflatedBytes;
+    if (!zip) zip = platform::storage::ZipArchiveReader::OpenInPlace(owner.Stream(), limits);
+  }
+  std::string MimeType() {
+    OpenPackage();
+    const int32_t index = zip->Find(u"mimetype");
+    if (index < 0) return {};
+    const std::vector<uint8_t> bytes = zip->Extract(index);
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+      text.pop_back();
+    return text;
+  }
+  // Whether the manifest lists encryption data for the content part.
+  bool ContentIsEncrypted() {
+    const int32_t index = zip->Find(u"META-INF/manifest.xml");
+    if (index < 0) return false;
+    XmlReader manifest(zip->Extract(index), u"META-INF/manifest.xml");
+    bool inContent = false;
+    int32_t entryDepth = -1;
+    while (manifest.Read()) {
+      if (manifest.NodeType() != XmlNodeType::Element) {
+        if (manifest.NodeType() == XmlNodeType::EndElement && manifest.Depth() == entryDepth)
+          inContent = false;
+        continue;
+      }
+      if (manifest.LocalNameUtf8() == "file-entry") {
+        inContent = manifest.GetAttribute(u"full-path", kManifestNsText) == u"content.xml";
+        entryDepth = manifest.IsEmptyElement() ? -1 : manifest.Depth();
+      } else if (inContent && manifest.LocalNameUtf8() == "encryption-data") {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<uint8_t> ReadFile(core::StringView name) {
+    const int32_t index = zip->Find(name);
+    if (index < 0) {
+      Resource(u"sqeSpreadSheetFileNotFoundInPackage", name);
+      return {};
+    }
+    // An entry whose size or checksum is wrong is read as far as it inflates, with a warning.
+    core::String damage;
+    std::vector<uint8_t> bytes = zip->ExtractTolerant(index, damage);
+    if (!damage.empty()) owner.DoError(damage, Msg::ssmtWarning);
+    return bytes;
+  }
+
+  // ---- Walking the pull reader -----------------------------------------------------------
+
+  // What was wrong with a damaged content part, as found in what was read, once, as a
+  // warning.
+  void ContentDamage() {
+    if (!contentEntry) return;
+    const core::String damage = contentEntry->Damage();
+    if (damage.empty()) return;
+    owner.DoError(damage, Msg::ssmtWarning);
+    contentEntry.reset();
+  }
+  [[noreturn]] void Malformed() override {
+    ContentDamage();
+    core::String message = xml->ErrorMessage();
+    if (message.empty()) message = u"content.xml: unexpected end of the document";
+    throw SpreadSheetReaderError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {message}));
+  }
+  // ---- The content part ------------------------------------------------------------------
+
+  // A part read whole into a tree (the styles, settings and metadata parts are small
+  // beside the content); false when the part has no root.
+  bool ReadTree(core::StringView name, ods::Element& root) {
+    XmlReader reader(ReadFile(name), core::String(name));
+    bool found = false;
+    while (reader.Read()) {
+      if (reader.NodeType() != XmlNodeType::Element) continue;
+      root = ods::ReadElement(reader);
+      found = true;
+      break;
+    }
+    if (reader.ReadState() == platform::storage::XmlReadState::Error) {
+      throw SpreadSheetReaderError(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetXmlIsMalformed"), {reader.ErrorMessage()}));
+    }
+    return found;
+  }
+  void ReadStylesPart() {
+    ods::Element root;
+    if (ReadTree(u"styles.xml", root)) styles.ReadStylesPart(root);
+  }
+  // Settings and metadata, each when the package holds it.
+  void ReadSettingsAndMetadata() {
+    ods::Element root;
+    if (zip->Find(u"settings.xml") >= 0 && ReadTree(u"settings.xml", root))
+      ods::ApplySettings(*owner.SpreadSheet(), root);
+    if (zip->Find(u"meta.xml") >= 0 && ReadTree(u"meta.xml", root))
+      ods::ApplyMetadata(*owner.SpreadSheet(), root);
+  }
+
+  void ReadContent() {
+    const int32_t index = zip->Find(u"content.xml");
+    if (index < 0) {
+      Resource(u"sqeSpreadSheetFileNotFoundInPackage", u"content.xml");
+      contentXml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
+    } else {
+      // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
+      contentEntry =
+          std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
+      contentXml = std::make_unique<XmlReader>(
+          [entry = contentEntry](uint8_t* buffer, size_t count) {
+            return entry->Read(buffer, count);
+          },
+          u"content.xml");
+    }
+    xml = contentXml.get();
+    bool found = false;
+    while (xml->Read()) {
+      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "automatic-styles")) {
+        styles.ReadStyles(ods::ReadElement(*xml));
+        continue;
+      }
+      if (xml->NodeType() == XmlNodeType::Element && Is(kOfficeNs, "spreadsheet")) {
+        found = true;
+        ReadSpreadsheet();
+        break;
+      }
+    }
+    if (xml->ReadState() == platform::storage::XmlReadState::Error) Malformed();
+    (void)found;
+    // The rest of the part is inflated for its checksum.
+    if (contentEntry) contentEntry->ReadToEnd();
+    ContentDamage();
+    xml = nullptr;
+    contentXml.reset();
+    contentEntry.reset();
+  }
+
+  void ReadSpreadsheet() {
+    structureProtected = Attr(kTableNs, "structure-protected") && attribute == "true";
+    ForEachChild([&](bool& consumed) {
+      if (Is(kTableNs, "table")) {
+        consumed = true;
+        ReadTable();
+      } else if (Is(kTableNs, "calculation-settings")) {
+        consumed = true;
+        ForEachChild([&](bool&) {
+          if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
+            date1904 = attribute == "1904-01-01";
+          if (Is(kTableNs, "iteration")) {
+            iterate = Attr(kTableNs, "status") && attribute == "enable";
+            iterationSteps = 100;
+            if (Attr(kTableNs, "steps"))
+              iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
+          }
+        });
+      } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
+        consumed = true;
+        ReadNames(nullptr);
+      } else if (Is(kTableNs, "data-pilot-tables")) {
+        // Pivot tables are not read.
+        consumed = true;
+        for (const ods::Element& pilot : ods::ReadElement(*xml).Children)
+          if (pilot.Is(kTableNs, "data-pilot-table"))
+            owner.SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
+      }
+    });
+  }
+
+  // Named ranges, named expressions and database ranges, as the workbook's names in the
+  // scope.
+  void ReadNames(SpreadSheetCustomView* scope) {
+    ForEachChild([&](bool&) {
+      std::string_view addressName;
+      bool expression = false;
+      if (Is(kTableNs, "named-range")) {
+        addressName = "cell-range-address";
+      } else if (Is(kTableNs, "named-expression")) {
+        addressName = "expression";
+        expression = true;
+      } else if (Is(kTableNs, "database-range")) {
+        addressName = "target-range-address";
+      } else {
+        return;
+      }
+      core::String name, address;
+      if (Attr(kTableNs, "name")) name = core::U16(attribute);
+      if (Attr(kTableNs, addressName)) address = core::U16(attribute);
+      core::String reference;
+      if (expression && !address.empty()) {
+        if (!address.starts_with(u"of:") && !address.starts_with(u"oooc:")) {
+          // Without a namespace the expression is in the file's own dialect, "of:".
+          if (address[0] != u'=') address.insert(address.begin(), u'=');
+          address.insert(0, u"of:");
+        }
+        reference = RemoveFormulaPrefix(SpreadSheetODSFormula::Convert(
+            owner.SpreadSheet(), SpreadSheetODSFormula::WithoutNamePrefixes(address)));
+        if (reference.empty()) {
+          owner.DoError(u"The named expression \"" + name + u"\" cannot be read", Msg::ssmtWarning);
+          return;
+        }
+      } else if (!address.empty()) {
+        reference = RemoveFormulaPrefix(
+            SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + address + u"]"));
+      }
+      try {
+        owner.SpreadSheet()->DefinedNames().Add(name, reference, scope);
+      } catch (const SpreadSheetReaderError&) {
+        throw;
+      } catch (const core::Exception& e) {
+        // A name the workbook refuses (invalid or repeated) does not end the load.
+        owner.DoError(e.Message(), Msg::ssmtWarning);
+      }
+    });
+  }
+
+  struct TableState {
+    SpreadSheetTableView* Sheet = nullptr;
+    int32_t Row = 0;
+    int32_t Column = 0;
+    // Containers at their "draw:z-index" places.
+    std::vector<SpreadSheetContainer*> ZOrder;
+    // Rows of a set height and nothing else, not made yet: such a run to the last row
+    // becomes the sheet's default height rather than a million row objects.
+    int32_t PlainStart = 0, PlainCount = 0, PlainSize = 0;
+    const ods::TableItemStyle* PlainStyle = nullptr;
+    // Some row read so far has the sheet's default height.
+    bool DefaultHeightUsed = false;
+  };
+
+  void MakePlainRows(TableState& table, bool tableEnd) {
+    if (table.PlainCount == 0) return;
+    const int32_t first = table.PlainStart, end = first + table.PlainCount;
+    table.PlainCount = 0;
+    SpreadSheetTableRows& rows = table.Sheet->Rows();
+    if (tableEnd && end > kMaxRowIndex) {
+      // The default gives these rows their height; no row before has the default, so
+      // none changes.
+      if (table.PlainSize == rows.DefaultSize()) return;
+      if (!table.DefaultHeightUsed) {
+        table.Sheet->Options().SetDefaultRowHeight(table.PlainSize);
+        if (table.Sheet->Options().DefaultRowHeight() == table.PlainSize) return;
+      }
+    }
+    for (int32_t r = first; r < end; ++r) table.PlainStyle->ApplyTo(*rows.CreateRow(r));
+  }
+
+  void AddDrawing(TableState& table, const ods::Element& element, SpreadSheetCell* anchor) {
+    ods::DrawingContext context{owner, styles, *table.Sheet,
+                                [this](const core::String& name) { return ReadFile(name); }};
+    int32_t zIndex = -1;
+    SpreadSheetContainer* container = ods::ReadDrawing(context, element, anchor, zIndex);
+    if (!container || zIndex < 0) return;
+    if (table.ZOrder.size() <= static_cast<size_t>(zIndex))
+      table.ZOrder.resize(static_cast<size_t>(zIndex) + 1, nullptr);
+    table.ZOrder[static_cast<size_t>(zIndex)] = container;
+  }
+
+  void ReadTable() {
+    core::String name, styleName, printRanges;
+    if (Attr(kTableNs, "name")) name = core::U16(attribute);
+    const bool isProtected = Attr(kTableNs, "protected") && attribute == "true";
+    if (Attr(kTableNs, "style-name")) styleName = core::U16(attribute);
+    if (Attr(kTableNs, "print-ranges")) printRanges = core::U16(attribute);
+    TableState table;
+    table.Sheet = owner.AddTableView(name);
+    SpreadSheetTableView* sheet = table.Sheet;
+    if (const ods::TableStyle* style = styles.FindTableStyle(styleName)) style->ApplyTo(*sheet);
+    columnStyles.clear();
+    sheet->Columns().Groups().BeginUpdate();
+    sheet->Rows().Groups().BeginUpdate();
+    // Cells take the styles the file gives them; the model's own styling of new cells from
+    // their rows, columns and neighbours stays off while they are read.
+    struct ReadingCells {
+      CustomSpreadSheet* Book;
+      explicit ReadingCells(CustomSpreadSheet* book) : Book(book) {
+        Book->SetState(SpreadSheetState::sssReadingCells, true);
+      }
+      ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
+    } readingCells(owner.SpreadSheet());
+    if (contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom)
+      ReadTableChildrenOnWorker(table);
+    else
+      ReadTableChildren(table);
+    MakePlainRows(table, true);
+    sheet->Columns().Groups().EndUpdate();
+    sheet->Rows().Groups().EndUpdate();
+    int32_t index = 0;
+    for (SpreadSheetContainer* container : table.ZOrder)
+      if (container) container->SetIndex(index++);
+    ImportPrintAreas(sheet, printRanges);
+    if (isProtected) sheet->OptionsProtection().SetProtected(true);
+  }
+
+  // The children of a table or of a group: columns, rows, their groups and containers.
+  void ReadTableChildren(TableState& table) {
+    ForEachChild([&](bool& consumed) { ReadTableChild(table, consumed); });
+  }
+  void ReadTableChild(TableState& table, bool& consumed) {
+    if (Is(kTableNs, "table-row")) {
+      consumed = true;
+      ReadRow(table);
+    } else if (Is(kTableNs, "table-column")) {
+      ReadColumn(table);
+    } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-column-group")) {
+      consumed = true;
+      ReadGroup(table, Is(kTableNs, "table-row-group"));
+    } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-header-columns")) {
+      // Header rows and columns are the ones printed again on every page.
+      consumed = true;
+      const bool rows = Is(kTableNs, "table-header-rows");
+      const int32_t first = rows ? table.Row : table.Column;
+      ReadTableChildren(table);
+      const int32_t end =
+          std::min(rows ? table.Row : table.Column, (rows ? kMaxRowIndex : kMaxColumnIndex) + 1);
+      SpreadSheetTableViewOptionsPrintSource& source = table.Sheet->OptionsPrint().Source();
+      if (end > first && rows)
+        source.RowsToRepeat().SetRect({0, first, kMaxColumnIndex, end - 1});
+      else if (end > first)
+        source.ColumnsToRepeat().SetRect({first, 0, end - 1, kMaxRowIndex});
+    } else if (Is(kTableNs, "table-rows") || Is(kTableNs, "table-columns")) {
+      consumed = true;
+      ReadTableChildren(table);
+    } else if (Is(kTableNs, "named-expressions")) {
+      consumed = true;
+      ReadNames(table.Sheet);
+    } else if (Is(kTableNs, "shapes")) {
+      consumed = true;
+      for (const ods::Element& shape : ods::ReadElement(*xml).Children)
+        if (!shape.IsText()) AddDrawing(table, shape, nullptr);
+    } else if (Is(ods::kCalcExtNs, "conditional-formats")) {
+      consumed = true;
+      for (const ods::Element& format : ods::ReadElement(*xml).Children)
+        if (format.Is(ods::kCalcExtNs, "conditional-format"))
+          ods::ReadConditionalFormat(owner, styles, *table.Sheet, format);
+    }
+  }
+
+  // A large table's rows read on a worker a few batches ahead while this thread stores them;
+  // the table's other children (columns, groups, shapes, names) are read here as before,
+  // the worker waiting meanwhile.
+  void ReadTableChildrenOnWorker(TableState& table) {
+    using Ahead = platform::storage::ReadAheadBatches<OdsRowBatch>;
+    const size_t perBatch = std::max<size_t>(owner.RowBatchRows, 1);
+    Ahead ahead([&](Ahead::Sink& sink) {
+      OdsCellReading rows;
+      rows.xml = xml;
+      rows.styleSet = &styles;
+      rows.ForEachChild([&](bool& consumed) {
+        consumed = true;
+        OdsRowRead& read = sink.Current().Add();
+        if (!rows.Is(kTableNs, "table-row")) {
+          read.Visit = true;
+          sink.HandAndWait();
+          return;
+        }
+        rows.ReadRowCells(read);
+        read.Complete = true;
+        if (sink.Current().Size() >= perBatch) sink.Hand();
+      });
+    });
+    try {
+      while (OdsRowBatch* batch = ahead.Next()) {
+        for (size_t i = 0; i < batch->Size(); ++i) {
+          OdsRowRead& read = batch->At(i);
+          if (!read.Visit) {
+            if (read.Complete) StoreRow(table, read);
+            continue;
+          }
+          // The worker waits on this one: the reader is this thread's until the next batch.
+          const int32_t depth = xml->Depth();
+          const bool empty = xml->IsEmptyElement();
+          bool consumed = false;
+          ReadTableChild(table, consumed);
+          if (!consumed && !empty) SkipTo(depth);
+        }
+      }
+    } catch (const OdsRowsMalformed&) {
+      Malformed();
+    }
+  }
+
+  // A group covers the rows or columns its children move over; "table:display" false
+  // leaves it collapsed.
+  void ReadGroup(TableState& table, bool rows) {
+    const bool collapsed = Attr(kTableNs, "display") && attribute == "false";
+    int32_t& position = rows ? table.Row : table.Column;
+    const int32_t start = position;
+    SpreadSheetTableItems& items =
+        rows ? static_cast<SpreadSheetTableItems&>(table.Sheet->Rows()) : table.Sheet->Columns();
+    const int32_t last = rows ? kMaxRowIndex : kMaxColumnIndex;
+    SpreadSheetTableItemGroup* group = nullptr;
+    if (start <= last) {
+      group = items.Groups().Add(start);
+      // Open to the end while the children are read, so that nested groups fall inside.
+      if (group) group->SetFinishIndex(last);
+    }
+    ReadTableChildren(table);
+    if (!group) return;
+    if (position > start) {
+      group->SetFinishIndex(std::min(position - 1, last));
+      group->SetCollapsedByUser(collapsed);
+    } else {
+      items.Groups().Delete(start, start);
+    }
+  }
+
+  void ReadColumn(TableState& table) {
+    SpreadSheetCellStyleHandle* cellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) cellStyle = FindCellStyle(attribute);
+    const ods::TableItemStyle* style = nullptr;
+    if (Attr(kTableNs, "style-name")) style = styles.ColumnStyle(core::U16(attribute));
+    const int64_t left = int64_t{kMaxColumnIndex} + 1 - table.Column;
+    int64_t count = 1;
+    if (Attr(kTableNs, "number-columns-repeated")) count = ODSCount(attribute, left);
+    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+    if (left <= 0) return;
+    const int32_t first = table.Column;
+    table.Column += static_cast<int32_t>(count);
+    if (cellStyle == owner.CellStyles().DefaultStyle()) cellStyle = nullptr;
+    if (!cellStyle && (!style || style->IsDefault()) && !hidden) return;
+    // A plain run to the last column gives the sheet's default width, not 16,000 columns.
+    if (table.Column > kMaxColumnIndex && count > 256 && !cellStyle && !hidden) {
+      table.Sheet->Options().SetDefaultColumnWidth(style->Size);
+      return;
+    }
+    if (cellStyle) {
+      if (columnStyles.size() < static_cast<size_t>(table.Column))
+        columnStyles.resize(static_cast<size_t>(table.Column), nullptr);
+      std::fill(columnStyles.begin() + first, columnStyles.begin() + table.Column, cellStyle);
+    }
+    SpreadSheetTableColumns& columns = table.Sheet->Columns();
+    for (int32_t c = first; c < table.Column; ++c) {
+      SpreadSheetTableColumn* column = columns.CreateColumn(c);
+      if (cellStyle) column->Style().SetHandle(cellStyle);
+      if (style) style->ApplyTo(*column);
+      if (hidden) column->SetVisible(false);
+    }
+  }
+
+  // The sheet's print area: names "Print_Area" of its scope, then "table:print-ranges".
+  void ImportPrintAreas(SpreadSheetTableView* sheet, const core::String& printRanges) {
+    SpreadSheetDefinedNames& names = owner.SpreadSheet()->DefinedNames();
+    for (int32_t i = names.Count() - 1; i >= 0; --i) {
+      SpreadSheetDefinedName* name = names.GetName(i);
+      if (name->Scope() == sheet &&
+          (name->Caption() == u"Print_Area" || name->Caption() == u"_xlnm.Print_Area"))
+        SpreadSheetPrintAreasHelper::ImportPrintArea(name);
+    }
+    if (printRanges.empty()) return;
+    const core::String reference = RemoveFormulaPrefix(
+        SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + printRanges + u"]"));
+    if (reference.empty()) return;
+    try {
+      SpreadSheetPrintAreasHelper::ImportPrintArea(names.AddOrSet(u"Print_Area", reference, sheet));
+    } catch (const SpreadSheetReaderError&) {
+      throw;
+    } catch (const core::Exception& e) {
+      owner.DoError(e.Message(), Msg::ssmtWarning);
+    }
+  }
+
+  // A row read on this thread, its list of cells kept from row to row so that its room is
+  // made once.
+  OdsRowRead spareRow;
+  void ReadRow(TableState& table) {
+    spareRow.Cells.clear();
+    ReadRowCells(spareRow);
+    StoreRow(table, spareRow);
+  }
+  // The row's content in the table at its place.
+  void StoreRow(TableState& table, OdsRowRead& read) {
+    SpreadSheetTableView* sheet = table.Sheet;
+    const int32_t row = table.Row;
+    const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
+    const int64_t repeat = read.HasRepeat ? ODSCount(read.Repeat, rowsLeft) : 1;
+    const ods::TableItemStyle* rowStyle = read.RowStyle;
+    const bool hidden = read.Hidden;
+    SpreadSheetCellStyleHandle* rowCellStyle = read.RowCellStyle;
+    const int64_t objectCells = read.ObjectCells;
+    const std::vector<ODSCellRecord>& cells = read.Cells;
+    if (rowsLeft <= 0) return;
+    table.Row += static_cast<int32_t>(repeat);
+    // Every repetition gets the row's content; count what that makes before making it.
+    const int64_t total = objectCells * repeat;
+    if (total > 0) {
+      cellCount += total;
+      const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
+      if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
+    }
+    if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
+    // Empty cells in the style around them only move the position.
+    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
+      return c.MakesObject() || !c.Drawings.empty();
+    });
+    const bool sized = rowStyle && !rowStyle->IsDefault();
+    if (sized && !hidden && !rowCellStyle && !makesCells) {
+      if (table.PlainCount > 0 &&
+          (table.PlainSize != rowStyle->Size || table.PlainStyle->AutoSize != rowStyle->AutoSize ||
+           table.PlainStart + table.PlainCount != row))
+        MakePlainRows(table, false);
+      if (table.PlainCount == 0) {
+        table.PlainStart = row;
+        table.PlainSize = rowStyle->Size;
+        table.PlainStyle = rowStyle;
+      }
+      table.PlainCount += static_cast<int32_t>(repeat);
+      return;
+    }
+    MakePlainRows(table, false);
+    if (!sized) table.DefaultHeightUsed = true;
+    if (hidden || rowCellStyle || sized) {
+      SpreadSheetTableRows& rows = sheet->Rows();
+      for (int64_t r = 0; r < repeat; ++r) {
+        SpreadSheetTableRow* item = rows.CreateRow(static_cast<int32_t>(row + r));
+        // The height first: setting it shows the row.
+        if (rowStyle) rowStyle->ApplyTo(*item);
+        if (hidden) item->SetVisible(false);
+        if (rowCellStyle) item->Style().SetHandle(rowCellStyle);
+      }
+    }
+    for (int64_t r = 0; makesCells && r < repeat; ++r) {
+      int64_t c = 0;
+      for (const ODSCellRecord& record : cells) {
+        if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
+          c += record.Repeat;
+          continue;
+        }
+        for (int64_t k = 0; k < record.Repeat; ++k, ++c) {
+          MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
+                   rowCellStyle);
+          // A cell's drawings once, at its first place.
+          if (r == 0 && k == 0)
+            for (const ods::Element& drawing : record.Drawings)
+              AddDrawing(table, drawing,
+                         sheet->CreateCell(static_cast<int32_t>(row), static_cast<int32_t>(c)));
+        }
+      }
+    }
   }
 
   // A day count since 1899-12-30 as a serial of the workbook's date system: the 1904 system

@@ -4,6 +4,8 @@
 // types, text and formulas (parsed in the OpenFormula dialect once every sheet exists).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "spreadsheet/model/formats_repository.h"
@@ -17,6 +19,10 @@ class SpreadSheetODSReader final : public SpreadSheetCustomReader {
   void ReadData() override;
   // Whether the stream is a package whose "mimetype" names a spreadsheet or its template.
   bool CheckMimeType();
+  // From this content size on, the tables' rows are read on a worker while this thread stores
+  // them; the worker hands them over in batches of this many.
+  uint64_t RowWorkerFrom = uint64_t{1} << 20;
+  size_t RowBatchRows = 256;
 
  private:
   struct Impl;
