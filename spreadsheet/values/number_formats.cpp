@@ -122,6 +122,11 @@ void GeneralNumberFormat::Format(const core::Variant& value, SpreadSheetCellData
   result.IsText = isText;
 }
 
+bool GeneralNumberFormat::IsPlain() const {
+  return list_.Empty() ||
+         (list_.Count() == 1 && list_[0]->Designator() == NumberFormatDesignator::nfdGeneral);
+}
+
 void TextNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataType type,
                               NumberFormatResult& result,
                               const SpreadSheetCustomFormatSettings& settings) const {

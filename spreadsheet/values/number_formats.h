@@ -70,6 +70,8 @@ class GeneralNumberFormat : public SimpleNumberFormat {
   void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
               const SpreadSheetCustomFormatSettings& settings) const override;
   bool IsTimeFormat() const override { return false; }
+  // The word alone, or nothing but it: every value is AppendGeneralText's.
+  bool IsPlain() const;
 };
 
 class TextNumberFormat final : public SimpleNumberFormat {

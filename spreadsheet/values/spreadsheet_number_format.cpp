@@ -2,6 +2,7 @@
 #include "spreadsheet/values/spreadsheet_number_format.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "spreadsheet/values/number_format_parser.h"
 
@@ -36,6 +37,10 @@ SpreadSheetNumberFormat::SpreadSheetNumberFormat(StringView code, int32_t codeId
 SpreadSheetNumberFormat::SpreadSheetNumberFormat(StringView code, uint32_t localeId, int32_t codeId)
     : format_(NumberFormatParser::Parse(code, codeId, localeId)) {
   if (!format_) format_ = std::make_unique<GeneralNumberFormat>();
+  // General itself, not a kind built on it (conditional sections).
+  const NumberFormat& parsed = *format_;
+  plainGeneral_ = typeid(parsed) == typeid(GeneralNumberFormat) &&
+                  static_cast<const GeneralNumberFormat&>(parsed).IsPlain();
 }
 
 void SpreadSheetNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataType type,

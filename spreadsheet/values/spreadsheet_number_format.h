@@ -87,9 +87,13 @@ class SpreadSheetNumberFormat final : public SpreadSheetCustomNumberFormat {
   String GetFormatCode(uint32_t localeId) const override;
   bool IsTime() const override { return format_->IsTimeFormat(); }
   const NumberFormat& Parsed() const { return *format_; }
+  // The General word alone (no colour, condition or literals): a number's text is
+  // AppendFloatGeneralText's, with no colour, fill or text flag.
+  bool IsPlainGeneral() const { return plainGeneral_; }
 
  private:
   std::unique_ptr<NumberFormat> format_;
+  bool plainGeneral_ = false;
 };
 
 // Boolean, currency, float (single and double), date-time, integer (every width); string

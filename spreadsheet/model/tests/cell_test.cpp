@@ -759,6 +759,58 @@ TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
   }
 }
 
+// The shown text a walk over the cells makes without keeping it is the text the kept display
+// value holds, for numbers and formula results in General, with and without colours,
+// literals or conditions around the word, in other formats, and zeros hidden or shown.
+TEST_F(CellTestLocale, ShownTextMadeForAWalkIsTheDisplayValuesText) {
+  const double numbers[] = {1,    -2.5,  0.1,           1.0 / 3, 123456789012.0,
+                            1e11, -1e11, 99999999999.5, 1.5e-10, 2e-9,
+                            1e-5, 1e300, -4.9e-324,     0,       12345.678901234};
+  const char16_t* const formats[] = {u"General",          u"[Red]General", u"General\" kg\"",
+                                     u"[>5]General;0.00", u"0.00",         u"@",
+                                     u"d/m/yyyy"};
+  const auto check = [](SpreadSheetCell* cell) {
+    SpreadSheetNumberFormatResult scratch;
+    SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
+    cell->DropDisplayValue();
+    const SpreadSheetNumberFormatResult& made = cell->FormatDisplayValue(scratch, type);
+    const String text = made.Text;
+    const DefaultBoolean isText = made.IsText;
+    const Color color = made.Color;
+    EXPECT_EQ(text, cell->DisplayValue().FormattedValue.Text);
+    EXPECT_EQ(isText, cell->DisplayValue().FormattedValue.IsText);
+    EXPECT_EQ(color, cell->DisplayValue().FormattedValue.Color);
+    EXPECT_EQ(type, cell->DisplayValueDataType());
+  };
+  for (bool zeros : {true, false}) {
+    book_->OptionsView().SetZeroValues(zeros);
+    for (const char16_t* format : formats) {
+      int32_t row = 0;
+      for (double number : numbers) {
+        SCOPED_TRACE(testing::Message() << core::U8(format) << " " << number << " zeros " << zeros);
+        SpreadSheetCell* plain = Sheet().CreateCell(row, 0);
+        plain->SetAsFloat(number);
+        plain->Style().DataFormat().SetFormatCode(format);
+        check(plain);
+        // The same number as a formula's result, and a result of arithmetic (0.1 + 0.2).
+        SpreadSheetCell* formula = Sheet().CreateCell(row, 1);
+        formula->SetText(u"=A" + core::IntToStr(row + 1) + u"*1");
+        formula->Style().DataFormat().SetFormatCode(format);
+        check(formula);
+        ++row;
+      }
+      SpreadSheetCell* sum = Sheet().CreateCell(row, 1);
+      sum->SetText(u"=0.1+0.2");
+      sum->Style().DataFormat().SetFormatCode(format);
+      check(sum);
+      SpreadSheetCell* error = Sheet().CreateCell(row + 1, 1);
+      error->SetText(u"=1/0");
+      error->Style().DataFormat().SetFormatCode(format);
+      check(error);
+    }
+  }
+}
+
 TEST_F(CellTestLocale, DefaultStyleEditsReachEveryDefaultCell) {
   SpreadSheetCell* cell = Cell(u"A1");
   cell->SetAsFloat(1);
