@@ -45,14 +45,17 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
           return;
         }
         const bool rowDefault = row->HasDefaultStyle();
-        row->EnumCells([&](SpreadSheetCell* cell) {
+        // Straight along the row's links (a load packs every cell), the next one taken before
+        // a cell is freed.
+        for (SpreadSheetCell *cell = row->FirstCell(), *next = nullptr; cell; cell = next) {
+          next = cell->Next();
           const int32_t c = cell->ColumnIndex();
           if (cell->IsEmpty() && StyleAddsNothing(view, *row, rowDefault, *cell) &&
               !view.MergedCells().Contains(row->Index(), c) && !view.Containers().IsCellUsed(cell))
             delete cell;
           else
             usedColumns[static_cast<size_t>(c)] = true;
-        });
+        }
         if (!row->HasCells() && PackableItem(*row)) delete row;
       },
       0, kMaxRowIndex);
