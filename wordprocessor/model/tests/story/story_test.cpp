@@ -392,25 +392,28 @@ TEST(StoryTest, CharsetSplitFindsTheLackingCharacterAcrossTheBuffersChunks) {
 
 // Printable ASCII the font holds is passed over in blocks: a lacking character at each place
 // in and around a block, alone or after a character outside ASCII in the same block, and in
-// a tail shorter than a block, is found as one at a time would find it.
+// a tail shorter than a block, is found as one at a time would find it. U+2641 has a
+// printable ASCII low byte, so only its high byte tells it from ASCII.
 TEST(StoryTest, CharsetSplitFindsTheLackingCharacterInAndAroundPrintableBlocks) {
-  for (const int32_t offset : {0, 1, 30, 31, 32, 33, 63, 64, 65, 96, 97, 99}) {
-    for (const bool accentBefore : {false, true}) {
-      if (accentBefore && offset == 0) continue;
-      SCOPED_TRACE(testing::Message() << "offset " << offset << (accentBefore ? " accent" : ""));
-      StoryModel model(true);
-      StoryPieceTable* story = model.Main();
-      story->Runs().GetItem(0)->SetFontName(u"Arial");
-      core::String head(static_cast<size_t>(offset), u'a');
-      if (accentBefore) head[head.size() - 1] = u'\u00E9';
-      const core::String tail(static_cast<size_t>(100 - offset), u'~');
-      story->InsertText(0, head + u"\u2600" + tail);
-      std::vector<core::String> expected;
-      if (!head.empty()) expected.push_back(head);
-      expected.insert(expected.end(), {u"\u2600", tail, u"\r"});
-      EXPECT_EQ(RunTexts(*story), expected);
-    }
-  }
+  for (const int32_t offset : {0, 1, 30, 31, 32, 33, 63, 64, 65, 96, 97, 99})
+    for (const char16_t lacking : {u'\u2600', u'\u2641'})
+      for (const bool accentBefore : {false, true}) {
+        if (accentBefore && offset == 0) continue;
+        SCOPED_TRACE(testing::Message()
+                     << "offset " << offset << " U+" << std::hex << static_cast<int>(lacking)
+                     << (accentBefore ? " accent" : ""));
+        StoryModel model(true);
+        StoryPieceTable* story = model.Main();
+        story->Runs().GetItem(0)->SetFontName(u"Arial");
+        core::String head(static_cast<size_t>(offset), u'a');
+        if (accentBefore) head[head.size() - 1] = u'\u00E9';
+        const core::String tail(static_cast<size_t>(100 - offset), u'~');
+        story->InsertText(0, head + lacking + tail);
+        std::vector<core::String> expected;
+        if (!head.empty()) expected.push_back(head);
+        expected.insert(expected.end(), {core::String(1, lacking), tail, u"\r"});
+        EXPECT_EQ(RunTexts(*story), expected);
+      }
 }
 
 TEST(StoryTest, TypingSplitsByCharsetAtOnceAndChecksOnlyTheNewText) {
