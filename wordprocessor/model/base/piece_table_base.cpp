@@ -16,14 +16,46 @@ RunCollection::~RunCollection() {
   Clear();
 }
 
+void RunCollection::Block::Insert(int32_t offset, RunBase* run) {
+  const int32_t size = Size();
+  if (offset >= size / 2 || size < 8) {
+    Slots.insert(Slots.begin() + Begin + offset, run);
+    return;
+  }
+  if (Begin == 0) {
+    // Room before the first run, as much as the block holds: the next insertions near the
+    // start move only the runs before them.
+    const int32_t room = std::max<int32_t>(size, 8);
+    std::vector<RunBase*> slots(static_cast<size_t>(room + size), nullptr);
+    std::copy(Slots.begin(), Slots.end(), slots.begin() + room);
+    Slots = std::move(slots);
+    Begin = room;
+  }
+  RunBase** first = Slots.data() + Begin;
+  std::move(first, first + offset, first - 1);
+  --Begin;
+  At(offset) = run;
+}
+
+RunBase* RunCollection::Block::Remove(int32_t offset) {
+  RunBase* run = At(offset);
+  if (offset < Size() / 2) {
+    RunBase** first = Slots.data() + Begin;
+    std::move_backward(first, first + offset, first + offset + 1);
+    Slots[static_cast<size_t>(Begin++)] = nullptr;
+  } else {
+    Slots.erase(Slots.begin() + Begin + offset);
+  }
+  return run;
+}
+
 int32_t RunCollection::FindBlock(int32_t index) const {
   if (index < 0 || index >= count_)
     throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
   if (hint < blocks_.size()) {
     const int32_t offset = index - starts_[hint];
-    if (offset >= 0 && offset < static_cast<int32_t>(blocks_[hint].size()))
-      return static_cast<int32_t>(hint);
+    if (offset >= 0 && offset < blocks_[hint].Size()) return static_cast<int32_t>(hint);
   }
   const auto after = std::upper_bound(starts_.begin(), starts_.end(), index);
   const auto found = static_cast<int32_t>(after - starts_.begin()) - 1;
@@ -38,7 +70,7 @@ void RunCollection::ShiftStarts(size_t fromBlock, int32_t delta) {
 
 void RunCollection::SetItems(int32_t index, std::unique_ptr<RunBase> run) {
   const auto b = static_cast<size_t>(FindBlock(index));
-  RunBase*& slot = blocks_[b][static_cast<size_t>(index - starts_[b])];
+  RunBase*& slot = blocks_[b].At(index - starts_[b]);
   std::unique_ptr<RunBase> old(slot);
   slot = run.release();
 }
@@ -57,20 +89,22 @@ void RunCollection::Insert(int32_t index, std::unique_ptr<RunBase> run) {
   }
   // The end goes into the last block; any other index into the block holding it.
   const size_t b = index == count_ ? blocks_.size() - 1 : static_cast<size_t>(FindBlock(index));
-  std::vector<RunBase*>& block = blocks_[b];
-  block.insert(block.begin() + (index - starts_[b]), run.get());
+  Block& block = blocks_[b];
+  block.Insert(index - starts_[b], run.get());
   run.release();
   ++count_;
   ShiftStarts(b + 1, 1);
-  if (block.size() <= kMaxBlockSize) return;
+  if (block.Size() <= kMaxBlockSize) return;
   // A full block splits in halves; it keeps its runs until the tail block is in place.
-  const size_t half = block.size() / 2;
-  const int32_t tailStart = starts_[b] + static_cast<int32_t>(half);
+  const int32_t half = block.Size() / 2;
+  const int32_t tailStart = starts_[b] + half;
+  Block tail;
+  tail.Slots.assign(block.Slots.begin() + block.Begin + half, block.Slots.end());
   starts_.reserve(starts_.size() + 1);
-  blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(b) + 1,
-                 std::vector<RunBase*>(block.begin() + static_cast<ptrdiff_t>(half), block.end()));
+  blocks_.insert(blocks_.begin() + static_cast<ptrdiff_t>(b) + 1, std::move(tail));
   starts_.insert(starts_.begin() + static_cast<ptrdiff_t>(b) + 1, tailStart);
-  blocks_[b].resize(half);
+  Block& head = blocks_[b];
+  head.Slots.resize(static_cast<size_t>(head.Begin + half));
 }
 
 void RunCollection::Delete(int32_t index) {
@@ -80,13 +114,11 @@ void RunCollection::Delete(int32_t index) {
 std::unique_ptr<RunBase> RunCollection::Extract(int32_t index) {
   if (index < 0 || index >= count_) RaiseArgumentException(u"index", index);
   const auto b = static_cast<size_t>(FindBlock(index));
-  std::vector<RunBase*>& block = blocks_[b];
-  const auto at = block.begin() + (index - starts_[b]);
-  std::unique_ptr<RunBase> run(*at);
-  block.erase(at);
+  Block& block = blocks_[b];
+  std::unique_ptr<RunBase> run(block.Remove(index - starts_[b]));
   --count_;
   ShiftStarts(b + 1, -1);
-  if (block.empty()) {
+  if (block.Size() == 0) {
     blocks_.erase(blocks_.begin() + static_cast<ptrdiff_t>(b));
     starts_.erase(starts_.begin() + static_cast<ptrdiff_t>(b));
   }
@@ -95,22 +127,22 @@ std::unique_ptr<RunBase> RunCollection::Extract(int32_t index) {
 
 int32_t RunCollection::IndexOf(const RunBase* run) const {
   for (size_t b = blocks_.size(); b-- > 0;) {
-    const std::vector<RunBase*>& block = blocks_[b];
-    for (size_t i = block.size(); i-- > 0;)
-      if (block[i] == run) return starts_[b] + static_cast<int32_t>(i);
+    const Block& block = blocks_[b];
+    for (int32_t i = block.Size(); i-- > 0;)
+      if (block.At(i) == run) return starts_[b] + i;
   }
   return -1;
 }
 
 void RunCollection::Clear() {
   // The list is empty before any run goes, as it was when the blocks freed their runs.
-  std::vector<std::vector<RunBase*>> blocks = std::move(blocks_);
+  std::vector<Block> blocks = std::move(blocks_);
   blocks_.clear();
   starts_.clear();
   count_ = 0;
   lastBlock_.store(0, std::memory_order_relaxed);
-  for (const std::vector<RunBase*>& block : blocks)
-    for (RunBase* run : block) delete run;
+  for (const Block& block : blocks)
+    for (int32_t i = 0; i < block.Size(); ++i) delete block.At(i);
 }
 
 void RunBase::SetParagraph(ParagraphBase* paragraph) {

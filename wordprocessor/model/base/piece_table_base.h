@@ -24,11 +24,14 @@ class RunBase;
 class SectionPropertyModifierBase;
 
 // The runs of a story, owned, in blocks of at most 1024 with the index of each block's first
-// run beside them: an insertion or removal anywhere moves at most one block's pointers
+// run beside them: an insertion or removal anywhere moves at most half a block's pointers
 // and one number per block, so it costs the same at the start of a long story as at its
-// end. Reading by index finds the block by a binary search, or at once when it lies in
-// the block read last (runs are mostly read in order). The blocks hold plain pointers and
-// the first indexes lie in an array of their own, so both moves are plain memory moves.
+// end. A block keeps room before its first run, so a change near its start moves the runs
+// before it rather than those after it (a deletion from the start of a story, or its undo,
+// moves next to nothing). Reading by index finds the block by a binary search, or at once
+// when it lies in the block read last (runs are mostly read in order). The blocks hold plain
+// pointers and the first indexes lie in an array of their own, so both moves are plain
+// memory moves.
 class RunCollection {
  public:
   RunCollection() = default;
@@ -44,17 +47,16 @@ class RunCollection {
     const auto hint = static_cast<size_t>(lastBlock_.load(std::memory_order_relaxed));
     if (hint < blocks_.size()) {
       const int32_t offset = index - starts_[hint];
-      const std::vector<RunBase*>& block = blocks_[hint];
-      if (offset >= 0 && offset < static_cast<int32_t>(block.size()))
-        return block[static_cast<size_t>(offset)];
+      const Block& block = blocks_[hint];
+      if (offset >= 0 && offset < block.Size()) return block.At(offset);
     }
     const auto b = static_cast<size_t>(FindBlock(index));
-    return blocks_[b][static_cast<size_t>(index - starts_[b])];
+    return blocks_[b].At(index - starts_[b]);
   }
   // Replaces (and frees) the run at the index.
   void SetItems(int32_t index, std::unique_ptr<RunBase> run);
-  RunBase* First() const { return count_ == 0 ? nullptr : blocks_.front().front(); }
-  RunBase* Last() const { return count_ == 0 ? nullptr : blocks_.back().back(); }
+  RunBase* First() const { return count_ == 0 ? nullptr : blocks_.front().At(0); }
+  RunBase* Last() const { return count_ == 0 ? nullptr : blocks_.back().Slots.back(); }
   int32_t Add(std::unique_ptr<RunBase> run);
   void Insert(int32_t index, std::unique_ptr<RunBase> run);
   void Delete(int32_t index);
@@ -65,13 +67,23 @@ class RunCollection {
   void Clear();
 
  private:
-  static constexpr size_t kMaxBlockSize = 1024;
+  static constexpr int32_t kMaxBlockSize = 1024;
+  // A block's runs (owned) are Slots[Begin..]; the slots before Begin are free room.
+  struct Block {
+    std::vector<RunBase*> Slots;
+    int32_t Begin = 0;
+    int32_t Size() const { return static_cast<int32_t>(Slots.size()) - Begin; }
+    RunBase* At(int32_t offset) const { return Slots[static_cast<size_t>(Begin + offset)]; }
+    RunBase*& At(int32_t offset) { return Slots[static_cast<size_t>(Begin + offset)]; }
+    void Insert(int32_t offset, RunBase* run);
+    RunBase* Remove(int32_t offset);
+  };
   // The block holding the index (std::out_of_range outside the list).
   int32_t FindBlock(int32_t index) const;
   void ShiftStarts(size_t fromBlock, int32_t delta);
 
-  // Each block's runs (owned) and the index of its first run.
-  std::vector<std::vector<RunBase*>> blocks_;
+  // Each block and the index of its first run.
+  std::vector<Block> blocks_;
   std::vector<int32_t> starts_;
   int32_t count_ = 0;
   // Only a hint: any value is safe.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "wordprocessor/model/tests/model_fixtures.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -190,6 +194,65 @@ TEST(ContentTypes, AReferencingContentTypeLeavesTheStoryAlone) {
     EXPECT_EQ(model.ContentTypes().size(), 1u);  // only the owning one joins the list
   }
   EXPECT_EQ(model.MainPart()->Runs().Count(), 0);  // still alive
+}
+
+// Insertions and removals near the start, the middle and the end of a list of a few
+// thousand runs (blocks fill, split, empty and gain room before their first run), each
+// checked against a plain vector.
+TEST(RunCollections, EditsAnywhereKeepTheOrderOfAPlainList) {
+  RunCollection runs;
+  std::vector<RunBase*> expected;
+  std::mt19937 random(7);
+  const auto check = [&](int step) {
+    ASSERT_EQ(runs.Count(), static_cast<int32_t>(expected.size())) << step;
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(runs.Items(int32_t(i)), expected[i]) << step;
+    if (expected.empty()) return;
+    EXPECT_EQ(runs.First(), expected.front()) << step;
+    EXPECT_EQ(runs.Last(), expected.back()) << step;
+  };
+  // Where each step acts: the first place, near the start, anywhere, near or at the end.
+  const auto place = [&](size_t size, int kind) -> size_t {
+    switch (kind) {
+      case 0:
+        return 0;
+      case 1:
+        return std::min<size_t>(size, random() % 5);
+      case 2:
+        return size ? random() % (size + 1) : 0;
+      case 3:
+        return size - std::min<size_t>(size, random() % 5);
+      default:
+        return size;
+    }
+  };
+  for (int step = 0; step < 12000; ++step) {
+    // Growth first, then as many removals as insertions, then mostly removals.
+    const int phase = step / 4000;
+    const bool insert = expected.empty() || random() % 10 < (phase == 0 ? 8 : phase == 1 ? 5 : 2);
+    const int kind = static_cast<int>(random() % 5);
+    if (insert) {
+      const size_t at = place(expected.size(), kind);
+      auto* run = new test::TestRun(nullptr, step, 1);
+      runs.Insert(static_cast<int32_t>(at), std::unique_ptr<RunBase>(run));
+      expected.insert(expected.begin() + static_cast<ptrdiff_t>(at), run);
+    } else {
+      const size_t at = std::min(place(expected.size(), kind), expected.size() - 1);
+      const std::unique_ptr<RunBase> run = runs.Extract(static_cast<int32_t>(at));
+      ASSERT_EQ(run.get(), expected[at]) << step;
+      expected.erase(expected.begin() + static_cast<ptrdiff_t>(at));
+    }
+    if (step % 500 == 0) check(step);
+  }
+  check(-1);
+  for (size_t i = 0; i < expected.size(); i += 97)
+    EXPECT_EQ(runs.IndexOf(expected[i]), static_cast<int32_t>(i));
+  // A replaced run is freed in place.
+  if (!expected.empty()) {
+    auto* run = new test::TestRun(nullptr, -1, 1);
+    runs.SetItems(0, std::unique_ptr<RunBase>(run));
+    EXPECT_EQ(runs.First(), run);
+  }
 }
 
 }  // namespace
