@@ -394,11 +394,18 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
         notificationIds_.push_back(model->History()->GetNotificationId());
   }
   TextRunCollection& runs = pieceTable->Runs();
+  if (!forExport) deletedRuns_.reserve(static_cast<size_t>(DeletedRunCount));
+  // Runs leave, paragraphs stay: a paragraph's index is looked up once for all its runs.
+  const SimpleParagraph* paragraph = nullptr;
+  int32_t paragraphIndex = -1;
   for (int32_t k = DeletedRunCount - 1; k >= 0; --k) {
     const int32_t index = RunIndex + k;
     TextRunBase* run = runs.GetItem(index);
     const int32_t length = run->GetLength();
-    const int32_t paragraphIndex = run->Paragraph()->Index();
+    if (run->Paragraph() != paragraph) {
+      paragraph = run->Paragraph();
+      paragraphIndex = paragraph->Index();
+    }
     run->BeforeRunRemoved();
     if (forExport) {
       runs.Delete(index);
@@ -414,12 +421,19 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
 void SimpleTextRunsDeletedHistoryItem::UndoCore() {
   SimplePieceTable* pieceTable = PieceTable();
   TextRunCollection& runs = pieceTable->Runs();
+  // Runs come back, paragraphs stay: a paragraph's index is looked up once for all its runs.
+  const SimpleParagraph* paragraph = nullptr;
+  int32_t paragraphIndex = -1;
   for (int32_t k = 0; k < static_cast<int32_t>(deletedRuns_.size()); ++k) {
     std::unique_ptr<RunBase>& slot = deletedRuns_[deletedRuns_.size() - 1 - static_cast<size_t>(k)];
     auto* run = static_cast<TextRunBase*>(slot.get());
     const int32_t index = RunIndex + k;
     runs.Insert(index, std::move(slot));
-    pieceTable->OnRunInserted(pieceTable, run->Paragraph()->Index(), index, run->GetLength(),
+    if (run->Paragraph() != paragraph) {
+      paragraph = run->Paragraph();
+      paragraphIndex = paragraph->Index();
+    }
+    pieceTable->OnRunInserted(pieceTable, paragraphIndex, index, run->GetLength(),
                               notificationIds_[static_cast<size_t>(k)]);
     run->AfterRunInserted();
   }
