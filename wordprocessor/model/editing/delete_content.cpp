@@ -2,6 +2,7 @@
 #include "wordprocessor/model/editing/delete_content.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selection_based_operations.h"
@@ -9,9 +10,21 @@
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/story/simple_document_model.h"
 
 namespace qv::wp {
+
+namespace {
+
+// The anchors of a selection's ends move all of these.
+bool SelectionEndStaysAt(const DocumentModelPosition& now, const DocumentModelPosition& before) {
+  return now.LogPosition == before.LogPosition && now.RunIndex == before.RunIndex &&
+         now.RunStartLogPosition == before.RunStartLogPosition &&
+         now.ParagraphIndex == before.ParagraphIndex;
+}
+
+}  // namespace
 
 namespace delete_content_impl {
 const FieldRunInterval& HiddenPart(const Field& field) {
@@ -33,13 +46,44 @@ bool DeleteContentOperationBase::Execute(int32_t startLogPosition, int32_t lengt
     documentLastParagraphSelected = true;
   }
   if (length < 1 || startLogPosition < 0) return false;
-  // The run splits belong to the same undo step as the deletion.
-  HistoryTransaction transaction(DocumentModel()->History());
-  std::unique_ptr<RunInfo> info = PieceTable()->ObtainAffectedRunInfo(startLogPosition, length);
-  deletingResult_ = false;
-  PrepareDeletion(*info);
-  DeleteContentCore(*info, documentLastParagraphSelected);
-  FinishDeletion();
+  const auto body = [&] {
+    // The run splits belong to the same undo step as the deletion.
+    HistoryTransaction transaction(DocumentModel()->History());
+    std::unique_ptr<RunInfo> info = PieceTable()->ObtainAffectedRunInfo(startLogPosition, length);
+    deletingResult_ = false;
+    PrepareDeletion(*info);
+    DeleteContentCore(*info, documentLastParagraphSelected);
+    FinishDeletion();
+  };
+  // The selection moves with each removed element; its listeners hear of it once, when the
+  // deletion is done, as they do when it is undone or redone. Only a selection of this story
+  // is held: editing in a text box whose anchor goes moves to a new selection.
+  auto* selection = dynamic_cast<wp::Selection*>(DocumentModel()->Selection());
+  if (!selection || selection->PieceTable() != PieceTable()) {
+    body();
+    return deletingResult_;
+  }
+  SelectionItem* item = selection->ActiveSelection();
+  const DocumentModelPosition start = std::as_const(*item).Interval().Start;
+  const DocumentModelPosition end = std::as_const(*item).Interval().End;
+  const bool changed = selection->GetChanged();
+  selection->BeginUpdate();
+  try {
+    body();
+  } catch (...) {
+    selection->EndUpdate();
+    if (!changed) selection->SetChanged(false);
+    throw;
+  }
+  // The range operations put the changed flag back as they found it, which would swallow the
+  // notice: a selection the deletion moved is told of it here.
+  if (selection->ActiveSelection() == item &&
+      (!SelectionEndStaysAt(std::as_const(*item).Interval().Start, start) ||
+       !SelectionEndStaysAt(std::as_const(*item).Interval().End, end)))
+    item->SetIsChanged(true);
+  selection->EndUpdate();
+  // As before, the deletion leaves the changed flag as it found it.
+  if (!changed) selection->SetChanged(false);
   return deletingResult_;
 }
 

@@ -25,6 +25,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cells_manager.h"
@@ -597,6 +598,59 @@ TEST_F(DeleteContentFixture, ADeletionWithinAParagraphChangesOnlyThatParagraph) 
   story->DeleteContent(Position(1) + 1, Position(2) - Position(1), false);
   EXPECT_EQ(Utf8(Text()), "one|three|four|five|six|");
   EXPECT_GE(lastChanged, story->Paragraphs().Count() - 1);
+}
+
+// A deletion moves the selection once per removed element; its listeners hear of it once,
+// at the end, with the selection where the edits left it and its changed flag as it was.
+TEST_F(DeleteContentFixture, TheSelectionsListenersHearOfADeletionOnce) {
+  struct Case {
+    const char* name;
+    int32_t from, to;  // paragraphs: the range starts in the first, at the offset
+    int32_t fromOffset, toOffset;
+    bool selectionAfter;  // the selection lies after the range instead of on it
+  };
+  // zero|one|two|three|f{ou}r|five|r0c0|r0c1|six|seven|eight: the table's cells are
+  // paragraphs 6 and 7.
+  const Case cases[] = {
+      {"whole paragraphs", 0, 3, 0, 0, false},
+      {"partial first and last", 1, 3, 2, 2, false},
+      {"a field inside", 3, 5, 1, 1, false},
+      {"a table inside", 5, 9, 0, 0, false},
+      {"up to the story's end", 9, 10, 0, -1, false},
+      {"the selection after the range", 1, 3, 1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    Build({u"zero", u"one", u"two", u"three", u"four", u"five", u"six", u"seven", u"eight"});
+    AddTable(6, 1, 2);
+    story->CreateField(Position(4) + 1, 2);
+    ASSERT_EQ(story->Fields().Count(), 1);
+    const int32_t from = Position(c.from) + c.fromOffset;
+    const int32_t to =
+        c.toOffset < 0 ? story->DocumentEndLogPosition() : Position(c.to) + c.toOffset;
+    wp::Selection& selection = *model->GetSelection();
+    const int32_t start = c.selectionAfter ? to + 1 : from;
+    const int32_t end = c.selectionAfter ? to + 3 : to;
+    selection.SetInterval(start, end);
+    selection.SetChanged(false);
+    const int32_t length = story->DocumentEndLogPosition();
+    int32_t told = 0;
+    selection.Changed.Add([&](void*, EventArgs&) { ++told; });
+    story->DeleteContent(from, to - from, c.toOffset < 0);
+    const int32_t removed = length - story->DocumentEndLogPosition();
+    ASSERT_GT(removed, 0);
+    EXPECT_EQ(told, 1);
+    EXPECT_FALSE(selection.GetChanged());
+    if (c.selectionAfter) {
+      EXPECT_EQ(selection.Start(), start - removed);
+      EXPECT_EQ(selection.End(), end - removed);
+    } else {
+      EXPECT_EQ(selection.Start(), from);
+      EXPECT_EQ(selection.End(), from);
+    }
+  }
 }
 
 }  // namespace
