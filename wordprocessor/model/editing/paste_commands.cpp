@@ -328,7 +328,8 @@ void PieceTablePasteRtfTextCommand::ImportContent(
 
 String FormatImageSizesText(const PieceTable& pieceTable, int32_t logPosition, int32_t length) {
   String text;
-  if (length < 1) return text;
+  // With no picture run anywhere (the common case of a text copy) there is nothing to walk.
+  if (length < 1 || InlinePictureRun::LiveCount() == 0) return text;
   const int32_t end = logPosition + length;
   const TextRunCollection& runs = pieceTable.Runs();
   // From the paragraph holding the start, the position running along the runs.

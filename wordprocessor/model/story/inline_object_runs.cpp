@@ -174,6 +174,7 @@ void PictureFloatingObjectContent::OnNativeImageChangedCore(
 InlinePictureRun::InlinePictureRun(ParagraphBase* paragraph, int32_t startIndex,
                                    const OfficeImageReference& image)
     : InlineObjectRunBase(paragraph, startIndex) {
+  liveCount_.fetch_add(1, std::memory_order_relaxed);
   properties_ = std::make_unique<InlinePictureProperties>(this);
   imageContent_ = std::make_unique<PictureFloatingObjectContent>(this, image);
   rangeToken_ = properties_->OnObtainAffectedRange.Add(
@@ -183,6 +184,7 @@ InlinePictureRun::InlinePictureRun(ParagraphBase* paragraph, int32_t startIndex,
 InlinePictureRun::~InlinePictureRun() {
   imageContent_.reset();
   properties_->OnObtainAffectedRange.Remove(rangeToken_);
+  liveCount_.fetch_sub(1, std::memory_order_relaxed);
 }
 
 std::unique_ptr<IndexChangedHistoryItemCore> InlinePictureRun::CreatePropertiesHistoryItem() {

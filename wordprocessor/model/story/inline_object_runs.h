@@ -4,6 +4,7 @@
 // image when it finishes loading.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -177,6 +178,9 @@ class InlinePictureRun : public InlineObjectRunBase<InlinePictureProperties>,
  public:
   InlinePictureRun(ParagraphBase* paragraph, int32_t startIndex, const OfficeImageReference& image);
   ~InlinePictureRun() override;
+  // How many picture runs the program holds (in stories, undo steps and copies alike): with
+  // none, a search for pictures need not walk a story's runs.
+  static int64_t LiveCount() { return liveCount_.load(std::memory_order_relaxed); }
 
   String ClassName() const override { return u"TqeInlinePictureRun"; }
   InlinePictureProperties& PictureProperties() const { return *properties_; }
@@ -243,6 +247,7 @@ class InlinePictureRun : public InlineObjectRunBase<InlinePictureProperties>,
                                                               CharacterFormattingOptions options);
 
  private:
+  static inline std::atomic<int64_t> liveCount_{0};
   std::unique_ptr<PictureFloatingObjectContent> imageContent_;
   uint64_t rangeToken_ = 0;
 };

@@ -478,6 +478,27 @@ TEST(PastedImageSizesTest, TheTextReadsOnePairPerPicture) {
   }
 }
 
+// The walk for pictures is skipped only while no picture run exists: one that a deletion
+// keeps for its undo still counts, until the history lets it go.
+TEST_F(PasteCommandsFixture, ADeletedPictureKeptForUndoStillCountsAsAPicture) {
+  std::unique_ptr<DocumentModel> model = DocumentModel::CreateNew();
+  PieceTable* story = CopyTestMain(*model);
+  story->InsertText(0, u"ab");
+  const int64_t before = InlinePictureRun::LiveCount();
+  std::unique_ptr<OfficeImage> image =
+      OfficeImage::CreateImage(test::Encoded(platform::imaging::ImageFormat::Png, 4, 4, 1));
+  image->SetSuppressStore(true);
+  story->InsertInlinePicture(1, std::move(image), 50, 200);
+  EXPECT_EQ(InlinePictureRun::LiveCount(), before + 1);
+  story->DeleteContent(1, 1, false);
+  EXPECT_EQ(InlinePictureRun::LiveCount(), before + 1);
+  model->Undo();
+  EXPECT_EQ(FormatImageSizesText(*story, 0, story->DocumentEndLogPosition()), u"50,200");
+  model->Redo();
+  model->History()->Clear();
+  EXPECT_EQ(InlinePictureRun::LiveCount(), before);
+}
+
 TEST_F(PasteCommandsFixture, TwoUnstoredPicturesOfACopyGetTheirOwnScalesBack) {
   // The copied story: a stored picture between two that are not stored.
   std::unique_ptr<DocumentModel> copied = DocumentModel::CreateNew();
