@@ -281,6 +281,15 @@ core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
   }
 }
 
+// The same text in UTF-8, written from the text writer's chunks.
+std::vector<uint8_t> ClipboardPlainTextUtf8Of(wp::DocumentModel& model) {
+  try {
+    return model.InternalAPI()->GetDocumentPlainTextUtf8(nullptr);
+  } catch (const core::Exception&) {
+    return {};
+  }
+}
+
 // "h,v" of every picture of the copied model whose image is not stored with the document.
 core::String ClipboardImageSizesOf(const wp::DocumentModel& model) {
   const PieceTable& story = *static_cast<const PieceTable*>(model.MainPart());
@@ -427,7 +436,7 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
         });
     content.SetFormatData(u"Rich Text Format", rtf);
     content.SetFormatData(u"Rich Text Format Without Objects", rtf);
-    content.SetDeferredText([textModel] { return ClipboardPlainTextOf(*textModel); });
+    content.SetDeferredUtf8Text([textModel] { return ClipboardPlainTextUtf8Of(*textModel); });
     // A paste here may take the copy instead of its RTF. Not where the control hears of the
     // exports: its handlers may shape the RTF, which a paste then reads.
     content.SetLocalObject(copied);

@@ -130,6 +130,10 @@ void ClipboardContent::SetDeferredText(std::function<core::String()> render) {
                               }));
 }
 
+void ClipboardContent::SetDeferredUtf8Text(std::function<std::vector<uint8_t>()> render) {
+  PutClipboardText(*this, std::make_shared<const ClipboardData>(std::move(render)));
+}
+
 void ClipboardContent::SetHtml(std::vector<uint8_t> page) {
   SetMimeData("text/html", std::move(page));
 }

@@ -74,6 +74,8 @@ class ClipboardContent {
   void SetText(core::StringView text);
   // The text written when it is first asked for.
   void SetDeferredText(std::function<core::String()> render);
+  // The same with the text rendered as UTF-8 bytes.
+  void SetDeferredUtf8Text(std::function<std::vector<uint8_t>()> render);
   void SetHtml(std::vector<uint8_t> page);
   void SetPng(std::vector<uint8_t> png);
   void SetData(core::StringView format, std::vector<uint8_t> data);

@@ -120,6 +120,9 @@ class CustomInternalAPI : public DocumentModelStructureChangedListenerBase {
                                                    bool forceRaiseAfterExport,
                                                    const platform::text::Encoding** encoding) = 0;
   virtual core::String GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) = 0;
+  // The same text in UTF-8 (the clipboard's form).
+  virtual std::vector<uint8_t> GetDocumentPlainTextUtf8(
+      PlainTextDocumentExporterOptions* options) = 0;
   virtual std::vector<uint8_t> GetDocumentOpenXmlContent(
       OpenXmlDocumentExporterOptions* options) = 0;
   virtual std::vector<uint8_t> GetDocumentDocContent(DocDocumentExporterOptions* options) = 0;
@@ -207,6 +210,7 @@ class InternalAPI : public CustomInternalAPI,
   // options neither is (the saves raise them), except as the RTF flags force. An
   // unregistered writer gives an empty result.
   core::String GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) override;
+  std::vector<uint8_t> GetDocumentPlainTextUtf8(PlainTextDocumentExporterOptions* options) override;
   core::String GetDocumentRtfContent(RtfDocumentExporterOptions* options,
                                      bool lastParagraphRunNotSelected, bool keepFieldCodeViewState,
                                      bool forceRaiseBeforeExport,
@@ -344,6 +348,9 @@ class InternalAPI : public CustomInternalAPI,
                                    bool raiseBeforeExport, bool raiseAfterExport,
                                    bool lastParagraphRunNotSelected = false,
                                    bool keepFieldCodeViewState = false);
+  // Null for given options; otherwise the plain-text options made from the stored ones.
+  std::unique_ptr<DocumentExporterOptions> PlainTextOptions(
+      PlainTextDocumentExporterOptions* options) const;
   // Runs the format's registered reader; returns false when there is none.
   bool ImportWithReader(RichTextDocumentFormat format, core::Stream& stream,
                         DocumentImporterOptions& options);

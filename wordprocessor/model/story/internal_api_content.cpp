@@ -352,29 +352,61 @@ std::vector<uint8_t> InternalAPI::ExportBytes(RichTextDocumentFormat format,
   return std::move(stream.Data());
 }
 
+namespace {
+
+// The plain text from the registered text writer, as its chunks (the model's stored options
+// stand in for absent ones; the events are raised then); null when no writer is registered.
+std::unique_ptr<ChunkedStringBuilder> PlainTextChunksOf(DocumentModel& model,
+                                                        DocumentExporterOptions* used,
+                                                        bool raiseEvents) {
+  std::unique_ptr<CustomDocumentModelExporter> writer = ExportFileFormats::GetExporter(
+      RichTextDocumentFormat::PlainText, &model,
+      std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), used));
+  if (!writer) return nullptr;
+  if (raiseEvents) model.RaiseBeforeExport(RichTextDocumentFormat::PlainText, used);
+  std::unique_ptr<ChunkedStringBuilder> text = writer->ExportSaveMemory();
+  if (raiseEvents) model.RaiseAfterExport();
+  return text;
+}
+
+}  // namespace
+
+std::unique_ptr<DocumentExporterOptions> InternalAPI::PlainTextOptions(
+    PlainTextDocumentExporterOptions* options) const {
+  if (options) return nullptr;
+  std::unique_ptr<DocumentExporterOptions> own =
+      iac::CreateExporterOptions(RichTextDocumentFormat::PlainText);
+  if (DocumentExporterOptions* stored =
+          documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::PlainText))
+    own->CopyFrom(stored);
+  return own;
+}
+
 core::String InternalAPI::GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) {
-  std::unique_ptr<DocumentExporterOptions> own;
-  if (!options) {
-    own = iac::CreateExporterOptions(RichTextDocumentFormat::PlainText);
-    if (DocumentExporterOptions* stored =
-            documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::PlainText))
-      own->CopyFrom(stored);
-  }
+  const std::unique_ptr<DocumentExporterOptions> own = PlainTextOptions(options);
   DocumentExporterOptions* used = options ? options : own.get();
   // The registered text writer, when there is one, gives the text itself; the options stay
   // the caller's.
-  if (std::unique_ptr<CustomDocumentModelExporter> writer = ExportFileFormats::GetExporter(
-          RichTextDocumentFormat::PlainText, documentModel_,
-          std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), used))) {
-    DocumentModel& m = *documentModel_;
-    if (!options) m.RaiseBeforeExport(RichTextDocumentFormat::PlainText, used);
-    core::String text = writer->ExportSaveMemory()->ToString();
-    if (!options) m.RaiseAfterExport();
-    return text;
-  }
+  if (const std::unique_ptr<ChunkedStringBuilder> text =
+          PlainTextChunksOf(*documentModel_, used, !options))
+    return text->ToString();
   const std::vector<uint8_t> bytes =
       ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
   return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+}
+
+std::vector<uint8_t> InternalAPI::GetDocumentPlainTextUtf8(
+    PlainTextDocumentExporterOptions* options) {
+  const std::unique_ptr<DocumentExporterOptions> own = PlainTextOptions(options);
+  DocumentExporterOptions* used = options ? options : own.get();
+  if (const std::unique_ptr<ChunkedStringBuilder> text =
+          PlainTextChunksOf(*documentModel_, used, !options))
+    return text->ToUtf8();
+  const std::vector<uint8_t> bytes =
+      ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
+  const std::string utf8 = core::U8(
+      iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding())));
+  return std::vector<uint8_t>(utf8.begin(), utf8.end());
 }
 
 core::String InternalAPI::GetDocumentRtfContent(RtfDocumentExporterOptions* options,

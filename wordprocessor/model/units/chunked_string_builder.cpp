@@ -183,6 +183,33 @@ std::vector<uint8_t> ChunkedStringBuilder::GetBytes(
   return encoding.GetBytes(ToString());
 }
 
+std::vector<uint8_t> ChunkedStringBuilder::ToUtf8() const {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(totalLength_));
+  const auto append = [&bytes](StringView text) {
+    const std::string utf8 = core::Utf16ToUtf8(text);
+    bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+  };
+  // A high surrogate that ends a chunk waits for the first unit of the next.
+  char16_t pending = 0;
+  for (size_t i = 0; i < chunks_.size(); ++i) {
+    StringView text(chunks_[i]->Buffer(), static_cast<size_t>(chunks_[i]->Length()));
+    if (pending) {
+      const bool pair = !text.empty() && text.front() >= 0xDC00 && text.front() <= 0xDFFF;
+      const char16_t units[2] = {pending, pair ? text.front() : u'\0'};
+      append(StringView(units, pair ? 2 : 1));
+      if (pair) text.remove_prefix(1);
+      pending = 0;
+    }
+    if (i + 1 < chunks_.size() && !text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+      pending = text.back();
+      text.remove_suffix(1);
+    }
+    append(text);
+  }
+  return bytes;
+}
+
 void ChunkedStringBuilder::Clear() {
   if (chunks_.empty()) {
     chunks_.push_back(std::make_unique<Chunk>(maxChunkSize_));

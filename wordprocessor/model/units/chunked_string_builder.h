@@ -94,6 +94,9 @@ class ChunkedStringBuilder {
   String ToString() const;
   String ToString(int32_t startIndex, int32_t length) const;
   std::vector<uint8_t> GetBytes(const platform::text::Encoding& encoding) const;
+  // The text in UTF-8, as core::Utf16ToUtf8 gives it (a pair split across two chunks is
+  // one character), written chunk by chunk without a copy of the whole text.
+  std::vector<uint8_t> ToUtf8() const;
 
   // Keeps one empty chunk (with its buffer) and drops the others.
   void Clear();

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "core/exception.h"
+#include "core/strings.h"
 #include "platform/text/encoding.h"
 #include "platform/text/locale_format.h"
 
@@ -173,6 +176,32 @@ TEST(ChunkedStringBuilder, RandomAppendsAndReadsMatchAPlainString) {
   EXPECT_EQ(b.ToString(), expected);
   for (int32_t i = 0; i + 1 < b.ChunkCount(); ++i) ASSERT_EQ(b.GetChunk(i).Length(), 128);
   EXPECT_EQ(b.GetBytes(platform::text::Encoding::UTF8()).size(), expected.size());
+}
+
+TEST(ChunkedStringBuilder, Utf8OfTheChunksIsTheWholeTextsUtf8) {
+  // Chunks of four units, so that pairs and lone halves fall on every side of a boundary.
+  const String pair = u"\U0001F600";
+  const struct {
+    const char* name;
+    String text;
+  } cases[] = {
+      {"empty", u""},
+      {"ascii over three chunks", u"abcdefghij"},
+      {"a pair split by a boundary", u"abc" + pair + u"de"},
+      {"a pair ending a chunk", u"ab" + pair + u"cd"},
+      {"a high half ending a chunk, no low after it", u"abc\xD83Dxyz"},
+      {"a high half ending the text", u"abc\xD83D"},
+      {"a high half ending a full last chunk", u"abcdefg\xD83D"},
+      {"two high halves before a low one across a boundary", u"ab\xD83D\xD83D\xDE00z"},
+      {"a lone low half starting a chunk", u"abcd\xDE00\u0065f"},
+      {"two- and three-byte characters", u"\u00E9\u20ACabc\u00FC\u4E2D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChunkedStringBuilder b(4, c.text);
+    const std::string expected = core::Utf16ToUtf8(c.text);
+    EXPECT_EQ(b.ToUtf8(), std::vector<uint8_t>(expected.begin(), expected.end()));
+  }
 }
 
 }  // namespace
