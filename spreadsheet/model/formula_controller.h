@@ -9,6 +9,7 @@
 
 #include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/formulas/formulas.h"
+#include "spreadsheet/model/item_pool.h"
 #include "spreadsheet/values/format_settings.h"
 
 namespace qv::sheet {
@@ -35,8 +36,10 @@ class SpreadSheetControlFormatSettings final : public SpreadSheetFormatSettings 
 };
 
 // The formula a cell holds. Detached (no cell) when a parser or Clone made it; bound to
-// one cell and listed in the controller once a cell takes it.
-class SpreadSheetFormula : public SpreadSheetCustomFormula {
+// one cell and listed in the controller once a cell takes it. Made from a pool as cells
+// are: a large sheet's formulas take memory made ready beside the load, and lie in the
+// order they were read for the calculation's walks over them.
+class SpreadSheetFormula : public SpreadSheetCustomFormula, public PooledItem<SpreadSheetFormula> {
  public:
   explicit SpreadSheetFormula(SpreadSheetCell* cell);
   // A cell that still holds the formula becomes blank (no history, no report).
