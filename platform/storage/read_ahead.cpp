@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 #include "platform/storage/zip_archive.h"
 
@@ -112,9 +113,13 @@ ZipEntrySource::ZipEntrySource(std::unique_ptr<ZipEntryReader> entry, uint64_t r
   if (entry_->DeclaredSize() >= readAheadFrom) {
     ZipEntryReader* reader = entry_.get();
     // The damage is written once, on the worker, before the block it came with is handed on.
-    ahead_ = std::make_unique<ReadAheadSource>(
-        [reader](uint8_t* buffer, size_t count) { return reader->Read(buffer, count); },
-        [reader] { return !reader->Damage().empty(); });
+    try {
+      ahead_ = std::make_unique<ReadAheadSource>(
+          [reader](uint8_t* buffer, size_t count) { return reader->Read(buffer, count); },
+          [reader] { return !reader->Damage().empty(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the entry inflates on the reading thread as it is read.
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/date_time.h"
@@ -14,6 +16,7 @@
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
+#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
 #include "spreadsheet/formats/ods/ods_settings.h"
@@ -698,8 +701,11 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       contentXml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
     } else {
       // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
-      contentEntry =
-          std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
+      // With threads off the part inflates on this thread as it is read.
+      contentEntry = std::make_shared<platform::storage::ZipEntrySource>(
+          zip->OpenEntry(index, true), platform::threading::MultithreadingAllowed()
+                                           ? platform::storage::ZipEntrySource::kReadAheadFrom
+                                           : UINT64_MAX);
       contentXml = std::make_unique<XmlReader>(
           [entry = contentEntry](uint8_t* buffer, size_t count) {
             return entry->Read(buffer, count);
@@ -871,7 +877,8 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       }
       ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
     } readingCells(owner.SpreadSheet());
-    if (contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom)
+    if (contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom &&
+        platform::threading::MultithreadingAllowed())
       ReadTableChildrenOnWorker(table);
     else
       ReadTableChildren(table);
@@ -935,25 +942,32 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
   void ReadTableChildrenOnWorker(TableState& table) {
     using Ahead = platform::storage::ReadAheadBatches<OdsRowBatch>;
     const size_t perBatch = std::max<size_t>(owner.RowBatchRows, 1);
-    Ahead ahead([&](Ahead::Sink& sink) {
-      OdsCellReading rows;
-      rows.xml = xml;
-      rows.styleSet = &styles;
-      rows.ForEachChild([&](bool& consumed) {
-        consumed = true;
-        OdsRowRead& read = sink.Current().Add();
-        if (!rows.Is(kTableNs, "table-row")) {
-          read.Visit = true;
-          sink.HandAndWait();
-          return;
-        }
-        rows.ReadRowCells(read);
-        read.Complete = true;
-        if (sink.Current().Size() >= perBatch) sink.Hand();
-      });
-    });
+    std::optional<Ahead> ahead;
     try {
-      while (OdsRowBatch* batch = ahead.Next()) {
+      ahead.emplace([&](Ahead::Sink& sink) {
+        OdsCellReading rows;
+        rows.xml = xml;
+        rows.styleSet = &styles;
+        rows.ForEachChild([&](bool& consumed) {
+          consumed = true;
+          OdsRowRead& read = sink.Current().Add();
+          if (!rows.Is(kTableNs, "table-row")) {
+            read.Visit = true;
+            sink.HandAndWait();
+            return;
+          }
+          rows.ReadRowCells(read);
+          read.Complete = true;
+          if (sink.Current().Size() >= perBatch) sink.Hand();
+        });
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: the rows are read here instead.
+      ReadTableChildren(table);
+      return;
+    }
+    try {
+      while (OdsRowBatch* batch = ahead->Next()) {
         for (size_t i = 0; i < batch->Size(); ++i) {
           OdsRowRead& read = batch->At(i);
           if (!read.Visit) {

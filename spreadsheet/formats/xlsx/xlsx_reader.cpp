@@ -6,10 +6,12 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <system_error>
 
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
+#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
@@ -374,7 +376,11 @@ std::unique_ptr<XlsxPartWalker> SpreadSheetXLSXReader::Impl::OpenStreamedPart(
     StringView partName, std::shared_ptr<platform::storage::ZipEntrySource>& entry) {
   const int32_t index = zip ? FindPartEntry(*zip, partName) : -1;
   if (index < 0) return OpenPart(partName);
-  entry = std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
+  // With threads off the part inflates on this thread as it is read.
+  entry = std::make_shared<platform::storage::ZipEntrySource>(
+      zip->OpenEntry(index, true), platform::threading::MultithreadingAllowed()
+                                       ? platform::storage::ZipEntrySource::kReadAheadFrom
+                                       : UINT64_MAX);
   return std::make_unique<XlsxPartWalker>(
       [entry](uint8_t* buffer, size_t count) { return entry->Read(buffer, count); },
       static_cast<int64_t>(entry->DeclaredSize()), String(partName));
@@ -1795,23 +1801,30 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
   book.SetState(SpreadSheetState::sssReadingCells, true);
   row = nullptr;
   const size_t perBatch = impl.owner.CellBatchRecords;
-  if (w.Size() >= impl.owner.CellWorkerFrom) {
-    // A large part's XML is walked on a worker a few batches ahead while this thread stores
-    // the cells: the workbook and the formula parser are this thread's alone.
-    using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
-    Ahead ahead([&](Ahead::Sink& sink) {
-      XlsxCellWalk walk(w, sink.Current(), perBatch, [&sink](bool wait) -> XlsxCellBatch& {
-        if (wait)
-          sink.HandAndWait();
-        else
-          sink.Hand();
-        return sink.Current();
+  // A large part's XML is walked on a worker a few batches ahead while this thread stores
+  // the cells: the workbook and the formula parser are this thread's alone.
+  using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
+  std::optional<Ahead> ahead;
+  if (w.Size() >= impl.owner.CellWorkerFrom && platform::threading::MultithreadingAllowed()) {
+    try {
+      ahead.emplace([&](Ahead::Sink& sink) {
+        XlsxCellWalk walk(w, sink.Current(), perBatch, [&sink](bool wait) -> XlsxCellBatch& {
+          if (wait)
+            sink.HandAndWait();
+          else
+            sink.Hand();
+          return sink.Current();
+        });
+        walk.SheetData();
       });
-      walk.SheetData();
-    });
-    while (const XlsxCellBatch* batch = ahead.Next()) StoreCells(*batch);
+    } catch (const std::system_error&) {
+      // No thread to be had: the part is walked here instead.
+    }
+  }
+  if (ahead) {
+    while (const XlsxCellBatch* batch = ahead->Next()) StoreCells(*batch);
   } else {
-    // A small one is walked here, each batch stored as it fills.
+    // A small one (or any, with threads off) is walked here, each batch stored as it fills.
     XlsxCellBatch batch;
     bool storing = false;
     XlsxCellWalk walk(w, batch, perBatch, [&](bool) -> XlsxCellBatch& {
