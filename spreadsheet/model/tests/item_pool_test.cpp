@@ -98,6 +98,7 @@ TEST(ItemPoolTest, BlocksAreMadeAheadOnlyWhileALoadMayUseThreads) {
     bool Threads;
     bool Ahead;
   };
+  const bool threadsWere = platform::threading::MultithreadingAllowed();
   for (const Case& c :
        {Case{"load, threads", true, true, true}, Case{"load, no threads", true, false, false},
         Case{"no load", false, true, false}}) {
@@ -121,7 +122,7 @@ TEST(ItemPoolTest, BlocksAreMadeAheadOnlyWhileALoadMayUseThreads) {
     EXPECT_FALSE(pool.HasBlockAhead());
     for (void* slot : slots) ItemPool::Free(slot);
   }
-  platform::threading::SetMultithreadingAllowed(true);
+  platform::threading::SetMultithreadingAllowed(threadsWere);
 }
 
 struct PoolBase {
