@@ -3,6 +3,7 @@
 #include "spreadsheet/formats/xls/xls_reader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
@@ -591,9 +592,11 @@ void SpreadSheetXLSReader::ReadMergeCells() {
 
 void SpreadSheetXLSReader::ReadSummaryInformation() {
   std::vector<platform::storage::PropertySetRead> sets;
-  if (summaryInformation_.empty()) return;
+  // The stream's bytes are needed only here: they are not kept for the reader's life.
+  const std::vector<uint8_t> stream = std::exchange(summaryInformation_, {});
+  if (stream.empty()) return;
   try {
-    sets = platform::storage::ReadPropertySets(summaryInformation_);
+    sets = platform::storage::ReadPropertySets(stream);
   } catch (const core::Exception&) {
     return;  // damaged properties leave the workbook's as they are
   }
