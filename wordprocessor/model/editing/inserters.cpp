@@ -97,6 +97,9 @@ std::unique_ptr<TextRunInsertedHistoryItem> TakeReusableTextItem(LastInsertedRun
                                                                  SimplePieceTable* pieceTable) {
   std::unique_ptr<HistoryItem> held = info.TakeUnrecordedItem();
   const HistoryItem* kept = held.get();
+  // The info lets go of it (and merges into nothing) until the new insertion runs: a throw
+  // before then leaves no pointer to an item that was freed or is being filled again.
+  if (kept) info.ForgetHistoryItem([kept](const HistoryItem* item) { return item == kept; });
   if (!kept || kept->PieceTable() != pieceTable ||
       typeid(*kept) != typeid(TextRunInsertedHistoryItem))
     return nullptr;
@@ -127,9 +130,11 @@ void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIn
   item->NewLength = TextLength();
   item->ParagraphIndex = paragraph->Index();
   if (!recorded) {
-    item->Execute();
-    history->ChangeAppliedWithoutItem();
+    // Held before it runs, so that the info's pointer to it stays good if it throws.
+    TextRunInsertedHistoryItem* executed = item.get();
     info.HoldUnrecordedItem(std::move(item));
+    executed->Execute();
+    history->ChangeAppliedWithoutItem();
   } else {
     DocumentModel()->AddHistoryItem(std::move(item))->Execute();
   }
