@@ -272,7 +272,7 @@ void TableCopyHelper::CopyTables(const RunInfo& sourceRunInfo) {
       owner_->TargetModel()->DocumentCapabilities();
   if (!capabilities->TablesAllowed() || !capabilities->ParagraphsAllowed()) return;
   auto* source = dynamic_cast<PieceTable*>(owner_->SourcePieceTable());
-  auto* target = dynamic_cast<PieceTable*>(owner_->TargetPieceTable());
+  PieceTable* target = owner_->FullTargetPieceTable();
   if (!source || !target) return;
   const int32_t start = sourceRunInfo.NormalizedStart().ParagraphIndex;
   const int32_t end = sourceRunInfo.NormalizedEnd().ParagraphIndex;
