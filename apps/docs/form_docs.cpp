@@ -481,8 +481,8 @@ void FormDocs::CompleteLoading() {
       form.DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr);
     }
   };
-  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
   const InflatedPartRelease release{*this};
+  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
   LoadWholeDocumentFile(fileName);
 }
 
