@@ -67,23 +67,26 @@ bool DeleteContentOperationBase::Execute(int32_t startLogPosition, int32_t lengt
   const DocumentModelPosition start = std::as_const(*item).Interval().Start;
   const DocumentModelPosition end = std::as_const(*item).Interval().End;
   const bool changed = selection->GetChanged();
+  // The range operations put the changed flag back as they found it, which would swallow the
+  // notice: a selection the deletion moved is told of it when the hold ends, also when the
+  // deletion fails part way.
+  const auto endHold = [&] {
+    if (selection->ActiveSelection() == item &&
+        (!SelectionEndStaysAt(std::as_const(*item).Interval().Start, start) ||
+         !SelectionEndStaysAt(std::as_const(*item).Interval().End, end)))
+      item->SetIsChanged(true);
+    selection->EndUpdate();
+    // As before, the deletion leaves the changed flag as it found it.
+    if (!changed) selection->SetChanged(false);
+  };
   selection->BeginUpdate();
   try {
     body();
   } catch (...) {
-    selection->EndUpdate();
-    if (!changed) selection->SetChanged(false);
+    endHold();
     throw;
   }
-  // The range operations put the changed flag back as they found it, which would swallow the
-  // notice: a selection the deletion moved is told of it here.
-  if (selection->ActiveSelection() == item &&
-      (!SelectionEndStaysAt(std::as_const(*item).Interval().Start, start) ||
-       !SelectionEndStaysAt(std::as_const(*item).Interval().End, end)))
-    item->SetIsChanged(true);
-  selection->EndUpdate();
-  // As before, the deletion leaves the changed flag as it found it.
-  if (!changed) selection->SetChanged(false);
+  endHold();
   return deletingResult_;
 }
 

@@ -607,17 +607,18 @@ TEST_F(DeleteContentFixture, TheSelectionsListenersHearOfADeletionOnce) {
     const char* name;
     int32_t from, to;  // paragraphs: the range starts in the first, at the offset
     int32_t fromOffset, toOffset;
-    bool selectionAfter;  // the selection lies after the range instead of on it
+    int place;  // the selection lies on the range (0), after it (1) or before it (-1)
   };
   // zero|one|two|three|f{ou}r|five|r0c0|r0c1|six|seven|eight: the table's cells are
   // paragraphs 6 and 7.
   const Case cases[] = {
-      {"whole paragraphs", 0, 3, 0, 0, false},
-      {"partial first and last", 1, 3, 2, 2, false},
-      {"a field inside", 3, 5, 1, 1, false},
-      {"a table inside", 5, 9, 0, 0, false},
-      {"up to the story's end", 9, 10, 0, -1, false},
-      {"the selection after the range", 1, 3, 1, 0, true},
+      {"whole paragraphs", 0, 3, 0, 0, 0},
+      {"partial first and last", 1, 3, 2, 2, 0},
+      {"a field inside", 3, 5, 1, 1, 0},
+      {"a table inside", 5, 9, 0, 0, 0},
+      {"up to the story's end", 9, 10, 0, -1, 0},
+      {"the selection after the range", 1, 3, 1, 0, 1},
+      {"the selection before the range, which does not move it", 2, 3, 1, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -631,8 +632,8 @@ TEST_F(DeleteContentFixture, TheSelectionsListenersHearOfADeletionOnce) {
     const int32_t to =
         c.toOffset < 0 ? story->DocumentEndLogPosition() : Position(c.to) + c.toOffset;
     wp::Selection& selection = *model->GetSelection();
-    const int32_t start = c.selectionAfter ? to + 1 : from;
-    const int32_t end = c.selectionAfter ? to + 3 : to;
+    const int32_t start = c.place > 0 ? to + 1 : c.place < 0 ? 1 : from;
+    const int32_t end = c.place > 0 ? to + 3 : c.place < 0 ? 3 : to;
     selection.SetInterval(start, end);
     selection.SetChanged(false);
     const int32_t length = story->DocumentEndLogPosition();
@@ -641,9 +642,12 @@ TEST_F(DeleteContentFixture, TheSelectionsListenersHearOfADeletionOnce) {
     story->DeleteContent(from, to - from, c.toOffset < 0);
     const int32_t removed = length - story->DocumentEndLogPosition();
     ASSERT_GT(removed, 0);
-    EXPECT_EQ(told, 1);
+    EXPECT_EQ(told, c.place < 0 ? 0 : 1);
     EXPECT_FALSE(selection.GetChanged());
-    if (c.selectionAfter) {
+    if (c.place < 0) {
+      EXPECT_EQ(selection.Start(), start);
+      EXPECT_EQ(selection.End(), end);
+    } else if (c.place > 0) {
       EXPECT_EQ(selection.Start(), start - removed);
       EXPECT_EQ(selection.End(), end - removed);
     } else {
