@@ -83,4 +83,21 @@ class AbortException : public Exception {
   using Exception::Exception;
 };
 
+// Runs `work`, then `finish` however `work` ends: when `work` throws, `finish` still runs
+// (closing what was begun) and a failure of its own is dropped, so that the first failure is
+// the one reported.
+template <typename Work, typename Finish>
+void RunThenFinish(Work&& work, Finish&& finish) {
+  try {
+    work();
+  } catch (...) {
+    try {
+      finish();
+    } catch (...) {
+    }
+    throw;
+  }
+  finish();
+}
+
 }  // namespace qv::core

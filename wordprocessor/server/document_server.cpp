@@ -52,18 +52,6 @@ int32_t FindPageIndex(const DocumentLayout& layout, const DocumentModelPosition&
   return index < 0 ? -index - 1 : index;
 }
 
-// Runs body, then always `after`; an error of body passes on.
-template <typename Body, typename After>
-void RunThenAlways(Body&& body, After&& after) {
-  try {
-    body();
-  } catch (...) {
-    after();
-    throw;
-  }
-  after();
-}
-
 // Holds the server's own worker while this thread formats one of its pages.
 class ScopedFormatterHold {
  public:
@@ -304,12 +292,12 @@ void InnerRichTextDocumentServer::OnBeginDocumentUpdate() {
 }
 
 void InnerRichTextDocumentServer::OnEndDocumentUpdate(DocumentModelDeferredChanges& changes) {
-  RunThenAlways([&] { OnEndDocumentUpdateCore(changes); },
-                [&] {
-                  EndUpdate();
-                  documentDeferredChanges_.reset();
-                  ReleaseFormatterAfterBatch();
-                });
+  core::RunThenFinish([&] { OnEndDocumentUpdateCore(changes); },
+                      [&] {
+                        EndUpdate();
+                        documentDeferredChanges_.reset();
+                        ReleaseFormatterAfterBatch();
+                      });
 }
 
 void InnerRichTextDocumentServer::ReleaseFormatterAfterBatch() {
@@ -378,7 +366,7 @@ void InnerRichTextDocumentServer::RaiseDeferredEventsCore(DocumentModelChangeAct
 
 void InnerRichTextDocumentServer::RaiseWithEmptyHistory(Event& event) {
   documentModel_->SwitchToEmptyHistory(true);
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         ApplyFontAndForeColor();
         Raise(event);
@@ -415,10 +403,10 @@ void InnerRichTextDocumentServer::ApplyFontAndForeColor() {
   CharacterProperties& properties = styles.GetDefaultItem()->GetCharacterProperties();
   DocumentHistory* history = documentModel_->History();
   if (history) history->DisableHistory();
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         properties.BeginUpdate();
-        RunThenAlways([&] { properties.Reset(); }, [&] { properties.EndUpdate(); });
+        core::RunThenFinish([&] { properties.Reset(); }, [&] { properties.EndUpdate(); });
       },
       [&] {
         if (history) history->EnableHistory();
@@ -626,7 +614,7 @@ DocumentLayoutUnit InnerRichTextDocumentServer::LayoutUnit() const {
 void InnerRichTextDocumentServer::SetLayoutUnit(DocumentLayoutUnit value) {
   if (!documentModel_ || documentModel_->LayoutUnit() == value) return;
   BeginUpdate();
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         InModelBatch(documentModel_, [&] {
           documentModel_->SetLayoutUnit(value);
@@ -638,7 +626,7 @@ void InnerRichTextDocumentServer::SetLayoutUnit(DocumentLayoutUnit value) {
 
 void InnerRichTextDocumentServer::ApplyLayoutUnitChange() {
   BeginUpdate();
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         InModelBatch(documentModel_, [&] {
           RecreateMeasurementAndDrawingStrategy();
@@ -676,7 +664,7 @@ void InnerRichTextDocumentServer::CreateDocumentModelTemplate() {
   // Always a model of its own: filling the existing model would replace its document.
   std::unique_ptr<DocumentModel> model = CreateDocumentModelCore();
   model->BeginSetContent();
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         DefaultNumberingListHelper::InsertNumberingLists(
             model.get(), *documentModel_->GetUnitConverter(),
@@ -736,7 +724,7 @@ void InnerRichTextDocumentServer::ApplyMailMergeOptions() {
   RichTextMailMergeOptions* mailMerge = options_ ? options_->MailMerge() : nullptr;
   if (!mailMerge) return;
   BeginUpdate();
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         InModelBatch(documentModel_, [&] {
           documentModel_->GetMailMergeProperties().SetViewMergedData(mailMerge->ViewMergedData());
@@ -991,7 +979,7 @@ void InnerRichTextDocumentServer::MailMergeToNewModel(
       [this, asking](void*, CalculateDocumentVariableEventArgs& args) {
         AnswerDocumentVariableFrom(*documentModel_, asking, args);
       });
-  RunThenAlways(
+  core::RunThenFinish(
       [&] {
         target->DocumentExportOptions().CopyFrom(documentModel_->DocumentExportOptions());
         MailMergeCore(options, *target);
@@ -1008,12 +996,12 @@ void InnerRichTextDocumentServer::MailMergeCore(IMailMergeOptions& options,
     targetModel.InternalAPI()->CreateNewDocument();
     targetModel.GetDocumentSaveOptions().SetCurrentFileName(
         documentModel_->GetDocumentSaveOptions().GetCurrentFileName());
-    RunThenAlways(
+    core::RunThenFinish(
         [&] {
           platform::data::DataSource* dataSource = options.GetDataSource();
           platform::data::DataSet* dataSet = dataSource ? dataSource->GetDataSet() : nullptr;
           if (dataSet) dataSet->DisableControls();
-          RunThenAlways(
+          core::RunThenFinish(
               [&] {
                 MailMergeHelper helper(owner_, nullptr, options, documentModel_);
                 helper.ExecuteMailMerge(&targetModel);

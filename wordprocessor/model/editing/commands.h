@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/exception.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -23,22 +24,7 @@ class OfficeImageReference;
 class RunBase;
 class SimplePieceTable;
 
-// Runs `work`, then `finish` however `work` ends: when `work` throws, `finish` still runs
-// (closing what was recorded so far) and a failure of its own is dropped, so that the first
-// failure is the one reported.
-template <typename Work, typename Finish>
-void RunThenFinish(Work&& work, Finish&& finish) {
-  try {
-    work();
-  } catch (...) {
-    try {
-      finish();
-    } catch (...) {
-    }
-    throw;
-  }
-  finish();
-}
+using core::RunThenFinish;
 
 // Single use: created, executed once, freed by its creator. Refers to its story without
 // owning it.

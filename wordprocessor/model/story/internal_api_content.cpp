@@ -5,6 +5,7 @@
 #include <exception>
 #include <span>
 
+#include "core/exception.h"
 #include "core/stream.h"
 #include "platform/text/charset_detection.h"
 #include "platform/text/encoding.h"
@@ -41,18 +42,6 @@ size_t BreakLength(const core::String& text, size_t i) {
   if (i + 1 < text.size() && (text[i + 1] == kCr || text[i + 1] == kLf) && text[i + 1] != c)
     return 2;
   return 1;
-}
-
-// Runs `action` and then `after`, also when `action` throws.
-template <typename Action, typename After>
-void WithFinally(Action action, After after) {
-  try {
-    action();
-  } catch (...) {
-    after();
-    throw;
-  }
-  after();
 }
 
 // The byte-order mark an encoding writes in front of its text (none for code pages).
@@ -207,7 +196,7 @@ void InternalAPI::LoadInSetContentMode(Load load) {
   const std::shared_ptr<IRichTextProgressIndicationService> progress =
       m.GetService<IRichTextProgressIndicationService>();
   if (progress) progress->SuspendProgressIndication();
-  iac::WithFinally(load, [&] {
+  core::RunThenFinish(load, [&] {
     if (progress) progress->ResumeProgressIndication();
     for (auto& [event, token] : setContent) event->Remove(token);
     SubscribeNormal();
@@ -342,11 +331,11 @@ std::vector<uint8_t> InternalAPI::ExportBytes(RichTextDocumentFormat format,
     // save only.
     exporter->LastParagraphRunNotSelected = lastParagraphRunNotSelected;
     exporter->KeepFieldCodeViewState = keepFieldCodeViewState;
-    iac::WithFinally([&] { exporter->SaveDocument(m, stream, *options); },
-                     [&] {
-                       exporter->LastParagraphRunNotSelected = false;
-                       exporter->KeepFieldCodeViewState = false;
-                     });
+    core::RunThenFinish([&] { exporter->SaveDocument(m, stream, *options); },
+                        [&] {
+                          exporter->LastParagraphRunNotSelected = false;
+                          exporter->KeepFieldCodeViewState = false;
+                        });
   }
   if (raiseAfterExport) m.RaiseAfterExport();
   return std::move(stream.Data());
@@ -620,7 +609,7 @@ void InternalAPI::LoadDocumentRtfContent(core::Stream& stream,
   DocumentModel& m = *documentModel_;
   m.RaiseBeforeImport(RichTextDocumentFormat::Rtf, &options);
   m.BeginUpdate();
-  iac::WithFinally(
+  core::RunThenFinish(
       [&] {
         try {
           ImportWithReader(RichTextDocumentFormat::Rtf, stream, options);
@@ -735,10 +724,10 @@ void InternalAPI::SetDocumentPlainTextContentCore(const core::String& text,
   DocumentModel& m = *documentModel_;
   const bool plainTextSettings = changeType == DocumentModelChangeType::LoadNewDocument;
   if (plainTextSettings) ParagraphFormattingInfo::SetPlainTextParagraphSettings();
-  iac::WithFinally(
+  core::RunThenFinish(
       [&] {
         m.BeginSetContent();
-        iac::WithFinally(
+        core::RunThenFinish(
             [&] {
               core::String content =
                   m.DocumentCapabilities()->ParagraphsAllowed() ? text : MakeSingleLineText(text);
@@ -763,7 +752,7 @@ void InternalAPI::SetDocumentPlainTextContentCore(const core::String& text,
 void InternalAPI::CreateNewDocument() {
   DocumentModel& m = *documentModel_;
   m.BeginUpdate();
-  iac::WithFinally(
+  core::RunThenFinish(
       [&] {
         m.SetDocumentFileName(core::String());
         m.SetDocumentFormat(RichTextDocumentFormat::Rtf);
