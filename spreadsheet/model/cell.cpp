@@ -233,7 +233,7 @@ bool SpreadSheetCell::IsDateTimeFormat() const {
 
 bool SpreadSheetCell::ActualShowFormula() const {
   if (showFormula_ != DefaultBoolean::bDefault) return showFormula_ == DefaultBoolean::bTrue;
-  return View()->Options().Actual(SpreadSheetTableViewOptions::ShowFormulas);
+  return ActualShowFormula(View()->Options().Actual(SpreadSheetTableViewOptions::ShowFormulas));
 }
 
 String SpreadSheetCell::GetAsString() const {
@@ -685,12 +685,14 @@ bool SpreadSheetCell::IsNumericValue() {
          t == CellType::cdtInteger;
 }
 
+bool SpreadSheetCell::IsMultilineStyle(const SpreadSheetCellStyleHandle& style) {
+  return HasState(style.States(), SpreadSheetCellState::csWordWrap) ||
+         style.AlignVert() == SpreadSheetDataAlignVert::ssavJustify ||
+         style.AlignVert() == SpreadSheetDataAlignVert::ssavDistributed;
+}
+
 bool SpreadSheetCell::IsMultiline() {
-  SpreadSheetCellStyleHandle* h = StyleHandle();
-  const bool byStyle = HasState(h->States(), SpreadSheetCellState::csWordWrap) ||
-                       h->AlignVert() == SpreadSheetDataAlignVert::ssavJustify ||
-                       h->AlignVert() == SpreadSheetDataAlignVert::ssavDistributed;
-  return byStyle && !IsNumericValue();
+  return IsMultilineStyle(*StyleHandle()) && !IsNumericValue();
 }
 
 bool SpreadSheetCell::IsMerged() const {

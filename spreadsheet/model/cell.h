@@ -107,10 +107,17 @@ class SpreadSheetCell final : public DynamicListItem,
   bool IsFormula() const { return dataType_ == SpreadSheetCellDataType::cdtFormula; }
   bool IsMerged() const;
   bool IsMultiline();
+  // Whether the style lays a cell's text out over several lines (a number's is one line).
+  static bool IsMultilineStyle(const SpreadSheetCellStyleHandle& style);
   bool IsNumericValue();
   DefaultBoolean ShowFormula() const { return showFormula_; }
   void SetShowFormula(DefaultBoolean v);
   bool ActualShowFormula() const;
+  // The same with the view's own setting given (for walks over many cells of one view).
+  bool ActualShowFormula(bool viewShowsFormulas) const {
+    return showFormula_ == DefaultBoolean::bDefault ? viewShowsFormulas
+                                                    : showFormula_ == DefaultBoolean::bTrue;
+  }
 
   // ---- Display ---------------------------------------------------------------------------
   const SpreadSheetCellDisplayValue& DisplayValue();

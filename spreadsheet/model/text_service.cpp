@@ -42,6 +42,13 @@ int32_t BorderLineWidth(SpreadSheetCellBorderStyle style) {
   return 1;
 }
 
+// The padding a cell's text keeps above it, and below it half the bottom border.
+constexpr int32_t kPadTop = 1;
+
+int32_t PadBottom(const SpreadSheetCellStyleHandle& style) {
+  return BorderLineWidth(style.Borders()->BorderStyle[static_cast<size_t>(Border::bBottom)]) / 2;
+}
+
 // The size of a row or column as the measuring area uses it.
 int32_t MeasuredItemSize(SpreadSheetTableItems& items, int32_t index) {
   SpreadSheetTableItem* item = items.Items(index);
@@ -102,9 +109,8 @@ void SpreadSheetTextService::MeasureSize(SpreadSheetCell& cell,
     areaHeight = MeasuredItemSize(view->Rows(), row);
   }
   int32_t padLeft = 3;
-  const int32_t padTop = 1, padRight = 2;
-  const int32_t padBottom =
-      BorderLineWidth(style->Borders()->BorderStyle[static_cast<size_t>(Border::bBottom)]) / 2;
+  const int32_t padTop = kPadTop, padRight = 2;
+  const int32_t padBottom = PadBottom(*style);
   if (displayStyle && displayStyle->IconIndex() >= 0) padLeft += 16 + 2;
   core::Rect content{padLeft, padTop, areaWidth - padRight, areaHeight - padBottom};
   content.Right = std::max(content.Left + 1, content.Right - style->AlignHorzIndent());
@@ -145,8 +151,8 @@ bool HasLineBreak(const String& text) {
 bool IsUnbrokenTextCell(const SpreadSheetCell& cell) {
   const SpreadSheetSharedString* text = cell.GetAsSharedString();
   if (!text) return false;
-  return text->Value().find_first_of(u"\r\n") == String::npos &&
-         cell.StyleHandle()->DataFormat()->FormatCode().find_first_of(u"\r\n") == String::npos;
+  return !HasLineBreak(text->Value()) &&
+         !HasLineBreak(cell.StyleHandle()->DataFormat()->FormatCode());
 }
 
 // The height of a line of the font. The last font measured is kept: a sheet's cells mostly
@@ -173,6 +179,12 @@ int32_t FontRowHeight(const SpreadSheetFontHandle& font) {
   return last.Height;
 }
 
+// The height MeasureSize gives a cell of one line that is neither wrapped nor merged: the
+// font's line and the padding above and below it.
+int32_t SingleLineHeight(const SpreadSheetCellStyleHandle& style) {
+  return FontRowHeight(*style.Font()) + kPadTop + PadBottom(style);
+}
+
 }  // namespace
 
 int32_t SpreadSheetTextService::MeasureRowHeight(SpreadSheetTableRow& row) {
@@ -193,23 +205,14 @@ int32_t SpreadSheetTextService::MeasureRowHeight(SpreadSheetTableRow& row) {
       SpreadSheetCellStyleHandle* style = cell->StyleHandle();
       if (style != lastStyle) {
         lastStyle = style;
-        // What MeasureSize gives a cell of one line that is neither wrapped nor merged: the
-        // font's line, the top padding and half the bottom border.
-        const bool byStyle = HasState(style->States(), SpreadSheetCellState::csWordWrap) ||
-                             style->AlignVert() == SpreadSheetDataAlignVert::ssavJustify ||
-                             style->AlignVert() == SpreadSheetDataAlignVert::ssavDistributed;
-        lineHeight =
-            byStyle || HasLineBreak(style->DataFormat()->FormatCode())
-                ? -1
-                : FontRowHeight(*style->Font()) + 1 +
-                      BorderLineWidth(
-                          style->Borders()->BorderStyle[static_cast<size_t>(Border::bBottom)]) /
-                          2;
+        lineHeight = SpreadSheetCell::IsMultilineStyle(*style) ||
+                             HasLineBreak(style->DataFormat()->FormatCode())
+                         ? -1
+                         : SingleLineHeight(*style);
       }
       if (lineHeight >= 0) {
         const auto showsFormula = [cell, viewShowsFormulas] {
-          const DefaultBoolean own = cell->ShowFormula();
-          return own == DefaultBoolean::bDefault ? viewShowsFormulas : own == DefaultBoolean::bTrue;
+          return cell->ActualShowFormula(viewShowsFormulas);
         };
         if (IsPlainNumberCell(*cell, showsFormula)) {
           height = lineHeight;
@@ -251,14 +254,14 @@ void SpreadSheetTextService::CalculateSize(SpreadSheetCell& cell, SpreadSheetCel
     if (!plainNumber) shown = &cell.FormatDisplayValue(scratch, type);
     if (plainNumber || IsNumberType(type)) {
       const String& code = style->DataFormat()->FormatCode();
-      if (code.find_first_of(u"\r\n") == String::npos) {
+      if (!HasLineBreak(code)) {
         *height = rowHeight;
         return;
       }
     }
     if (!shown) shown = &cell.FormatDisplayValue(scratch, type);
     int32_t lines = 1;
-    if (shown->Text.find_first_of(u"\r\n") != String::npos) {
+    if (HasLineBreak(shown->Text)) {
       const String text = cell.DrawnText(*shown);
       for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'\r' && text[i] != u'\n') continue;
