@@ -744,6 +744,13 @@ void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFo
     }
     type = DataTypeOfVariant(value);
   }
+  // A number in the General format is written straight, without the format's layers (a save
+  // as text asks this of every cell). A zero goes the general way.
+  if (!zero && type == CellType::cdtFloat && value.Type() == core::VariantType::Double &&
+      format->Formatter().IsPlainGeneral()) {
+    AppendFloatGeneralText(result.Text, SpreadSheet()->GetFormatSettings(), value.AsDouble());
+    return;
+  }
   format->Format(value, type, result, SpreadSheet()->GetFormatSettings());
 }
 
@@ -757,33 +764,11 @@ const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
     scratch.Reset();
     scratch.Text = value_.Formula->AsText();
     scratch.IsText = DefaultBoolean::bTrue;
-  } else if (double number = 0; PlainGeneralNumber(number)) {
-    // What FormatShownValue gives such a number, without its variant and the format's layers
-    // (a save as text asks this of every cell).
-    scratch.Clear();
-    AppendFloatGeneralText(scratch.Text, SpreadSheet()->GetFormatSettings(), number);
-    type = CellType::cdtFloat;
-    return scratch;
   } else {
     FormatShownValue(GetAsVariant(), StyleHandle()->DataFormat(), scratch);
   }
   type = scratch.IsText == DefaultBoolean::bTrue ? CellType::cdtString : ShownValueType();
   return scratch;
-}
-
-bool SpreadSheetCell::PlainGeneralNumber(double& number) const {
-  if (dataType_ == CellType::cdtFloat) {
-    number = value_.Float;
-  } else if (dataType_ == CellType::cdtFormula) {
-    if (value_.Formula->ActualErrorCode() != FormulaError::ecNone) return false;
-    const core::Variant value = value_.Formula->ActualValue();
-    if (value.Type() != core::VariantType::Double) return false;
-    number = value.AsDouble();
-  } else {
-    return false;
-  }
-  // A zero may be hidden by the sheet's options: FormatShownValue decides.
-  return number != 0 && StyleHandle()->DataFormat()->Formatter().IsPlainGeneral();
 }
 
 String SpreadSheetCell::DrawnText() {

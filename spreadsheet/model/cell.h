@@ -203,9 +203,6 @@ class SpreadSheetCell final : public DynamicListItem,
                         SpreadSheetNumberFormatResult& result);
   // The kind of the shown value before its format's text flag counts.
   SpreadSheetCellDataType ShownValueType() const;
-  // A non-zero number (the cell's own, or its formula's result) in the plain General format,
-  // whose shown text is the General rule's alone.
-  bool PlainGeneralNumber(double& number) const;
   void SetTextCore(StringView text, bool formulaChecking, bool isArray);
   bool IsArraySlave() const;
   void CheckDataFormat();

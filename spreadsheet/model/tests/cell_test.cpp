@@ -760,8 +760,9 @@ TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
 }
 
 // The shown text a walk over the cells makes without keeping it is the text the kept display
-// value holds, for numbers and formula results in General, with and without colours,
-// literals or conditions around the word, in other formats, and zeros hidden or shown.
+// value holds, and the text the format itself makes of the value, for numbers and formula
+// results in General, with and without colours, literals or conditions around the word, in
+// other formats, and zeros hidden or shown.
 TEST_F(CellTestLocale, ShownTextMadeForAWalkIsTheDisplayValuesText) {
   const double numbers[] = {1,    -2.5,  0.1,           1.0 / 3, 123456789012.0,
                             1e11, -1e11, 99999999999.5, 1.5e-10, 2e-9,
@@ -769,7 +770,7 @@ TEST_F(CellTestLocale, ShownTextMadeForAWalkIsTheDisplayValuesText) {
   const char16_t* const formats[] = {u"General",          u"[Red]General", u"General\" kg\"",
                                      u"[>5]General;0.00", u"0.00",         u"@",
                                      u"d/m/yyyy"};
-  const auto check = [](SpreadSheetCell* cell) {
+  const auto check = [](SpreadSheetCell* cell, bool zero) {
     SpreadSheetNumberFormatResult scratch;
     SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
     cell->DropDisplayValue();
@@ -781,6 +782,17 @@ TEST_F(CellTestLocale, ShownTextMadeForAWalkIsTheDisplayValuesText) {
     EXPECT_EQ(isText, cell->DisplayValue().FormattedValue.IsText);
     EXPECT_EQ(color, cell->DisplayValue().FormattedValue.Color);
     EXPECT_EQ(type, cell->DisplayValueDataType());
+    // A number's text is the format's own (a zero and a date go that way in any case).
+    const core::Variant value = cell->GetAsVariant();
+    if (zero || value.Type() != core::VariantType::Double ||
+        (cell->IsFormula() && cell->GetAsFormula()->ActualErrorCode() != FormulaError::ecNone))
+      return;
+    SpreadSheetNumberFormatResult byFormat;
+    cell->StyleHandle()->DataFormat()->Format(value, SpreadSheetCellDataType::cdtFloat, byFormat,
+                                              cell->GetFormatSettings());
+    EXPECT_EQ(text, byFormat.Text);
+    EXPECT_EQ(isText, byFormat.IsText);
+    EXPECT_EQ(color, byFormat.Color);
   };
   for (bool zeros : {true, false}) {
     book_->OptionsView().SetZeroValues(zeros);
@@ -791,22 +803,22 @@ TEST_F(CellTestLocale, ShownTextMadeForAWalkIsTheDisplayValuesText) {
         SpreadSheetCell* plain = Sheet().CreateCell(row, 0);
         plain->SetAsFloat(number);
         plain->Style().DataFormat().SetFormatCode(format);
-        check(plain);
+        check(plain, number == 0);
         // The same number as a formula's result, and a result of arithmetic (0.1 + 0.2).
         SpreadSheetCell* formula = Sheet().CreateCell(row, 1);
         formula->SetText(u"=A" + core::IntToStr(row + 1) + u"*1");
         formula->Style().DataFormat().SetFormatCode(format);
-        check(formula);
+        check(formula, number == 0);
         ++row;
       }
       SpreadSheetCell* sum = Sheet().CreateCell(row, 1);
       sum->SetText(u"=0.1+0.2");
       sum->Style().DataFormat().SetFormatCode(format);
-      check(sum);
+      check(sum, false);
       SpreadSheetCell* error = Sheet().CreateCell(row + 1, 1);
       error->SetText(u"=1/0");
       error->Style().DataFormat().SetFormatCode(format);
-      check(error);
+      check(error, false);
     }
   }
 }
