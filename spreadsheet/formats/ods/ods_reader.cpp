@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "core/date_time.h"
@@ -16,7 +15,6 @@
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
 #include "spreadsheet/formats/ods/ods_settings.h"
@@ -701,11 +699,8 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       contentXml = std::make_unique<XmlReader>(std::vector<uint8_t>(), u"content.xml");
     } else {
       // A part whose size or checksum is wrong is read as far as it inflates, with a warning.
-      // With threads off the part inflates on this thread as it is read.
-      contentEntry = std::make_shared<platform::storage::ZipEntrySource>(
-          zip->OpenEntry(index, true), platform::threading::MultithreadingAllowed()
-                                           ? platform::storage::ZipEntrySource::kReadAheadFrom
-                                           : UINT64_MAX);
+      contentEntry =
+          std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
       contentXml = std::make_unique<XmlReader>(
           [entry = contentEntry](uint8_t* buffer, size_t count) {
             return entry->Read(buffer, count);
@@ -877,11 +872,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       }
       ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
     } readingCells(owner.SpreadSheet());
-    if (contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom &&
-        platform::threading::MultithreadingAllowed())
-      ReadTableChildrenOnWorker(table);
-    else
-      ReadTableChildren(table);
+    ReadTableChildrenOnWorker(table);
     MakePlainRows(table, true);
     sheet->Columns().Groups().EndUpdate();
     sheet->Rows().Groups().EndUpdate();
@@ -938,31 +929,31 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
 
   // A large table's rows read on a worker a few batches ahead while this thread stores them;
   // the table's other children (columns, groups, shapes, names) are read here as before,
-  // the worker waiting meanwhile.
+  // the worker waiting meanwhile. A small table's are all read here.
   void ReadTableChildrenOnWorker(TableState& table) {
     using Ahead = platform::storage::ReadAheadBatches<OdsRowBatch>;
     const size_t perBatch = std::max<size_t>(owner.RowBatchRows, 1);
     std::optional<Ahead> ahead;
-    try {
-      ahead.emplace([&](Ahead::Sink& sink) {
-        OdsCellReading rows;
-        rows.xml = xml;
-        rows.styleSet = &styles;
-        rows.ForEachChild([&](bool& consumed) {
-          consumed = true;
-          OdsRowRead& read = sink.Current().Add();
-          if (!rows.Is(kTableNs, "table-row")) {
-            read.Visit = true;
-            sink.HandAndWait();
-            return;
-          }
-          rows.ReadRowCells(read);
-          read.Complete = true;
-          if (sink.Current().Size() >= perBatch) sink.Hand();
-        });
+    const bool large = contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom;
+    platform::storage::StartReadAhead(ahead, large, [&](Ahead::Sink& sink) {
+      OdsCellReading rows;
+      rows.xml = xml;
+      rows.styleSet = &styles;
+      rows.ForEachChild([&](bool& consumed) {
+        consumed = true;
+        OdsRowRead& read = sink.Current().Add();
+        if (!rows.Is(kTableNs, "table-row")) {
+          read.Visit = true;
+          sink.HandAndWait();
+          return;
+        }
+        rows.ReadRowCells(read);
+        read.Complete = true;
+        if (sink.Current().Size() >= perBatch) sink.Hand();
       });
-    } catch (const std::system_error&) {
-      // No thread to be had: the rows are read here instead.
+    });
+    if (!ahead) {
+      // With threads off or none to be had, the rows are read here too.
       ReadTableChildren(table);
       return;
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/storage/read_ahead.h"
 #include "spreadsheet/model/formats_repository.h"
 
 namespace qv::sheet {
@@ -21,7 +22,7 @@ class SpreadSheetODSReader final : public SpreadSheetCustomReader {
   bool CheckMimeType();
   // From this content size on, the tables' rows are read on a worker while this thread stores
   // them; the worker hands them over in batches of this many.
-  uint64_t RowWorkerFrom = uint64_t{1} << 20;
+  uint64_t RowWorkerFrom = platform::storage::ZipEntrySource::kReadAheadFrom;
   size_t RowBatchRows = 256;
 
  private:

@@ -6,12 +6,10 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <system_error>
 
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
-#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
@@ -376,11 +374,7 @@ std::unique_ptr<XlsxPartWalker> SpreadSheetXLSXReader::Impl::OpenStreamedPart(
     StringView partName, std::shared_ptr<platform::storage::ZipEntrySource>& entry) {
   const int32_t index = zip ? FindPartEntry(*zip, partName) : -1;
   if (index < 0) return OpenPart(partName);
-  // With threads off the part inflates on this thread as it is read.
-  entry = std::make_shared<platform::storage::ZipEntrySource>(
-      zip->OpenEntry(index, true), platform::threading::MultithreadingAllowed()
-                                       ? platform::storage::ZipEntrySource::kReadAheadFrom
-                                       : UINT64_MAX);
+  entry = std::make_shared<platform::storage::ZipEntrySource>(zip->OpenEntry(index, true));
   return std::make_unique<XlsxPartWalker>(
       [entry](uint8_t* buffer, size_t count) { return entry->Read(buffer, count); },
       static_cast<int64_t>(entry->DeclaredSize()), String(partName));
@@ -1805,9 +1799,8 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
   // the cells: the workbook and the formula parser are this thread's alone.
   using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
   std::optional<Ahead> ahead;
-  if (w.Size() >= impl.owner.CellWorkerFrom && platform::threading::MultithreadingAllowed()) {
-    try {
-      ahead.emplace([&](Ahead::Sink& sink) {
+  platform::storage::StartReadAhead(
+      ahead, w.Size() >= impl.owner.CellWorkerFrom, [&](Ahead::Sink& sink) {
         XlsxCellWalk walk(w, sink.Current(), perBatch, [&sink](bool wait) -> XlsxCellBatch& {
           if (wait)
             sink.HandAndWait();
@@ -1817,10 +1810,6 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
         });
         walk.SheetData();
       });
-    } catch (const std::system_error&) {
-      // No thread to be had: the part is walked here instead.
-    }
-  }
   if (ahead) {
     while (const XlsxCellBatch* batch = ahead->Next()) StoreCells(*batch);
   } else {

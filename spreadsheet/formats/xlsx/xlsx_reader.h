@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/storage/read_ahead.h"
 #include "spreadsheet/formats/xlsx/xlsx_drawingml.h"
 #include "spreadsheet/formats/xlsx/xlsx_package.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -68,7 +69,7 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   void TakeStream(std::unique_ptr<core::Stream> stream) { ownedStream_ = std::move(stream); }
   // From this part size on, a worksheet's XML is walked on a worker while this thread stores
   // its cells; the walk hands its records over in batches of this many.
-  int64_t CellWorkerFrom = int64_t{1} << 20;
+  int64_t CellWorkerFrom = platform::storage::ZipEntrySource::kReadAheadFrom;
   size_t CellBatchRecords = 2048;
 
   // ---- Used by the parts ----------------------------------------------------------------
