@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/selection_based_operations.h"
 #include "wordprocessor/model/fields/field.h"
@@ -80,13 +81,7 @@ bool DeleteContentOperationBase::Execute(int32_t startLogPosition, int32_t lengt
     if (!changed) selection->SetChanged(false);
   };
   selection->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    endHold();
-    throw;
-  }
-  endHold();
+  core::RunThenFinish(body, endHold);
   return deletingResult_;
 }
 

@@ -88,8 +88,13 @@ class LastInsertedRunInfo : public LastInsertedRunInfoBase {
   int32_t LogPosition() const { return logPosition_; }
   void SetLogPosition(int32_t value) { logPosition_ = value; }
   // Holds the executed item of a text insertion that no history keeps (while loading), since
-  // text appended to its run updates it; the one held before is freed.
-  void HoldUnrecordedItem(std::unique_ptr<HistoryItem> item) { unrecordedItem_ = std::move(item); }
+  // text appended to its run updates it; the one held before is freed, and let go of first so
+  // that nothing merges into it if the new item fails before it takes its place.
+  void HoldUnrecordedItem(std::unique_ptr<HistoryItem> item) {
+    if (const HistoryItem* replaced = unrecordedItem_.get(); replaced && replaced != item.get())
+      ForgetHistoryItem([replaced](const HistoryItem* held) { return held == replaced; });
+    unrecordedItem_ = std::move(item);
+  }
   // The held item given back, for the next unrecorded insertion to fill again.
   std::unique_ptr<HistoryItem> TakeUnrecordedItem() { return std::move(unrecordedItem_); }
 
