@@ -65,7 +65,8 @@ class ItemPoolReadAhead {
   ItemPoolReadAhead& operator=(const ItemPoolReadAhead&) = delete;
 };
 
-// Gives a final class its allocation from a pool of its own size.
+// Gives a class its allocation from a pool of its own size. A derived class of another size
+// takes the global allocator: the size given to new and delete tells the two apart.
 template <typename T>
 class PooledItem {
  public:
