@@ -8,6 +8,44 @@
 
 namespace qv::sheet {
 
+namespace {
+
+// Powers of ten up to 10^22, the last held exactly by a double.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+bool DigitBuffer::LoadShortDecimal(double magnitude) {
+  // A value that is the double nearest to N / 10^k for an N of at most 15 digits has those
+  // digits as its 15 significant ones: 15-digit decimals are further apart than doubles, so
+  // no other one is nearer. The 15 digits are tried in one go, scaled to 10^14 <= N < 10^15
+  // (a value with a shorter decimal form passes there too, with zeros after its digits).
+  if (!(magnitude >= 1e-7 && magnitude < 1e15)) return false;
+  int exponent = 0;  // about floor(log10(magnitude)); a wrong guess only fails the test below
+  if (magnitude >= 1) {
+    while (exponent < 14 && magnitude >= kPowersOfTen[exponent + 1]) ++exponent;
+  } else {
+    while (exponent > -7 && magnitude * kPowersOfTen[-exponent] < 1) --exponent;
+  }
+  const int scale = kSignificant - 1 - exponent;  // 0..21
+  const double scaled = std::nearbyint(magnitude * kPowersOfTen[scale]);
+  if (!(scaled < 1e15) || scaled / kPowersOfTen[scale] != magnitude) return false;
+  uint64_t whole = static_cast<uint64_t>(scaled);
+  int8_t reversed[kSignificant];
+  int count = 0;
+  for (; whole > 0; whole /= 10) reversed[count++] = static_cast<int8_t>(whole % 10);
+  int last = -1;
+  for (int i = 0; i < count; ++i) {
+    Digits[i] = reversed[count - 1 - i];
+    if (Digits[i] != 0) last = i;
+  }
+  Point = count - scale;
+  Length = last + 1 > Point ? last + 1 : Point;
+  return true;
+}
+
 void DigitBuffer::Load(double value) {
   std::memset(Digits, 0, sizeof Digits);
   Negative = false;
@@ -32,6 +70,7 @@ void DigitBuffer::Load(double value) {
     Length = last + 1 > Point ? last + 1 : Point;
     return;
   }
+  if (LoadShortDecimal(magnitude)) return;
   char text[40];
   const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
                                     std::chars_format::scientific, kSignificant - 1);

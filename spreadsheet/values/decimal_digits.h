@@ -34,6 +34,11 @@ struct DigitBuffer {
   bool IsZero() const;
   // The index of the first non-zero digit, -1 when there is none.
   int FirstNonZero() const;
+
+ private:
+  // Load's digits of a positive magnitude that is the nearest double to a decimal of at most
+  // 15 significant digits, found without a text; false, and nothing loaded, otherwise.
+  bool LoadShortDecimal(double magnitude);
 };
 
 // A number in the run time's fixed pattern "0." followed by `maxDecimals` "#": at least

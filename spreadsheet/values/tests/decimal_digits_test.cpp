@@ -1,0 +1,114 @@
+// The digit buffer's 15 significant digits against the C library's correctly rounded text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "spreadsheet/values/decimal_digits.h"
+
+namespace qv::sheet {
+namespace {
+
+// What Load must give: the value's decimal digits rounded once to 15 significant ones.
+DigitBuffer Expected(double value) {
+  DigitBuffer b;
+  if (!std::isfinite(value) || value == 0) return b;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
+  b.Negative = value < 0;
+  int count = 0;
+  const char* p = text;
+  for (; *p && *p != 'e'; ++p)
+    if (*p >= '0' && *p <= '9') b.Digits[count++] = static_cast<int8_t>(*p - '0');
+  b.Point = std::atoi(p + 1) + 1;
+  int last = -1;
+  for (int i = 0; i < count; ++i)
+    if (b.Digits[i] != 0) last = i;
+  b.Length = last + 1 > b.Point ? last + 1 : b.Point;
+  return b;
+}
+
+void ExpectLoads(double value) {
+  DigitBuffer loaded;
+  loaded.Load(value);
+  const DigitBuffer expected = Expected(value);
+  EXPECT_EQ(std::memcmp(loaded.Digits, expected.Digits, sizeof loaded.Digits), 0)
+      << std::hexfloat << value;
+  EXPECT_EQ(loaded.Point, expected.Point) << std::hexfloat << value;
+  EXPECT_EQ(loaded.Length, expected.Length) << std::hexfloat << value;
+  EXPECT_EQ(loaded.Negative, expected.Negative) << std::hexfloat << value;
+}
+
+TEST(DigitBuffer, LoadGivesTheFifteenSignificantDigitsOfEveryKindOfValue) {
+  std::vector<double> values = {0.25,
+                                1.25,
+                                0.1,
+                                0.2,
+                                0.3,
+                                0.1 + 0.2,
+                                1.005,
+                                2.675,
+                                1.0 / 3,
+                                2.0 / 3,
+                                0.5,
+                                123.456,
+                                1e-7,
+                                9.99999999999999e-8,
+                                1e-8,
+                                5e-9,
+                                1e14 + 0.5,
+                                999999999999999.9,
+                                99999999999999.99,
+                                0.999999999999999,
+                                0.9999999999999999,
+                                0.49999999999999994,
+                                3.14159265358979,
+                                3.141592653589793,
+                                1e15 - 0.125,
+                                1e15,
+                                1e16 + 2,
+                                123456789012345678.0,
+                                1e300,
+                                4.9e-324,
+                                2.2250738585072014e-308,
+                                1e-300,
+                                12345.678901234567,
+                                0.000123456789012345};
+  // Quarters, cents and thousandths as readers and formulas make them, and their neighbours.
+  for (int k = 1; k < 4000; k += 7) {
+    values.push_back(k * 0.25);
+    values.push_back(k / 100.0);
+    values.push_back(k * 0.001);
+    values.push_back(k * 1234.75 + 0.5);
+  }
+  for (double power = 1e-8; power < 1e16; power *= 10) {
+    values.push_back(power);
+    values.push_back(std::nextafter(power, 0.0));
+    values.push_back(std::nextafter(power, 1e300));
+  }
+  const size_t shortOnes = values.size();
+  for (size_t i = 0; i < shortOnes; ++i) {
+    values.push_back(std::nextafter(values[i], 0.0));
+    values.push_back(std::nextafter(values[i], 1e300));
+  }
+  // Doubles of every exponent the short path takes and beyond it, drawn by their bits.
+  std::mt19937_64 random(20261229);
+  std::uniform_real_distribution<double> exponent(-9, 17);
+  for (int i = 0; i < 20000; ++i) {
+    const double v = std::pow(10.0, exponent(random));
+    values.push_back(v);
+    // The same value cut to a few decimals, as typed numbers are.
+    const int decimals = static_cast<int>(random() % 8);
+    values.push_back(std::round(v * std::pow(10.0, decimals)) / std::pow(10.0, decimals));
+  }
+  for (double v : values) {
+    ExpectLoads(v);
+    ExpectLoads(-v);
+  }
+}
+
+}  // namespace
+}  // namespace qv::sheet
