@@ -378,9 +378,14 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
     displayValue_.reset();
     if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
   }
-  if (changes.Has(SpreadSheetChange::sscData) && IsArraySlave())
-    changes.Exclude(SpreadSheetChange::sscData);
-  SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
+  CustomSpreadSheet* book = view->SpreadSheet();
+  if (changes.Has(SpreadSheetChange::sscData)) {
+    Area area;
+    if (book->FormulaController().FindArrayFormulaCell(view, row->Index(), ColumnIndex(), nullptr,
+                                                       area) == 2)
+      changes.Exclude(SpreadSheetChange::sscData);  // a part of an array formula's result
+  }
+  SpreadSheetCustomFormulaController* controller = book->FormulaControllerIfAny();
   if (!controller) {
     view->AddChanges(changes);
     return;
