@@ -282,6 +282,31 @@ void SpreadSheetCSVWriter::GetCellText(SpreadSheetCell& cell, String& text) {
   MakeCellText(Settings, cell, shown_, text);
 }
 
+namespace {
+
+// How a cell's text is written: its quotes doubled, and the whole in quotes when it is a text
+// the settings quote or holds a line break or the separator.
+struct CsvTextShape {
+  size_t Quotes = 0;
+  bool Enclosed = false;
+};
+
+CsvTextShape ShapeOfCsvText(const SpreadSheetCSVFormatSettings& settings, StringView value,
+                            SpreadSheetCellDataType type) {
+  CsvTextShape shape;
+  bool special = false;
+  for (char16_t c : value) {
+    if (c == settings.Quote) ++shape.Quotes;
+    if (c == u'\r' || c == u'\n' || c == settings.ValueSeparator) special = true;
+  }
+  shape.Enclosed =
+      (settings.Export().QuoteStringValues && type == SpreadSheetCellDataType::cdtString) ||
+      special;
+  return shape;
+}
+
+}  // namespace
+
 void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& settings,
                                         SpreadSheetCell& cell, SpreadSheetNumberFormatResult& shown,
                                         String& text) {
@@ -292,15 +317,12 @@ void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& sett
   // The shown text is read where the cell keeps it, or made into the caller's one result.
   const String& value = exportSettings.UseDisplayValues ? cell.FormatDisplayValue(shown, type).Text
                                                         : (stored = cell.GetAsString());
-  bool special = false;
-  size_t quotes = 0;
-  for (char16_t c : value) {
-    if (c == q) ++quotes;
-    if (c == u'\r' || c == u'\n' || c == settings.ValueSeparator) special = true;
-  }
+  if (!exportSettings.UseDisplayValues) type = cell.DataType();
+  const CsvTextShape shape = ShapeOfCsvText(settings, value, type);
   text.clear();
-  text.reserve(value.size() + quotes + 2);
-  if (quotes == 0) {
+  text.reserve(value.size() + shape.Quotes + 2);
+  if (shape.Enclosed) text.push_back(q);
+  if (shape.Quotes == 0) {
     text.append(value);
   } else {
     for (char16_t c : value) {
@@ -308,11 +330,7 @@ void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& sett
       if (c == q) text += q;
     }
   }
-  if (!exportSettings.UseDisplayValues) type = cell.DataType();
-  if ((exportSettings.QuoteStringValues && type == SpreadSheetCellDataType::cdtString) || special) {
-    text.insert(text.begin(), q);
-    text.push_back(q);
-  }
+  if (shape.Enclosed) text.push_back(q);
 }
 
 // ---- Rows made on worker threads ----------------------------------------------------------
@@ -395,8 +413,9 @@ void SpreadSheetCSVWriter::AddBlockRow(RowBlock& block, SpreadSheetTableRow* row
 void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
   const Area& area = TableViewArea();
   const StringView separator(&Settings.ValueSeparator, 1);
+  const StringView quote(&Settings.Quote, 1);
   SpreadSheetNumberFormatResult shown;
-  String text;
+  String doubled;
   for (const RowBlock::Row& row : block.Rows) {
     if (row.EmptyBefore > 0) block.Gaps.push_back({block.Used, row.EmptyBefore});
     int32_t next = area.Left;
@@ -404,8 +423,22 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
          cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
       for (; next <= cell->ColumnIndex(); ++next)
         if (next > area.Left) block.Append(separator);
-      MakeCellText(Settings, *cell, shown, text);
-      block.Append(text);
+      // MakeCellText's text (the workers write shown values only), encoded where it goes.
+      SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
+      const String& value = cell->FormatDisplayValue(shown, type).Text;
+      const CsvTextShape shape = ShapeOfCsvText(Settings, value, type);
+      if (shape.Enclosed) block.Append(quote);
+      if (shape.Quotes == 0) {
+        block.Append(value);
+      } else {
+        doubled.clear();
+        for (char16_t c : value) {
+          doubled += c;
+          if (c == Settings.Quote) doubled += c;
+        }
+        block.Append(doubled);
+      }
+      if (shape.Enclosed) block.Append(quote);
     }
     if (AlignColumns)
       for (; next <= area.Right; ++next)

@@ -62,6 +62,10 @@ size_t EncodeUtf8Text(StringView text, uint8_t* out) {
   size_t n = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t c = text[i];
+    if (c < 0x80) {
+      out[n++] = static_cast<uint8_t>(c);
+      continue;
+    }
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
         text[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
@@ -69,9 +73,7 @@ size_t EncodeUtf8Text(StringView text, uint8_t* out) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out[n++] = static_cast<uint8_t>(c);
-    } else if (c < 0x800) {
+    if (c < 0x800) {
       out[n++] = static_cast<uint8_t>(0xC0 | (c >> 6));
       out[n++] = static_cast<uint8_t>(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {

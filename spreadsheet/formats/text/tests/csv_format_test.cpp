@@ -151,8 +151,13 @@ TEST_F(CsvFormatTest, SheetsGiveTheirLines) {
   EXPECT_EQ(Write(), "a\"\"b,50%\r\n");
   CSVFormatSettings().Export().UseDisplayValues = false;
   EXPECT_EQ(Write(), "a\"\"b,0.5\r\n");
-  // A chosen UTF-8 writes its mark; the default does not.
+  // Characters past ASCII as UTF-8, two units of a pair as one character, a lone unit as
+  // the replacement character.
   CSVFormatSettings().Reset();
+  S().CreateCell(0, 2)->SetAsString(u"\u00e9\u20ac\U0001D11E\xD800.");
+  EXPECT_EQ(Write(), "\"a\"\"b\",50%,\"\xC3\xA9\xE2\x82\xAC\xF0\x9D\x84\x9E\xEF\xBF\xBD.\"\r\n");
+  S().GetCell(0, 2)->Clear();
+  // A chosen UTF-8 writes its mark; the default does not.
   EXPECT_EQ(Write().substr(0, 3), "\"a\"");
   CSVFormatSettings().Encoding = &platform::text::Encoding::UTF8();
   EXPECT_EQ(Write().substr(0, 3), "\xEF\xBB\xBF");
