@@ -1291,7 +1291,7 @@ namespace formula_parser_detail {
 
 constexpr char16_t kRelativeKeyMarker = u'\x01';
 
-bool IsReferenceWordChar(char16_t c) {
+inline bool IsReferenceWordChar(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
          c == u'$' || c == u'_' || c == u'\\' || c >= 0x80;
 }
@@ -1337,21 +1337,37 @@ bool ReadA1Word(StringView word, A1Word& out) {
   return true;
 }
 
-// A signed number's digits, without a temporary text.
-void AppendKeyNumber(String& key, char16_t tag, int64_t value) {
-  key.push_back(tag);
-  if (value < 0) {
-    key.push_back(u'-');
-    value = -value;
+// One reference's part of a key, made in place and added to the key at once.
+class KeyPiece {
+ public:
+  void Add(char16_t c) { text_[size_++] = c; }
+  void Add(StringView text) {
+    for (char16_t c : text) text_[size_++] = c;
   }
-  char16_t digits[20];
-  size_t n = 0;
-  do {
-    digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  while (n > 0) key.push_back(digits[--n]);
-}
+  // The tag and a signed number's digits.
+  void AddNumber(char16_t tag, int64_t value) {
+    text_[size_++] = tag;
+    uint64_t magnitude = static_cast<uint64_t>(value);
+    if (value < 0) {
+      text_[size_++] = u'-';
+      magnitude = 0 - magnitude;
+    }
+    char16_t digits[20];
+    size_t n = 0;
+    do {
+      digits[n++] = static_cast<char16_t>(u'0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude > 0);
+    while (n > 0) text_[size_++] = digits[--n];
+  }
+  void AppendTo(String& key) const { key.append(text_, size_); }
+
+ private:
+  // A marker, a cell word's two parts (each at most its written text or a tag, a sign and
+  // 19 digits) and the word's length.
+  char16_t text_[96];
+  size_t size_ = 0;
+};
 
 // A whole row's number or a whole column's letters, "$" first when absolute.
 struct LineWord {
@@ -1386,7 +1402,7 @@ bool ReadLineWord(StringView word, LineWord& out) {
   return true;
 }
 
-size_t ReferenceWordEnd(StringView text, size_t i) {
+inline size_t ReferenceWordEnd(StringView text, size_t i) {
   while (i < text.size() && IsReferenceWordChar(text[i])) ++i;
   return i;
 }
@@ -1467,7 +1483,8 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
     A1Word ref;
     LineWord line;
     const bool bracketed = form == SpreadSheetRelativeReferenceForm::Bracketed;
-    if (!ReadA1Word(word, ref) && ReadLineWord(word, line) &&
+    const bool cell = ReadA1Word(word, ref);
+    if (!cell && ReadLineWord(word, line) &&
         (bracketed ? brackets > 0 : before == u':' || after == u':')) {
       // A whole row or column ("1:3", "A:$C") is relative to the anchor as a cell is: a
       // relative one is written as its offset where it is one end of two of a kind, and
@@ -1489,15 +1506,17 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       } else if (!paired) {
         return false;
       } else {
-        key.push_back(kRelativeKeyMarker);
-        AppendKeyNumber(key, line.IsRow ? u'R' : u'C',
+        KeyPiece piece;
+        piece.Add(kRelativeKeyMarker);
+        piece.AddNumber(line.IsRow ? u'R' : u'C',
                         int64_t{line.Index} - (line.IsRow ? anchorRow : anchorColumn));
-        AppendKeyNumber(key, u';', static_cast<int64_t>(word.size()));
+        piece.AddNumber(u';', static_cast<int64_t>(word.size()));
+        piece.AppendTo(key);
       }
       i = end;
       continue;
     }
-    if (!ReadA1Word(word, ref)) {
+    if (!cell) {
       key.append(word);
       i = end;
       continue;
@@ -1510,17 +1529,19 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       i = end;
       continue;
     }
-    key.push_back(kRelativeKeyMarker);
+    KeyPiece piece;
+    piece.Add(kRelativeKeyMarker);
     if (ref.ColumnAbsolute)
-      key.append(word.substr(0, ref.LettersEnd));
+      piece.Add(word.substr(0, ref.LettersEnd));
     else
-      AppendKeyNumber(key, u'c', int64_t{ref.Column} - anchorColumn);
+      piece.AddNumber(u'c', int64_t{ref.Column} - anchorColumn);
     if (ref.RowAbsolute)
-      key.append(word.substr(ref.LettersEnd));
+      piece.Add(word.substr(ref.LettersEnd));
     else
-      AppendKeyNumber(key, u'r', int64_t{ref.Row} - anchorRow);
+      piece.AddNumber(u'r', int64_t{ref.Row} - anchorRow);
     // The length keeps the tokens' source positions the same.
-    AppendKeyNumber(key, u';', static_cast<int64_t>(word.size()));
+    piece.AddNumber(u';', static_cast<int64_t>(word.size()));
+    piece.AppendTo(key);
     i = end;
   }
   return true;
