@@ -353,6 +353,7 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
       }
       Compute(operation_, std::move(leftValue), std::move(rightValue), error, value, result);
     }
+    if (error == FormulaError::ecNone && !spare) spare = result.TakeSpareValue();
     if (error != FormulaError::ecNone) {
       result.AddTemporary(std::make_unique<SpreadSheetFormulaErrorValueToken>(error));
       result.SetError(error);

@@ -286,7 +286,14 @@ void SpreadSheetFormulaResult::Clear() {
 }
 
 void SpreadSheetFormulaResult::Reuse(SpreadSheetCustomFormula* owner) {
-  for (const Entry& e : values_) FreeEntry(e);
+  for (const Entry& e : values_) {
+    if (!spareValue_ && e.Owned && typeid(*e.Token) == typeid(SpreadSheetFormulaVariantToken)) {
+      e.Token->SetOwner(nullptr);
+      spareValue_.reset(static_cast<SpreadSheetFormulaVariantToken*>(e.Token));
+      continue;
+    }
+    FreeEntry(e);
+  }
   values_.clear();
   errorCode_ = FormulaError::ecNone;
   hasCircularReferences_ = false;

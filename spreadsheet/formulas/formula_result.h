@@ -55,8 +55,14 @@ class SpreadSheetFormulaResult {
   void CheckValue();
   void Clear();
   void ClearValues();
-  // Empty and without error for another evaluation by `owner`, keeping the room it has.
+  // Empty and without error for another evaluation by `owner`, keeping the room it has and
+  // one value token it held (see TakeSpareValue).
   void Reuse(SpreadSheetCustomFormula* owner);
+  // A value token an earlier evaluation on this stack made, for an operator's result to be
+  // held in instead of a new one; null when there is none.
+  std::unique_ptr<SpreadSheetFormulaVariantToken> TakeSpareValue() {
+    return std::move(spareValue_);
+  }
   void Delete(int32_t index);
   // Removes the top entry without freeing its token (the caller takes an owned one).
   void ReleaseLast() { values_.pop_back(); }
@@ -128,6 +134,7 @@ class SpreadSheetFormulaResult {
 
   SpreadSheetCustomFormula* owner_;
   std::vector<Entry> values_;
+  std::unique_ptr<SpreadSheetFormulaVariantToken> spareValue_;
   FormulaError errorCode_ = FormulaError::ecNone;
   bool hasCircularReferences_ = false;
 };

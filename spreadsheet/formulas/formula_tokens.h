@@ -317,6 +317,8 @@ class SpreadSheetFormulaVariantToken : public SpreadSheetFormulaToken {
   explicit SpreadSheetFormulaVariantToken(core::Variant value) : value_(std::move(value)) {}
   const core::Variant& Value() const { return value_; }
   void SetValue(core::Variant value) { value_ = std::move(value); }
+  // The value, moved out (the token is then given another or freed).
+  core::Variant TakeValue() { return std::move(value_); }
   void GetValue(core::Variant& value, FormulaError& error) override;
   // An empty or null value becomes the integer 0.
   void ConvertNullValueToZero();

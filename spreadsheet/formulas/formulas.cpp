@@ -234,19 +234,23 @@ class IterationRestore {
 }  // namespace formulas_detail
 
 void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result) {
-  if (result->IsSingleValue()) {
+  // Most results are one value an operator or function computed: the value alone is kept
+  // (no stack, no token), a whole result made again only when one is asked for. The value
+  // is then the one token's own, taken from it.
+  SpreadSheetFormulaToken* only =
+      result->Count() == 1 && result->IsOwned(0) ? result->Item(0) : nullptr;
+  compactResult_ = keepsValueResults_ && !isArrayFormula_ && result->Validate() &&
+                   !result->HasCircularReferences() && only &&
+                   typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
+  if (compactResult_) {
+    cachedResultValue_ = static_cast<SpreadSheetFormulaVariantToken*>(only)->TakeValue();
+    cachedResultValueIsValid_ = true;
+  } else if (result->IsSingleValue()) {
     cachedResultValue_ = result->Value();
     cachedResultValueIsValid_ = true;
   } else {
     cachedResultValueIsValid_ = false;
   }
-  // Most results are one value an operator or function computed: the value alone is kept
-  // (no stack, no token), a whole result made again only when one is asked for.
-  const SpreadSheetFormulaToken* only =
-      result->Count() == 1 && result->IsOwned(0) ? result->Item(0) : nullptr;
-  compactResult_ = keepsValueResults_ && !isArrayFormula_ && cachedResultValueIsValid_ &&
-                   result->Validate() && !result->HasCircularReferences() && only &&
-                   typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
   if (compactResult_) {
     resultValue_.reset();
     if (controller_ && !controller_->spareResult_) {
