@@ -475,15 +475,12 @@ void FormDocs::CompleteLoading() {
   // the document's DOCX import options, and is not held past it, however the read ends.
   std::shared_ptr<wp::InflatedPackagePart> part = std::move(pendingLoadPart_);
   DropPendingLoad();
-  struct InflatedPartRelease {
-    FormDocs& form;
-    ~InflatedPartRelease() {
-      form.DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr);
-    }
-  };
-  const InflatedPartRelease release{*this};
-  DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
-  LoadWholeDocumentFile(fileName);
+  core::RunThenFinish(
+      [&] {
+        DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(std::move(part));
+        LoadWholeDocumentFile(fileName);
+      },
+      [this] { DocumentModel().DocumentImportOptions().OpenXml().SetInflatedMainPart(nullptr); });
 }
 
 void FormDocs::DropPendingLoad() {

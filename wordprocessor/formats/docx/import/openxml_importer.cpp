@@ -456,10 +456,10 @@ void OpenXmlImporter::ImportPackage(core::Stream& stream) {
   // The archive reads the stream's bytes where they are, without a copy of the file: it is
   // closed before this returns, however it returns, while the stream is still there. Every
   // part is read in here; the parts keep what was inflated of them.
-  struct Closing {
-    OpenXmlImporter& Importer;
-    ~Closing() { Importer.CloseArchive(); }
-  } closing{*this};
+  core::RunThenFinish([&] { ImportOpenPackage(stream); }, [this] { CloseArchive(); });
+}
+
+void OpenXmlImporter::ImportOpenPackage(core::Stream& stream) {
   try {
     AttachPackage(stream, true);
   } catch (const platform::storage::ZipArchiveError&) {

@@ -354,6 +354,8 @@ class OpenXmlImporter : public WordProcessingMLBaseImporter {
   virtual void InsertAltChunk(const AltChunkInfo& info);
 
  private:
+  // The package's parts read in while the archive is open (ImportPackage closes it).
+  void ImportOpenPackage(core::Stream& stream);
   std::unique_ptr<platform::storage::ZipArchiveReader> archive_;
   std::vector<std::unique_ptr<PackageFile>> packageFiles_;
   std::unordered_map<core::String, PackageFile*> partsByName_;
