@@ -5,6 +5,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/delete_content.h"
 #include "wordprocessor/model/editing/history_items.h"
@@ -27,7 +28,7 @@ CustomDocumentModel* CustomPieceTableCommand::DocumentModel() const {
 
 void CustomPieceTableCommand::Execute() {
   BeginExecute();
-  RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
+  core::RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
 }
 
 void CustomPieceTableCommand::CloseExecution() {
@@ -90,7 +91,7 @@ void PieceTableInsertObjectCommand::ExecuteInOpenUpdate(int32_t paragraphIndex) 
   paragraphIndex_ = paragraphIndex;
   PrepareChanges();
   // As Execute: the changes made so far are still told.
-  RunThenFinish([this] { ExecuteCore(); }, [this] { FinishChanges(); });
+  core::RunThenFinish([this] { ExecuteCore(); }, [this] { FinishChanges(); });
 }
 
 PieceTableInsertObjectAtLogPositionCommand::PieceTableInsertObjectAtLogPositionCommand(

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/exception.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/change_actions.h"
 #include "wordprocessor/model/units/utils_types.h"
@@ -23,8 +22,6 @@ class InputPosition;
 class OfficeImageReference;
 class RunBase;
 class SimplePieceTable;
-
-using core::RunThenFinish;
 
 // Single use: created, executed once, freed by its creator. Refers to its story without
 // owning it.

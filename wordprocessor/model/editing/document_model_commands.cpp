@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "core/exception.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/editing/autocorrect_history_item.h"
 #include "wordprocessor/model/editing/autocorrect_service.h"
@@ -28,7 +29,7 @@ wp::PieceTable* DocumentModelCommand::PieceTable() const {
 
 void DocumentModelCommand::Execute() {
   BeginExecute();
-  RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
+  core::RunThenFinish([this] { ExecuteCore(); }, [this] { EndExecute(); });
 }
 
 void DocumentModelCommand::CloseExecution() {
