@@ -2,6 +2,7 @@
 #include "shell/base_connector.h"
 
 #include "core/file_utils.h"
+#include "platform/memory/allocator.h"
 #include "platform/threading/fault_report.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
@@ -219,7 +220,13 @@ void BaseConnector::ReleaseClosedForm() {
   // destruction waits until the close event that asked for it has finished.
   std::shared_ptr<platform::ui::Form> closing(form_.release());
   formDesigner_ = nullptr;
-  if (platform::ui::Application::Instance()) platform::ui::PostToUiThread([closing] {});
+  // Once the window and its document are freed, the memory they held goes back to the
+  // system: the allocator would otherwise keep it for a document that may never come.
+  if (platform::ui::Application::Instance())
+    platform::ui::PostToUiThread([closing]() mutable {
+      closing.reset();
+      platform::memory::ReleaseFreeMemory();
+    });
 }
 
 int BaseConnector::ShowForm() {
