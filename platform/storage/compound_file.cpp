@@ -108,7 +108,21 @@ void CompoundFileReader::CheckEntryId(uint32_t id) const {
   if (id >= entries_.size()) ThrowCfb(u"directory entry " + CfbNumber(id) + u" does not exist");
 }
 
-CompoundFileReader::CompoundFileReader(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {
+std::unique_ptr<CompoundFileReader> CompoundFileReader::OpenInPlace(
+    std::span<const uint8_t> bytes) {
+  return std::unique_ptr<CompoundFileReader>(new CompoundFileReader(InPlace{}, bytes));
+}
+
+CompoundFileReader::CompoundFileReader(std::vector<uint8_t> bytes)
+    : owned_(std::move(bytes)), bytes_(owned_) {
+  Parse();
+}
+
+CompoundFileReader::CompoundFileReader(InPlace, std::span<const uint8_t> bytes) : bytes_(bytes) {
+  Parse();
+}
+
+void CompoundFileReader::Parse() {
   if (bytes_.size() < 512 || !HasSignature(bytes_)) ThrowCfb(u"no compound-file header");
   const uint8_t* h = bytes_.data();
   majorVersion_ = CfbLe16(h + 26);
@@ -277,11 +291,7 @@ std::vector<uint8_t> CompoundFileReader::ReadStream(int32_t id) const {
     }
     return data;
   }
-  if (entry.Size > sectorCount_ * sectorSize_)
-    ThrowCfb(u"stream \"" + entry.Name + u"\" is longer than the file");
-  const uint64_t needed = CeilDiv(entry.Size, sectorSize_);
-  const std::vector<uint32_t> chain = ReadChain(fat_, entry.StartSector, needed, "a stream chain");
-  if (chain.size() < needed) ThrowCfb(u"stream \"" + entry.Name + u"\" is longer than its chain");
+  const std::vector<uint32_t> chain = LargeStreamChain(entry);
   data.resize(static_cast<size_t>(entry.Size));
   size_t filled = 0;
   for (uint32_t s : chain) {
@@ -292,6 +302,37 @@ std::vector<uint8_t> CompoundFileReader::ReadStream(int32_t id) const {
     filled += take;
   }
   return data;
+}
+
+std::vector<uint32_t> CompoundFileReader::LargeStreamChain(const CompoundFileEntry& entry) const {
+  if (entry.Size > sectorCount_ * sectorSize_)
+    ThrowCfb(u"stream \"" + entry.Name + u"\" is longer than the file");
+  const uint64_t needed = CeilDiv(entry.Size, sectorSize_);
+  std::vector<uint32_t> chain = ReadChain(fat_, entry.StartSector, needed, "a stream chain");
+  if (chain.size() < needed) ThrowCfb(u"stream \"" + entry.Name + u"\" is longer than its chain");
+  return chain;
+}
+
+bool CompoundFileReader::StreamInPlace(int32_t id,
+                                       std::vector<std::span<const uint8_t>>& runs) const {
+  const CompoundFileEntry& entry = Entry(id);
+  if (entry.Type != CompoundFileEntryType::Stream)
+    ThrowCfb(u"entry \"" + entry.Name + u"\" is no stream");
+  runs.clear();
+  if (entry.Size < miniStreamCutoff_) return false;
+  // The sectors checked as ReadStream checks them, in its order.
+  uint64_t filled = 0;
+  for (uint32_t s : LargeStreamChain(entry)) {
+    const std::span<const uint8_t> sector = Sector(s);
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(sectorSize_, entry.Size - filled));
+    if (take > sector.size()) ThrowCfb(u"the last sector is cut short");
+    if (!runs.empty() && runs.back().data() + runs.back().size() == sector.data())
+      runs.back() = {runs.back().data(), runs.back().size() + take};
+    else
+      runs.push_back(sector.first(take));
+    filled += take;
+  }
+  return true;
 }
 
 // Writer.

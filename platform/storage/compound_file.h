@@ -55,6 +55,11 @@ class CompoundFileReader {
   explicit CompoundFileReader(std::vector<uint8_t> bytes);
   // Everything from the stream's position to its end.
   static std::unique_ptr<CompoundFileReader> Open(core::Stream& stream);
+  // Over bytes the caller keeps alive and unchanged while the reader lives: none are copied.
+  static std::unique_ptr<CompoundFileReader> OpenInPlace(std::span<const uint8_t> bytes);
+  // The reader may look at bytes it does not own: it is neither copied nor moved.
+  CompoundFileReader(const CompoundFileReader&) = delete;
+  CompoundFileReader& operator=(const CompoundFileReader&) = delete;
 
   int32_t MajorVersion() const { return majorVersion_; }
   int32_t EntryCount() const { return static_cast<int32_t>(entries_.size()); }
@@ -68,14 +73,24 @@ class CompoundFileReader {
   // A stream's bytes. CompoundFileError when the entry is no stream or its chain is
   // shorter than its size.
   std::vector<uint8_t> ReadStream(int32_t id) const;
+  // A stream's bytes where the file holds them: its runs of sectors that follow each other
+  // in the file, in stream order, checked and failing as ReadStream. False for a stream kept
+  // in the mini stream (below 4096 bytes), which ReadStream copies together.
+  bool StreamInPlace(int32_t id, std::vector<std::span<const uint8_t>>& runs) const;
 
  private:
+  struct InPlace {};
+  CompoundFileReader(InPlace, std::span<const uint8_t> bytes);
+  void Parse();
+  // The chain of a stream of sector size or more, as long as its size needs.
+  std::vector<uint32_t> LargeStreamChain(const CompoundFileEntry& entry) const;
   std::vector<uint32_t> ReadChain(const std::vector<uint32_t>& table, uint32_t start,
                                   uint64_t limit, const char* what) const;
   std::span<const uint8_t> Sector(uint32_t sector) const;
   void CheckEntryId(uint32_t id) const;
 
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> owned_;      // the file's bytes when the reader holds them
+  std::span<const uint8_t> bytes_;  // the file's bytes, owned or not
   int32_t majorVersion_ = 3;
   uint32_t sectorSize_ = 512;
   uint32_t miniSectorSize_ = 64;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "core/stream.h"
 
@@ -102,6 +104,47 @@ void CfbPatch32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
   std::memcpy(&bytes[at], &value, 4);
 }
 
+TEST(CompoundFile, LargeStreamsAreTakenWhereTheFileHoldsThem) {
+  // A stream of 16 sectors and a small one.
+  CompoundFileWriter writer;
+  writer.AddStream(writer.Root(), u"data", PatternBytes(8192, 2));
+  writer.AddStream(writer.Root(), u"small", PatternBytes(100, 4));
+  std::vector<uint8_t> bytes = SaveCompoundFile(writer);
+  // The runs in order are ReadStream's bytes, inside the file.
+  const auto check = [](const std::vector<uint8_t>& file, size_t runCount) {
+    const auto reader = CompoundFileReader::OpenInPlace(file);
+    const int32_t data = reader->FindChild(reader->Root(), u"data");
+    std::vector<std::span<const uint8_t>> runs;
+    ASSERT_TRUE(reader->StreamInPlace(data, runs));
+    EXPECT_EQ(runs.size(), runCount);
+    std::vector<uint8_t> joined;
+    for (const std::span<const uint8_t> run : runs) {
+      EXPECT_GE(run.data(), file.data());
+      EXPECT_LE(run.data() + run.size(), file.data() + file.size());
+      joined.insert(joined.end(), run.begin(), run.end());
+    }
+    EXPECT_EQ(joined, reader->ReadStream(data));
+    // A small stream lives in the mini stream: copied together.
+    EXPECT_FALSE(reader->StreamInPlace(reader->FindChild(reader->Root(), u"small"), runs));
+    EXPECT_THROW(reader->StreamInPlace(reader->Root(), runs), CompoundFileError);
+  };
+  check(bytes, 1);
+  // Its second and third sectors swapped in the chain: four runs.
+  uint32_t fatSector = 0;
+  std::memcpy(&fatSector, &bytes[76], 4);
+  const size_t fat = (size_t{fatSector} + 1) * 512;
+  const CompoundFileReader before(bytes);
+  const uint32_t start = before.Entry(before.FindChild(0, u"data")).StartSector;
+  CfbPatch32(bytes, fat + 4 * start, start + 2);
+  CfbPatch32(bytes, fat + 4 * (start + 2), start + 1);
+  CfbPatch32(bytes, fat + 4 * (start + 1), start + 3);
+  check(bytes, 4);
+  const CompoundFileReader after(bytes);
+  std::vector<uint8_t> expected = PatternBytes(8192, 2);
+  std::swap_ranges(expected.begin() + 512, expected.begin() + 1024, expected.begin() + 1024);
+  EXPECT_EQ(after.ReadStream(after.FindChild(after.Root(), u"data")), expected);
+}
+
 TEST(CompoundFile, DamagedFilesAreRefused) {
   // One 8192-byte stream: allocation sector 0, directory sector 1, the stream in 2 to 17.
   CompoundFileWriter writer;
@@ -123,24 +166,30 @@ TEST(CompoundFile, DamagedFilesAreRefused) {
       {"a child that does not exist", 1024 + 76, 77},
       {"an allocation count past the file", 44, 1000},
   };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> bytes = good;
-    CfbPatch32(bytes, c.at, c.value);
+  // Copied out or taken where it is, the stream fails alike.
+  const auto refused = [](const std::vector<uint8_t>& bytes, const char* what) {
     EXPECT_THROW(
         {
           const CompoundFileReader reader(bytes);
           reader.ReadStream(reader.FindChild(reader.Root(), u"data"));
         },
         CompoundFileError)
-        << c.what;
+        << what;
+    EXPECT_THROW(
+        {
+          const auto reader = CompoundFileReader::OpenInPlace(bytes);
+          std::vector<std::span<const uint8_t>> runs;
+          reader->StreamInPlace(reader->FindChild(reader->Root(), u"data"), runs);
+        },
+        CompoundFileError)
+        << what << " (in place)";
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    CfbPatch32(bytes, c.at, c.value);
+    refused(bytes, c.what);
   }
-  std::vector<uint8_t> cut(good.begin(), good.begin() + 512 * 10);
-  EXPECT_THROW(
-      {
-        const CompoundFileReader reader(cut);
-        reader.ReadStream(reader.FindChild(reader.Root(), u"data"));
-      },
-      CompoundFileError);
+  refused(std::vector<uint8_t>(good.begin(), good.begin() + 512 * 10), "a file cut short");
   EXPECT_THROW(CompoundFileReader(std::vector<uint8_t>(600, 0)), CompoundFileError);
   // Children that point back at each other.
   CompoundFileWriter two;

@@ -51,17 +51,33 @@ SpreadSheetXLSReader::SpreadSheetXLSReader(CustomSpreadSheet* spreadSheet, core:
   // A damaged compound file is the reader's error.
   int32_t workbook = platform::storage::CompoundFileReader::kNoEntry;
   // The compound file is held only while the streams the reader uses are taken out of it.
+  // A file in memory (as a load from disk gives it) is read where it is, its Workbook stream
+  // too: the reader lives no longer than its stream.
   std::unique_ptr<platform::storage::CompoundFileReader> document;
+  bool inPlace = false;
   try {
-    document = platform::storage::CompoundFileReader::Open(stream);
+    if (auto* memory = dynamic_cast<core::MemoryStream*>(&stream)) {
+      inPlace = true;
+      const std::span<const uint8_t> bytes(memory->Data());
+      const int64_t at = std::clamp<int64_t>(memory->Position(), 0, int64_t(bytes.size()));
+      document = platform::storage::CompoundFileReader::OpenInPlace(bytes.subspan(size_t(at)));
+      memory->Seek(0, core::SeekOrigin::End);
+    } else {
+      document = platform::storage::CompoundFileReader::Open(stream);
+    }
     workbook = document->FindChild(document->Root(), u"Workbook");
     // Excel 5.0/95 named its stream "Book", as some writers of Excel 97-2003 workbooks do:
     // the BOF's version tells them apart.
     if (workbook == platform::storage::CompoundFileReader::kNoEntry)
       workbook = document->FindChild(document->Root(), u"Book");
     if (workbook != platform::storage::CompoundFileReader::kNoEntry &&
-        document->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream)
-      record_ = std::make_unique<XLSRecordReader>(document->ReadStream(workbook));
+        document->Entry(workbook).Type == platform::storage::CompoundFileEntryType::Stream) {
+      std::vector<std::span<const uint8_t>> runs;
+      if (inPlace && document->StreamInPlace(workbook, runs))
+        record_ = std::make_unique<XLSRecordReader>(std::move(runs));
+      else
+        record_ = std::make_unique<XLSRecordReader>(document->ReadStream(workbook));
+    }
   } catch (const core::Exception& e) {
     throw SpreadSheetReaderError(e.Message());
   }

@@ -23,19 +23,54 @@ uint16_t XlsWordIn(const std::vector<uint8_t>& d, size_t at) {
 
 }  // namespace
 
+XLSRecordReader::XLSRecordReader(std::vector<uint8_t> stream) : owned_(std::move(stream)) {
+  if (!owned_.empty()) runs_.push_back(owned_);
+  streamSize_ = owned_.size();
+}
+
+XLSRecordReader::XLSRecordReader(std::vector<std::span<const uint8_t>> runs)
+    : runs_(std::move(runs)) {
+  std::erase_if(runs_, [](std::span<const uint8_t> run) { return run.empty(); });
+  for (const std::span<const uint8_t> run : runs_) streamSize_ += run.size();
+}
+
+void XLSRecordReader::FindRun(size_t at) {
+  // Records are read forwards: the run is mostly the current one or the next.
+  while (at >= runStart_ + runs_[run_].size()) runStart_ += runs_[run_++].size();
+  while (at < runStart_) runStart_ -= runs_[--run_].size();
+}
+
+uint16_t XLSRecordReader::StreamWordAt(size_t at) {
+  FindRun(at);
+  const std::span<const uint8_t> run = runs_[run_];
+  const size_t in = at - runStart_;
+  if (in + 1 < run.size()) return uint16_t(run[in] | (run[in + 1] << 8));
+  // A word across two runs.
+  const uint8_t low = run[in];
+  FindRun(at + 1);
+  return uint16_t(low | (runs_[run_][0] << 8));
+}
+
 void XLSRecordReader::PrepareRecord() {
   start_ = position_;
-  id_ = XlsWordIn(stream_, position_);
-  size_ = XlsWordIn(stream_, position_ + 2);
+  id_ = StreamWordAt(position_);
+  size_ = StreamWordAt(position_ + 2);
   position_ += 4;
 }
 
 void XLSRecordReader::AppendPart(size_t at, size_t size) {
   // A part claiming more than the stream holds ends with the stream.
-  size = std::min(size, stream_.size() - std::min(stream_.size(), at));
+  size = std::min(size, streamSize_ - std::min(streamSize_, at));
   const size_t begin = data_.size();
-  data_.insert(data_.end(), stream_.begin() + ptrdiff_t(at),
-               stream_.begin() + ptrdiff_t(at + size));
+  for (size_t from = at, left = size; left > 0;) {
+    FindRun(from);
+    const std::span<const uint8_t> run = runs_[run_];
+    const size_t in = from - runStart_;
+    const size_t take = std::min(left, run.size() - in);
+    data_.insert(data_.end(), run.begin() + ptrdiff_t(in), run.begin() + ptrdiff_t(in + take));
+    from += take;
+    left -= take;
+  }
   if (decryptor_ && id_ != xls::kBOF) {
     // A sheet's offset in BOUNDSHEET stays as it is.
     const size_t plain = id_ == xls::kBoundSheet ? std::min<size_t>(4, size) : 0;
@@ -49,21 +84,21 @@ void XLSRecordReader::Initialize() {
   data_.clear();
   parts_.clear();
   AppendPart(position_, size_);
-  position_ = std::min(stream_.size(), position_ + size_);
-  while (position_ + 4 <= stream_.size()) {
-    const uint16_t next = XlsWordIn(stream_, position_);
+  position_ = std::min(streamSize_, position_ + size_);
+  while (position_ + 4 <= streamSize_) {
+    const uint16_t next = StreamWordAt(position_);
     if (next != xls::kContinue && !(id_ == xls::kMsoDrawingGroup && next == xls::kMsoDrawingGroup))
       break;
-    const size_t size = XlsWordIn(stream_, position_ + 2);
+    const size_t size = StreamWordAt(position_ + 2);
     AppendPart(position_ + 4, size);
-    position_ = std::min(stream_.size(), position_ + 4 + size);
+    position_ = std::min(streamSize_, position_ + 4 + size);
   }
 }
 
 void XLSRecordReader::SkipRecord() {
-  position_ = std::min(stream_.size(), position_ + size_);
-  while (position_ + 4 <= stream_.size() && XlsWordIn(stream_, position_) == xls::kContinue)
-    position_ = std::min(stream_.size(), position_ + 4 + XlsWordIn(stream_, position_ + 2));
+  position_ = std::min(streamSize_, position_ + size_);
+  while (position_ + 4 <= streamSize_ && StreamWordAt(position_) == xls::kContinue)
+    position_ = std::min(streamSize_, position_ + 4 + StreamWordAt(position_ + 2));
 }
 
 // ---- Field reads -------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "core/strings.h"
@@ -17,10 +18,14 @@ class XLSCustomEncryptor;
 class XLSRecordReader {
  public:
   // The "Workbook" stream, read from its start.
-  explicit XLSRecordReader(std::vector<uint8_t> stream) : stream_(std::move(stream)) {}
+  explicit XLSRecordReader(std::vector<uint8_t> stream);
+  // The stream as the runs of bytes the file holds it in, in order, kept alive by the caller.
+  explicit XLSRecordReader(std::vector<std::span<const uint8_t>> runs);
+  XLSRecordReader(const XLSRecordReader&) = delete;
+  XLSRecordReader& operator=(const XLSRecordReader&) = delete;
 
   // Whether a record header remains.
-  bool HasRecord() const { return position_ + 4 <= stream_.size(); }
+  bool HasRecord() const { return position_ + 4 <= streamSize_; }
   // Reads the header at the position.
   void PrepareRecord();
   // Loads the record's data and parts; the position moves past them.
@@ -31,7 +36,7 @@ class XLSRecordReader {
   uint16_t ID() const { return id_; }
   size_t StartPosition() const { return start_; }
   size_t StreamPosition() const { return position_; }
-  size_t StreamSize() const { return stream_.size(); }
+  size_t StreamSize() const { return streamSize_; }
   const std::vector<uint8_t>& Data() const { return data_; }
   // The end offset of each part in the data.
   const std::vector<size_t>& Parts() const { return parts_; }
@@ -40,7 +45,15 @@ class XLSRecordReader {
 
  private:
   void AppendPart(size_t at, size_t size);
-  std::vector<uint8_t> stream_;
+  // The stream's little-endian word at `at` (two bytes below its size).
+  uint16_t StreamWordAt(size_t at);
+  // The run holding the stream's byte at `at` (below its size) becomes the current one.
+  void FindRun(size_t at);
+  std::vector<uint8_t> owned_;  // the stream when the reader holds it
+  std::vector<std::span<const uint8_t>> runs_;
+  size_t streamSize_ = 0;
+  size_t run_ = 0;       // the current run
+  size_t runStart_ = 0;  // its offset in the stream
   size_t position_ = 0;
   size_t start_ = 0;
   uint16_t id_ = 0;
