@@ -1,26 +1,61 @@
-// SVG pictures through librsvg.
+// SVG pictures through librsvg, loaded the first time a picture is read: a program that
+// never reads one (a converter) starts without it and the libraries it brings.
 #include "platform/graphics/svg_image.h"
 
 #include <cairo.h>
+#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace qv::platform::graphics {
 
 namespace svg_image_detail {
 
+// The functions of librsvg and of the GLib it brings that the pictures take.
+struct Library {
+  decltype(&rsvg_handle_new_from_data) NewFromData = nullptr;
+  decltype(&rsvg_handle_get_intrinsic_size_in_pixels) IntrinsicSize = nullptr;
+  decltype(&rsvg_handle_render_document) RenderDocument = nullptr;
+  decltype(&g_object_unref) ObjectUnref = nullptr;
+  decltype(&g_error_free) ErrorFree = nullptr;
+};
+
+// Null when the library or one of its functions is missing: no picture is read then.
+const Library* Rsvg() {
+  static const Library* const library = []() -> const Library* {
+    void* handle = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!handle) return nullptr;
+    static Library functions;
+    const auto find = [handle](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
+      return function != nullptr;
+    };
+    if (!find(functions.NewFromData, "rsvg_handle_new_from_data") ||
+        !find(functions.IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels") ||
+        !find(functions.RenderDocument, "rsvg_handle_render_document") ||
+        !find(functions.ObjectUnref, "g_object_unref") ||
+        !find(functions.ErrorFree, "g_error_free"))
+      return nullptr;
+    return &functions;
+  }();
+  return library;
+}
+
 struct GObjectFree {
-  void operator()(RsvgHandle* h) const { g_object_unref(h); }
+  void operator()(RsvgHandle* h) const { Rsvg()->ObjectUnref(h); }
 };
 using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
 
 Handle Open(std::span<const uint8_t> svg) {
+  const Library* rsvg = Rsvg();
+  if (!rsvg) return Handle();
   GError* error = nullptr;
   // No access to other files: a picture's references to images or styles elsewhere stay
   // unresolved.
-  RsvgHandle* h = rsvg_handle_new_from_data(svg.data(), svg.size(), &error);
-  if (error) g_error_free(error);
+  RsvgHandle* h = rsvg->NewFromData(svg.data(), svg.size(), &error);
+  if (error) rsvg->ErrorFree(error);
   return Handle(h);
 }
 
@@ -29,11 +64,13 @@ Handle Open(std::span<const uint8_t> svg) {
 bool SvgSize(std::span<const uint8_t> svg, double& width, double& height) {
   svg_image_detail::Handle h = svg_image_detail::Open(svg);
   if (!h) return false;
-  return rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &width, &height) && width > 0 &&
+  return svg_image_detail::Rsvg()->IntrinsicSize(h.get(), &width, &height) && width > 0 &&
          height > 0;
 }
 
 imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t height) {
+  if (!svg_image_detail::Rsvg())
+    throw ImageException("SVG pictures need librsvg, which cannot be loaded");
   svg_image_detail::Handle h = svg_image_detail::Open(svg);
   if (!h) throw ImageException("The data is no SVG document");
   imaging::Bitmap out(width, height, imaging::MakeArgb(0, 0, 0, 0));
@@ -41,8 +78,9 @@ imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t h
   cairo_t* cr = cairo_create(surface);
   const RsvgRectangle viewport{0, 0, double(width), double(height)};
   GError* error = nullptr;
-  const bool drawn = rsvg_handle_render_document(h.get(), cr, &viewport, &error);
-  if (error) g_error_free(error);
+  const svg_image_detail::Library* rsvg = svg_image_detail::Rsvg();
+  const bool drawn = rsvg->RenderDocument(h.get(), cr, &viewport, &error);
+  if (error) rsvg->ErrorFree(error);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   if (drawn) {
