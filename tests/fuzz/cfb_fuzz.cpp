@@ -1,5 +1,8 @@
 // Compound files and the encrypted Office container: the whole directory walked and every
-// stream read, both EncryptionInfo readers, one password check and a full decrypt try.
+// stream read, out and where the file holds it, both EncryptionInfo readers, one password
+// check and a full decrypt try.
+#include <cstdlib>
+#include <span>
 #include <vector>
 
 #include "core/stream.h"
@@ -12,9 +15,32 @@ namespace {
 namespace crypto = qv::platform::crypto;
 namespace storage = qv::platform::storage;
 
+// A stream taken where the file holds it is the stream read out, or fails as that does.
+void CheckInPlace(const storage::CompoundFileReader& inPlace, int32_t id,
+                  const std::vector<uint8_t>* read) {
+  std::vector<std::span<const uint8_t>> runs;
+  bool taken = false;
+  try {
+    taken = inPlace.StreamInPlace(id, runs);
+  } catch (const storage::CompoundFileError&) {
+    if (read) std::abort();
+    return;
+  }
+  if (!read) {
+    if (taken) std::abort();
+    return;
+  }
+  if (!taken) return;
+  std::vector<uint8_t> joined;
+  for (const std::span<const uint8_t> run : runs)
+    joined.insert(joined.end(), run.begin(), run.end());
+  if (joined != *read) std::abort();
+}
+
 // Walks every storage; answers the root's "EncryptionInfo" stream when there is one.
 std::vector<uint8_t> WalkCompoundFile(const std::vector<uint8_t>& bytes) {
   const storage::CompoundFileReader reader(bytes);
+  const auto inPlace = storage::CompoundFileReader::OpenInPlace(bytes);
   std::vector<int32_t> storages{reader.Root()};
   std::vector<bool> seen(static_cast<size_t>(reader.EntryCount()));
   std::vector<uint8_t> info;
@@ -31,9 +57,11 @@ std::vector<uint8_t> WalkCompoundFile(const std::vector<uint8_t>& bytes) {
       } else if (entry.Type == storage::CompoundFileEntryType::Stream) {
         try {
           std::vector<uint8_t> content = reader.ReadStream(id);
+          CheckInPlace(*inPlace, id, &content);
           if (storage == reader.Root() && entry.Name == u"EncryptionInfo")
             info = std::move(content);
         } catch (const storage::CompoundFileError&) {
+          CheckInPlace(*inPlace, id, nullptr);
         }
       }
     }
