@@ -214,24 +214,17 @@ struct PlainNumber {
   bool Integer = false;  // a whole number of the integer kind
 };
 
-// What the cell reads of one operator take from their formula, found once: its sheet, the
-// sheet's cells, its controller and whether the sheet has array formulas at all.
-struct PlainCellReads {
-  SpreadSheetCustomFormula* Owner = nullptr;
-  LinkedObject* Sheet = nullptr;
-  ISpreadSheetViewData* ViewData = nullptr;
-  SpreadSheetCustomFormulaController* Controller = nullptr;
-  bool ArrayFormulas = false;
+using PlainCellReads = SpreadSheetFormulaResult::CellReads;
 
-  void For(SpreadSheetFormulaToken* token) {
-    if (Owner == token->Owner() && Owner) return;
-    Owner = token->Owner();
-    Sheet = token->GetView();
-    ViewData = ViewDataOf(Sheet);
-    Controller = token->Controller();
-    ArrayFormulas = Controller && Controller->HasArrayFormulas(Sheet);
-  }
-};
+// The reads of the token's formula: those at hand when they are its own.
+void ReadsFor(PlainCellReads& reads, SpreadSheetFormulaToken* token) {
+  if (reads.Owner == token->Owner() && reads.Owner) return;
+  reads.Owner = token->Owner();
+  reads.Sheet = token->GetView();
+  reads.ViewData = ViewDataOf(reads.Sheet);
+  reads.Controller = token->Controller();
+  reads.ArrayFormulas = reads.Controller && reads.Controller->HasArrayFormulas(reads.Sheet);
+}
 
 // Reads the number of an operand that is one without building its value: a number a value
 // token or a constant holds, or the number a cell holds itself (not a formula's result)
@@ -245,7 +238,7 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
     // What GetCellValue checks before it reads the cell, in the same order.
     auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
     const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
-    reads.For(reference);
+    ReadsFor(reads, reference);
     if (!IsValidCell(row, column) || !reads.ViewData || !reads.Controller) return false;
     Area area;
     if (reads.ArrayFormulas &&
@@ -334,7 +327,7 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
     std::unique_ptr<SpreadSheetFormulaVariantToken> spare;
     Variant value;
     PlainNumber l, r;
-    PlainCellReads reads;
+    PlainCellReads& reads = result.OperandCellReads();
     if (left && IsArithmetic(operation_) && TryPlainNumber(right, reads, r) &&
         TryPlainNumber(left, reads, l)) {
       // Two numbers (the common case of a calculation): the result Compute gives them,

@@ -298,6 +298,7 @@ void SpreadSheetFormulaResult::Reuse(SpreadSheetCustomFormula* owner) {
   errorCode_ = FormulaError::ecNone;
   hasCircularReferences_ = false;
   owner_ = owner;
+  cellReads_ = CellReads();
 }
 
 void SpreadSheetFormulaResult::ClearValues() {

@@ -63,6 +63,17 @@ class SpreadSheetFormulaResult {
   std::unique_ptr<SpreadSheetFormulaVariantToken> TakeSpareValue() {
     return std::move(spareValue_);
   }
+  // What the operators' cell reads take from a formula, found once for an evaluation: its
+  // sheet, the sheet's cells, its controller and whether the sheet has array formulas at
+  // all; none of these changes while it evaluates.
+  struct CellReads {
+    SpreadSheetCustomFormula* Owner = nullptr;
+    LinkedObject* Sheet = nullptr;
+    ISpreadSheetViewData* ViewData = nullptr;
+    SpreadSheetCustomFormulaController* Controller = nullptr;
+    bool ArrayFormulas = false;
+  };
+  CellReads& OperandCellReads() { return cellReads_; }
   void Delete(int32_t index);
   // Removes the top entry without freeing its token (the caller takes an owned one).
   void ReleaseLast() { values_.pop_back(); }
@@ -135,6 +146,7 @@ class SpreadSheetFormulaResult {
   SpreadSheetCustomFormula* owner_;
   std::vector<Entry> values_;
   std::unique_ptr<SpreadSheetFormulaVariantToken> spareValue_;
+  CellReads cellReads_;
   FormulaError errorCode_ = FormulaError::ecNone;
   bool hasCircularReferences_ = false;
 };
