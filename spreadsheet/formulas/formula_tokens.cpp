@@ -371,9 +371,20 @@ bool SpreadSheetFormulaToken::MeasureCopy(const SpreadSheetFormulaToken* first, 
 }
 
 SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChain(const SpreadSheetFormulaToken* first) {
-  std::size_t bytes = 0, count = 0;
-  if (!first || !MeasureCopy(first, bytes, count)) return nullptr;
-  CopyBlock block(bytes, count);
+  return CopyChain(first, MeasureChain(first));
+}
+
+SpreadSheetFormulaToken::CopyMeasure SpreadSheetFormulaToken::MeasureChain(
+    const SpreadSheetFormulaToken* first) {
+  CopyMeasure measure;
+  if (!first || !MeasureCopy(first, measure.Bytes, measure.Tokens)) return CopyMeasure();
+  return measure;
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChain(const SpreadSheetFormulaToken* first,
+                                                            const CopyMeasure& measure) {
+  if (!first || measure.Tokens == 0) return nullptr;
+  CopyBlock block(measure.Bytes, measure.Tokens);
   return CopyChainInto(first, block);
 }
 

@@ -195,6 +195,16 @@ class SpreadSheetFormulaToken {
   // The copies of a chain are made in one block of memory sized for them all, so that a
   // formula given a copy costs one allocation rather than one per token.
   static SpreadSheetFormulaToken* CopyChain(const SpreadSheetFormulaToken* first);
+  // The room a chain's copy takes, for a chain that is copied many times as it stands:
+  // Tokens is 0 when CopyChain gives no copy of it.
+  struct CopyMeasure {
+    std::size_t Bytes = 0;
+    std::size_t Tokens = 0;
+  };
+  static CopyMeasure MeasureChain(const SpreadSheetFormulaToken* first);
+  // CopyChain of a chain measured by MeasureChain and not changed since.
+  static SpreadSheetFormulaToken* CopyChain(const SpreadSheetFormulaToken* first,
+                                            const CopyMeasure& measure);
 
   // Where CopyChain makes the copies of one chain: one after another in its block, or each
   // on the heap when it has none. A token freed gives its share back; the last frees it.

@@ -193,7 +193,8 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
   const bool seen = slot.View == view && slot.Key == reuseKey_;
   if (seen && !slot.Copyable) return ParseFormula(text, cell);
   if (seen && slot.Tokens)
-    if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(slot.Tokens)) {
+    if (SpreadSheetFormulaToken* copy =
+            SpreadSheetFormulaToken::CopyChain(slot.Tokens, slot.Measure)) {
       // What a parse without error leaves on the formula and the parser.
       // No source text: the cell's binding prints it from the tokens, as it does for a
       // parse without error.
@@ -214,11 +215,13 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
       // Held tokens that would not copy above give way to these.
       SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
       slot.Tokens = SpreadSheetFormulaToken::CopyChain(formula->Tokens());
+      slot.Measure = SpreadSheetFormulaToken::MeasureChain(slot.Tokens);
     }
     // Tokens of a kind not copied (defined names, say) are parsed each time.
     slot.Copyable = slot.Tokens != nullptr;
   } else {
     SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
+    slot.Measure = {};
     slot.Copyable = true;
     slot.View = view;
     slot.Key = reuseKey_;

@@ -99,6 +99,7 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
     LinkedObject* View = nullptr;
     core::String Key;
     SpreadSheetFormulaToken* Tokens = nullptr;
+    SpreadSheetFormulaToken::CopyMeasure Measure;  // of Tokens
     bool Copyable = true;
   };
   static constexpr size_t kReusedParseSlots = 64;
