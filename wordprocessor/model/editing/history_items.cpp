@@ -385,69 +385,90 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
   SimpleDocumentModel* model = DocumentModel();
   model->ResetMerging();
   const bool forExport = model->ModelForExport();
+  const int32_t whole[] = {DeletedRunCount};
+  const int32_t* const counts = ParagraphRunCounts.empty() ? whole : ParagraphRunCounts.data();
+  const auto parts =
+      static_cast<int32_t>(ParagraphRunCounts.empty() ? 1 : ParagraphRunCounts.size());
   if (!forExport) {
-    BeforeRedoCore();
     deletedRuns_.clear();
     DeltaLength = 0;
     if (notificationIds_.empty())
       for (int32_t k = 0; k < DeletedRunCount; ++k)
         notificationIds_.push_back(model->History()->GetNotificationId());
+    deletedRuns_.reserve(static_cast<size_t>(DeletedRunCount));
   }
   TextRunCollection& runs = pieceTable->Runs();
-  if (!forExport) deletedRuns_.reserve(static_cast<size_t>(DeletedRunCount));
   // Runs leave, paragraphs stay: a paragraph's index is looked up once for all its runs.
   const SimpleParagraph* paragraph = nullptr;
   int32_t paragraphIndex = -1;
-  for (int32_t k = DeletedRunCount - 1; k >= 0; --k) {
-    const int32_t index = RunIndex + k;
-    TextRunBase* run = runs.GetItem(index);
-    const int32_t length = run->GetLength();
-    if (run->Paragraph() != paragraph) {
-      paragraph = run->Paragraph();
-      paragraphIndex = paragraph->Index();
+  int32_t done = 0;
+  for (int32_t part = 0; part < parts; ++part) {
+    const int32_t count = counts[part];
+    if (!forExport) BeforeRedoCore(part, RunIndex, count);
+    for (int32_t k = count - 1; k >= 0; --k) {
+      const int32_t index = RunIndex + k;
+      TextRunBase* run = runs.GetItem(index);
+      const int32_t length = run->GetLength();
+      if (run->Paragraph() != paragraph) {
+        paragraph = run->Paragraph();
+        paragraphIndex = paragraph->Index();
+      }
+      run->BeforeRunRemoved();
+      if (forExport) {
+        runs.Delete(index);
+      } else {
+        deletedRuns_.push_back(runs.Extract(index));
+        DeltaLength += length;
+      }
+      pieceTable->OnRunRemoved(pieceTable, paragraphIndex, index, length,
+                               forExport ? 0 : notificationIds_[static_cast<size_t>(done + k)]);
     }
-    run->BeforeRunRemoved();
-    if (forExport) {
-      runs.Delete(index);
-    } else {
-      deletedRuns_.push_back(runs.Extract(index));
-      DeltaLength += length;
-    }
-    pieceTable->OnRunRemoved(pieceTable, paragraphIndex, index, length,
-                             forExport ? 0 : notificationIds_[static_cast<size_t>(k)]);
+    done += count;
   }
 }
 
 void SimpleTextRunsDeletedHistoryItem::UndoCore() {
   SimplePieceTable* pieceTable = PieceTable();
   TextRunCollection& runs = pieceTable->Runs();
+  // A model for export keeps no runs: nothing comes back.
+  const bool byParagraph =
+      !ParagraphRunCounts.empty() && deletedRuns_.size() == static_cast<size_t>(DeletedRunCount);
+  const int32_t whole[] = {static_cast<int32_t>(deletedRuns_.size())};
+  const int32_t* const counts = byParagraph ? ParagraphRunCounts.data() : whole;
+  const auto parts = static_cast<int32_t>(byParagraph ? ParagraphRunCounts.size() : 1);
   // Runs come back, paragraphs stay: a paragraph's index is looked up once for all its runs.
   const SimpleParagraph* paragraph = nullptr;
   int32_t paragraphIndex = -1;
-  for (int32_t k = 0; k < static_cast<int32_t>(deletedRuns_.size()); ++k) {
-    std::unique_ptr<RunBase>& slot = deletedRuns_[deletedRuns_.size() - 1 - static_cast<size_t>(k)];
-    auto* run = static_cast<TextRunBase*>(slot.get());
-    const int32_t index = RunIndex + k;
-    runs.Insert(index, std::move(slot));
-    if (run->Paragraph() != paragraph) {
-      paragraph = run->Paragraph();
-      paragraphIndex = paragraph->Index();
+  auto end = static_cast<int32_t>(deletedRuns_.size());
+  for (int32_t part = parts - 1; part >= 0; --part) {
+    const int32_t count = counts[part];
+    const int32_t begin = end - count;
+    for (int32_t k = 0; k < count; ++k) {
+      std::unique_ptr<RunBase>& slot = deletedRuns_[static_cast<size_t>(end - 1 - k)];
+      auto* run = static_cast<TextRunBase*>(slot.get());
+      const int32_t index = RunIndex + k;
+      runs.Insert(index, std::move(slot));
+      if (run->Paragraph() != paragraph) {
+        paragraph = run->Paragraph();
+        paragraphIndex = paragraph->Index();
+      }
+      pieceTable->OnRunInserted(pieceTable, paragraphIndex, index, run->GetLength(),
+                                notificationIds_[static_cast<size_t>(begin + k)]);
+      run->AfterRunInserted();
     }
-    pieceTable->OnRunInserted(pieceTable, paragraphIndex, index, run->GetLength(),
-                              notificationIds_[static_cast<size_t>(k)]);
-    run->AfterRunInserted();
+    AfterUndoCore(part);
+    end = begin;
   }
   deletedRuns_.clear();
-  AfterUndoCore();
 }
 
 // Runs deleted with the ends of bookmarks and permissions.
 
 void TextRunsDeletedHistoryItem::CollectAffected(const BookmarkBaseCollection& intervals,
+                                                 int32_t first, int32_t count,
                                                  BookmarkInfoList& result) const {
   result.clear();
-  const int32_t first = RunIndex;
-  const int32_t last = RunIndex + DeletedRunCount - 1;
+  const int32_t last = first + count - 1;
   auto inRange = [first, last](int32_t runIndex) { return runIndex >= first && runIndex <= last; };
   // Only the intervals near the runs are looked at, so a deletion among many bookmarks
   // costs what meets it.
@@ -462,18 +483,26 @@ void TextRunsDeletedHistoryItem::CollectAffected(const BookmarkBaseCollection& i
       });
 }
 
-void TextRunsDeletedHistoryItem::BeforeRedoCore() {
+void TextRunsDeletedHistoryItem::BeforeRedoCore(int32_t part, int32_t first, int32_t count) {
   auto* pieceTable = static_cast<wp::PieceTable*>(PieceTable());
-  CollectAffected(pieceTable->Bookmarks(), affectedBookmarks_);
-  CollectAffected(pieceTable->RangePermissions(), affectedRangePermissions_);
-  affectedComments_.clear();
+  if (part == 0) affected_.clear();
+  AffectedIntervals found;
+  found.Part = part;
+  CollectAffected(pieceTable->Bookmarks(), first, count, found.Bookmarks);
+  CollectAffected(pieceTable->RangePermissions(), first, count, found.RangePermissions);
+  if (!found.Bookmarks.empty() || !found.RangePermissions.empty())
+    affected_.push_back(std::move(found));
 }
 
-void TextRunsDeletedHistoryItem::AfterUndoCore() {
+void TextRunsDeletedHistoryItem::AfterUndoCore(int32_t part) {
+  const auto at = std::lower_bound(
+      affected_.begin(), affected_.end(), part,
+      [](const AffectedIntervals& entry, int32_t value) { return entry.Part < value; });
+  if (at == affected_.end() || at->Part != part) return;
   auto* pieceTable = static_cast<wp::PieceTable*>(PieceTable());
   const std::pair<const BookmarkInfoList*, const BookmarkBaseCollection*> lists[] = {
-      {&affectedBookmarks_, &pieceTable->Bookmarks()},
-      {&affectedRangePermissions_, &pieceTable->RangePermissions()}};
+      {&at->Bookmarks, &pieceTable->Bookmarks()},
+      {&at->RangePermissions, &pieceTable->RangePermissions()}};
   for (const auto& [list, intervals] : lists) {
     for (const BookmarkInfo& info : *list) {
       // A later step of the same transaction may have replaced the interval by a copy

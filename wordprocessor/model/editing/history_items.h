@@ -220,7 +220,10 @@ class TextRunsJoinedHistoryItem : public TextRunBaseHistoryItem {
 };
 
 // Runs taken out of the story and kept (so undo puts the same run objects back); in a
-// model for export they are freed at once.
+// model for export they are freed at once. The runs may be the whole runs of several
+// paragraphs, taken paragraph by paragraph (`ParagraphRunCounts`): each paragraph's runs
+// leave and come back, and are notified, as one item per paragraph would do it, without an
+// item for each.
 class SimpleTextRunsDeletedHistoryItem : public TextRunBaseHistoryItem {
  public:
   using TextRunBaseHistoryItem::TextRunBaseHistoryItem;
@@ -228,40 +231,48 @@ class SimpleTextRunsDeletedHistoryItem : public TextRunBaseHistoryItem {
 
   int32_t DeletedRunCount = -1;
   int32_t DeltaLength = 0;
+  // The run count of each paragraph whose runs go, in story order (each paragraph's runs
+  // start at RunIndex once the ones before are gone); empty for one range of
+  // DeletedRunCount runs.
+  std::vector<int32_t> ParagraphRunCounts;
 
  protected:
   void UndoCore() override;
   void RedoCore() override;
-  virtual void AfterUndoCore() {}
-  virtual void BeforeRedoCore() {}
+  // Before the `part`th range of runs [first, first + count) leaves, and after it is back.
+  virtual void BeforeRedoCore(int32_t /*part*/, int32_t /*first*/, int32_t /*count*/) {}
+  virtual void AfterUndoCore(int32_t /*part*/) {}
 
  private:
-  // From the last deleted run to the first.
+  // From the last deleted run to the first of each range, the ranges in story order.
   std::vector<std::unique_ptr<RunBase>> deletedRuns_;
   std::vector<int32_t> notificationIds_;
 };
 
-// Runs deleted from a full story. Before each redo the bookmarks and range permissions with
-// an end in the deleted runs are recorded with copies of those ends; after each undo the
-// ends are put back exactly (run, paragraph and offset), not just near the restored text.
+// Runs deleted from a full story. Before each range's redo the bookmarks and range
+// permissions with an end in its runs are recorded with copies of those ends; after each
+// undo the ends are put back exactly (run, paragraph and offset), not just near the
+// restored text.
 class TextRunsDeletedHistoryItem : public SimpleTextRunsDeletedHistoryItem {
  public:
   using SimpleTextRunsDeletedHistoryItem::SimpleTextRunsDeletedHistoryItem;
 
-  const BookmarkInfoList& AffectedBookmarks() const { return affectedBookmarks_; }
-  const BookmarkInfoList& AffectedRangePermissions() const { return affectedRangePermissions_; }
-
  protected:
-  void AfterUndoCore() override;
-  void BeforeRedoCore() override;
+  void AfterUndoCore(int32_t part) override;
+  void BeforeRedoCore(int32_t part, int32_t first, int32_t count) override;
 
  private:
-  void CollectAffected(const BookmarkBaseCollection& intervals, BookmarkInfoList& result) const;
+  // What one range's runs held; kept only for the ranges that held any.
+  struct AffectedIntervals {
+    int32_t Part = 0;
+    BookmarkInfoList Bookmarks;
+    BookmarkInfoList RangePermissions;
+  };
+  void CollectAffected(const BookmarkBaseCollection& intervals, int32_t first, int32_t count,
+                       BookmarkInfoList& result) const;
 
-  BookmarkInfoList affectedBookmarks_;
-  BookmarkInfoList affectedRangePermissions_;
-  // Comments are not provided; kept empty.
-  BookmarkInfoList affectedComments_;
+  // In range order.
+  std::vector<AffectedIntervals> affected_;
 };
 
 // Paragraphs taken out of the tree (their runs are deleted by a separate item).

@@ -298,11 +298,8 @@ void DeleteParagraphOperation::DeleteOverUnitsKeepingCellEnds(RunInfo& info, boo
 
 void DeleteParagraphOperation::DeleteWholeParagraphs(int32_t firstParagraphIndex, int32_t count) {
   if (count <= 0) return;
-  for (int32_t i = firstParagraphIndex; i < firstParagraphIndex + count; ++i) {
-    const SimpleParagraph* paragraph = PieceTable()->Paragraphs().GetItem(i);
-    DeleteRuns(paragraph->FirstRunIndex(),
-               paragraph->LastRunIndex() - paragraph->FirstRunIndex() + 1);
-  }
+  DocumentModel()->UnsafeEditor().DeleteAllRunsInParagraphs(PieceTable(), firstParagraphIndex,
+                                                            count);
   const bool join = ShouldJoinTablesAround(firstParagraphIndex, firstParagraphIndex + count - 1);
   DocumentModel()->UnsafeEditor().DeleteParagraphs(PieceTable(), firstParagraphIndex, nullptr,
                                                    count);

@@ -312,8 +312,8 @@ std::unique_ptr<NotificationIdList> CopyOf(const NotificationIdList* ids) {
 }
 }  // namespace document_intervals_impl
 
-void DocumentInterval::Update(bool withIds,
-                              const std::function<void(DocumentModelPositionAnchor&)>& notify) {
+template <typename Notify>
+void DocumentInterval::Update(bool withIds, const Notify& notify) {
   DocumentModelPositionAnchor start(Interval().Start, withIds ? NotChangedStartIds() : nullptr);
   DocumentModelPositionAnchor end(Interval().End, withIds ? NotChangedEndIds() : nullptr);
   notify(start);

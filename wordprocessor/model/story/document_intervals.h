@@ -286,8 +286,10 @@ class DocumentInterval : public CustomDocumentInterval {
 
  private:
   // Both anchors get the notification (start first); with ids, the interval's lists go to
-  // the anchors and come back as copies.
-  void Update(bool withIds, const std::function<void(DocumentModelPositionAnchor&)>& notify);
+  // the anchors and come back as copies. Defined where it is used, called once per
+  // structure change, so the notification is passed without a function object.
+  template <typename Notify>
+  void Update(bool withIds, const Notify& notify);
 };
 
 // An interval that a visitor can visit (bookmarks and range permissions).

@@ -166,6 +166,31 @@ void UnsafeDocumentModelEditor::DeleteAllRunsInParagraph(SimplePieceTable* piece
              paragraph->LastRunIndex() - paragraph->FirstRunIndex() + 1);
 }
 
+void UnsafeDocumentModelEditor::DeleteAllRunsInParagraphs(SimplePieceTable* pieceTable,
+                                                          int32_t firstParagraphIndex,
+                                                          int32_t count) {
+  if (count <= 0) return;
+  std::unique_ptr<SimpleTextRunsDeletedHistoryItem> item =
+      pieceTable->CreateRunsDeletedHistoryItem();
+  const int32_t first = pieceTable->Paragraphs().GetItem(firstParagraphIndex)->FirstRunIndex();
+  item->ParagraphIndex = firstParagraphIndex;
+  item->RunIndex = first;
+  // A paragraph's runs lie together, so each one's count is read off the runs in one pass.
+  const TextRunCollection& runs = pieceTable->Runs();
+  const int32_t runCount = runs.Count();
+  item->ParagraphRunCounts.reserve(static_cast<size_t>(count));
+  int32_t run = first;
+  for (int32_t i = 0; i < count; ++i) {
+    if (run >= runCount) RaiseInternalError();
+    const SimpleParagraph* paragraph = runs.GetItem(run)->Paragraph();
+    const int32_t start = run;
+    while (run < runCount && runs.GetItem(run)->Paragraph() == paragraph) ++run;
+    item->ParagraphRunCounts.push_back(run - start);
+  }
+  item->DeletedRunCount = run - first;
+  documentModel_->AddHistoryItem(std::move(item))->Execute();
+}
+
 void UnsafeDocumentModelEditor::DeleteParagraphs(SimplePieceTable* pieceTable,
                                                  int32_t startParagraphIndex, CustomTableCell* cell,
                                                  int32_t count) {

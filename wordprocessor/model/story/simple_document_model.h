@@ -166,6 +166,10 @@ class UnsafeDocumentModelEditor {
   void InsertFirstSection();
   void DeleteRuns(SimplePieceTable* pieceTable, int32_t startRunIndex, int32_t count);
   void DeleteAllRunsInParagraph(SimplePieceTable* pieceTable, int32_t paragraphIndex);
+  // Every run of `count` paragraphs from the index, paragraph by paragraph, in one history
+  // item: the same changes and notifications as DeleteAllRunsInParagraph on each in turn.
+  void DeleteAllRunsInParagraphs(SimplePieceTable* pieceTable, int32_t firstParagraphIndex,
+                                 int32_t count);
   void DeleteParagraphs(SimplePieceTable* pieceTable, int32_t startParagraphIndex,
                         CustomTableCell* cell, int32_t count);
   void DeleteSections(int32_t startSectionIndex, int32_t count);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/strings.h"
@@ -653,6 +654,127 @@ TEST_F(DeleteContentFixture, TheSelectionsListenersHearOfADeletionOnce) {
     } else {
       EXPECT_EQ(selection.Start(), from);
       EXPECT_EQ(selection.End(), from);
+    }
+  }
+}
+
+// The whole runs of several paragraphs go in one history item, paragraph by paragraph: the
+// story's listeners hear the same notices (ids and the story they read included), and the
+// deletion, its undo and its redo end as one item per paragraph ends them.
+TEST_F(DeleteContentFixture, OneItemForTheRunsOfManyParagraphsActsAsOneItemEach) {
+  // Every notice with what the story says of the paragraph it names at that moment.
+  class StructureLog : public DocumentModelStructureChangedListenerBase {
+   public:
+    explicit StructureLog(PieceTable* story) : story_(story) {}
+    void OnParagraphInserted(CustomPieceTable*, int32_t section, int32_t paragraph, int32_t run,
+                             TableCell*, bool merged, int32_t actual, int32_t id) override {
+      Add("paragraph+ " + std::to_string(section) + " " + std::to_string(paragraph) + " " +
+          std::to_string(run) + " " + std::to_string(merged) + " " + std::to_string(actual) + " #" +
+          std::to_string(id));
+    }
+    void OnParagraphRemoved(CustomPieceTable*, int32_t section, int32_t paragraph, int32_t run,
+                            int32_t id) override {
+      Add("paragraph- " + std::to_string(section) + " " + std::to_string(paragraph) + " " +
+          std::to_string(run) + " #" + std::to_string(id));
+    }
+    void OnRunInserted(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t length,
+                       int32_t id) override {
+      Add("run+ " + std::to_string(paragraph) + " " + std::to_string(run) + " " +
+          std::to_string(length) + " #" + std::to_string(id) + Read(paragraph));
+    }
+    void OnRunRemoved(CustomPieceTable*, int32_t paragraph, int32_t run, int32_t length,
+                      int32_t id) override {
+      Add("run- " + std::to_string(paragraph) + " " + std::to_string(run) + " " +
+          std::to_string(length) + " #" + std::to_string(id) + Read(paragraph));
+    }
+    std::vector<std::string> Take() { return std::exchange(lines_, {}); }
+
+   private:
+    void Add(std::string line) { lines_.push_back(std::move(line)); }
+    std::string Read(int32_t paragraph) const {
+      const SimpleParagraph* p = story_->Paragraphs().GetItem(paragraph);
+      return " | " + std::to_string(p->LogPosition()) + "+" + std::to_string(p->Length()) + " " +
+             std::to_string(p->FirstRunIndex()) + "-" + std::to_string(p->LastRunIndex()) + " of " +
+             std::to_string(story_->Runs().Count());
+    }
+    PieceTable* story_;
+    std::vector<std::string> lines_;
+  };
+  struct Case {
+    const char* name;
+    int32_t first, count;  // the paragraphs whose runs and selves go
+  };
+  // "a|bb|" ... nine paragraphs; paragraph 2 is empty, 3 and 5 hold three runs each.
+  const Case cases[] = {
+      {"one paragraph", 3, 1},
+      {"from the story's start", 0, 4},
+      {"in the middle, over bookmark ends", 2, 5},
+      {"up to the last paragraph", 1, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string dumps[2][3];
+    std::vector<std::string> logs[2][3];
+    DocumentModelPosition selections[2][3][2];
+    for (int oneItem = 0; oneItem < 2; ++oneItem) {
+      model = DocumentModel::CreateNew();
+      story = static_cast<PieceTable*>(model->MainPart());
+      Build(
+          {u"zero", u"one", u"", u"three run", u"four", u"five runs", u"six", u"seven", u"eight"});
+      story->SplitTextRun(3, P(3)->FirstRunIndex(), 2);
+      story->SplitTextRun(3, P(3)->FirstRunIndex() + 1, 3);
+      story->SplitTextRun(5, P(5)->FirstRunIndex(), 1);
+      story->SplitTextRun(5, P(5)->FirstRunIndex() + 1, 4);
+      ASSERT_EQ(P(3)->LastRunIndex() - P(3)->FirstRunIndex(), 3);
+      story->CreateBookmark(Position(1) + 1, Position(3) + 3 - Position(1) - 1, u"into three");
+      story->CreateBookmark(Position(5) + 2, Position(8) - Position(5) - 2, u"from five");
+      story->AddRangePermissionCore(
+          std::make_unique<RangePermission>(story, Position(4) + 1, Position(6)));
+      model->GetSelection()->SetInterval(Position(3) + 1, Position(6) + 2);
+      model->History()->Clear();
+      StructureLog log(story);
+      story->AddStructureChangedDependent(&log);
+      const auto record = [&](int state) {
+        dumps[oneItem][state] = Dump();
+        logs[oneItem][state] = log.Take();
+        const RunInfo& interval =
+            std::as_const(*model->GetSelection()->ActiveSelection()).Interval();
+        selections[oneItem][state][0] = interval.Start;
+        selections[oneItem][state][1] = interval.End;
+      };
+      {
+        HistoryTransaction transaction(model->History());
+        UnsafeDocumentModelEditor& editor = model->UnsafeEditor();
+        if (oneItem)
+          editor.DeleteAllRunsInParagraphs(story, c.first, c.count);
+        else
+          for (int32_t i = c.first; i < c.first + c.count; ++i)
+            editor.DeleteAllRunsInParagraph(story, i);
+        editor.DeleteParagraphs(story, c.first, nullptr, c.count);
+      }
+      record(0);
+      model->Undo();
+      record(1);
+      model->Redo();
+      record(2);
+      story->RemoveStructureChangedDependent(&log);
+    }
+    for (int state = 0; state < 3; ++state) {
+      SCOPED_TRACE(testing::Message() << "after "
+                                      << (state == 0   ? "the deletion"
+                                          : state == 1 ? "its undo"
+                                                       : "its redo"));
+      EXPECT_EQ(dumps[1][state], dumps[0][state]);
+      EXPECT_EQ(logs[1][state], logs[0][state]);
+      EXPECT_FALSE(logs[0][state].empty());
+      for (int end = 0; end < 2; ++end) {
+        const DocumentModelPosition& got = selections[1][state][end];
+        const DocumentModelPosition& want = selections[0][state][end];
+        EXPECT_EQ(got.LogPosition, want.LogPosition);
+        EXPECT_EQ(got.ParagraphIndex, want.ParagraphIndex);
+        EXPECT_EQ(got.RunIndex, want.RunIndex);
+        EXPECT_EQ(got.RunStartLogPosition, want.RunStartLogPosition);
+      }
     }
   }
 }
