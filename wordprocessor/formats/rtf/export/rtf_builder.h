@@ -67,6 +67,8 @@ class RtfBuilder {
   void WriteStreamAsHex(core::Stream& stream);
   // Moves the other buffer's chunks here; the other is left empty.
   void WriteRtfContent(ChunkedStringBuilder& content);
+  // The space that ends a control word before text that follows it.
+  void WriteSeparatingSpace();
 
   // {\sp{\sn NAME}{\sv VALUE}}
   void WriteShapeProperty(core::StringView name, core::StringView value);
@@ -86,7 +88,6 @@ class RtfBuilder {
   // The fallback byte of a code unit, and whether the code page needs more than one byte.
   uint8_t FallbackByte(char16_t character, bool& multiByte);
   void IncreaseRowLength(int32_t delta);
-  void WriteSeparatingSpace();
 
  private:
   int32_t codePage_;

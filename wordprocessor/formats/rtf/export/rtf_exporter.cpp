@@ -90,6 +90,19 @@ core::String RtfExporter::ExportToString() {
 }
 
 void RtfExporter::ExportCore() {
+  ExportHeader();
+  rtfBuilder_->WriteRtfContent(contentExporter_->Builder().RtfContent());
+  rtfBuilder_->CloseGroup();
+}
+
+std::vector<const ChunkedStringBuilder*> RtfExporter::ExportInParts() {
+  ExportHeader();
+  rtfBuilder_->WriteSeparatingSpace();
+  if (!closing_) closing_ = std::make_unique<ChunkedStringBuilder>(u"}");
+  return {&rtfBuilder_->RtfContent(), &contentExporter_->Builder().RtfContent(), closing_.get()};
+}
+
+void RtfExporter::ExportHeader() {
   contentExporter_->LastParagraphRunNotSelected = LastParagraphRunNotSelected;
   contentExporter_->KeepFieldCodeViewState = KeepFieldCodeViewState;
   contentExporter_->Export();
@@ -138,8 +151,6 @@ void RtfExporter::ExportCore() {
     b.CloseGroup();
   }
   WriteDocumentVariables();
-  b.WriteRtfContent(contentExporter_->Builder().RtfContent());
-  b.CloseGroup();
 }
 
 void RtfExporter::WriteFontTable() {
@@ -263,24 +274,35 @@ bool EncodesAsciiAsItself(const platform::text::Encoding& encoding) {
   return true;
 }
 
-// The RTF text in the encoding. The writer's RTF is 7-bit but for rare names: such text is
-// narrowed chunk by chunk into one buffer reserved at once, without a copy of the whole text.
-std::vector<uint8_t> EncodeRtf(const ChunkedStringBuilder& text,
+// The RTF text, given in parts, in the encoding. The writer's RTF is 7-bit but for rare
+// names: such text is narrowed chunk by chunk into one buffer reserved at once, without
+// joining the parts or copying the whole text; any other text is encoded whole.
+std::vector<uint8_t> EncodeRtf(const std::vector<const ChunkedStringBuilder*>& parts,
                                const platform::text::Encoding& encoding) {
-  bool ascii = true;
-  for (int32_t i = 0; i < text.ChunkCount() && ascii; ++i) {
-    const ChunkedStringBuilder::Chunk& chunk = text.GetChunk(i);
-    ascii = std::all_of(chunk.Buffer(), chunk.Buffer() + chunk.Length(),
-                        [](char16_t c) { return c < 0x80; });
-  }
-  if (!ascii || !EncodesAsciiAsItself(encoding)) return text.GetBytes(encoding);
+  size_t length = 0;
+  for (const ChunkedStringBuilder* part : parts) length += static_cast<size_t>(part->Length());
   std::vector<uint8_t> bytes;
-  bytes.reserve(static_cast<size_t>(text.Length()));
-  for (int32_t i = 0; i < text.ChunkCount(); ++i) {
-    const ChunkedStringBuilder::Chunk& chunk = text.GetChunk(i);
-    bytes.insert(bytes.end(), chunk.Buffer(), chunk.Buffer() + chunk.Length());
+  if (EncodesAsciiAsItself(encoding)) {
+    bytes.reserve(length);
+    bool ascii = true;
+    for (size_t p = 0; p < parts.size() && ascii; ++p) {
+      for (int32_t i = 0; i < parts[p]->ChunkCount() && ascii; ++i) {
+        const ChunkedStringBuilder::Chunk& chunk = parts[p]->GetChunk(i);
+        const char16_t* const begin = chunk.Buffer();
+        const char16_t* const end = begin + chunk.Length();
+        // No early exit: the test of a whole chunk vectorises.
+        char16_t all = 0;
+        for (const char16_t* c = begin; c != end; ++c) all |= *c;
+        ascii = all < 0x80;
+        if (ascii) bytes.insert(bytes.end(), begin, end);
+      }
+    }
+    if (ascii) return bytes;
   }
-  return bytes;
+  core::String text;
+  text.reserve(length);
+  for (const ChunkedStringBuilder* part : parts) text += part->ToString();
+  return encoding.GetBytes(text);
 }
 
 }  // namespace
@@ -293,12 +315,12 @@ bool RtfDocumentExporter::SaveDocument(DocumentModel& documentModel, core::Strea
                        std::shared_ptr<IExporterOptions>(std::shared_ptr<void>(), &options));
   exporter.LastParagraphRunNotSelected = LastParagraphRunNotSelected;
   exporter.KeepFieldCodeViewState = KeepFieldCodeViewState;
-  const std::unique_ptr<ChunkedStringBuilder> text = exporter.ExportSaveMemory();
+  const std::vector<const ChunkedStringBuilder*> parts = exporter.ExportInParts();
   const auto* rtfOptions = dynamic_cast<const RtfDocumentExporterOptions*>(&options);
   const RtfDocumentExporterOptions defaults;
   const int32_t codePage = RtfContentExporter::ExportCodePage(rtfOptions ? *rtfOptions : defaults);
   std::vector<uint8_t> bytes =
-      EncodeRtf(*text, platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)));
+      EncodeRtf(parts, platform::text::Encoding::GetEncoding(static_cast<uint32_t>(codePage)));
   // An empty plain memory stream (the clipboard's and the RTF text's) takes the bytes
   // themselves; a stream derived from it may write elsewhere, so it is written to.
   if (auto* memory = typeid(stream) == typeid(core::MemoryStream)

@@ -1,9 +1,11 @@
 // The RTF writer: the body first (it fills the export tables), then the header from those
-// tables, then the body moved in; and the RTF entry of the export registry.
+// tables, then the body moved in (or handed on beside the header); and the RTF entry of the
+// export registry.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 #include "wordprocessor/model/base/import_export_services.h"
@@ -27,9 +29,14 @@ class RtfExporter : public CustomDocumentModelExporter {
   std::unique_ptr<ChunkedStringBuilder> ExportSaveMemory() override;
   // The whole RTF text.
   core::String ExportToString();
+  // The RTF text as the header, the body and the closing brace, in that order, without
+  // moving the body behind the header: the builders stay the writer's until its next export.
+  std::vector<const ChunkedStringBuilder*> ExportInParts();
 
  private:
   void ExportCore();
+  // Everything before the body.
+  void ExportHeader();
   void WriteFontTable();
   void WriteFontEntry(int32_t index, const core::String& name);
   void WriteColorTable();
@@ -40,6 +47,7 @@ class RtfExporter : public CustomDocumentModelExporter {
   std::shared_ptr<IRtfExportHelper> rtfExportHelper_;
   std::unique_ptr<RtfContentExporter> contentExporter_;
   std::unique_ptr<RtfBuilder> rtfBuilder_;
+  std::unique_ptr<ChunkedStringBuilder> closing_;
 };
 
 // The registry's RTF exporter: the writer's text in the options' actual encoding.
