@@ -1,6 +1,8 @@
 // The plain-text writer over the document walk.
 #include "wordprocessor/formats/plaintext/plain_text_exporter.h"
 
+#include <typeinfo>
+
 #include "core/exception.h"
 #include "platform/fonts/symbol_fonts.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
@@ -200,7 +202,20 @@ void PlainTextExporter::ExportSectionRun(SectionRun&) {
 
 void PlainTextExporter::ExportTextRun(TextRun& run) {
   // Symbols of a symbol font (Word's inserted symbols) as the characters they show.
-  String text = run.GetPlainText(PieceTable()->TextBuffer());
+  String& text = runText_;
+  const ChunkedStringBuilder& buffer = PieceTable()->TextBuffer();
+  if (typeid(run) == typeid(TextRun)) {
+    // A plain run's text is its part of the buffer, read chunk by chunk.
+    text.clear();
+    for (int32_t at = run.StartIndex(), left = run.GetLength(); left > 0;) {
+      const StringView part = buffer.ChunkSpan(at, left);
+      text.append(part);
+      at += static_cast<int32_t>(part.size());
+      left -= static_cast<int32_t>(part.size());
+    }
+  } else {
+    text = run.GetPlainText(buffer);
+  }
   platform::fonts::SymbolFontTextToUnicode(run.FontName(), text);
   if (run.AllCaps())
     for (char16_t& c : text)

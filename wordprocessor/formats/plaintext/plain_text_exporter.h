@@ -59,6 +59,8 @@ class PlainTextExporter : public DocumentModelExporter {
 
   PlainTextDocumentExporterOptions* plainTextOptions_;
   std::unique_ptr<ChunkedStringBuilder> sb_;
+  // A text run's text, kept across runs so that its room is reused.
+  String runText_;
   NoteList footNotes_;
   NoteList endNotes_;
 };
