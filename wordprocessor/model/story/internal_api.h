@@ -33,6 +33,7 @@ class Encoding;
 
 namespace qv::wp {
 
+class ChunkedStringBuilder;
 class DocDocumentExporterOptions;
 class DocDocumentImporterOptions;
 class DocumentModel;
@@ -348,9 +349,11 @@ class InternalAPI : public CustomInternalAPI,
                                    bool raiseBeforeExport, bool raiseAfterExport,
                                    bool lastParagraphRunNotSelected = false,
                                    bool keepFieldCodeViewState = false);
-  // Null for given options; otherwise the plain-text options made from the stored ones.
-  std::unique_ptr<DocumentExporterOptions> PlainTextOptions(
-      PlainTextDocumentExporterOptions* options) const;
+  // The plain text in the given options, or in options made from the stored ones (the
+  // events raised then): the registered text writer's chunks into `chunks`, or without one
+  // the text its exporter's bytes decode to into `text`.
+  void WritePlainText(PlainTextDocumentExporterOptions* options,
+                      std::unique_ptr<ChunkedStringBuilder>& chunks, core::String& text);
   // Runs the format's registered reader; returns false when there is none.
   bool ImportWithReader(RichTextDocumentFormat format, core::Stream& stream,
                         DocumentImporterOptions& options);

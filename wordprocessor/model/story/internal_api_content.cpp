@@ -360,41 +360,40 @@ std::unique_ptr<ChunkedStringBuilder> PlainTextChunksOf(DocumentModel& model,
 
 }  // namespace
 
-std::unique_ptr<DocumentExporterOptions> InternalAPI::PlainTextOptions(
-    PlainTextDocumentExporterOptions* options) const {
-  if (options) return nullptr;
-  std::unique_ptr<DocumentExporterOptions> own =
-      iac::CreateExporterOptions(RichTextDocumentFormat::PlainText);
-  if (DocumentExporterOptions* stored =
-          documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::PlainText))
-    own->CopyFrom(stored);
-  return own;
-}
-
-core::String InternalAPI::GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) {
-  const std::unique_ptr<DocumentExporterOptions> own = PlainTextOptions(options);
+void InternalAPI::WritePlainText(PlainTextDocumentExporterOptions* options,
+                                 std::unique_ptr<ChunkedStringBuilder>& chunks,
+                                 core::String& text) {
+  std::unique_ptr<DocumentExporterOptions> own;
+  if (!options) {
+    own = iac::CreateExporterOptions(RichTextDocumentFormat::PlainText);
+    if (DocumentExporterOptions* stored =
+            documentModel_->DocumentExportOptions().GetOptions(RichTextDocumentFormat::PlainText))
+      own->CopyFrom(stored);
+  }
   DocumentExporterOptions* used = options ? options : own.get();
   // The registered text writer, when there is one, gives the text itself; the options stay
   // the caller's.
-  if (const std::unique_ptr<ChunkedStringBuilder> text =
-          PlainTextChunksOf(*documentModel_, used, !options))
-    return text->ToString();
+  chunks = PlainTextChunksOf(*documentModel_, used, !options);
+  if (chunks) return;
   const std::vector<uint8_t> bytes =
       ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
-  return iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+  text = iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding()));
+}
+
+core::String InternalAPI::GetDocumentPlainTextContent(PlainTextDocumentExporterOptions* options) {
+  std::unique_ptr<ChunkedStringBuilder> chunks;
+  core::String text;
+  WritePlainText(options, chunks, text);
+  return chunks ? chunks->ToString() : text;
 }
 
 std::vector<uint8_t> InternalAPI::GetDocumentPlainTextUtf8(
     PlainTextDocumentExporterOptions* options) {
-  const std::unique_ptr<DocumentExporterOptions> own = PlainTextOptions(options);
-  DocumentExporterOptions* used = options ? options : own.get();
-  if (const std::unique_ptr<ChunkedStringBuilder> text =
-          PlainTextChunksOf(*documentModel_, used, !options))
-    return text->ToUtf8();
-  const std::vector<uint8_t> bytes =
-      ExportBytes(RichTextDocumentFormat::PlainText, used, !options, !options);
-  const std::string utf8 = core::U8(
-      iac::DecodeWithoutPreamble(bytes, iac::EncodingOrDefault(used->GetActualEncoding())));
+  std::unique_ptr<ChunkedStringBuilder> chunks;
+  core::String text;
+  WritePlainText(options, chunks, text);
+  if (chunks) return chunks->ToUtf8();
+  const std::string utf8 = core::U8(text);
   return std::vector<uint8_t>(utf8.begin(), utf8.end());
 }
 
