@@ -250,6 +250,16 @@ core::String ClipboardRtfFailureMessage(const core::String& failure) {
   return core::Format(GetResString(u"sqeRichTextCommandCopyFormattingNotWritten"), {failure});
 }
 
+// ... when its plain text could not be written.
+core::String ClipboardTextFailureMessage(const core::String& failure) {
+  return core::Format(GetResString(u"sqeRichTextCommandCopyTextNotWritten"), {failure});
+}
+
+// ... when no format of it could be made: the clipboard keeps what it held.
+core::String ClipboardCopyFailureMessage(const core::String& failure) {
+  return core::Format(GetResString(u"sqeRichTextCommandCopyNotMade"), {failure});
+}
+
 // The copy every format of a clipboard content is written from, kept with the content: a
 // paste in this program takes it as it is instead of reading its RTF back.
 class ClipboardCopiedDocument : public platform::ui::ClipboardLocalObject {
@@ -273,10 +283,12 @@ class ClipboardCopiedDocument : public platform::ui::ClipboardLocalObject {
   mutable core::String rtfFailure_;
 };
 
-core::String ClipboardPlainTextOf(wp::DocumentModel& model) {
+// The copied model's plain text; empty on any error, whose text then goes to `failure`.
+core::String ClipboardPlainTextOf(wp::DocumentModel& model, core::String& failure) {
   try {
     return model.InternalAPI()->GetDocumentPlainTextContent(nullptr);
-  } catch (const core::Exception&) {
+  } catch (const core::Exception& error) {
+    failure = core::U16(error.what());
     return {};
   }
 }
@@ -375,6 +387,8 @@ core::String CopySelectionManager::GetSuppressStoreImageSizeCollection(
 platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     PieceTable* pieceTable, const SelectionRangeCollection& ranges) {
   rtfFailure_.clear();
+  textFailure_.clear();
+  copyFailure_.clear();
   platform::ui::ClipboardContent content;
   const wp::DefaultPropertiesCopyOptions saved = DefaultPropertiesCopyOptions;
   DefaultPropertiesCopyOptions = wp::DefaultPropertiesCopyOptions::Always;
@@ -391,8 +405,9 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
       textModel =
           CreateDocumentModel(pieceTable, ranges, ParagraphNumerationCopyOptions::CopyAlways,
                               FormattingCopyOptions::UseDestinationStyles, nullptr, true);
-  } catch (const core::Exception&) {
+  } catch (const core::Exception& error) {
     DefaultPropertiesCopyOptions = saved;
+    copyFailure_ = core::U16(error.what());
     return content;
   } catch (...) {
     DefaultPropertiesCopyOptions = saved;
@@ -418,7 +433,7 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     core::String text;
     {
       const ControlNotificationsForward forward(*textModel, control, true);
-      text = ClipboardPlainTextOf(*textModel);
+      text = ClipboardPlainTextOf(*textModel, textFailure_);
     }
     if (!text.empty()) content.SetText(text);
   } else {
@@ -454,13 +469,22 @@ void CopySelectionManager::CopyDocumentRange(PieceTable* pieceTable,
                                              const SelectionRangeCollection& ranges) {
   if (ranges.Count() == 0 || ranges.First()->Length() == 0) return;
   const platform::ui::ClipboardContent content = CreateClipboardContent(pieceTable, ranges);
-  if (content.IsEmpty()) return;
+  if (content.IsEmpty()) {
+    // Nothing to offer: the clipboard keeps what it held, and the user hears why.
+    core::String failure = !copyFailure_.empty() ? copyFailure_ : rtfFailure_;
+    if (failure.empty()) failure = textFailure_;
+    if (!failure.empty() && documentServer_)
+      documentServer_->ShowMessage(ClipboardCopyFailureMessage(failure));
+    return;
+  }
   if (wp::InnerRichTextControl* inner = documentServer_ ? documentServer_->InnerControl() : nullptr)
     inner->SetClipboardContent(content);
   else
     platform::ui::SetClipboardContent(content);
-  if (!rtfFailure_.empty() && documentServer_)
-    documentServer_->ShowMessage(ClipboardRtfFailureMessage(rtfFailure_));
+  if (!documentServer_) return;
+  if (!rtfFailure_.empty()) documentServer_->ShowMessage(ClipboardRtfFailureMessage(rtfFailure_));
+  if (!textFailure_.empty())
+    documentServer_->ShowMessage(ClipboardTextFailureMessage(textFailure_));
 }
 
 // The converters.

@@ -47,11 +47,12 @@ class CopySelectionManager {
       wp::DefaultPropertiesCopyOptions::Never;
 
   // The clipboard's content of the ranges, set in one call; nothing (the clipboard keeps its
-  // content) when there are no ranges or the first is empty. When the RTF could not be
-  // written the user is told: the plain text goes on the clipboard alone.
+  // content) when there are no ranges or the first is empty. When the RTF or the plain text
+  // could not be written the user is told, and the other goes on the clipboard alone; when
+  // nothing could be, the clipboard keeps its content and the user is told so.
   void CopyDocumentRange(PieceTable* pieceTable, const SelectionRangeCollection& ranges);
-  // The content the clipboard would get, without writing it; RtfFailure() then tells whether
-  // an RTF written at once failed.
+  // The content the clipboard would get, without writing it; RtfFailure(), TextFailure() and
+  // CopyFailure() then tell what failed of the formats written at once and of the copy.
   platform::ui::ClipboardContent CreateClipboardContent(PieceTable* pieceTable,
                                                         const SelectionRangeCollection& ranges);
   // Empty on any error. With `imageSizes` the picture-scale list of the same copy too
@@ -85,10 +86,16 @@ class CopySelectionManager {
       const RichTextTextFragmentOptions* fragmentOptions, bool suppressFieldsUpdate);
   // The RTF writer's error of the last CreateClipboardContent that wrote the RTF at once.
   const core::String& RtfFailure() const { return rtfFailure_; }
+  // The same for the plain text written at once.
+  const core::String& TextFailure() const { return textFailure_; }
+  // The error of the last CreateClipboardContent whose copy could not be made (no content).
+  const core::String& CopyFailure() const { return copyFailure_; }
 
  private:
   IRichTextControl* documentServer_;
   core::String rtfFailure_;
+  core::String textFailure_;
+  core::String copyFailure_;
 };
 
 // One converter: its format, its source and whether the source holds its data.

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <typeinfo>
+#include <vector>
 
 #include "core/file_utils.h"
 #include "core/variant.h"
@@ -724,27 +725,36 @@ TEST_F(ClipboardCommandsFixture, AnOwnCopyWithoutItsRtfIsTakenOrThePlainTextPast
   }
 }
 
-// An RTF writer that fails, as one that runs out of memory or meets a part it cannot write.
-class FailingRtfWriter : public IDocumentExporter {
+// A writer that fails, as one that runs out of memory or meets a part it cannot write.
+class FailingClipboardWriter : public IDocumentExporter {
  public:
-  const FileDialogFilter& Filter() const override { return RtfFileFilter(); }
-  RichTextDocumentFormat Format() const override { return RichTextDocumentFormat::Rtf; }
+  explicit FailingClipboardWriter(RichTextDocumentFormat format) : format_(format) {}
+  const FileDialogFilter& Filter() const override {
+    return format_ == RichTextDocumentFormat::Rtf ? RtfFileFilter() : PlainTextFileFilter();
+  }
+  RichTextDocumentFormat Format() const override { return format_; }
   std::unique_ptr<DocumentExporterOptions> SetupSaving() override { return nullptr; }
   bool SaveDocument(DocumentModel&, core::Stream&, IExporterOptions&) override {
     throw core::InvalidOperationException(u"no room left");
   }
+
+ private:
+  RichTextDocumentFormat format_;
 };
 
-// While it lives, the documents made get the failing RTF writer.
-class FailingRtfWriterRegistered {
+// While it lives, the documents made get failing writers of the formats (RTF, plain text).
+class FailingWritersRegistered {
  public:
-  FailingRtfWriterRegistered() {
-    ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
-    ExportFileFormats::RegisterFormat(RichTextDocumentFormat::Rtf,
-                                      [] { return std::make_shared<FailingRtfWriter>(); });
+  explicit FailingWritersRegistered(std::vector<RichTextDocumentFormat> formats) {
+    for (RichTextDocumentFormat format : formats) {
+      ExportFileFormats::UnregisterFormat(format);
+      ExportFileFormats::RegisterFormat(
+          format, [format] { return std::make_shared<FailingClipboardWriter>(format); });
+    }
   }
-  ~FailingRtfWriterRegistered() {
+  ~FailingWritersRegistered() {
     ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::Rtf);
+    ExportFileFormats::UnregisterFormat(RichTextDocumentFormat::PlainText);
     RegisterWordProcessorFormats();
   }
 };
@@ -780,7 +790,7 @@ TEST_F(ClipboardCommandsFixture, AnRtfThatCannotBeWrittenIsToldAndThePlainTextSt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const FailingRtfWriterRegistered failing;
+    const FailingWritersRegistered failing({RichTextDocumentFormat::Rtf});
     CommandsTestControl source;
     if (c.listener) source.OnBeforeExport.Add([](void*, BeforeExportEventArgs&) {});
     source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
@@ -800,6 +810,54 @@ TEST_F(ClipboardCommandsFixture, AnRtfThatCannotBeWrittenIsToldAndThePlainTextSt
     EXPECT_EQ(target.Messages, c.toldAtPaste);
     const platform::ui::ClipboardData* rtf = source.Clipboard.Find("text/rtf");
     EXPECT_TRUE(!rtf || rtf->Bytes().empty());
+  }
+}
+
+// A copy whose plain text, or whose every format, cannot be written at once (the control
+// hears of exports): the user is told at the copy, and a copy with no format keeps the
+// clipboard as it was. Written when asked, a failing plain text does not hinder a paste that
+// takes the copy itself.
+TEST_F(ClipboardCommandsFixture, AFailedPlainTextOrCopyIsTold) {
+  const String textTold = u"The plain text of the copied text could not be written (no room left).";
+  const String noneTold = u"The selection could not be copied (no room left).";
+  const std::string words = "{\\rtf1\\pard copied words}";
+  const std::vector<RichTextDocumentFormat> text = {RichTextDocumentFormat::PlainText};
+  const std::vector<RichTextDocumentFormat> both = {RichTextDocumentFormat::Rtf,
+                                                    RichTextDocumentFormat::PlainText};
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<RichTextDocumentFormat> failing;
+    bool listener;
+    std::vector<String> toldAtCopy;
+    const char16_t* pasted;
+  };
+  const Case cases[] = {
+      {"text, written at once", words, text, true, {textTold}, u"copied words this"},
+      {"every format, written at once", words, both, true, {noneTold}, u"earlier this"},
+      {"text, written when asked", words, text, false, {}, u"copied words this"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FailingWritersRegistered failing(c.failing);
+    CommandsTestControl source;
+    if (c.listener) source.OnBeforeExport.Add([](void*, BeforeExportEventArgs&) {});
+    source.Clipboard.SetText(u"earlier");
+    source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
+    auto* from = static_cast<PieceTable*>(source.Model().MainPart());
+    source.Model().GetSelection()->SetInterval(0, from->DocumentEndLogPosition());
+    CopySelectionCommand(&source).Execute();
+    EXPECT_EQ(source.Messages, c.toldAtCopy);
+    CommandsTestControl target;
+    target.Model().InternalAPI()->SetRtfText(u"{\\rtf1 keep this}");
+    target.Clipboard = source.Clipboard;
+    target.Model().GetSelection()->SetInterval(0, 4);
+    PasteSelectionCommand(&target).Execute();
+    auto* pasted = static_cast<PieceTable*>(target.Model().MainPart());
+    EXPECT_EQ(pasted->GetPlainText(DocumentModelPosition::FromLogPosition(pasted, 0),
+                                   DocumentModelPosition::FromDocumentEnd(pasted)),
+              c.pasted);
+    EXPECT_TRUE(target.Messages.empty());
   }
 }
 

@@ -100,6 +100,9 @@ const core::ResourceStringEntry kCommandResourceStrings[] = {
     {u"sqeRichTextCommandCopyFormattingNotWritten",
      u"The formatting of the copied text could not be written (%s): the Clipboard holds its "
      u"plain text only."},
+    {u"sqeRichTextCommandCopyTextNotWritten",
+     u"The plain text of the copied text could not be written (%s)."},
+    {u"sqeRichTextCommandCopyNotMade", u"The selection could not be copied (%s)."},
     {u"sqeRichTextCommandCreateBookmarkMenuCaption", u"Create Bookmark"},
     {u"sqeRichTextCommandCreateBookmarkDescription", u"Create a bookmark."},
     {u"sqeRichTextCommandCreateFieldMenuCaption", u"Create Field"},

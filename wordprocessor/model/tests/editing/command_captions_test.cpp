@@ -25,17 +25,17 @@ TEST(CommandCaptions, EveryNameOnceUnderTheCommandPrefix) {
     }
     EXPECT_TRUE(ResourceStrings().IsRegistered(name)) << core::U8(name);
   }
-  EXPECT_EQ(names.size(), 624u);
+  EXPECT_EQ(names.size(), 626u);
   EXPECT_FALSE(ResourceStrings().IsRegistered(u"sqeRichTextCommandNoSuchCommandMenuCaption"));
 }
 
 TEST(CommandCaptions, RegisteringAgainAddsNothingAndKeepsReplacements) {
   core::ResourceStringRepository repository;
   RegisterCommandResourceStrings(repository);
-  ASSERT_EQ(repository.Names().size(), 624u);
+  ASSERT_EQ(repository.Names().size(), 626u);
   ASSERT_TRUE(repository.Replace(u"sqeRichTextCommandUndoMenuCaption", u"&Annuler"));
   RegisterCommandResourceStrings(repository);
-  EXPECT_EQ(repository.Names().size(), 624u);
+  EXPECT_EQ(repository.Names().size(), 626u);
   EXPECT_EQ(repository.Get(u"sqeRichTextCommandUndoMenuCaption"), u"&Annuler");
 
   // The engine's repository: its own texts and the table, once each.

@@ -36,9 +36,9 @@ TEST(ResourceStrings, EveryNameIsRegisteredOnceWithAText) {
   EXPECT_EQ(captions.size(), 39u);
   EXPECT_EQ(messages.size(), 65u);
   const std::vector<String> names = ResourceStrings().Names();
-  // With the 614 texts of the editing commands.
-  EXPECT_EQ(names.size(), 104u + 624u);
-  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 104u + 624u);
+  // With the 626 texts of the editing commands.
+  EXPECT_EQ(names.size(), 104u + 626u);
+  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 104u + 626u);
   for (const auto list : {&captions, &messages}) {
     for (const core::StringView name : *list) {
       EXPECT_TRUE(ResourceStrings().IsRegistered(name)) << core::U8(name);
