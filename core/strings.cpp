@@ -80,11 +80,25 @@ bool IsLowSurrogate(uint32_t u) {
   return u >= 0xDC00 && u <= 0xDFFF;
 }
 
+// Text is mostly ASCII: it is taken in blocks of 16 units, each tested with one OR (a loop
+// without an early exit, which vectorises), and unit by unit only where a block holds more.
+constexpr size_t kAsciiBlock = 16;
+bool IsAsciiBlock(const char16_t* units) {
+  char16_t any = 0;
+  for (size_t k = 0; k < kAsciiBlock; ++k) any |= units[k];
+  return any < 0x80;
+}
+
 // The UTF-8 length of `in`, a lone surrogate counting as U+FFFD.
 size_t Utf8LengthOf(StringView in) {
   size_t bytes = 0;
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAsciiBlock <= n && IsAsciiBlock(in.data() + i)) {
+      bytes += kAsciiBlock;
+      i += kAsciiBlock - 1;
+      continue;
+    }
     const uint32_t u = in[i];
     if (u < 0x80) {
       ++bytes;
@@ -102,12 +116,17 @@ size_t Utf8LengthOf(StringView in) {
 }  // namespace
 
 std::string Utf16ToUtf8(StringView in) {
-  // Sized once, then written in place: the text is mostly ASCII, copied unit by unit without
-  // the per-character growth checks of appending.
+  // Sized once, then written in place, without the per-character growth checks of appending.
   std::string out(Utf8LengthOf(in), '\0');
   char* o = out.data();
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kAsciiBlock <= n && IsAsciiBlock(in.data() + i)) {
+      for (size_t k = 0; k < kAsciiBlock; ++k) o[k] = static_cast<char>(in[i + k]);
+      o += kAsciiBlock;
+      i += kAsciiBlock - 1;
+      continue;
+    }
     uint32_t cp = in[i];
     if (cp < 0x80) {
       *o++ = static_cast<char>(cp);

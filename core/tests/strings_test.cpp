@@ -52,6 +52,31 @@ TEST(Strings, Utf16ToUtf8EncodesEachLengthAndReplacesLoneSurrogates) {
   for (const auto& c : cases) EXPECT_EQ(U8(c.in), c.out) << c.out;
 }
 
+// Long ASCII text is taken in blocks: a character of each UTF-8 length, and a pair, at every
+// offset of a longer text, on and across block edges.
+TEST(Strings, Utf16ToUtf8FindsOtherCharactersAnywhereInAsciiText) {
+  struct Case {
+    String unit;
+    std::string utf8;
+  } cases[] = {
+      {u"\u007F", "\x7F"},
+      {u"\u00E9", "\xC3\xA9"},
+      {u"\u20AC", "\xE2\x82\xAC"},
+      {u"\U0001F600", "\xF0\x9F\x98\x80"},
+      {String(1, char16_t(0xD800)), "\xEF\xBF\xBD"},
+      {u"\u0141", "\xC5\x81"},  // its low byte alone would pass as ASCII
+  };
+  const String ascii = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (const Case& c : cases) {
+    for (size_t at = 0; at <= ascii.size(); ++at) {
+      const String text = ascii.substr(0, at) + c.unit + ascii.substr(at);
+      const std::string expected = std::string(ascii.begin(), ascii.begin() + at) + c.utf8 +
+                                   std::string(ascii.begin() + at, ascii.end());
+      EXPECT_EQ(U8(text), expected) << c.utf8.size() << " bytes at " << at;
+    }
+  }
+}
+
 TEST(Strings, TrimAndReplace) {
   EXPECT_EQ(Trim(u" \t a b \r\n"), u"a b");
   EXPECT_EQ(Trim(u"   "), u"");
