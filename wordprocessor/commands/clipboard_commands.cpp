@@ -233,8 +233,11 @@ std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraph
     const uint32_t codePage = encoding->CodePage();
     const bool extendsAscii =
         codePage == 65001 || codePage == 1252 || codePage == 20127 || codePage == 28591;
-    if (extendsAscii && std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b < 0x80; }))
-      return bytes;
+    // One OR over the bytes, without an early exit, so that the test vectorises.
+    uint8_t any = 0;
+    if (extendsAscii)
+      for (const uint8_t b : bytes) any |= b;
+    if (extendsAscii && any < 0x80) return bytes;
     const core::String rtf = encoding->GetString(bytes);
     if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
       return std::vector<uint8_t>(rtf.begin(), rtf.end());
