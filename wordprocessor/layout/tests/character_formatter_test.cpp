@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fonts/font_face.h"
@@ -77,6 +78,37 @@ class CharacterFormatterFixture : public ::testing::Test {
   PieceTable* story;
   GdiBoxMeasurer measurer;
 };
+
+// A paragraph's box cache is made when first asked for: of the full paragraph's kind, invalid
+// until formatted, and one for both threads when the layout's worker and the user-interface
+// thread ask at once. An invalidation before it is made leaves nothing to invalidate.
+TEST_F(CharacterFormatterFixture, ABoxCacheIsMadeOnceWhenFirstAskedFor) {
+  story->InsertPlainText(0, u"one\rtwo\rthree\rfour\rfive\rsix\rseven\reight");
+  story->ResetParagraphs(0, story->Paragraphs().Count() - 1);
+  const int32_t count = story->Paragraphs().Count();
+  std::vector<const SimpleParagraphBoxCollection*> first(static_cast<size_t>(count));
+  std::vector<const SimpleParagraphBoxCollection*> second(static_cast<size_t>(count));
+  const auto ask = [&](std::vector<const SimpleParagraphBoxCollection*>& got, bool backwards) {
+    for (int32_t n = 0; n < count; ++n) {
+      const int32_t i = backwards ? count - 1 - n : n;
+      got[static_cast<size_t>(i)] = &story->Paragraphs().GetItem(i)->BoxCollection();
+    }
+  };
+  std::thread worker([&] { ask(first, false); });
+  ask(second, true);
+  worker.join();
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(first[static_cast<size_t>(i)], second[static_cast<size_t>(i)]);
+    EXPECT_TRUE(dynamic_cast<const ParagraphBoxCollection*>(first[static_cast<size_t>(i)]));
+    EXPECT_FALSE(first[static_cast<size_t>(i)]->IsValid());
+  }
+  const SimpleParagraphBoxCollection& boxes = Format(2);
+  EXPECT_TRUE(boxes.IsValid());
+  EXPECT_EQ(&boxes, first[2]);
+  story->ResetParagraphs(2, 2);
+  EXPECT_FALSE(boxes.IsValid());
+}
 
 TEST_F(CharacterFormatterFixture, TheTextViewCacheKeepsOneEntryPerStringAndFont) {
   const FontInfo& regular = FontOf(0);

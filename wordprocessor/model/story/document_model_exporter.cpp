@@ -288,8 +288,7 @@ void DocumentModelExporter::SplitRunsAtBoundaries() {
 
 void DocumentModelExporter::InvalidateParagraphBoxes() {
   SimpleParagraphCollection& paragraphs = pieceTable_->Paragraphs();
-  for (int32_t i = 0; i < paragraphs.Count(); ++i)
-    paragraphs.GetItem(i)->BoxCollection().InvalidateBoxes();
+  for (int32_t i = 0; i < paragraphs.Count(); ++i) paragraphs.GetItem(i)->InvalidateBoxes();
 }
 
 void DocumentModelExporter::ExportRemainingBoundaries() {

@@ -25,10 +25,9 @@
 
 namespace qv::wp {
 
-Paragraph::Paragraph(CustomPieceTable* pieceTable)
-    : SimpleParagraph(pieceTable, std::make_unique<ParagraphBoxCollection>()) {}
+Paragraph::Paragraph(CustomPieceTable* pieceTable) : SimpleParagraph(pieceTable) {}
 
-std::unique_ptr<SimpleParagraphBoxCollection> Paragraph::CreateBoxCollection() {
+std::unique_ptr<SimpleParagraphBoxCollection> Paragraph::CreateBoxCollection() const {
   return std::make_unique<ParagraphBoxCollection>();
 }
 

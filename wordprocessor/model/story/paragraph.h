@@ -26,7 +26,7 @@ class Paragraph : public SimpleParagraph {
  public:
   // Its box cache keeps the list number box as well.
   explicit Paragraph(CustomPieceTable* pieceTable);
-  std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection() override;
+  std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection() const override;
 
   wp::DocumentModel* DocumentModel() const;
 

@@ -184,10 +184,10 @@ void PieceTable::ResetParagraphs(int32_t from, int32_t to) {
   // than looked up paragraph by paragraph.
   if (from == 0 && to == Paragraphs().Count() - 1)
     Paragraphs().ForEach([](CustomParagraph* paragraph) {
-      static_cast<SimpleParagraph*>(paragraph)->BoxCollection().InvalidateBoxes();
+      static_cast<SimpleParagraph*>(paragraph)->InvalidateBoxes();
     });
   else
-    for (int32_t i = from; i <= to; ++i) Paragraphs().GetItem(i)->BoxCollection().InvalidateBoxes();
+    for (int32_t i = from; i <= to; ++i) Paragraphs().GetItem(i)->InvalidateBoxes();
   tableCellsManager_->ResetCachedTableLayoutInfo(from, to);
   calculatorCache_->Clear();
 }

@@ -13,14 +13,11 @@
 
 namespace qv::wp {
 
-SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable)
-    : SimpleParagraph(pieceTable, std::make_unique<SimpleParagraphBoxCollection>()) {}
+SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable) : CustomParagraph(pieceTable) {}
 
-SimpleParagraph::SimpleParagraph(CustomPieceTable* pieceTable,
-                                 std::unique_ptr<SimpleParagraphBoxCollection> boxCollection)
-    : CustomParagraph(pieceTable), boxCollection_(std::move(boxCollection)) {}
-
-SimpleParagraph::~SimpleParagraph() = default;
+SimpleParagraph::~SimpleParagraph() {
+  delete boxCollection_.load(std::memory_order_acquire);
+}
 
 SimplePieceTable* SimpleParagraph::PieceTable() const {
   return static_cast<SimplePieceTable*>(CustomParagraph::PieceTable());
@@ -44,12 +41,23 @@ void SimpleParagraph::NotifyObtainAffectedRange(ObtainAffectedRangeEventArgs& ar
   args.SetEnd(LastRunIndex());
 }
 
-void SimpleParagraph::RecreateBoxCollection() {
-  boxCollection_ = CreateBoxCollection();
+std::unique_ptr<SimpleParagraphBoxCollection> SimpleParagraph::CreateBoxCollection() const {
+  return std::make_unique<SimpleParagraphBoxCollection>();
 }
 
-std::unique_ptr<SimpleParagraphBoxCollection> SimpleParagraph::CreateBoxCollection() {
-  return std::make_unique<SimpleParagraphBoxCollection>();
+SimpleParagraphBoxCollection& SimpleParagraph::MakeBoxCollection() const {
+  std::unique_ptr<SimpleParagraphBoxCollection> made = CreateBoxCollection();
+  SimpleParagraphBoxCollection* published = nullptr;
+  // The first to publish wins; a collection made at the same time by the other thread goes.
+  if (boxCollection_.compare_exchange_strong(published, made.get(), std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+    return *made.release();
+  return *published;
+}
+
+void SimpleParagraph::InvalidateBoxes() {
+  if (SimpleParagraphBoxCollection* boxes = boxCollection_.load(std::memory_order_acquire))
+    boxes->InvalidateBoxes();
 }
 
 ParagraphStyle* SimpleParagraph::GetParagraphStyle() const {
@@ -219,7 +227,7 @@ void SimpleParagraph::InheritStyleAndFormattingFromCore(SimpleParagraph* paragra
 
 void SimpleParagraph::ResetCachedIndices(ResetFormattingCacheType type) {
   if (type != ResetFormattingCacheType::Character) mergedParagraphFormattingCacheIndex_ = -1;
-  boxCollection_->InvalidateBoxes();
+  InvalidateBoxes();
   if (!Parent() || type == ResetFormattingCacheType::Paragraph) return;
   const TextRunCollection& runs = PieceTable()->Runs();
   const int32_t last = std::min(LastRunIndex(), runs.Count() - 1);

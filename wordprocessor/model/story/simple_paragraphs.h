@@ -4,6 +4,7 @@
 // collections, the simple section and the main content type of the simple model.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,9 +33,6 @@ class SimpleParagraph : public CustomParagraph,
                         public IFormattedParagraph {
  public:
   explicit SimpleParagraph(CustomPieceTable* pieceTable);
-  // With a derived paragraph's own box collection, made once.
-  SimpleParagraph(CustomPieceTable* pieceTable,
-                  std::unique_ptr<SimpleParagraphBoxCollection> boxCollection);
   ~SimpleParagraph() override;
 
   SimplePieceTable* PieceTable() const;
@@ -42,7 +40,16 @@ class SimpleParagraph : public CustomParagraph,
 
   ParagraphProperties& GetParagraphProperties() override { return paragraphProperties_; }
   TabProperties& Tabs() const { return tabs_; }
-  SimpleParagraphBoxCollection& BoxCollection() const { return *boxCollection_; }
+  // The layout's box cache, made when first asked for (CreateBoxCollection): a model never
+  // laid out, as the clipboard's copy, makes none. Either thread may ask first, so it is
+  // published atomically.
+  SimpleParagraphBoxCollection& BoxCollection() const {
+    if (SimpleParagraphBoxCollection* boxes = boxCollection_.load(std::memory_order_acquire))
+      return *boxes;
+    return MakeBoxCollection();
+  }
+  // Invalidates the box cache; nothing while none was made.
+  void InvalidateBoxes();
 
   // The style index: undoable inside one model update; nothing when unchanged.
   int32_t ParagraphStyleIndex() const override { return paragraphStyleIndex_; }
@@ -161,10 +168,7 @@ class SimpleParagraph : public CustomParagraph,
   // did not match.
   bool TryUseMergedCharacterCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached);
 
-  virtual std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection();
-  // Made again through CreateBoxCollection: derived paragraphs call it from their
-  // constructors, when their own override is in place.
-  void RecreateBoxCollection();
+  virtual std::unique_ptr<SimpleParagraphBoxCollection> CreateBoxCollection() const;
   virtual bool MatchesMergedCachedResult(
       const ParagraphMergedCharacterPropertiesCachedResult& cached) const;
   virtual void StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCachedResult& cached);
@@ -192,7 +196,9 @@ class SimpleParagraph : public CustomParagraph,
   // The properties and tabs are held in the paragraph itself (two allocations less per
   // paragraph); mutable as the pointers they replaced, since const accessors hand them out.
   mutable ParagraphProperties paragraphProperties_{this};
-  std::unique_ptr<SimpleParagraphBoxCollection> boxCollection_;
+  SimpleParagraphBoxCollection& MakeBoxCollection() const;
+
+  mutable std::atomic<SimpleParagraphBoxCollection*> boxCollection_{nullptr};
   std::unique_ptr<FrameProperties> frameProperties_;
   int32_t paragraphStyleIndex_ = 0;
   int32_t listLevelIndex_ = 0;
