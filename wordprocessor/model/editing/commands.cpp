@@ -215,8 +215,9 @@ void PieceTableInsertPlainTextAtInputPositionCommand::InsertLines() {
 
 void PieceTableInsertParagraphAtLogPositionCommand::ExecuteCore() {
   SimplePieceTable* pieceTable = PieceTable();
-  pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
-  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+  const int32_t runIndex =
+      pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
+  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_, runIndex);
 }
 
 PieceTableInsertParagraphAtInputPositionCommand::PieceTableInsertParagraphAtInputPositionCommand(
@@ -230,7 +231,7 @@ void PieceTableInsertParagraphAtInputPositionCommand::ExecuteCore() {
   const int32_t runIndex =
       pieceTable->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
   pieceTable->Runs().GetItem(runIndex)->ApplyFormatting(*inputPosition_, false);
-  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+  pieceTable->ApplyNumberingToInsertedParagraph(paragraphIndex_, runIndex);
 }
 
 // Pictures.

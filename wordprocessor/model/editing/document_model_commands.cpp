@@ -100,7 +100,7 @@ void DocumentModelInsertSectionAtLogPositionCommand::ExecuteCore() {
         .InsertSectionCore(paragraphIndex_, logPosition_, forceVisible_);
   else
     PieceTable()->InsertParagraphCore(paragraphIndex_, logPosition_, forceVisible_);
-  PieceTable()->ApplyNumberingToInsertedParagraph(paragraphIndex_);
+  PieceTable()->ApplyNumberingToInsertedParagraph(paragraphIndex_, -1);
 }
 
 // The full story's commands.

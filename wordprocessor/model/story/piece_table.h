@@ -182,7 +182,7 @@ class PieceTable : public SimplePieceTable {
                                                             int32_t paragraphStyleIndex);
   // The paragraph just inserted joins the list of the one after it; Enter in an empty list
   // item (both empty) ends the list for both.
-  void ApplyNumberingToInsertedParagraph(int32_t paragraphIndex) override;
+  void ApplyNumberingToInsertedParagraph(int32_t paragraphIndex, int32_t markRunIndex) override;
   // The list indent becomes a plain left indent without first-line indent.
   void WriteParagraphLeftIndent(Paragraph& paragraph);
   // The not-implemented error.

@@ -10,6 +10,7 @@
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/units/exceptions.h"
 
 namespace qv::wp {
@@ -133,11 +134,14 @@ void PieceTable::DeleteNumerationFromParagraphAndChangeParagraphStyle(Paragraph&
   });
 }
 
-void PieceTable::ApplyNumberingToInsertedParagraph(int32_t paragraphIndex) {
+void PieceTable::ApplyNumberingToInsertedParagraph(int32_t paragraphIndex, int32_t markRunIndex) {
   using piece_table_numbering_impl::ParagraphAt;
   if (paragraphIndex < 0 || paragraphIndex + 1 >= Paragraphs().Count()) return;
   // The paragraph after first: most are in no list, and the inserted one is not needed then.
-  Paragraph* next = ParagraphAt(*this, paragraphIndex + 1);
+  // The run after the new mark starts it, which saves a descent of the paragraph tree.
+  Paragraph* next = markRunIndex >= 0 && markRunIndex + 1 < Runs().Count()
+                        ? static_cast<Paragraph*>(Runs().GetItem(markRunIndex + 1)->Paragraph())
+                        : ParagraphAt(*this, paragraphIndex + 1);
   if (next->IsInList()) {
     Paragraph* inserted = ParagraphAt(*this, paragraphIndex);
     AddParagraphToList(paragraphIndex, next->GetOwnNumberingListIndex(),

@@ -165,7 +165,9 @@ class SimplePieceTable : public CustomPieceTable, public IDocumentModelStructure
   // Numbering belongs to the full story; nothing here.
   virtual void AddParagraphToList(int32_t paragraphIndex, int32_t numberingListIndex,
                                   int32_t listLevelIndex);
-  virtual void ApplyNumberingToInsertedParagraph(int32_t /*paragraphIndex*/) {}
+  // `markRunIndex` is the new paragraph mark's run, or -1 when not known.
+  virtual void ApplyNumberingToInsertedParagraph(int32_t /*paragraphIndex*/,
+                                                 int32_t /*markRunIndex*/) {}
   virtual void RemoveNumberingFromParagraph(SimpleParagraph* /*paragraph*/) {}
   virtual Table* GetTableCore(int32_t /*index*/) const { return nullptr; }
   // The full story inserts the symbol run; nothing here.
