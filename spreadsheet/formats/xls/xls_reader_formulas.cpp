@@ -161,7 +161,7 @@ void SpreadSheetXLSReader::ReadShrFmla() {
   const uint8_t left = reader_->ByteAt(4);
   reader_->Need(10);
   // The count and the tokens with their trailing data, for every cell pointing here.
-  const std::vector<uint8_t>& data = record_->Data();
+  const std::span<const uint8_t> data = record_->Data();
   const uint32_t key = XlsCellKey(top, left);
   XlsSharedFormula& formula = sharedFormulas_[key];
   formula.Reset();

@@ -17,7 +17,7 @@ void XlsCorrupted() {
 
 namespace {
 
-uint16_t XlsWordIn(const std::vector<uint8_t>& d, size_t at) {
+uint16_t XlsWordIn(std::span<const uint8_t> d, size_t at) {
   return uint16_t(d[at] | (d[at + 1] << 8));
 }
 
@@ -26,29 +26,31 @@ uint16_t XlsWordIn(const std::vector<uint8_t>& d, size_t at) {
 XLSRecordReader::XLSRecordReader(std::vector<uint8_t> stream) : owned_(std::move(stream)) {
   if (!owned_.empty()) runs_.push_back(owned_);
   streamSize_ = owned_.size();
+  if (!runs_.empty()) FindRun(0);
 }
 
 XLSRecordReader::XLSRecordReader(std::vector<std::span<const uint8_t>> runs)
     : runs_(std::move(runs)) {
   std::erase_if(runs_, [](std::span<const uint8_t> run) { return run.empty(); });
   for (const std::span<const uint8_t> run : runs_) streamSize_ += run.size();
+  if (!runs_.empty()) FindRun(0);
 }
 
 void XLSRecordReader::FindRun(size_t at) {
   // Records are read forwards: the run is mostly the current one or the next.
-  while (at >= runStart_ + runs_[run_].size()) runStart_ += runs_[run_++].size();
-  while (at < runStart_) runStart_ -= runs_[--run_].size();
+  size_t start = runStart_;
+  while (at >= start + runs_[run_].size()) start += runs_[run_++].size();
+  while (at < start) start -= runs_[--run_].size();
+  runData_ = runs_[run_].data();
+  runStart_ = start;
+  runEnd_ = start + runs_[run_].size();
 }
 
-uint16_t XLSRecordReader::StreamWordAt(size_t at) {
+uint16_t XLSRecordReader::WordAcrossRuns(size_t at) {
   FindRun(at);
-  const std::span<const uint8_t> run = runs_[run_];
-  const size_t in = at - runStart_;
-  if (in + 1 < run.size()) return uint16_t(run[in] | (run[in + 1] << 8));
-  // A word across two runs.
-  const uint8_t low = run[in];
+  const uint8_t low = runData_[at - runStart_];
   FindRun(at + 1);
-  return uint16_t(low | (runs_[run_][0] << 8));
+  return uint16_t(low | (runData_[0] << 8));
 }
 
 void XLSRecordReader::PrepareRecord() {
@@ -62,15 +64,17 @@ void XLSRecordReader::AppendPart(size_t at, size_t size) {
   // A part claiming more than the stream holds ends with the stream.
   size = std::min(size, streamSize_ - std::min(streamSize_, at));
   const size_t begin = data_.size();
-  for (size_t from = at, left = size; left > 0;) {
-    FindRun(from);
-    const std::span<const uint8_t> run = runs_[run_];
-    const size_t in = from - runStart_;
-    const size_t take = std::min(left, run.size() - in);
-    data_.insert(data_.end(), run.begin() + ptrdiff_t(in), run.begin() + ptrdiff_t(in + take));
-    from += take;
-    left -= take;
-  }
+  if (const uint8_t* p = size > 0 ? InOneRun(at, size) : nullptr)
+    data_.insert(data_.end(), p, p + size);
+  else
+    for (size_t from = at, left = size; left > 0;) {
+      FindRun(from);
+      const uint8_t* p = runData_ + (from - runStart_);
+      const size_t take = std::min(left, runEnd_ - from);
+      data_.insert(data_.end(), p, p + take);
+      from += take;
+      left -= take;
+    }
   if (decryptor_ && id_ != xls::kBOF) {
     // A sheet's offset in BOUNDSHEET stays as it is.
     const size_t plain = id_ == xls::kBoundSheet ? std::min<size_t>(4, size) : 0;
@@ -81,18 +85,28 @@ void XLSRecordReader::AppendPart(size_t at, size_t size) {
 }
 
 void XLSRecordReader::Initialize() {
-  data_.clear();
   parts_.clear();
+  const size_t end = std::min(streamSize_, position_ + size_);
+  if (!decryptor_ && !ContinuesAt(end)) {
+    // A record of one part, read where the stream holds it when one run does.
+    const size_t size = end - std::min(end, position_);
+    const uint8_t* at = size > 0 ? InOneRun(position_, size) : nullptr;
+    if (at || size == 0) {
+      view_ = {at, size};
+      parts_.push_back(size);
+      position_ = end;
+      return;
+    }
+  }
+  data_.clear();
   AppendPart(position_, size_);
-  position_ = std::min(streamSize_, position_ + size_);
-  while (position_ + 4 <= streamSize_) {
-    const uint16_t next = StreamWordAt(position_);
-    if (next != xls::kContinue && !(id_ == xls::kMsoDrawingGroup && next == xls::kMsoDrawingGroup))
-      break;
+  position_ = end;
+  while (ContinuesAt(position_)) {
     const size_t size = StreamWordAt(position_ + 2);
     AppendPart(position_ + 4, size);
     position_ = std::min(streamSize_, position_ + 4 + size);
   }
+  view_ = data_;
 }
 
 void XLSRecordReader::SkipRecord() {

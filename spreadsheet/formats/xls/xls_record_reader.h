@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "spreadsheet/formats/xls/xls_records.h"
 
 namespace qv::sheet {
 
@@ -37,7 +38,9 @@ class XLSRecordReader {
   size_t StartPosition() const { return start_; }
   size_t StreamPosition() const { return position_; }
   size_t StreamSize() const { return streamSize_; }
-  const std::vector<uint8_t>& Data() const { return data_; }
+  // The record's bytes: where the stream holds them for a record of one part that is not
+  // encrypted, else its parts copied together (and decrypted).
+  std::span<const uint8_t> Data() const { return view_; }
   // The end offset of each part in the data.
   const std::vector<size_t>& Parts() const { return parts_; }
   // Parts read from now on are decrypted (none: no longer).
@@ -45,20 +48,43 @@ class XLSRecordReader {
 
  private:
   void AppendPart(size_t at, size_t size);
+  // Whether a record at `at` continues the loaded one.
+  bool ContinuesAt(size_t at) {
+    if (at + 4 > streamSize_) return false;
+    const uint16_t next = StreamWordAt(at);
+    return next == xls::kContinue ||
+           (id_ == xls::kMsoDrawingGroup && next == xls::kMsoDrawingGroup);
+  }
   // The stream's little-endian word at `at` (two bytes below its size).
-  uint16_t StreamWordAt(size_t at);
+  uint16_t StreamWordAt(size_t at) {
+    if (const uint8_t* p = InOneRun(at, 2)) return uint16_t(p[0] | (p[1] << 8));
+    return WordAcrossRuns(at);
+  }
+  uint16_t WordAcrossRuns(size_t at);
   // The run holding the stream's byte at `at` (below its size) becomes the current one.
   void FindRun(size_t at);
+  // The bytes at [at, at + count) (count > 0, within the stream) where one run holds them
+  // all, else null; their run becomes the current one.
+  const uint8_t* InOneRun(size_t at, size_t count) {
+    if (at < runStart_ || at + count > runEnd_) {
+      FindRun(at);
+      if (at + count > runEnd_) return nullptr;
+    }
+    return runData_ + (at - runStart_);
+  }
   std::vector<uint8_t> owned_;  // the stream when the reader holds it
   std::vector<std::span<const uint8_t>> runs_;
   size_t streamSize_ = 0;
-  size_t run_ = 0;       // the current run
-  size_t runStart_ = 0;  // its offset in the stream
+  size_t run_ = 0;  // the current run: its bytes and where it starts and ends in the stream
+  const uint8_t* runData_ = nullptr;
+  size_t runStart_ = 0;
+  size_t runEnd_ = 0;
   size_t position_ = 0;
   size_t start_ = 0;
   uint16_t id_ = 0;
   uint16_t size_ = 0;
   std::vector<uint8_t> data_;
+  std::span<const uint8_t> view_;
   std::vector<size_t> parts_;
   XLSCustomEncryptor* decryptor_ = nullptr;
 };
