@@ -193,7 +193,7 @@ ItemPool::Block* ItemPool::NewBlock() {
 void ItemPool::DropBlockAhead() {
   std::shared_ptr<ReadyMemory> next;
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(lock_);
     next = std::move(next_);
     blocksMade_ = 0;  // the next load counts its own
   }
@@ -207,7 +207,7 @@ void ItemPool::DropBlockAhead() {
 }
 
 bool ItemPool::HasBlockAhead() {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(lock_);
   return next_ != nullptr;
 }
 
@@ -230,7 +230,7 @@ void ItemPool::Unlink(Block* block) {
 }
 
 void* ItemPool::Allocate() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard lock(lock_);
   Block* block = open_;
   if (!block) {
     block = spare_ ? spare_ : NewBlock();
@@ -258,7 +258,7 @@ void ItemPool::Free(void* slot) {
 }
 
 void ItemPool::Release(void* slot, Block* block) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard lock(lock_);
   *static_cast<void**>(slot) = block->FreeList;
   block->FreeList = slot;
   QV_POISON(slot, slotSize_);

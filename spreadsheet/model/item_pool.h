@@ -4,12 +4,29 @@
 // back to the heap once every slot in it is free (one empty block is kept for the next).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 
 namespace qv::sheet {
+
+// A pool's lock: held for a few instructions (a slot taken or given back) and seldom wanted by
+// two threads at once, so it spins rather than sleeps; a waiter gives its core away while it
+// waits, as the holder may be making a new block.
+class ItemPoolLock {
+ public:
+  void lock() {
+    while (locked_.exchange(true, std::memory_order_acquire))
+      while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { locked_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> locked_{false};
+};
 
 class ItemPool {
  public:
@@ -38,7 +55,7 @@ class ItemPool {
 
   const size_t slotSize_;
   const size_t slotsPerBlock_;
-  std::mutex mutex_;
+  ItemPoolLock lock_;
   Block* open_ = nullptr;   // blocks with a free slot, the one to fill first at the head
   Block* spare_ = nullptr;  // an empty block kept back
   // Gives back the block made ahead, if any (a load ended).
