@@ -327,11 +327,16 @@ SpreadSheetCell* SpreadSheetTableView::CreateCell(int32_t row, int32_t column) {
     throw SpreadSheetError(
         core::Format(SpreadSheetText(u"sqeSpreadSheetCellReferenceIsInvalid"),
                      {AreaToReferenceTextNoSheet(Area{column, row, column, row})}));
-  if (SpreadSheetCell* existing = GetCell(row, column)) return existing;
+  // The row is looked up once: a load creates every cell here, most in a row that exists.
+  SpreadSheetTableRow* existingRow = rows_->Items(row);
+  if (existingRow)
+    if (SpreadSheetCell* existing = existingRow->GetCell(column)) return existing;
   SpreadSheetHistory& history = SpreadSheet()->History();
-  if (history.CanAddCommand())
+  if (history.CanAddCommand()) {
     history.AddCommand(std::make_unique<SpreadSheetHistoryCreateCellCommand>(this, row, column));
-  return rows_->CreateRow(row)->CreateCell(column);
+    existingRow = rows_->Items(row);  // as the history's listeners left the rows
+  }
+  return (existingRow ? existingRow : rows_->CreateRow(row))->CreateCell(column);
 }
 
 SpreadSheetCell* SpreadSheetTableView::CreateCell(StringView reference) {
