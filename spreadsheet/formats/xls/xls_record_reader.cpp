@@ -15,14 +15,6 @@ void XlsCorrupted() {
   throw SpreadSheetReaderError(SpreadSheetText(u"sqeSpreadSheetDocumentIsCorrupted"));
 }
 
-namespace {
-
-uint16_t XlsWordIn(std::span<const uint8_t> d, size_t at) {
-  return uint16_t(d[at] | (d[at + 1] << 8));
-}
-
-}  // namespace
-
 XLSRecordReader::XLSRecordReader(std::vector<uint8_t> stream) : owned_(std::move(stream)) {
   if (!owned_.empty()) runs_.push_back(owned_);
   streamSize_ = owned_.size();
@@ -134,11 +126,6 @@ void XLSReader::Skip(size_t count) {
 uint8_t XLSReader::ByteAt(size_t offset) const {
   if (offset >= Size()) XlsCorrupted();
   return record_.Data()[offset];
-}
-
-uint16_t XLSReader::WordAt(size_t offset) const {
-  if (offset > Size() || Size() - offset < 2) XlsCorrupted();
-  return XlsWordIn(record_.Data(), offset);
 }
 
 uint32_t XLSReader::IntegerAt(size_t offset) const {

@@ -89,6 +89,9 @@ class XLSRecordReader {
   XLSCustomEncryptor* decryptor_ = nullptr;
 };
 
+// The text of a corrupted-document failure.
+[[noreturn]] void XlsCorrupted();
+
 // Reads the fields of the loaded record; a read past its data raises SpreadSheetReaderError
 // "Document is corrupted".
 class XLSReader {
@@ -112,7 +115,12 @@ class XLSReader {
   uint32_t ReadInteger();
   double ReadDouble();
   uint8_t ByteAt(size_t offset) const;
-  uint16_t WordAt(size_t offset) const;
+  // Inline: a cell record's fields are read through it.
+  uint16_t WordAt(size_t offset) const {
+    const std::span<const uint8_t> data = record_.Data();
+    if (offset > data.size() || data.size() - offset < 2) XlsCorrupted();
+    return uint16_t(data[offset] | (data[offset + 1] << 8));
+  }
   uint32_t IntegerAt(size_t offset) const;
   double DoubleAt(size_t offset) const;
   // The RK number at the offset (MS-XLS RkNumber).
@@ -132,8 +140,5 @@ class XLSReader {
   size_t position_ = 0;
   size_t currentPart_ = 0;
 };
-
-// The text of a corrupted-document failure.
-[[noreturn]] void XlsCorrupted();
 
 }  // namespace qv::sheet
