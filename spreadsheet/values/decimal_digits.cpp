@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace qv::sheet {
 
@@ -150,17 +151,25 @@ void AppendFixedDigits(core::String& out, const DigitBuffer& b, char16_t decimal
   const bool minus = b.Negative && !b.IsZero();
   const int integers = b.Point > 0 ? b.Point : 1;
   const int decimals = b.Length > b.Point ? b.Length - b.Point : 0;
-  size_t n = out.size();
-  out.resize(n + static_cast<size_t>(minus) + static_cast<size_t>(integers) +
-                 (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0),
-             u'0');
-  if (minus) out[n++] = u'-';
-  if (b.Point <= 0) ++n;
-  for (int i = 0; i < b.Point; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
-  if (decimals > 0) {
-    out[n++] = decimalSeparator;
-    for (int i = b.Point; i < b.Length; ++i) out[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
+  const size_t size = static_cast<size_t>(minus) + static_cast<size_t>(integers) +
+                      (decimals > 0 ? static_cast<size_t>(decimals) + 1 : 0);
+  // Made in a buffer of its own when short (most are), so the text grows by one append.
+  char16_t local[48];
+  core::String wide;
+  char16_t* text = local;
+  if (size > std::size(local)) {
+    wide.assign(size, u'0');
+    text = wide.data();
   }
+  size_t n = 0;
+  if (minus) text[n++] = u'-';
+  if (b.Point <= 0) text[n++] = u'0';
+  for (int i = 0; i < b.Point; ++i) text[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
+  if (decimals > 0) {
+    text[n++] = decimalSeparator;
+    for (int i = b.Point; i < b.Length; ++i) text[n++] = static_cast<char16_t>(u'0' + b.Digit(i));
+  }
+  out.append(text, n);
 }
 
 core::String FixedDigitsText(const DigitBuffer& b, char16_t decimalSeparator) {
