@@ -94,12 +94,34 @@ inline bool XmlEq(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
+// The same for names of the input, which are mostly of different lengths or differ in their
+// first or last eight bytes: those are compared as words, a longer middle byte by byte.
+inline bool XmlSameBytes(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto word = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+  };
+  if (n >= 8) {
+    if (word(a.data()) != word(b.data()) || word(a.data() + n - 8) != word(b.data() + n - 8))
+      return false;
+    return n <= 16 || std::memcmp(a.data() + 8, b.data() + 8, n - 16) == 0;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool XmlIsSpace(uint8_t c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 bool XmlIsBlank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  for (const char c : text)
+    if (!XmlIsSpace(static_cast<uint8_t>(c))) return false;
+  return true;
 }
 
 bool XmlAllowedChar(uint32_t code) {
@@ -400,6 +422,16 @@ bool XmlReader::Fail(std::string_view message, const uint8_t* at) {
   return false;
 }
 
+inline void XmlReader::PopElement() {
+  const uint32_t bindings = open_.back().Bindings;
+  if (bindings_.size() != bindings) {
+    bindings_.resize(bindings);
+    ++bindingsVersion_;
+  }
+  open_.pop_back();
+  if (open_.empty()) rootDone_ = true;
+}
+
 bool XmlReader::Read() {
   if (state_ == XmlReadState::Error || state_ == XmlReadState::EndOfFile) return false;
   state_ = XmlReadState::Interactive;
@@ -514,6 +546,22 @@ std::string_view XmlReader::ScanName(const uint8_t*& p, uint32_t& colon) {
   return XmlView(start, p);
 }
 
+inline std::string_view XmlReader::ScanNameQuickly(const uint8_t*& p, uint32_t& colon) {
+  const uint8_t* start = p;
+  // A letter or '_' first, then what NameAscii holds; a ':' or a byte of 0x80 and more where
+  // it stops, or a name too long, goes the whole way from the start.
+  if (kXmlBytes.NameStart[*p] && kXmlBytes.NameAscii[*p]) {
+    const uint8_t* q = p + 1;
+    while (kXmlBytes.NameAscii[*q]) ++q;
+    if (*q != ':' && *q < 0x80 && static_cast<size_t>(q - start) <= kXmlMaxNameLength) {
+      colon = kNoColon;
+      p = q;
+      return XmlView(start, q);
+    }
+  }
+  return ScanName(p, colon);
+}
+
 bool XmlReader::EntityAllowed(std::string_view name) const {
   if (!hasDoctype_) return false;
   return externalSubset_ || std::binary_search(entities_.begin(), entities_.end(), name);
@@ -609,29 +657,22 @@ std::string_view XmlReader::SearchNamespace(std::string_view prefix, bool& found
   return uri;
 }
 
-void XmlReader::PopElement() {
-  const uint32_t bindings = open_.back().Bindings;
-  if (bindings_.size() != bindings) {
-    bindings_.resize(bindings);
-    ++bindingsVersion_;
-  }
-  open_.pop_back();
-  if (open_.empty()) rootDone_ = true;
-}
-
 bool XmlReader::ParseStartTag() {
   if (rootDone_) return Fail("Extra content at the end of the document");
   if (open_.size() > maxDepth_)
     return Fail("Excessive depth in document: " + std::to_string(maxDepth_));
   const uint8_t* p = cur_ + 1;
   uint32_t elementColon;
-  const std::string_view qualified = ScanName(p, elementColon);
+  const std::string_view qualified = ScanNameQuickly(p, elementColon);
   if (qualified.empty()) return false;
   attributes_.clear();
   attributePool_.clear();
   const auto bindingsBefore = static_cast<uint32_t>(bindings_.size());
   bool preserve = !open_.empty() && open_.back().Preserve;
   bool empty = false;
+  // Whether an attribute has a prefix or declares the default namespace, and whether a value
+  // was decoded: most elements have neither, and skip the passes these need.
+  bool prefixedOrXmlns = false, pooled = false;
   for (;;) {
     const uint8_t* beforeSpace = p;
     while (XmlIsSpace(*p)) ++p;
@@ -648,7 +689,7 @@ bool XmlReader::ParseStartTag() {
     if (p >= end_) return Fail("Couldn't find end of Start Tag " + std::string(qualified), p);
     if (p == beforeSpace) return Fail("attributes construct error", p);
     uint32_t colon;
-    const std::string_view name = ScanName(p, colon);
+    const std::string_view name = ScanNameQuickly(p, colon);
     if (name.empty()) return false;
     while (XmlIsSpace(*p)) ++p;
     if (*p != '=') return Fail("Attribute without a value: " + std::string(name), p);
@@ -710,24 +751,30 @@ bool XmlReader::ParseStartTag() {
     if (std::max<size_t>(value.size(), poolSize) > kXmlMaxTextLength)
       return Fail("AttValue length too long", valueStart);
     ++p;  // the closing quote
-    // Filled in place: a copy of a record just written stalls on its own stores.
+    // Filled in place: a copy of a record just written stalls on its own stores. An
+    // unprefixed name is its own local name, in no namespace (xmlns aside, below).
     Attribute& attribute = attributes_.emplace_back();
     attribute.Qualified = name;
+    attribute.Local = name;
+    attribute.Uri = {};
     attribute.Value = value;
     attribute.PoolOffset = poolOffset;
     attribute.PoolSize = poolSize;
     attribute.Colon = colon;
+    prefixedOrXmlns |= colon != kNoColon || XmlEq(name, "xmlns");
+    pooled |= poolOffset != kInInput;
   }
   // Decoded values are views into the pool, which no longer grows for this element.
-  for (Attribute& attribute : attributes_)
-    if (attribute.PoolOffset != kInInput)
-      attribute.Value =
-          std::string_view(attributePool_).substr(attribute.PoolOffset, attribute.PoolSize);
+  if (pooled)
+    for (Attribute& attribute : attributes_)
+      if (attribute.PoolOffset != kInInput)
+        attribute.Value =
+            std::string_view(attributePool_).substr(attribute.PoolOffset, attribute.PoolSize);
   // Duplicates, namespace declarations and xml:space.
   if (attributes_.size() <= kXmlLinearDuplicateCheck) {
     for (size_t i = 1; i < attributes_.size(); ++i)
       for (size_t j = 0; j < i; ++j)
-        if (attributes_[i].Qualified == attributes_[j].Qualified)
+        if (XmlSameBytes(attributes_[i].Qualified, attributes_[j].Qualified))
           return Fail("Attribute " + std::string(attributes_[i].Qualified) + " redefined", p);
   } else {
     std::unordered_set<std::string_view> seen;
@@ -736,7 +783,7 @@ bool XmlReader::ParseStartTag() {
       if (!seen.insert(attribute.Qualified).second)
         return Fail("Attribute " + std::string(attribute.Qualified) + " redefined", p);
   }
-  for (Attribute& attribute : attributes_) {
+  for (Attribute& attribute : prefixedOrXmlns ? std::span(attributes_) : std::span<Attribute>()) {
     const std::string_view name = attribute.Qualified;
     const bool declaresDefault = attribute.Colon == kNoColon && XmlEq(name, "xmlns");
     if (declaresDefault || (attribute.Colon == 5 && std::memcmp(name.data(), "xmlns", 5) == 0)) {
@@ -759,11 +806,10 @@ bool XmlReader::ParseStartTag() {
   if (bindings_.size() != bindingsBefore) ++bindingsVersion_;
   // Names resolved against the bindings in scope, the element's own included. A prefix bound
   // nowhere leaves the qualified name as the local one, in no namespace.
-  for (Attribute& attribute : attributes_) {
+  for (Attribute& attribute : prefixedOrXmlns ? std::span(attributes_) : std::span<Attribute>()) {
     const std::string_view name = attribute.Qualified;
     if (attribute.Colon == kNoColon) {
-      attribute.Local = name;
-      attribute.Uri = XmlEq(name, "xmlns") ? kXmlnsNamespace : std::string_view();
+      if (XmlEq(name, "xmlns")) attribute.Uri = kXmlnsNamespace;
       continue;
     }
     const std::string_view prefix(name.data(), attribute.Colon);
@@ -785,8 +831,18 @@ bool XmlReader::ParseStartTag() {
     local_ =
         std::string_view(qualified.data() + elementColon + 1, qualified.size() - elementColon - 1);
   }
-  bool found = false;
-  uri_ = FindNamespace(prefix_, found);
+  // The default namespace, which most elements of a part are in, is kept apart from the
+  // cache of prefixes.
+  bool found = true;
+  if (prefix_.empty()) {
+    if (defaultVersion_ != bindingsVersion_) {
+      defaultUri_ = SearchNamespace({}, found);
+      defaultVersion_ = bindingsVersion_;
+    }
+    uri_ = defaultUri_;
+  } else {
+    uri_ = FindNamespace(prefix_, found);
+  }
   if (!found) {
     local_ = qualified;
     prefix_ = {};
@@ -812,18 +868,20 @@ bool XmlReader::ParseEndTag() {
     const std::string_view open = open_.back().Qualified;
     const uint8_t after = p[std::min<size_t>(open.size(), static_cast<size_t>(end_ - p))];
     if (static_cast<size_t>(end_ - p) > open.size() && (after == '>' || XmlIsSpace(after)) &&
-        std::memcmp(p, open.data(), open.size()) == 0) {
+        XmlSameBytes(XmlView(p, p + open.size()), open)) {
       name = XmlView(p, p + open.size());
       p += open.size();
     }
   }
-  if (name.empty()) name = ScanName(p);
+  // The open element's name matched needs no second comparison.
+  const bool matched = !name.empty();
+  if (!matched) name = ScanName(p);
   if (name.empty()) return false;
   while (XmlIsSpace(*p)) ++p;
   if (*p != '>') return Fail("expected '>'", p);
   if (open_.empty()) return Fail("Extra content at the end of the document");
   const OpenElement& element = open_.back();
-  if (element.Qualified != name)
+  if (!matched && element.Qualified != name)
     return Fail("Opening and ending tag mismatch: " + std::string(element.Qualified) + " and " +
                 std::string(name));
   qualified_ = element.Qualified;
@@ -1233,22 +1291,6 @@ bool XmlReader::Refill() {
   return true;
 }
 
-int32_t XmlReader::Depth() const {
-  return state_ == XmlReadState::Interactive ? depth_ : 0;
-}
-
-bool XmlReader::IsEmptyElement() const {
-  return state_ == XmlReadState::Interactive && nodeType_ == XmlNodeType::Element && empty_;
-}
-
-std::string_view XmlReader::LocalNameUtf8() const {
-  return state_ == XmlReadState::Interactive ? local_ : std::string_view();
-}
-
-std::string_view XmlReader::NamespaceUriUtf8() const {
-  return state_ == XmlReadState::Interactive ? uri_ : std::string_view();
-}
-
 String XmlReader::LocalName() const {
   return core::U16(LocalNameUtf8());
 }
@@ -1263,10 +1305,6 @@ String XmlReader::Prefix() const {
 
 String XmlReader::NamespaceUri() const {
   return core::U16(NamespaceUriUtf8());
-}
-
-std::string_view XmlReader::ValueUtf8() const {
-  return state_ == XmlReadState::Interactive ? value_ : std::string_view();
 }
 
 String XmlReader::Value() const {

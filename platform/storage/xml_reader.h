@@ -76,11 +76,15 @@ class XmlReader {
   const String& ErrorMessage() const { return error_; }
 
   XmlNodeType NodeType() const { return nodeType_; }
-  int32_t Depth() const;
-  bool IsEmptyElement() const;
+  int32_t Depth() const { return state_ == XmlReadState::Interactive ? depth_ : 0; }
+  bool IsEmptyElement() const { return OnElement() && empty_; }
   // Names and value in UTF-8, valid until the next move (empty when absent).
-  std::string_view LocalNameUtf8() const;
-  std::string_view NamespaceUriUtf8() const;
+  std::string_view LocalNameUtf8() const {
+    return state_ == XmlReadState::Interactive ? local_ : std::string_view();
+  }
+  std::string_view NamespaceUriUtf8() const {
+    return state_ == XmlReadState::Interactive ? uri_ : std::string_view();
+  }
   String LocalName() const;
   String Name() const;  // qualified, as written
   String Prefix() const;
@@ -88,7 +92,9 @@ class XmlReader {
   // The text of a text, CDATA or significant-whitespace node.
   String Value() const;
   // The same in UTF-8, valid until the next move.
-  std::string_view ValueUtf8() const;
+  std::string_view ValueUtf8() const {
+    return state_ == XmlReadState::Interactive ? value_ : std::string_view();
+  }
   // A text node's bytes as written (references undecoded, line ends as in the input), in
   // UTF-8, valid until the next move: for vocabularies whose readers decode text later.
   std::string_view RawValueUtf8() const { return rawValue_; }
@@ -126,6 +132,10 @@ class XmlReader {
     localName = attribute.Local;
     namespaceUri = attribute.Uri;
     value = attribute.Value;
+  }
+  // The same attribute's name as written.
+  std::string_view AttributeQualifiedUtf8(size_t index) const {
+    return attributes_[index].Qualified;
   }
   // The namespace URI bound to the prefix in scope (the default namespace for an empty
   // prefix); empty when unbound.
@@ -191,6 +201,8 @@ class XmlReader {
   // The name at `p`, moving past it; empty (after a fault) when there is none. `colon`
   // receives the place of its first ':' (kNoColon: none).
   std::string_view ScanName(const uint8_t*& p, uint32_t& colon);
+  // The same, inline for the usual name of ASCII letters, digits, '_', '-' and '.'.
+  std::string_view ScanNameQuickly(const uint8_t*& p, uint32_t& colon);
   std::string_view ScanName(const uint8_t*& p) {
     uint32_t colon;
     return ScanName(p, colon);
@@ -257,6 +269,8 @@ class XmlReader {
   static constexpr uint8_t kNamespaceCacheSize = 8;
   mutable NamespaceCacheEntry namespaceCache_[kNamespaceCacheSize];
   mutable uint8_t namespaceCacheNext_ = 0;
+  std::string_view defaultUri_;
+  uint32_t defaultVersion_ = 0;
 };
 
 }  // namespace qv::platform::storage

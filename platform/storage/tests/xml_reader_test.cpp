@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "tests/support/temp_dir.h"
 
@@ -152,6 +153,57 @@ TEST(XmlReader, NamespacedAttributeReadsInUtf8) {
   EXPECT_FALSE(reader.GetAttributeUtf8("val", "urn:w", value));
 }
 
+// Attribute names of every length up to past two words, alike but for one byte anywhere: each
+// pair is two attributes, the same name twice a fault.
+TEST(XmlReader, AttributeNamesDifferingInAnyByteAreTwo) {
+  for (size_t length = 1; length <= 24; ++length) {
+    const std::string name(length, 'a');
+    for (size_t at = 0; at < length; ++at) {
+      std::string other = name;
+      other[at] = 'b';
+      XmlReader two = ReaderOf("<e " + name + "='1' " + other + "='2'/>");
+      ASSERT_TRUE(two.Read()) << other;
+      EXPECT_EQ(two.GetAttribute(core::U16(other)), u"2");
+      EXPECT_EQ(two.AttributeCount(), 2u);
+    }
+    XmlReader twice = ReaderOf("<e " + name + "='1' x='0' " + name + "='2'/>");
+    EXPECT_FALSE(twice.Read()) << name;
+    EXPECT_NE(core::U8(twice.ErrorMessage()).find("redefined"), std::string::npos);
+  }
+}
+
+// The default namespace of each element follows the declarations in scope: nested ones,
+// an undeclaration, and siblings after a nested scope ends; read whole and in small steps.
+TEST(XmlReader, TheDefaultNamespaceFollowsItsScope) {
+  constexpr std::string_view text =
+      "<a xmlns='urn:1'><b xmlns='urn:2'><c/><d xmlns=''><e/></d><f/></b><g/>"
+      "<p:h xmlns:p='urn:p'><i/></p:h><j a='1' b='2'/></a>";
+  const std::vector<std::string> expected = {"a urn:1", "b urn:2", "c urn:2", "d ",      "e ",
+                                             "f urn:2", "g urn:1", "h urn:p", "i urn:1", "j urn:1"};
+  for (const size_t step : {size_t{0}, size_t{1}, size_t{3}, size_t{7}}) {
+    size_t at = 0;
+    std::unique_ptr<XmlReader> reader =
+        step == 0 ? std::make_unique<XmlReader>(
+                        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+                        u"part.xml")
+                  : std::make_unique<XmlReader>(
+                        [&](uint8_t* buffer, size_t count) {
+                          const size_t n = std::min({count, text.size() - at, step});
+                          std::memcpy(buffer, text.data() + at, n);
+                          at += n;
+                          return n;
+                        },
+                        u"part.xml", step);
+    std::vector<std::string> elements;
+    while (reader->Read())
+      if (reader->NodeType() == XmlNodeType::Element)
+        elements.push_back(std::string(reader->LocalNameUtf8()) + " " +
+                           std::string(reader->NamespaceUriUtf8()));
+    EXPECT_EQ(reader->ReadState(), XmlReadState::EndOfFile) << step;
+    EXPECT_EQ(elements, expected) << step;
+  }
+}
+
 TEST(XmlReader, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
   test::TempDir dir;
   const core::String dtd = dir.Write(u"x.dtd", "<!ATTLIST d def CDATA \"from the dtd\">");
@@ -246,6 +298,8 @@ TEST(XmlReader, MalformedPartsFailAtTheirLine) {
   const std::pair<std::string, int> cases[] = {
       {"<a>\n<b>\n</a>", 3},
       {"<ab>\n</abc>", 2},
+      {"<ab>\n</aX>", 2},
+      {"<abcdefghijklmnopq>\n</abcdefghijklmnopX>", 2},
       {"<abc>\n</ab >", 2},
       {"<a>\n<b x='1' x='2'/></a>", 2},
       {"<a>]]></a>", 1},
