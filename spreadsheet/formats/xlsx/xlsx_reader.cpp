@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/storage/read_ahead.h"
@@ -92,15 +93,31 @@ String IntText(int64_t v) {
   return core::U16(std::to_string(v));
 }
 
+// Names compared by length first and inline (std::string_view's == calls out of line).
+inline bool NameIs(std::string_view name, std::string_view word) {
+  return name.size() == word.size() && std::memcmp(name.data(), word.data(), word.size()) == 0;
+}
+
 // The value kind of a cell's "t" (ECMA-376's cell types; absent or empty: undefined).
 SpreadSheetXLSXCellType CellTypeOf(std::string_view v) {
   using T = SpreadSheetXLSXCellType;
   if (v.empty()) return T::sxctUndefined;
-  if (v == "n") return T::sxctFloat;
-  if (v == "s") return T::sxctSharedString;
-  if (v == "b") return T::sxctBoolean;
-  if (v == "str") return T::sxctString;
-  if (v == "e") return T::sxctError;
+  if (v.size() == 1) {
+    switch (v[0]) {
+      case 'n':
+        return T::sxctFloat;
+      case 's':
+        return T::sxctSharedString;
+      case 'b':
+        return T::sxctBoolean;
+      case 'e':
+        return T::sxctError;
+      default:
+        break;
+    }
+  } else if (v.size() == 3 && v[0] == 's' && v[1] == 't' && v[2] == 'r') {
+    return T::sxctString;
+  }
   return SpreadSheetXLSXHelper::StringToCellType(core::U16(v));
 }
 
@@ -1265,12 +1282,26 @@ std::array<std::optional<std::string_view>, N> AttrViewsOf(XlsxPartWalker& w,
     xml.AttributeUtf8(i, local, uri, value);
     if (!uri.empty()) continue;
     for (size_t k = 0; k < N; ++k)
-      if (local == names[k]) {
+      if (NameIs(local, names[k])) {
         if (!values[k]) values[k] = value;
         break;
       }
   }
   return values;
+}
+
+// The first attribute of the element named so as written, its value uncopied; false when absent.
+bool QualifiedAttrView(const platform::storage::XmlReader& xml, std::string_view name,
+                       std::string_view& value) {
+  for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
+    const std::string_view qualified = xml.AttributeQualifiedUtf8(i);
+    if (NameIs(qualified, name)) {
+      std::string_view local, uri;
+      xml.AttributeUtf8(i, local, uri, value);
+      return true;
+    }
+  }
+  return false;
 }
 
 int32_t IntOr(const std::optional<std::string_view>& v, int32_t fallback) {
@@ -1306,7 +1337,7 @@ class XlsxCellWalk {
   // The sheetData element at the walker, left on its last node.
   void SheetData() {
     w_.ForEachChild([&](std::string_view name) {
-      if (name == "row") Row();
+      if (NameIs(name, "row")) Row();
     });
   }
 
@@ -1339,11 +1370,12 @@ class XlsxCellWalk {
         AttrViewsOf(w_, kNames);
     Record& row = Add(Record::Kind::Row);
     // The row's number by its name as written.
-    if (const std::string* r = w_.AttrUtf8("r")) {
+    std::string_view r;
+    if (QualifiedAttrView(w_.Xml(), "r", r)) {
       int64_t index = 0;
-      if (!ParseInt64(*r, index) || index > kMaxRowNumber) {
+      if (!ParseInt64(r, index) || index > kMaxRowNumber) {
         row.What = Record::Kind::BadRow;
-        SetBytes(row, *r);
+        SetBytes(row, r);
         return;
       }
       row.Index = static_cast<int32_t>(index - 1);
@@ -1367,7 +1399,7 @@ class XlsxCellWalk {
       row.Style = IntOr(style, 0);
     }
     w_.ForEachChild([&](std::string_view child) {
-      if (child == "c") Cell();
+      if (NameIs(child, "c")) Cell();
     });
   }
 
@@ -1385,15 +1417,15 @@ class XlsxCellWalk {
     cell.Style = IntOr(style, -1);
     valueType_ = CellTypeOf(type.value_or(std::string_view()));
     w_.ForEachChild([&](std::string_view name) {
-      if (name == "v") {
+      if (NameIs(name, "v")) {
         // A "v" may hold an inline string; a text value keeps its blanks.
         const bool normalise = valueType_ != T::sxctString;
         Value(w_.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
-          if (inner == "is") Inline();
+          if (NameIs(inner, "is")) Inline();
         }));
-      } else if (name == "f") {
+      } else if (NameIs(name, "f")) {
         Formula();
-      } else if (name == "is") {
+      } else if (NameIs(name, "is")) {
         Inline();
       }
     });

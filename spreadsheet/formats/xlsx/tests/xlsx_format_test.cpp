@@ -3,6 +3,9 @@
 // parts themselves, refused and damaged packages, and LibreOffice and openpyxl as peers.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -45,6 +48,81 @@ namespace {
 using namespace xlsx_test;
 
 // ---- Reading ------------------------------------------------------------------------------------
+
+// Number texts read as the nearest double, bit for bit as a full decimal conversion gives it
+// (std::from_chars after the blanks and a '+'), for the short digit forms most files hold and
+// every other form: many digits, exponents, a point at either end, signs, no number at all.
+TEST(XlsxNumbers, TextsReadAsTheNearestDouble) {
+  const auto reference = [](std::string_view a, double& value) {
+    while (!a.empty() && (a.front() == ' ' || a.front() == '\t')) a.remove_prefix(1);
+    while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
+    if (!a.empty() && a[0] == '+') a.remove_prefix(1);
+    if (a.empty()) return false;
+    const auto r = std::from_chars(a.data(), a.data() + a.size(), value);
+    return r.ec == std::errc() && r.ptr == a.data() + a.size() && std::isfinite(value);
+  };
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "1",
+                                    "12.8",
+                                    "0.1",
+                                    "0.3",
+                                    "1.25",
+                                    "-4.5",
+                                    "+7",
+                                    " 2 ",
+                                    "\t3.5",
+                                    "100000",
+                                    "0.0000000000000001",
+                                    "123456789012345",
+                                    "1234567890123456",
+                                    "12345678901234567",
+                                    "9007199254740993",
+                                    "0.1234567890123456789",
+                                    "99999999999999.9",
+                                    "1.",
+                                    ".5",
+                                    "-.5",
+                                    "1e5",
+                                    "1E-3",
+                                    "2.5e+2",
+                                    "-",
+                                    "",
+                                    "+",
+                                    "1.2.3",
+                                    "0x10",
+                                    "inf",
+                                    "nan",
+                                    "--1",
+                                    "+-1",
+                                    "1 2",
+                                    "1,5",
+                                    "00000000000000000001",
+                                    "4.35",
+                                    "1.7976931348623157e308",
+                                    "1e309",
+                                    "0.00000000000000000000001"};
+  // Digits of every count with the point at every place, from a fixed sequence.
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  for (int count = 1; count <= 17; ++count)
+    for (int point = 0; point <= count; ++point)
+      for (int k = 0; k < 8; ++k) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) {
+          seed = seed * 6364136223846793005u + 1442695040888963407u;
+          digits.push_back(static_cast<char>('0' + (seed >> 33) % 10));
+        }
+        if (point < count) digits.insert(static_cast<size_t>(count - point), ".");
+        texts.push_back((k % 2 ? "-" : "") + digits);
+      }
+  for (const std::string& text : texts) {
+    double expected = 1.5, got = 1.5;
+    const bool ok = reference(text, expected);
+    ASSERT_EQ(XlsxParseFloatUtf8(text, got), ok) << text;
+    if (!ok) continue;
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << text;
+  }
+}
 
 TEST_F(XlsxTest, EachCellKindReads) {
   Load(
