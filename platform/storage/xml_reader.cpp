@@ -42,6 +42,7 @@ struct XmlByteTables {
   std::array<bool, 256> NameStart{};
   std::array<bool, 256> NameChar{};
   std::array<bool, 256> NameAscii{};  // NameChar below 0x80 but ':'
+  std::array<bool, 256> Space{};
 };
 
 constexpr XmlByteTables MakeXmlByteTables() {
@@ -55,6 +56,7 @@ constexpr XmlByteTables MakeXmlByteTables() {
     t.NameStart[c] = letter || c == '_' || c == ':' || c >= 0x80;
     t.NameChar[c] = t.NameStart[c] || (c >= '0' && c <= '9') || c == '-' || c == '.';
     t.NameAscii[c] = t.NameChar[c] && c < 0x80 && c != ':';
+    t.Space[c] = c == ' ' || c == '\t' || c == '\n' || c == '\r';
   }
   return t;
 }
@@ -115,7 +117,7 @@ inline bool XmlSameBytes(std::string_view a, std::string_view b) {
 }
 
 bool XmlIsSpace(uint8_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+  return kXmlBytes.Space[c];
 }
 
 bool XmlIsBlank(std::string_view text) {
@@ -751,16 +753,8 @@ bool XmlReader::ParseStartTag() {
     if (std::max<size_t>(value.size(), poolSize) > kXmlMaxTextLength)
       return Fail("AttValue length too long", valueStart);
     ++p;  // the closing quote
-    // Filled in place: a copy of a record just written stalls on its own stores. An
-    // unprefixed name is its own local name, in no namespace (xmlns aside, below).
-    Attribute& attribute = attributes_.emplace_back();
-    attribute.Qualified = name;
-    attribute.Local = name;
-    attribute.Uri = {};
-    attribute.Value = value;
-    attribute.PoolOffset = poolOffset;
-    attribute.PoolSize = poolSize;
-    attribute.Colon = colon;
+    // Made in place: a copy of a record just written stalls on its own stores.
+    attributes_.emplace_back(name, value, poolOffset, poolSize, colon);
     prefixedOrXmlns |= colon != kNoColon || XmlEq(name, "xmlns");
     pooled |= poolOffset != kInInput;
   }
@@ -772,10 +766,20 @@ bool XmlReader::ParseStartTag() {
             std::string_view(attributePool_).substr(attribute.PoolOffset, attribute.PoolSize);
   // Duplicates, namespace declarations and xml:space.
   if (attributes_.size() <= kXmlLinearDuplicateCheck) {
-    for (size_t i = 1; i < attributes_.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        if (XmlSameBytes(attributes_[i].Qualified, attributes_[j].Qualified))
-          return Fail("Attribute " + std::string(attributes_[i].Qualified) + " redefined", p);
+    // A name is compared with those before it only when one of them has its length, first
+    // and last byte in common (a bit of 64 each): most elements have none such.
+    uint64_t kinds = 0;
+    for (size_t i = 0; i < attributes_.size(); ++i) {
+      const std::string_view name = attributes_[i].Qualified;
+      const uint64_t kind = uint64_t{1} << ((name.size() * 7 + static_cast<uint8_t>(name[0]) +
+                                             static_cast<uint8_t>(name.back()) * 3) &
+                                            63);
+      if (kinds & kind)
+        for (size_t j = 0; j < i; ++j)
+          if (XmlSameBytes(name, attributes_[j].Qualified))
+            return Fail("Attribute " + std::string(name) + " redefined", p);
+      kinds |= kind;
+    }
   } else {
     std::unordered_set<std::string_view> seen;
     seen.reserve(attributes_.size());

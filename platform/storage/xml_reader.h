@@ -155,6 +155,16 @@ class XmlReader {
 
  private:
   struct Attribute {
+    // Made in place with each member written once; an unprefixed name is its own local
+    // name, in no namespace until the namespaces are resolved.
+    Attribute(std::string_view qualified, std::string_view value, uint32_t poolOffset,
+              uint32_t poolSize, uint32_t colon)
+        : Qualified(qualified),
+          Local(qualified),
+          Value(value),
+          PoolOffset(poolOffset),
+          PoolSize(poolSize),
+          Colon(colon) {}
     std::string_view Qualified, Local, Uri, Value;
     // A decoded value's place in attributePool_ (offset kInInput: the value is in the input).
     uint32_t PoolOffset, PoolSize;

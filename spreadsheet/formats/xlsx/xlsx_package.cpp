@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/storage/xml_stream_writer.h"
 #include "platform/storage/xml_values.h"
@@ -199,6 +200,13 @@ std::string_view TrimBlanks(std::string_view a) {
 }  // namespace
 
 int32_t XlsxParseIntUtf8(std::string_view text, int32_t fallback) {
+  // Up to nine digits alone, as most are, need no conversion call.
+  if (!text.empty() && text.size() <= 9) {
+    int32_t v = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == text.size()) return v;
+  }
   std::string_view a = TrimBlanks(text);
   if (!a.empty() && a[0] == '+') a.remove_prefix(1);
   int32_t v = 0;
@@ -254,6 +262,8 @@ bool XlsxParseBoolUtf8(std::string_view text, bool fallback) {
   if (text.size() == 4 && (text[0] | 0x20) == 't' && (text[1] | 0x20) == 'r' &&
       (text[2] | 0x20) == 'u' && (text[3] | 0x20) == 'e')
     return true;
+  // No number: false, as the integer reading below gives it.
+  if (text.size() == 5 && std::memcmp(text.data(), "false", 5) == 0) return false;
   return XlsxParseIntUtf8(text, 0) != 0;
 }
 
@@ -403,7 +413,10 @@ void XlsxPartWalker::NormaliseUtf8(std::string& text) {
   size_t b = 0, e = text.size();
   while (b < e && blank(text[b])) ++b;
   while (e > b && blank(text[e - 1])) --e;
-  if (b > 0 || e < text.size()) text = text.substr(b, e - b);
+  if (b > 0 || e < text.size()) {
+    text.erase(e);
+    text.erase(0, b);
+  }
   for (char& c : text)
     if (c == '\t' || c == '\n') c = ' ';
 }
