@@ -1236,6 +1236,18 @@ bool XmlReader::ReadToFollowing(StringView localName, StringView namespaceUri) {
   return false;
 }
 
+std::string_view XmlReader::BytesAhead(size_t levels) const {
+  if (state_ != XmlReadState::Interactive) return {};
+  // What follows an end tag or an empty element sits where its pop leaves the open ones.
+  const size_t open = open_.size() - (popPending_ ? 1 : 0);
+  if (open == 0 || open + levels - 1 > maxDepth_) return {};
+  return XmlView(cur_, end_);
+}
+
+void XmlReader::PassOver(size_t count) {
+  cur_ += std::min(count, static_cast<size_t>(end_ - cur_));
+}
+
 int64_t XmlReader::BytesConsumed() const {
   return discarded_ + static_cast<int64_t>(cur_ - begin_);
 }

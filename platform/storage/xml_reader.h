@@ -148,6 +148,18 @@ class XmlReader {
   // vocabularies whose readers allow more.
   void SetMaxDepth(size_t depth) { maxDepth_ = depth; }
 
+  // For a reader that scans a vocabulary's most common shapes itself: the bytes at hand after
+  // the current node, with a NUL byte after them (empty off the document's content, or when
+  // elements `levels` deeper than the current node's siblings would pass the depth limit).
+  // PassOver moves past the
+  // first `count` of them, which the caller has checked are whole elements and blank text
+  // that read as they would here and change nothing of the reader's state: well-formed
+  // elements of unprefixed names whose attributes declare no namespace, set no xml:space
+  // and hold no reference, text without references, and no comment, CDATA section,
+  // processing instruction or document type. Anything else the caller leaves to Read.
+  std::string_view BytesAhead(size_t levels) const;
+  void PassOver(size_t count);
+
   // Past the current node and its subtree, onto the next node kept; false at the end.
   bool Skip();
   // Forward to the next element of this local name and namespace; false when none follows.

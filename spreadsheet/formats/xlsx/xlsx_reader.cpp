@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_values.h"
@@ -95,7 +96,10 @@ String IntText(int64_t v) {
 
 // Names compared by length first and inline (std::string_view's == calls out of line).
 inline bool NameIs(std::string_view name, std::string_view word) {
-  return name.size() == word.size() && std::memcmp(name.data(), word.data(), word.size()) == 0;
+  if (name.size() != word.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i)
+    if (name[i] != word[i]) return false;
+  return true;
 }
 
 // The value kind of a cell's "t" (ECMA-376's cell types; absent or empty: undefined).
@@ -1270,26 +1274,6 @@ struct XlsxCellBatch {
   }
 };
 
-// The attributes of these names in no namespace of the element at the walker, each the first
-// of its name as AttrView finds it, read in one pass; none for those absent.
-template <size_t N>
-std::array<std::optional<std::string_view>, N> AttrViewsOf(XlsxPartWalker& w,
-                                                           const std::string_view (&names)[N]) {
-  std::array<std::optional<std::string_view>, N> values;
-  const platform::storage::XmlReader& xml = w.Xml();
-  for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
-    std::string_view local, uri, value;
-    xml.AttributeUtf8(i, local, uri, value);
-    if (!uri.empty()) continue;
-    for (size_t k = 0; k < N; ++k)
-      if (NameIs(local, names[k])) {
-        if (!values[k]) values[k] = value;
-        break;
-      }
-  }
-  return values;
-}
-
 // The first attribute of the element named so as written, its value uncopied; false when absent.
 bool QualifiedAttrView(const platform::storage::XmlReader& xml, std::string_view name,
                        std::string_view& value) {
@@ -1323,8 +1307,48 @@ bool SameKeyword(std::string_view text, std::string_view keyword) {
          });
 }
 
+// An attribute as the walk takes it: an unprefixed name (a local name in no namespace) and
+// its value.
+struct XlsxAttribute {
+  std::string_view Name, Value;
+};
+using XlsxAttributes = std::span<const XlsxAttribute>;
+
+// The values of these names, each the first of its name; none for those absent.
+template <size_t N>
+std::array<std::optional<std::string_view>, N> ValuesOf(XlsxAttributes attributes,
+                                                        const std::string_view (&names)[N]) {
+  std::array<std::optional<std::string_view>, N> values;
+  for (const XlsxAttribute& attribute : attributes)
+    for (size_t k = 0; k < N; ++k)
+      if (NameIs(attribute.Name, names[k])) {
+        if (!values[k]) values[k] = attribute.Value;
+        break;
+      }
+  return values;
+}
+
+// The text of a value or formula as the walker's normalised text reads: blanks at both ends
+// removed, tabs and line feeds inside made spaces; uncopied when there are none.
+std::string_view NormalisedText(std::string_view text, std::string& scratch) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  if (text.empty() ||
+      (!blank(text.front()) && !blank(text.back()) &&
+       std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; })))
+    return text;
+  scratch.assign(text);
+  XlsxPartWalker::NormaliseUtf8(scratch);
+  return scratch;
+}
+
 // The walk itself. `hand` takes the full batch (waiting, when asked, until its records are
 // stored) and gives the batch to fill next.
+//
+// Rows of the shapes files mostly hold are read straight from the reader's bytes at hand
+// (RowsAhead): unprefixed names, attribute values and texts without references, line ends
+// as CR or characters past ASCII, cells holding only "v" and "f". Whatever else comes, and a
+// row the bytes at hand cut, goes the general way through the reader, which reads it (and
+// reports its faults) as ever; both make the same records.
 class XlsxCellWalk {
  public:
   using Hand = std::function<XlsxCellBatch&(bool wait)>;
@@ -1334,11 +1358,28 @@ class XlsxCellWalk {
         perBatch_(std::max<size_t>(perBatch, 1)),
         hand_(std::move(hand)) {}
 
-  // The sheetData element at the walker, left on its last node.
+  // Whether rows are read from the bytes at hand where they can be.
+  void SetRowsAhead(bool on) { rowsAhead_ = on; }
+
+  // The sheetData element at the walker, left on its last node: the walker's visit of each
+  // child, with the rows read ahead between them.
   void SheetData() {
-    w_.ForEachChild([&](std::string_view name) {
-      if (NameIs(name, "row")) Row();
-    });
+    using platform::storage::XmlNodeType;
+    platform::storage::XmlReader& r = w_.Xml();
+    if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
+    const int32_t depth = r.Depth();
+    for (;;) {
+      if (rowsAhead_) r.PassOver(RowsAhead(r.BytesAhead(3)));
+      if (!r.Read()) return;
+      const XmlNodeType type = r.NodeType();
+      if (type == XmlNodeType::EndElement && r.Depth() == depth) return;
+      if (type != XmlNodeType::Element) continue;
+      const int32_t childDepth = r.Depth();
+      if (NameIs(r.LocalNameUtf8(), "row")) Row();
+      if (r.ReadState() != platform::storage::XmlReadState::Interactive) return;
+      if (r.Depth() == childDepth && r.NodeType() == XmlNodeType::Element && !r.IsEmptyElement())
+        w_.Skip();
+    }
   }
 
  private:
@@ -1363,20 +1404,33 @@ class XlsxCellWalk {
     batch_->Units.append(text);
   }
 
-  void Row() {
+  // The attributes of the element at the reader in no namespace, by local name.
+  XlsxAttributes ReaderAttributes() {
+    readerAttributes_.clear();
+    const platform::storage::XmlReader& xml = w_.Xml();
+    for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
+      std::string_view local, uri, value;
+      xml.AttributeUtf8(i, local, uri, value);
+      if (uri.empty()) readerAttributes_.push_back({local, value});
+    }
+    return readerAttributes_;
+  }
+
+  // ---- The records, made alike for both ways -------------------------------------------------
+
+  // False for a row whose number is none (its cells are not read).
+  bool RowRecord(XlsxAttributes attributes, const std::optional<std::string_view>& number) {
     static constexpr std::string_view kNames[] = {"outlineLevel", "collapsed",    "hidden", "ht",
                                                   "customHeight", "customFormat", "s"};
     const auto [level, collapsed, hidden, height, customHeight, customFormat, style] =
-        AttrViewsOf(w_, kNames);
+        ValuesOf(attributes, kNames);
     Record& row = Add(Record::Kind::Row);
-    // The row's number by its name as written.
-    std::string_view r;
-    if (QualifiedAttrView(w_.Xml(), "r", r)) {
+    if (number) {
       int64_t index = 0;
-      if (!ParseInt64(r, index) || index > kMaxRowNumber) {
+      if (!ParseInt64(*number, index) || index > kMaxRowNumber) {
         row.What = Record::Kind::BadRow;
-        SetBytes(row, r);
-        return;
+        SetBytes(row, *number);
+        return false;
       }
       row.Index = static_cast<int32_t>(index - 1);
     }
@@ -1398,14 +1452,12 @@ class XlsxCellWalk {
       row.Flags |= Record::kCustomFormat;
       row.Style = IntOr(style, 0);
     }
-    w_.ForEachChild([&](std::string_view child) {
-      if (NameIs(child, "c")) Cell();
-    });
+    return true;
   }
 
-  void Cell() {
+  void CellRecord(XlsxAttributes attributes) {
     static constexpr std::string_view kNames[] = {"r", "s", "t"};
-    const auto [reference, style, type] = AttrViewsOf(w_, kNames);
+    const auto [reference, style, type] = ValuesOf(attributes, kNames);
     Record& cell = Add(Record::Kind::Cell);
     if (reference && !reference->empty()) {
       cell.Index = XlsxParseColumnOfReferenceUtf8(*reference);
@@ -1416,29 +1468,10 @@ class XlsxCellWalk {
     }
     cell.Style = IntOr(style, -1);
     valueType_ = CellTypeOf(type.value_or(std::string_view()));
-    w_.ForEachChild([&](std::string_view name) {
-      if (NameIs(name, "v")) {
-        // A "v" may hold an inline string; a text value keeps its blanks.
-        const bool normalise = valueType_ != T::sxctString;
-        Value(w_.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
-          if (NameIs(inner, "is")) Inline();
-        }));
-      } else if (NameIs(name, "f")) {
-        Formula();
-      } else if (NameIs(name, "is")) {
-        Inline();
-      }
-    });
-  }
-
-  void Inline() {
-    Add(Record::Kind::Inline);
-    batch_ = &hand_(true);
-    valueType_ = T::sxctRichText;
   }
 
   // The value as the cell's type reads it; what needs the workbook is left to the storing.
-  void Value(const std::string& text) {
+  void Value(std::string_view text) {
     Record& value = Add(Record::Kind::Value);
     value.Type = valueType_;
     switch (valueType_) {
@@ -1469,15 +1502,19 @@ class XlsxCellWalk {
     }
   }
 
-  void Formula() {
+  // The attributes are taken before the text is read (which moves the reader past them).
+  Record& FormulaRecord(XlsxAttributes attributes) {
     static constexpr std::string_view kNames[] = {"t", "ref", "si"};
-    const auto [type, reference, shared] = AttrViewsOf(w_, kNames);
+    const auto [type, reference, shared] = ValuesOf(attributes, kNames);
     Record& formula = Add(Record::Kind::Formula);
     const std::string_view t = type.value_or(std::string_view());
     formula.Reference = ParseArea(reference ? core::U16(*reference) : String());
     formula.Index = SameKeyword(t, "shared") ? IntOr(shared, -1) : -1;
     if (SameKeyword(t, "array")) formula.Flags |= Record::kArray;
-    const std::string& utf8 = w_.TextUtf8(true);
+    return formula;
+  }
+
+  void FormulaText(Record& formula, std::string_view utf8) {
     if (std::all_of(utf8.begin(), utf8.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
       formulaText_.assign(utf8.begin(), utf8.end());
@@ -1488,12 +1525,271 @@ class XlsxCellWalk {
     SetUnits(formula, formulaText_);
   }
 
+  // ---- The general way, through the reader ---------------------------------------------------
+
+  void Row() {
+    std::string_view number;
+    // The row's number by its name as written.
+    const bool numbered = QualifiedAttrView(w_.Xml(), "r", number);
+    if (!RowRecord(ReaderAttributes(),
+                   numbered ? std::optional<std::string_view>(number) : std::nullopt))
+      return;
+    w_.ForEachChild([&](std::string_view child) {
+      if (NameIs(child, "c")) Cell();
+    });
+  }
+
+  void Cell() {
+    CellRecord(ReaderAttributes());
+    w_.ForEachChild([&](std::string_view name) {
+      if (NameIs(name, "v")) {
+        // A "v" may hold an inline string; a text value keeps its blanks.
+        const bool normalise = valueType_ != T::sxctString;
+        Value(w_.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
+          if (NameIs(inner, "is")) Inline();
+        }));
+      } else if (NameIs(name, "f")) {
+        Record& formula = FormulaRecord(ReaderAttributes());
+        FormulaText(formula, w_.TextUtf8(true));
+      } else if (NameIs(name, "is")) {
+        Inline();
+      }
+    });
+  }
+
+  void Inline() {
+    Add(Record::Kind::Inline);
+    batch_ = &hand_(true);
+    valueType_ = T::sxctRichText;
+  }
+
+  // ---- Rows read ahead -----------------------------------------------------------------------
+
+  // A row's parts found by RowsAhead before any record is made of them.
+  struct AheadChild {
+    bool Formula;
+    uint32_t AttributesBegin, AttributesEnd;
+    std::string_view Text;
+  };
+  struct AheadCell {
+    uint32_t AttributesBegin, AttributesEnd, ChildrenBegin, ChildrenEnd;
+  };
+
+  // The kinds of bytes the scans stop at. The bytes at hand end in a NUL, which is none of
+  // blank, name or plain text and stops every scan.
+  enum : uint8_t { kBlank = 1, kNameStart = 2, kName = 4, kValue = 8, kText = 16 };
+  static constexpr std::array<uint8_t, 256> kBytes = [] {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      uint8_t k = 0;
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') k |= kBlank;
+      if (letter) k |= kNameStart | kName;
+      if ((c >= '0' && c <= '9') || c == '-' || c == '.') k |= kName;
+      // Attribute values: ASCII but control characters (line ends and tabs, which the
+      // reader turns into spaces), '<', '&' and the quotes (one of them ends the value).
+      if (c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '\'') k |= kValue;
+      // Text: ASCII with tabs and line feeds, but '<', '&', ']' and CR.
+      if ((c >= 0x20 || c == '\t' || c == '\n') && c < 0x80 && c != '<' && c != '&' && c != ']')
+        k |= kText;
+      t[static_cast<size_t>(c)] = k;
+    }
+    return t;
+  }();
+  static bool Is(char c, uint8_t kind) { return kBytes[static_cast<uint8_t>(c)] & kind; }
+  static void SkipBlanks(const char*& p) {
+    while (Is(*p, kBlank)) ++p;
+  }
+
+  // A start tag at `p` ('<'): its name, its attributes added to aheadAttributes_ and whether it
+  // is empty; false for a shape left to the reader (a prefix, a namespace declaration, a
+  // value with a reference, a line end or a character past ASCII, an attribute twice).
+  bool StartTag(const char*& p, std::string_view& name, bool& empty) {
+    constexpr size_t kLongestName = 64, kLongestValue = 4096;
+    const char* q = p + 1;
+    if (!Is(*q, kNameStart)) return false;
+    const char* nameStart = q;
+    while (Is(*q, kName)) ++q;
+    name = std::string_view(nameStart, static_cast<size_t>(q - nameStart));
+    if (name.size() > kLongestName) return false;
+    const size_t first = aheadAttributes_.size();
+    // A name is compared with the others only when one shares its length and first byte.
+    uint64_t kinds = 0;
+    for (;;) {
+      const char* beforeBlank = q;
+      SkipBlanks(q);
+      if (*q == '>') {
+        empty = false;
+        ++q;
+        break;
+      }
+      if (*q == '/') {
+        if (q[1] != '>') return false;
+        empty = true;
+        q += 2;
+        break;
+      }
+      if (q == beforeBlank || !Is(*q, kNameStart)) return false;
+      const char* attributeStart = q;
+      while (Is(*q, kName)) ++q;
+      const std::string_view attribute(attributeStart, static_cast<size_t>(q - attributeStart));
+      if (attribute.size() > kLongestName || NameIs(attribute, "xmlns")) return false;
+      SkipBlanks(q);
+      if (*q != '=') return false;
+      ++q;
+      SkipBlanks(q);
+      const char quote = *q;
+      if (quote != '"' && quote != '\'') return false;
+      const char* valueStart = ++q;
+      for (;;) {
+        while (Is(*q, kValue)) ++q;
+        if (*q == quote) break;
+        if (*q != '"' && *q != '\'') return false;
+        ++q;  // the other quote
+      }
+      if (static_cast<size_t>(q - valueStart) > kLongestValue) return false;
+      const uint64_t kind = uint64_t{1}
+                            << ((attribute.size() * 5 + static_cast<uint8_t>(attribute[0])) & 63);
+      if (kinds & kind)
+        for (size_t i = first; i < aheadAttributes_.size(); ++i)
+          if (NameIs(aheadAttributes_[i].Name, attribute)) return false;
+      kinds |= kind;
+      aheadAttributes_.push_back(
+          {attribute, std::string_view(valueStart, static_cast<size_t>(q - valueStart))});
+      ++q;
+    }
+    p = q;
+    return true;
+  }
+
+  // The end tag of `name` at `p`; false for anything else.
+  static bool EndTag(const char*& p, std::string_view name) {
+    if (p[0] != '<' || p[1] != '/') return false;
+    const char* q = p + 2;
+    for (const char c : name)
+      if (*q++ != c) return false;  // a NUL differs from every name byte
+    SkipBlanks(q);
+    if (*q != '>') return false;
+    p = q + 1;
+    return true;
+  }
+
+  // Text up to the next '<': false when it holds a reference, a CR, a ']', a control
+  // character or one past ASCII, or runs to the end of the bytes.
+  static bool PlainText(const char*& p, std::string_view& text) {
+    const char* q = p;
+    while (Is(*q, kText)) ++q;
+    if (*q != '<') return false;
+    text = std::string_view(p, static_cast<size_t>(q - p));
+    p = q;
+    return true;
+  }
+
+  // One row at `p` into the ahead lists; false (nothing made) for a shape left to the reader.
+  bool ScanRow(const char*& p) {
+    aheadAttributes_.clear();
+    aheadChildren_.clear();
+    aheadCells_.clear();
+    std::string_view name;
+    bool empty = false;
+    const char* q = p;
+    if (!StartTag(q, name, empty) || !NameIs(name, "row")) return false;
+    rowAttributes_ = static_cast<uint32_t>(aheadAttributes_.size());
+    if (!empty) {
+      for (;;) {
+        SkipBlanks(q);
+        if (*q != '<') return false;
+        if (q[1] == '/') {
+          if (!EndTag(q, "row")) return false;
+          break;
+        }
+        AheadCell cell;
+        cell.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
+        if (!StartTag(q, name, empty) || !NameIs(name, "c")) return false;
+        cell.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
+        cell.ChildrenBegin = static_cast<uint32_t>(aheadChildren_.size());
+        while (!empty) {
+          SkipBlanks(q);
+          if (*q != '<') return false;
+          if (q[1] == '/') {
+            if (!EndTag(q, "c")) return false;
+            break;
+          }
+          AheadChild child;
+          child.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
+          bool childEmpty = false;
+          if (!StartTag(q, name, childEmpty)) return false;
+          child.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
+          if (NameIs(name, "v"))
+            child.Formula = false;
+          else if (NameIs(name, "f"))
+            child.Formula = true;
+          else
+            return false;
+          if (!childEmpty && (!PlainText(q, child.Text) || !EndTag(q, name))) return false;
+          aheadChildren_.push_back(child);
+        }
+        cell.ChildrenEnd = static_cast<uint32_t>(aheadChildren_.size());
+        aheadCells_.push_back(cell);
+      }
+    }
+    p = q;
+    return true;
+  }
+
+  // The whole rows at the start of `bytes` (blanks before each passed over) made into
+  // records; how many bytes they took.
+  size_t RowsAhead(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* done = begin;
+    for (;;) {
+      const char* p = done;
+      SkipBlanks(p);
+      if (p >= end || !ScanRow(p)) break;
+      done = p;
+      const XlsxAttributes all(aheadAttributes_);
+      const XlsxAttributes row = all.first(rowAttributes_);
+      std::optional<std::string_view> number;
+      for (const XlsxAttribute& attribute : row)
+        if (NameIs(attribute.Name, "r")) {
+          number = attribute.Value;
+          break;
+        }
+      if (!RowRecord(row, number)) continue;
+      for (const AheadCell& cell : aheadCells_) {
+        CellRecord(all.subspan(cell.AttributesBegin, cell.AttributesEnd - cell.AttributesBegin));
+        for (uint32_t i = cell.ChildrenBegin; i < cell.ChildrenEnd; ++i) {
+          const AheadChild& child = aheadChildren_[i];
+          if (child.Formula) {
+            Record& formula = FormulaRecord(
+                all.subspan(child.AttributesBegin, child.AttributesEnd - child.AttributesBegin));
+            FormulaText(formula, NormalisedText(child.Text, textScratch_));
+          } else {
+            // A text value keeps its blanks.
+            Value(valueType_ == T::sxctString ? child.Text
+                                              : NormalisedText(child.Text, textScratch_));
+          }
+        }
+      }
+    }
+    return static_cast<size_t>(done - begin);
+  }
+
   XlsxPartWalker& w_;
   XlsxCellBatch* batch_;
   size_t perBatch_;
   Hand hand_;
+  bool rowsAhead_ = true;
   T valueType_ = T::sxctUnknown;
   String formulaText_;  // reused from formula to formula
+  std::vector<XlsxAttribute> readerAttributes_;
+  std::vector<XlsxAttribute> aheadAttributes_;
+  std::vector<AheadChild> aheadChildren_;
+  std::vector<AheadCell> aheadCells_;
+  uint32_t rowAttributes_ = 0;
+  std::string textScratch_;
 };
 
 }  // namespace
@@ -1827,6 +2123,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
   book.SetState(SpreadSheetState::sssReadingCells, true);
   row = nullptr;
   const size_t perBatch = impl.owner.CellBatchRecords;
+  const bool rowsAhead = impl.owner.CellRowsAhead;
   // A large part's XML is walked on a worker a few batches ahead while this thread stores
   // the cells: the workbook and the formula parser are this thread's alone.
   using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
@@ -1840,6 +2137,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
             sink.Hand();
           return sink.Current();
         });
+        walk.SetRowsAhead(rowsAhead);
         walk.SheetData();
       });
   if (ahead) {
@@ -1855,6 +2153,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
       batch.Clear();
       return batch;
     });
+    walk.SetRowsAhead(rowsAhead);
     try {
       walk.SheetData();
     } catch (...) {

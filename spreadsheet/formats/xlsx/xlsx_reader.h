@@ -71,6 +71,9 @@ class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
   // its cells; the walk hands its records over in batches of this many.
   int64_t CellWorkerFrom = platform::storage::ZipEntrySource::kReadAheadFrom;
   size_t CellBatchRecords = 2048;
+  // Rows of the common shapes are read straight from the part's bytes; off, every row goes
+  // through the XML reader (the two read alike).
+  bool CellRowsAhead = true;
 
   // ---- Used by the parts ----------------------------------------------------------------
   bool FileExists(StringView partName) const;

@@ -68,7 +68,8 @@ Parts EveryShapePackage(const std::string& sheetXml) {
 
 // The package loaded with the worksheet walked on a worker (batches of `perBatch` records)
 // or, with perBatch 0, on the reading thread.
-LoadOutcome LoadWith(const std::vector<uint8_t>& package, size_t perBatch, int64_t maxCells) {
+LoadOutcome LoadWith(const std::vector<uint8_t>& package, size_t perBatch, int64_t maxCells,
+                     bool rowsAhead = true) {
   CustomSpreadSheet book;
   book.CreateNew();
   LoadOutcome outcome;
@@ -78,6 +79,7 @@ LoadOutcome LoadWith(const std::vector<uint8_t>& package, size_t perBatch, int64
     reader.CellWorkerFrom = perBatch ? 0 : std::numeric_limits<int64_t>::max();
     reader.CellBatchRecords = perBatch ? perBatch : 100000;
     reader.MaxCells = maxCells;
+    reader.CellRowsAhead = rowsAhead;
     try {
       reader.ReadData();
     } catch (const SpreadSheetReaderError& e) {
@@ -147,6 +149,84 @@ TEST_F(XlsxCellWorkerTest, TheCellLimitStopsTheWorker) {
   }
   const LoadOutcome stopped = LoadWith(Zip(EveryShapePackage(Sheet(kEveryShape))), 1, 8);
   EXPECT_NE(stopped.Error.find("8"), std::string::npos) << stopped.Error;
+}
+
+// Rows of every shape, each read from the part's bytes where the walk can and through the
+// XML reader where it cannot, give what the reader alone gives: on the reading thread and on
+// the worker, and in a part long enough to be read in pieces (rows cut between them).
+TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
+  const std::string main = kMainNs;
+  const char* const plain =
+      "<row r=\"1\" spans=\"1:3\" ht=\"12.8\" customHeight=\"false\"><c r=\"A1\" s=\"1\" t=\"n\">"
+      "<v>0.25</v></c><c r=\"B1\" t=\"s\"><v>1</v></c><c r=\"C1\"><f aca=\"false\">A1*2+B1</f>"
+      "<v>0.5</v></c></row>";
+  const std::string shapes[] = {
+      plain,
+      // Names with a prefix, the main namespace's or another's, and a declaration.
+      "<x:row xmlns:x=\"" + main + "\" r=\"2\"><x:c r=\"A2\"><x:v>2</x:v></x:c></x:row>",
+      "<row r=\"2\" xmlns:x=\"urn:x\" x:ht=\"30\"><c r=\"A2\" x:t=\"s\"><v>1</v></c></row>",
+      "<row r=\"2\"><c r=\"A2\" xmlns=\"urn:other\"><v>2</v></c><c r=\"B2\"><y:v xmlns:y=\"" +
+          main + "\">3</y:v></c></row>",
+      "<row r=\"2\" xml:space=\"preserve\"><c r=\"A2\" t=\"str\"><v xml:space=\"preserve\"> 2 "
+      "</v></c></row>",
+      // References in values and names' values.
+      "<row r=\"&#51;\"><c r=\"A&#51;\"><v>&#51;.5</v></c><c r=\"B3\" t=\"str\"><v>a&amp;b&lt;"
+      "</v></c><c r=\"C3\"><f>\"&lt;\"&amp;A3</f><v>x</v></c></row>",
+      // Attributes in another order, single quotes, blanks around '=', line ends and tabs.
+      "<row ht='14' r = '4' customHeight=\"1\"><c t=\"s\" s='1' r=\"A4\"><v>0</v></c>"
+      "<c\n r=\"B4\"\t s=\"1\" ><v >4</v ></c ></row >",
+      "<row r=\"4\"><c r=\"D4\" t=\"e\"><v> #DIV/0! </v></c><c r=\"E4\"><v>\n5\t</v></c>"
+      "<c r=\"F4\" t=\"d\"><v>\t2024-02-29\n</v></c><c r=\"G4\"><f>\tA4</f></c></row>"
+      "<row r=\"4\"><c r=\"A\n4\"><v>1</v></c><c r=\"B4\" t=\"str\"><v>\ttab\nline </v></c>"
+      "<c r=\"C4\"><f>\n A4 +\tB4 \n</f></c></row>",
+      // No numbers, self-closed rows and cells, empty values and formulas.
+      "<row><c><v>5</v></c><c/><c s=\"1\"/><c><v/></c><c><v></v></c><c><f/></c></row>"
+      "<row r=\"6\"/><row r=\"7\" s=\"1\" customFormat=\"1\"></row>",
+      // CDATA, comments and processing instructions anywhere.
+      "<row r=\"8\"><c r=\"A8\"><v><![CDATA[8]]></v></c><!-- c --><c r=\"B8\"><v>1<!-- x -->2"
+      "</v></c><?pi x?><c r=\"C8\"><f>A8<?pi?>+1</f></c></row><!-- between rows -->",
+      // Blanks between everything, line ends as CR LF.
+      "\r\n  <row r=\"9\">\r\n    <c r=\"A9\">\r\n      <v>  9  </v>\r\n    </c>\r\n  </row>\r\n",
+      "\n\t<row r=\"9\">\n\t\t<c r=\"A9\" t=\"str\"><v>  9 \r\n 9 </v></c>\n\t</row>\n",
+      // Other children of rows and cells, inline strings, shared and array formulas.
+      "<row r=\"10\"><c r=\"A10\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"B10\"><v>1<is>"
+      "<t>x</t></is></v></c></row><row r=\"11\"><c r=\"A11\"><extLst/><v>1</v></c><x/></row>",
+      "<row r=\"12\"><c r=\"A12\"><f t=\"shared\" ref=\"A12:A13\" si=\"0\">B12+1</f><v>1</v></c>"
+      "<c r=\"B12\"><f t=\"array\" ref=\"B12:B13\">A12:A13*2</f></c></row><row r=\"13\">"
+      "<c r=\"A13\"><f t=\"shared\" si=\"0\"/></c><c r=\"C13\"><v>1</v><f>A13</f></c></row>",
+      // Past ASCII, '>' and ']' in text, a value of the other quote.
+      "<row r=\"14\"><c r=\"A14\" t=\"str\"><v>\xC3\xA9t\xC3\xA9</v></c><c r=\"B14\" t=\"str\">"
+      "<v>a>b]c</v></c><c r=\"C14\"><f>\"\xC3\xA9\"</f></c><c r=\"D14\" t='s\"'><v>1</v></c>"
+      "</row>",
+      // Faults the reader reports at their place.
+      "<row r=\"15\"><c r=\"A15\" r=\"B15\"><v>1</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\"><v>1</c></row>",
+      "<row r=\"15\"><c r=\"A15\" s=\"1\"t=\"n\"><v>1</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\"><v>1]]>2</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\"><v>1\x01</v></c></row>",
+      "<row r=\"15\"><c r=\"A<15\"><v>1</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\"><v>\xC3(</v></c></row>",
+      // A row number that is none, after one that is.
+      std::string(plain) + "<row r=\"x\"><c r=\"A9\"><v>1</v></c></row>" + plain,
+  };
+  for (const std::string& shape : shapes) {
+    SCOPED_TRACE(shape);
+    const std::string sheet =
+        Sheet("<sheetData>" + std::string(plain) + shape + std::string(plain) + "</sheetData>");
+    const std::vector<uint8_t> package = Zip(EveryShapePackage(sheet));
+    const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
+    EXPECT_EQ(LoadWith(package, 0, kMaxCellsPerLoad), reader);
+    EXPECT_EQ(LoadWith(package, 3, kMaxCellsPerLoad), reader);
+  }
+  // Past the reader's piece of 256 KiB, with every shape but the faults in turn.
+  std::string rows;
+  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 15];
+  const std::vector<uint8_t> package =
+      Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
+  const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
+  EXPECT_EQ(reader.Error.find("(line"), std::string::npos) << reader.Error;  // read to its end
+  EXPECT_EQ(LoadWith(package, 0, kMaxCellsPerLoad), reader);
+  EXPECT_EQ(LoadWith(package, 2048, kMaxCellsPerLoad), reader);
 }
 
 }  // namespace
