@@ -3,7 +3,9 @@
 // worksheet, styles, shared strings, workbook or theme part into a small package of one
 // sheet. A damaged package may only raise the spreadsheet's errors and must leave a
 // workbook. With the first byte's high bit set the worksheets are walked on a worker, its
-// records handed over in batches of 1 to 8.
+// records handed over in batches of 1 to 8. A worksheet part is also read with every row
+// through the XML reader: the sheet, its warnings and its error must be the same.
+#include <cstdint>
 #include <string>
 
 #include "core/exception.h"
@@ -69,6 +71,40 @@ std::vector<uint8_t> OnePartPackage(int which, const std::string& part) {
   return stream.Data();
 }
 
+// The worksheet as saved again after a load on the reading thread, with the warnings and the
+// error, rows read from the part's bytes or all through the XML reader.
+std::string WorksheetRead(const std::vector<uint8_t>& package, bool rowsAhead) {
+  namespace sheet = qv::sheet;
+  sheet::CustomSpreadSheet book;
+  book.CreateNew();
+  std::string outcome;
+  qv::core::MemoryStream stream(package);
+  try {
+    sheet::SpreadSheetXLSXReader reader(&book, stream);
+    reader.CellWorkerFrom = INT64_MAX;
+    reader.CellRowsAhead = rowsAhead;
+    reader.ReadData();
+  } catch (const sheet::SpreadSheetError& e) {
+    outcome = qv::core::U8(e.Message());
+  } catch (const qv::core::AbortException&) {
+    return "aborted";
+  }
+  for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
+  qv::core::MemoryStream saved;
+  try {
+    book.SaveToStream(saved, &sheet::SpreadSheetXLSXFormat::Instance());
+    qv::platform::storage::ZipArchiveReader zip(saved.Data());
+    const int32_t index = zip.Find(u"xl/worksheets/sheet1.xml");
+    if (index >= 0) {
+      const std::vector<uint8_t> part = zip.Extract(index);
+      outcome.append(part.begin(), part.end());
+    }
+  } catch (const sheet::SpreadSheetError& e) {
+    outcome += "\nsave: " + qv::core::U8(e.Message());
+  }
+  return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -81,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes = form == 0
                                    ? qv::fuzz::AsVector(input.Rest())
                                    : OnePartPackage(form - 1, qv::fuzz::AsString(input.Rest()));
+  if (form == 1 && WorksheetRead(bytes, true) != WorksheetRead(bytes, false)) __builtin_trap();
   sheet::CustomSpreadSheet book;
   qv::core::MemoryStream stream(std::move(bytes));
   try {
