@@ -1568,6 +1568,7 @@ class XlsxCellWalk {
   // A row's parts found by RowsAhead before any record is made of them.
   struct AheadChild {
     bool Formula;
+    bool Normalised;  // the text as normalising leaves it
     uint32_t AttributesBegin, AttributesEnd;
     std::string_view Text;
   };
@@ -1577,13 +1578,14 @@ class XlsxCellWalk {
 
   // The kinds of bytes the scans stop at. The bytes at hand end in a NUL, which is none of
   // blank, name or plain text and stops every scan.
-  enum : uint8_t { kBlank = 1, kNameStart = 2, kName = 4, kValue = 8, kText = 16 };
+  enum : uint8_t { kBlank = 1, kNameStart = 2, kName = 4, kValue = 8, kText = 16, kTabOrLf = 32 };
   static constexpr std::array<uint8_t, 256> kBytes = [] {
     std::array<uint8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
       const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
       uint8_t k = 0;
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') k |= kBlank;
+      if (c == '\t' || c == '\n') k |= kTabOrLf;
       if (letter) k |= kNameStart | kName;
       if ((c >= '0' && c <= '9') || c == '-' || c == '.') k |= kName;
       // Attribute values: ASCII but control characters (line ends and tabs, which the
@@ -1675,12 +1677,15 @@ class XlsxCellWalk {
   }
 
   // Text up to the next '<': false when it holds a reference, a CR, a ']', a control
-  // character or one past ASCII, or runs to the end of the bytes.
-  static bool PlainText(const char*& p, std::string_view& text) {
+  // character or one past ASCII, or runs to the end of the bytes. `normalised`: the text
+  // has no blank at either end and no tab or line feed, so normalising leaves it as it is.
+  static bool PlainText(const char*& p, std::string_view& text, bool& normalised) {
     const char* q = p;
-    while (Is(*q, kText)) ++q;
+    bool tabOrLf = false;
+    while (Is(*q, kText)) tabOrLf |= Is(*q++, kTabOrLf);
     if (*q != '<') return false;
     text = std::string_view(p, static_cast<size_t>(q - p));
+    normalised = !tabOrLf && (text.empty() || (text.front() != ' ' && text.back() != ' '));
     p = q;
     return true;
   }
@@ -1726,7 +1731,9 @@ class XlsxCellWalk {
             child.Formula = true;
           else
             return false;
-          if (!childEmpty && (!PlainText(q, child.Text) || !EndTag(q, name))) return false;
+          child.Normalised = true;
+          if (!childEmpty && (!PlainText(q, child.Text, child.Normalised) || !EndTag(q, name)))
+            return false;
           aheadChildren_.push_back(child);
         }
         cell.ChildrenEnd = static_cast<uint32_t>(aheadChildren_.size());
@@ -1765,10 +1772,13 @@ class XlsxCellWalk {
           if (child.Formula) {
             Record& formula = FormulaRecord(
                 all.subspan(child.AttributesBegin, child.AttributesEnd - child.AttributesBegin));
-            FormulaText(formula, NormalisedText(child.Text, textScratch_));
+            FormulaText(formula, child.Normalised   ? child.Text
+                                 : child.Normalised ? child.Text
+                                                    : NormalisedText(child.Text, textScratch_));
           } else {
             // A text value keeps its blanks.
             Value(valueType_ == T::sxctString ? child.Text
+                  : child.Normalised          ? child.Text
                                               : NormalisedText(child.Text, textScratch_));
           }
         }
