@@ -214,46 +214,72 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
   }
 };
 
-// Thrown on a worker that met malformed XML in the rows it reads: the reading thread tells of
-// it as it tells of its own, once the rows before it are stored.
+// Thrown on a worker that met malformed XML in the part it reads: the reading thread tells of
+// it as it tells of its own, once what came before it is stored.
 struct OdsRowsMalformed {};
 
-// A table row as the XML gives it: its attributes and its cells, with the styles they name.
-struct OdsRowRead {
-  bool Visit = false;  // not a row: the reading thread reads this child of the table itself
-  // Read to its end: a row cut short by malformed XML is not stored, as on the reading thread.
-  bool Complete = false;
-  bool HasRepeat = false;
-  std::string Repeat;  // table:number-rows-repeated, counted against the rows left
-  const ods::TableItemStyle* RowStyle = nullptr;
-  bool Hidden = false;
-  SpreadSheetCellStyleHandle* RowCellStyle = nullptr;
-  int64_t ObjectCells = 0;
-  std::vector<ODSCellRecord> Cells;
+// A table's attributes.
+struct OdsTableStart {
+  core::String Name, StyleName, PrintRanges;
+  bool Protected = false;
 };
 
-// Rows handed over from a worker; their room is kept from batch to batch.
-class OdsRowBatch {
+// A child of the spreadsheet, of a table or of a group in it as the XML gives it: a row with its
+// cells, a column, the start or end of a table, a group or header rows or columns, with the
+// styles they name; or one the reading thread reads itself.
+struct OdsTableRecord {
+  enum class Kind : uint8_t { Row, Column, Table, Group, Header, End, Visit };
+  Kind What = Kind::Row;
+  // A row read to its end: one cut short by malformed XML is not stored, as on the reading
+  // thread.
+  bool Complete = false;
+  bool Rows = false;       // a group or header of rows, not of columns
+  bool Collapsed = false;  // a group shown collapsed
+  bool HasRepeat = false;
+  // table:number-rows-repeated or -columns-repeated, counted against the rows or columns left
+  std::string Repeat;
+  const ods::TableItemStyle* ItemStyle = nullptr;  // the row's or column's style
+  bool Hidden = false;
+  SpreadSheetCellStyleHandle* CellStyle = nullptr;  // the row's or column's cells' default
+  int64_t ObjectCells = 0;
+  std::vector<ODSCellRecord> Cells;
+  OdsTableStart Table;
+};
+
+// Records handed over from a worker; their room is kept from batch to batch.
+class OdsRecordBatch {
  public:
-  OdsRowRead& Add() {
-    if (used_ == rows_.size()) rows_.emplace_back();
-    OdsRowRead& read = rows_[used_++];
-    read.Visit = read.Complete = false;
-    read.Cells.clear();
-    return read;
+  OdsTableRecord& Add(OdsTableRecord::Kind what) {
+    if (used_ == records_.size()) records_.emplace_back();
+    OdsTableRecord& record = records_[used_++];
+    record.What = what;
+    record.Complete = false;
+    record.Cells.clear();
+    return record;
   }
   size_t Size() const { return used_; }
-  OdsRowRead& At(size_t i) { return rows_[i]; }
+  OdsTableRecord& At(size_t i) { return records_[i]; }
   void Clear() { used_ = 0; }
 
  private:
-  std::vector<OdsRowRead> rows_;
+  std::vector<OdsTableRecord> records_;
   size_t used_ = 0;
 };
 
-// The reader's place in the content part and the reading of rows and their cells. The
-// reading thread reads through one; for a large part a worker reads the tables' rows
-// through one of its own. A row's reading touches only the XML reader, its own state and
+// What a child of a table (or of a group or header in it) is to the reader.
+enum class OdsTableChild : uint8_t {
+  Row,
+  Column,
+  Group,      // table:table-row-group, table:table-column-group
+  Header,     // table:table-header-rows, table:table-header-columns
+  Container,  // table:table-rows, table:table-columns: their children are the table's
+  Other,      // named expressions, shapes, conditional formats: read whole by the reading thread
+  Unknown,    // skipped
+};
+
+// The reader's place in the content part and the reading of tables' rows, columns and cells.
+// The reading thread reads through one; for a large part a worker reads the spreadsheet's
+// tables through one of its own. This reading touches only the XML reader, its own state and
 // the style set, which is complete before the first table.
 struct OdsCellReading {
   virtual ~OdsCellReading() = default;
@@ -504,14 +530,14 @@ struct OdsCellReading {
   }
 
   // The row at the reader: its attributes and cells, up to its end.
-  void ReadRowCells(OdsRowRead& read) {
+  void ReadRowCells(OdsTableRecord& read) {
     read.HasRepeat = Attr(kTableNs, "number-rows-repeated");
     if (read.HasRepeat) read.Repeat.assign(attribute);
-    read.RowStyle = nullptr;
-    if (Attr(kTableNs, "style-name")) read.RowStyle = styleSet->RowStyle(core::U16(attribute));
+    read.ItemStyle = nullptr;
+    if (Attr(kTableNs, "style-name")) read.ItemStyle = styleSet->RowStyle(core::U16(attribute));
     read.Hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
-    read.RowCellStyle = nullptr;
-    if (Attr(kTableNs, "default-cell-style-name")) read.RowCellStyle = FindCellStyle(attribute);
+    read.CellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
     int64_t column = 0, objectCells = 0;
     ForEachChild([&](bool& consumed) {
       const bool covered = Is(kTableNs, "covered-table-cell");
@@ -522,9 +548,9 @@ struct OdsCellReading {
       if (column > kMaxColumnIndex) return;
       if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
       // A long run of styled empty cells styles the whole row.
-      if (!read.RowCellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
+      if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
           !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
-        read.RowCellStyle = record.Style;
+        read.CellStyle = record.Style;
         record.Style = nullptr;
       }
       column += record.Repeat;
@@ -533,6 +559,155 @@ struct OdsCellReading {
     });
     read.ObjectCells = objectCells;
   }
+
+  // A column's attributes.
+  void ReadColumnAttributes(OdsTableRecord& read) {
+    read.CellStyle = nullptr;
+    if (Attr(kTableNs, "default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
+    read.ItemStyle = nullptr;
+    if (Attr(kTableNs, "style-name")) read.ItemStyle = styleSet->ColumnStyle(core::U16(attribute));
+    read.HasRepeat = Attr(kTableNs, "number-columns-repeated");
+    if (read.HasRepeat) read.Repeat.assign(attribute);
+    read.Hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+  }
+  void ReadTableAttributes(OdsTableStart& start) {
+    start = OdsTableStart();
+    if (Attr(kTableNs, "name")) start.Name = core::U16(attribute);
+    start.Protected = Attr(kTableNs, "protected") && attribute == "true";
+    if (Attr(kTableNs, "style-name")) start.StyleName = core::U16(attribute);
+    if (Attr(kTableNs, "print-ranges")) start.PrintRanges = core::U16(attribute);
+  }
+  // "table:display" false leaves a group collapsed.
+  bool GroupCollapsed() { return Attr(kTableNs, "display") && attribute == "false"; }
+  // The current element as a child of a table; `rows` tells a group's or header's kind.
+  OdsTableChild ClassifyTableChild(bool& rows) const {
+    rows = false;
+    if (xml->NamespaceUriUtf8() != kTableNs) {
+      return Is(ods::kCalcExtNs, "conditional-formats") ? OdsTableChild::Other
+                                                        : OdsTableChild::Unknown;
+    }
+    const std::string_view local = xml->LocalNameUtf8();
+    if (local == "table-row") return OdsTableChild::Row;
+    if (local == "table-column") return OdsTableChild::Column;
+    if (local == "table-row-group" || local == "table-column-group") {
+      rows = local == "table-row-group";
+      return OdsTableChild::Group;
+    }
+    if (local == "table-header-rows" || local == "table-header-columns") {
+      rows = local == "table-header-rows";
+      return OdsTableChild::Header;
+    }
+    if (local == "table-rows" || local == "table-columns") return OdsTableChild::Container;
+    if (local == "named-expressions" || local == "shapes") return OdsTableChild::Other;
+    return OdsTableChild::Unknown;
+  }
+  // Whether the current element is a child of the spreadsheet other than a table that the
+  // reader reads.
+  bool IsSpreadsheetSetting() const {
+    return Is(kTableNs, "calculation-settings") || Is(kTableNs, "named-expressions") ||
+           Is(kTableNs, "database-ranges") || Is(kTableNs, "data-pilot-tables");
+  }
+};
+
+using OdsRecordsAhead = platform::storage::ReadAheadBatches<OdsRecordBatch>;
+
+// The worker's walk over the spreadsheet: its tables' rows, columns, groups and headers as
+// records, handed over in batches. At a child the reading thread reads itself the walk hands
+// its batch over and waits until that thread is done with the reader.
+struct OdsRecordWalk {
+  using Kind = OdsTableRecord::Kind;
+  OdsCellReading& reading;
+  OdsRecordsAhead::Sink& sink;
+  size_t perBatch;
+
+  OdsTableRecord& Add(Kind what) { return sink.Current().Add(what); }
+  // The record just added is complete: a full batch goes.
+  void Added() {
+    if (sink.Current().Size() >= perBatch) sink.Hand();
+  }
+  void Visit() {
+    Add(Kind::Visit);
+    sink.HandAndWait();
+  }
+  void Spreadsheet() {
+    reading.ForEachChild([&](bool& consumed) {
+      if (reading.Is(kTableNs, "table")) {
+        consumed = true;
+        reading.ReadTableAttributes(Add(Kind::Table).Table);
+        Added();
+        TableChildren();
+        Add(Kind::End);
+        Added();
+      } else if (reading.IsSpreadsheetSetting()) {
+        consumed = true;
+        Visit();
+      }
+    });
+  }
+  void TableChildren() {
+    reading.ForEachChild([&](bool& consumed) {
+      bool rows = false;
+      const OdsTableChild child = reading.ClassifyTableChild(rows);
+      switch (child) {
+        case OdsTableChild::Row: {
+          consumed = true;
+          OdsTableRecord& row = Add(Kind::Row);
+          reading.ReadRowCells(row);
+          row.Complete = true;
+          Added();
+          break;
+        }
+        case OdsTableChild::Column:
+          reading.ReadColumnAttributes(Add(Kind::Column));
+          Added();
+          break;
+        case OdsTableChild::Group:
+        case OdsTableChild::Header: {
+          consumed = true;
+          const bool group = child == OdsTableChild::Group;
+          OdsTableRecord& start = Add(group ? Kind::Group : Kind::Header);
+          start.Rows = rows;
+          start.Collapsed = group && reading.GroupCollapsed();
+          Added();
+          TableChildren();
+          Add(Kind::End);
+          Added();
+          break;
+        }
+        case OdsTableChild::Container:
+          consumed = true;
+          TableChildren();
+          break;
+        case OdsTableChild::Other:
+          consumed = true;
+          Visit();
+          break;
+        case OdsTableChild::Unknown:
+          break;
+      }
+    });
+  }
+};
+
+// The worker's records taken one at a time on the reading thread.
+class OdsRecordCursor {
+ public:
+  explicit OdsRecordCursor(OdsRecordsAhead& ahead) : ahead_(ahead) {}
+  // The next record, valid until the next call; null once the worker has ended.
+  OdsTableRecord* Next() {
+    while (!ended_ && (!batch_ || at_ == batch_->Size())) {
+      batch_ = ahead_.Next();
+      at_ = 0;
+      ended_ = !batch_;
+    }
+    return ended_ ? nullptr : &batch_->At(at_++);
+  }
+
+ private:
+  OdsRecordsAhead& ahead_;
+  OdsRecordBatch* batch_ = nullptr;
+  size_t at_ = 0;
+  bool ended_ = false;
 };
 
 struct SpreadSheetODSReader::Impl : OdsCellReading {
@@ -732,33 +907,40 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
 
   void ReadSpreadsheet() {
     structureProtected = Attr(kTableNs, "structure-protected") && attribute == "true";
+    if (ReadSpreadsheetOnWorker()) return;
     ForEachChild([&](bool& consumed) {
       if (Is(kTableNs, "table")) {
         consumed = true;
-        ReadTable();
-      } else if (Is(kTableNs, "calculation-settings")) {
+        OdsTableStart start;
+        ReadTableAttributes(start);
+        ReadTable(std::move(start), [&](TableState& table) { ReadTableChildren(table); });
+      } else if (IsSpreadsheetSetting()) {
         consumed = true;
-        ForEachChild([&](bool&) {
-          if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
-            date1904 = attribute == "1904-01-01";
-          if (Is(kTableNs, "iteration")) {
-            iterate = Attr(kTableNs, "status") && attribute == "enable";
-            iterationSteps = 100;
-            if (Attr(kTableNs, "steps"))
-              iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
-          }
-        });
-      } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
-        consumed = true;
-        ReadNames(nullptr);
-      } else if (Is(kTableNs, "data-pilot-tables")) {
-        // Pivot tables are not read.
-        consumed = true;
-        for (const ods::Element& pilot : ods::ReadElement(*xml).Children)
-          if (pilot.Is(kTableNs, "data-pilot-table"))
-            owner.SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
+        ReadSpreadsheetSetting();
       }
     });
+  }
+  // The calculation settings, the workbook's names and its pivot tables.
+  void ReadSpreadsheetSetting() {
+    if (Is(kTableNs, "calculation-settings")) {
+      ForEachChild([&](bool&) {
+        if (Is(kTableNs, "null-date") && Attr(kTableNs, "date-value"))
+          date1904 = attribute == "1904-01-01";
+        if (Is(kTableNs, "iteration")) {
+          iterate = Attr(kTableNs, "status") && attribute == "enable";
+          iterationSteps = 100;
+          if (Attr(kTableNs, "steps"))
+            iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
+        }
+      });
+    } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
+      ReadNames(nullptr);
+    } else if (Is(kTableNs, "data-pilot-tables")) {
+      // Pivot tables are not read.
+      for (const ods::Element& pilot : ods::ReadElement(*xml).Children)
+        if (pilot.Is(kTableNs, "data-pilot-table"))
+          owner.SpreadSheet()->DroppedContent.Add(core::DroppedContentKind::PivotTable);
+    }
   }
 
   // Named ranges, named expressions and database ranges, as the workbook's names in the
@@ -850,16 +1032,14 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     table.ZOrder[static_cast<size_t>(zIndex)] = container;
   }
 
-  void ReadTable() {
-    core::String name, styleName, printRanges;
-    if (Attr(kTableNs, "name")) name = core::U16(attribute);
-    const bool isProtected = Attr(kTableNs, "protected") && attribute == "true";
-    if (Attr(kTableNs, "style-name")) styleName = core::U16(attribute);
-    if (Attr(kTableNs, "print-ranges")) printRanges = core::U16(attribute);
+  // A table: its sheet, then its children, which `children` reads into the table's state.
+  template <typename F>
+  void ReadTable(OdsTableStart start, F&& children) {
     TableState table;
-    table.Sheet = owner.AddTableView(name);
+    table.Sheet = owner.AddTableView(start.Name);
     SpreadSheetTableView* sheet = table.Sheet;
-    if (const ods::TableStyle* style = styles.FindTableStyle(styleName)) style->ApplyTo(*sheet);
+    if (const ods::TableStyle* style = styles.FindTableStyle(start.StyleName))
+      style->ApplyTo(*sheet);
     columnStyles.clear();
     sheet->Columns().Groups().BeginUpdate();
     sheet->Rows().Groups().BeginUpdate();
@@ -872,15 +1052,15 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       }
       ~ReadingCells() { Book->SetState(SpreadSheetState::sssReadingCells, false); }
     } readingCells(owner.SpreadSheet());
-    ReadTableChildrenOnWorker(table);
+    children(table);
     MakePlainRows(table, true);
     sheet->Columns().Groups().EndUpdate();
     sheet->Rows().Groups().EndUpdate();
     int32_t index = 0;
     for (SpreadSheetContainer* container : table.ZOrder)
       if (container) container->SetIndex(index++);
-    ImportPrintAreas(sheet, printRanges);
-    if (isProtected) sheet->OptionsProtection().SetProtected(true);
+    ImportPrintAreas(sheet, start.PrintRanges);
+    if (start.Protected) sheet->OptionsProtection().SetProtected(true);
   }
 
   // The children of a table or of a group: columns, rows, their groups and containers.
@@ -888,100 +1068,113 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     ForEachChild([&](bool& consumed) { ReadTableChild(table, consumed); });
   }
   void ReadTableChild(TableState& table, bool& consumed) {
-    if (Is(kTableNs, "table-row")) {
-      consumed = true;
-      ReadRow(table);
-    } else if (Is(kTableNs, "table-column")) {
-      ReadColumn(table);
-    } else if (Is(kTableNs, "table-row-group") || Is(kTableNs, "table-column-group")) {
-      consumed = true;
-      ReadGroup(table, Is(kTableNs, "table-row-group"));
-    } else if (Is(kTableNs, "table-header-rows") || Is(kTableNs, "table-header-columns")) {
-      // Header rows and columns are the ones printed again on every page.
-      consumed = true;
-      const bool rows = Is(kTableNs, "table-header-rows");
-      const int32_t first = rows ? table.Row : table.Column;
-      ReadTableChildren(table);
-      const int32_t end =
-          std::min(rows ? table.Row : table.Column, (rows ? kMaxRowIndex : kMaxColumnIndex) + 1);
-      SpreadSheetTableViewOptionsPrintSource& source = table.Sheet->OptionsPrint().Source();
-      if (end > first && rows)
-        source.RowsToRepeat().SetRect({0, first, kMaxColumnIndex, end - 1});
-      else if (end > first)
-        source.ColumnsToRepeat().SetRect({first, 0, end - 1, kMaxRowIndex});
-    } else if (Is(kTableNs, "table-rows") || Is(kTableNs, "table-columns")) {
-      consumed = true;
-      ReadTableChildren(table);
-    } else if (Is(kTableNs, "named-expressions")) {
-      consumed = true;
+    bool rows = false;
+    switch (ClassifyTableChild(rows)) {
+      case OdsTableChild::Row:
+        consumed = true;
+        ReadRow(table);
+        break;
+      case OdsTableChild::Column:
+        ReadColumnAttributes(spare);
+        StoreColumn(table, spare);
+        break;
+      case OdsTableChild::Group:
+        consumed = true;
+        ReadGroup(table, rows, GroupCollapsed(), [&] { ReadTableChildren(table); });
+        break;
+      case OdsTableChild::Header:
+        consumed = true;
+        ReadHeader(table, rows, [&] { ReadTableChildren(table); });
+        break;
+      case OdsTableChild::Container:
+        consumed = true;
+        ReadTableChildren(table);
+        break;
+      case OdsTableChild::Other:
+        consumed = true;
+        ReadOtherTableChild(table);
+        break;
+      case OdsTableChild::Unknown:
+        break;
+    }
+  }
+  // A table's names, shapes or conditional formats, read whole.
+  void ReadOtherTableChild(TableState& table) {
+    if (Is(kTableNs, "named-expressions")) {
       ReadNames(table.Sheet);
     } else if (Is(kTableNs, "shapes")) {
-      consumed = true;
       for (const ods::Element& shape : ods::ReadElement(*xml).Children)
         if (!shape.IsText()) AddDrawing(table, shape, nullptr);
     } else if (Is(ods::kCalcExtNs, "conditional-formats")) {
-      consumed = true;
       for (const ods::Element& format : ods::ReadElement(*xml).Children)
         if (format.Is(ods::kCalcExtNs, "conditional-format"))
           ods::ReadConditionalFormat(owner, styles, *table.Sheet, format);
     }
   }
 
-  // A large table's rows read on a worker a few batches ahead while this thread stores them;
-  // the table's other children (columns, groups, shapes, names) are read here as before,
-  // the worker waiting meanwhile. A small table's are all read here.
-  void ReadTableChildrenOnWorker(TableState& table) {
-    using Ahead = platform::storage::ReadAheadBatches<OdsRowBatch>;
+  // A large part's tables read on a worker a few batches ahead while this thread makes them
+  // and stores their rows and columns. The spreadsheet's settings and the tables' names,
+  // shapes and conditional formats are read here as before, the worker waiting meanwhile.
+  // False when the part is small or no thread is to be had: it is all read here then.
+  bool ReadSpreadsheetOnWorker() {
+    using Ahead = OdsRecordsAhead;
     const size_t perBatch = std::max<size_t>(owner.RowBatchRows, 1);
     std::optional<Ahead> ahead;
     const bool large = contentEntry && contentEntry->DeclaredSize() >= owner.RowWorkerFrom;
-    platform::storage::StartReadAhead(ahead, large, [&](Ahead::Sink& sink) {
-      OdsCellReading rows;
-      rows.xml = xml;
-      rows.styleSet = &styles;
-      rows.ForEachChild([&](bool& consumed) {
-        consumed = true;
-        OdsRowRead& read = sink.Current().Add();
-        if (!rows.Is(kTableNs, "table-row")) {
-          read.Visit = true;
-          sink.HandAndWait();
-          return;
-        }
-        rows.ReadRowCells(read);
-        read.Complete = true;
-        if (sink.Current().Size() >= perBatch) sink.Hand();
-      });
-    });
-    if (!ahead) {
-      // With threads off or none to be had, the rows are read here too.
-      ReadTableChildren(table);
-      return;
-    }
+    if (!platform::storage::StartReadAhead(ahead, large, [&](Ahead::Sink& sink) {
+          OdsCellReading reading;
+          reading.xml = xml;
+          reading.styleSet = &styles;
+          OdsRecordWalk{reading, sink, perBatch}.Spreadsheet();
+        }))
+      return false;
     try {
-      while (OdsRowBatch* batch = ahead->Next()) {
-        for (size_t i = 0; i < batch->Size(); ++i) {
-          OdsRowRead& read = batch->At(i);
-          if (!read.Visit) {
-            if (read.Complete) StoreRow(table, read);
-            continue;
-          }
-          // The worker waits on this one: the reader is this thread's until the next batch.
-          const int32_t depth = xml->Depth();
-          const bool empty = xml->IsEmptyElement();
-          bool consumed = false;
-          ReadTableChild(table, consumed);
-          if (!consumed && !empty) SkipTo(depth);
+      OdsRecordCursor records(*ahead);
+      while (OdsTableRecord* record = records.Next()) {
+        if (record->What == OdsTableRecord::Kind::Table) {
+          ReadTable(std::move(record->Table),
+                    [&](TableState& table) { StoreTableRecords(records, table); });
+        } else if (record->What == OdsTableRecord::Kind::Visit) {
+          // The worker waits on this one: the reader is this thread's until the next record.
+          ReadSpreadsheetSetting();
         }
       }
     } catch (const OdsRowsMalformed&) {
       Malformed();
     }
+    return true;
+  }
+  // A table's (or a group's) children from the worker's records, up to their end.
+  void StoreTableRecords(OdsRecordCursor& records, TableState& table) {
+    using Kind = OdsTableRecord::Kind;
+    while (OdsTableRecord* record = records.Next()) {
+      switch (record->What) {
+        case Kind::Row:
+          if (record->Complete) StoreRow(table, *record);
+          break;
+        case Kind::Column:
+          StoreColumn(table, *record);
+          break;
+        case Kind::Group:
+          ReadGroup(table, record->Rows, record->Collapsed,
+                    [&] { StoreTableRecords(records, table); });
+          break;
+        case Kind::Header:
+          ReadHeader(table, record->Rows, [&] { StoreTableRecords(records, table); });
+          break;
+        case Kind::Visit:
+          ReadOtherTableChild(table);
+          break;
+        case Kind::End:
+        case Kind::Table:
+          return;
+      }
+    }
   }
 
-  // A group covers the rows or columns its children move over; "table:display" false
-  // leaves it collapsed.
-  void ReadGroup(TableState& table, bool rows) {
-    const bool collapsed = Attr(kTableNs, "display") && attribute == "false";
+  // A group covers the rows or columns its children move over; a collapsed one is shown so.
+  template <typename F>
+  void ReadGroup(TableState& table, bool rows, bool collapsed, F&& children) {
     int32_t& position = rows ? table.Row : table.Column;
     const int32_t start = position;
     SpreadSheetTableItems& items =
@@ -993,7 +1186,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       // Open to the end while the children are read, so that nested groups fall inside.
       if (group) group->SetFinishIndex(last);
     }
-    ReadTableChildren(table);
+    children();
     if (!group) return;
     if (position > start) {
       group->SetFinishIndex(std::min(position - 1, last));
@@ -1003,15 +1196,26 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
   }
 
-  void ReadColumn(TableState& table) {
-    SpreadSheetCellStyleHandle* cellStyle = nullptr;
-    if (Attr(kTableNs, "default-cell-style-name")) cellStyle = FindCellStyle(attribute);
-    const ods::TableItemStyle* style = nullptr;
-    if (Attr(kTableNs, "style-name")) style = styles.ColumnStyle(core::U16(attribute));
+  // Header rows and columns are the ones printed again on every page.
+  template <typename F>
+  void ReadHeader(TableState& table, bool rows, F&& children) {
+    const int32_t first = rows ? table.Row : table.Column;
+    children();
+    const int32_t end =
+        std::min(rows ? table.Row : table.Column, (rows ? kMaxRowIndex : kMaxColumnIndex) + 1);
+    SpreadSheetTableViewOptionsPrintSource& source = table.Sheet->OptionsPrint().Source();
+    if (end > first && rows)
+      source.RowsToRepeat().SetRect({0, first, kMaxColumnIndex, end - 1});
+    else if (end > first)
+      source.ColumnsToRepeat().SetRect({first, 0, end - 1, kMaxRowIndex});
+  }
+
+  void StoreColumn(TableState& table, const OdsTableRecord& read) {
+    SpreadSheetCellStyleHandle* cellStyle = read.CellStyle;
+    const ods::TableItemStyle* style = read.ItemStyle;
     const int64_t left = int64_t{kMaxColumnIndex} + 1 - table.Column;
-    int64_t count = 1;
-    if (Attr(kTableNs, "number-columns-repeated")) count = ODSCount(attribute, left);
-    const bool hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
+    const int64_t count = read.HasRepeat ? ODSCount(read.Repeat, left) : 1;
+    const bool hidden = read.Hidden;
     if (left <= 0) return;
     const int32_t first = table.Column;
     table.Column += static_cast<int32_t>(count);
@@ -1058,23 +1262,23 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
   }
 
-  // A row read on this thread, its list of cells kept from row to row so that its room is
-  // made once.
-  OdsRowRead spareRow;
+  // A row or column read on this thread, a row's list of cells kept from row to row so that
+  // its room is made once.
+  OdsTableRecord spare;
   void ReadRow(TableState& table) {
-    spareRow.Cells.clear();
-    ReadRowCells(spareRow);
-    StoreRow(table, spareRow);
+    spare.Cells.clear();
+    ReadRowCells(spare);
+    StoreRow(table, spare);
   }
   // The row's content in the table at its place.
-  void StoreRow(TableState& table, OdsRowRead& read) {
+  void StoreRow(TableState& table, const OdsTableRecord& read) {
     SpreadSheetTableView* sheet = table.Sheet;
     const int32_t row = table.Row;
     const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
     const int64_t repeat = read.HasRepeat ? ODSCount(read.Repeat, rowsLeft) : 1;
-    const ods::TableItemStyle* rowStyle = read.RowStyle;
+    const ods::TableItemStyle* rowStyle = read.ItemStyle;
     const bool hidden = read.Hidden;
-    SpreadSheetCellStyleHandle* rowCellStyle = read.RowCellStyle;
+    SpreadSheetCellStyleHandle* rowCellStyle = read.CellStyle;
     const int64_t objectCells = read.ObjectCells;
     const std::vector<ODSCellRecord>& cells = read.Cells;
     if (rowsLeft <= 0) return;

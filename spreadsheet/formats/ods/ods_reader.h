@@ -20,8 +20,9 @@ class SpreadSheetODSReader final : public SpreadSheetCustomReader {
   void ReadData() override;
   // Whether the stream is a package whose "mimetype" names a spreadsheet or its template.
   bool CheckMimeType();
-  // From this content size on, the tables' rows are read on a worker while this thread stores
-  // them; the worker hands them over in batches of this many.
+  // From this content size on, the tables' rows and columns are read on a worker (one for the
+  // document) while this thread stores them; the worker hands them over in batches of this
+  // many.
   uint64_t RowWorkerFrom = platform::storage::ZipEntrySource::kReadAheadFrom;
   size_t RowBatchRows = 256;
 

@@ -14,14 +14,21 @@
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
+#include "spreadsheet/model/outline_groups.h"
+#include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 
 namespace qv::sheet {
 namespace {
 
-// Two tables: rows and cells of every shape, with the other children of a table between them.
+// Three tables: rows and cells of every shape, with the other children of a table between
+// them, rows and columns in nested groups and headers, and the spreadsheet's own children
+// around the tables.
 const char* const kTables =
+    "<table:calculation-settings><table:iteration table:status=\"enable\" table:steps=\"7\"/>"
+    "</table:calculation-settings>"
     "<table:table table:name=\"Data\"><table:table-column table:number-columns-repeated=\"2\" "
     "table:default-cell-style-name=\"ce1\"/><table:table-column/>"
     "<table:table-row table:style-name=\"ro1\"><table:table-cell office:value-type=\"float\" "
@@ -65,7 +72,29 @@ const char* const kTables =
     "table:formula=\"of:=[Data.A1]+1\"/></table:table-row><table:table-row "
     "table:number-rows-repeated=\"1000\"><table:table-cell/></table:table-row>"
     "<table:table-row table:number-rows-repeated=\"20\"><table:table-cell "
-    "office:value-type=\"float\" office:value=\"9\"/></table:table-row></table:table>";
+    "office:value-type=\"float\" office:value=\"9\"/></table:table-row></table:table>"
+    "<unknown><table:table table:name=\"Skipped\"/></unknown>"
+    "<table:table table:name=\"Grouped\"><table:table-column-group table:display=\"false\">"
+    "<table:table-header-columns><table:table-column table:style-name=\"co1\"/>"
+    "</table:table-header-columns><table:table-column table:number-columns-repeated=\"2\" "
+    "table:visibility=\"collapse\"/></table:table-column-group><table:table-column "
+    "table:default-cell-style-name=\"ce1\" table:number-columns-repeated=\"3\"/>"
+    "<table:table-row-group><table:table-header-rows><table:table-row><table:table-cell>"
+    "<text:p>top</text:p></table:table-cell></table:table-row></table:table-header-rows>"
+    "<table:table-row-group table:display=\"false\"><table:table-row "
+    "table:number-rows-repeated=\"2\"><table:table-cell office:value-type=\"float\" "
+    "office:value=\"11\" table:number-columns-spanned=\"3\"/><table:covered-table-cell "
+    "table:number-columns-repeated=\"2\"/><table:table-cell office:value-type=\"string\" "
+    "office:string-value=\"nested\"/></table:table-row><table:named-expressions>"
+    "<table:named-expression table:name=\"Local\" table:expression=\"of:=3\"/>"
+    "</table:named-expressions><table:table-row-group/></table:table-row-group>"
+    "<table:table-row><table:table-cell table:formula=\"of:=[.A2]+Local\" "
+    "office:value-type=\"float\" office:value=\"14\"/></table:table-row>"
+    "</table:table-row-group><table:table-rows><table:table-row-group><table:table-row>"
+    "<table:table-cell office:value-type=\"float\" office:value=\"12\"/></table:table-row>"
+    "</table:table-row-group></table:table-rows></table:table>"
+    "<table:named-expressions><table:named-range table:name=\"Block\" "
+    "table:cell-range-address=\"$Grouped.$A$2:.$B$3\"/></table:named-expressions>";
 
 std::string ContentOf(const std::string& tables) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
@@ -78,7 +107,9 @@ std::string ContentOf(const std::string& tables) {
          "<style:style style:name=\"ce1\" style:family=\"table-cell\"><style:text-properties "
          "fo:font-weight=\"bold\"/></style:style><style:style style:name=\"T1\" "
          "style:family=\"table-cell\"><style:text-properties fo:font-style=\"italic\"/>"
-         "</style:style><style:style style:name=\"ro1\" style:family=\"table-row\">"
+         "</style:style><style:style style:name=\"co1\" style:family=\"table-column\">"
+         "<style:table-column-properties style:column-width=\"2in\"/></style:style>"
+         "<style:style style:name=\"ro1\" style:family=\"table-row\">"
          "<style:table-row-properties style:row-height=\"0.5in\"/></style:style>"
          "</office:automatic-styles><office:body><office:spreadsheet>" +
          tables + "</office:spreadsheet></office:body></office:document-content>";
@@ -100,6 +131,7 @@ std::vector<uint8_t> PackageOf(const std::string& content) {
 
 struct OdsLoadOutcome {
   std::map<std::string, std::string> Saved;  // the workbook saved as XLSX, by part
+  std::string Groups;                        // each sheet's row and column groups
   std::vector<String> Warnings;
   std::string Error;
 
@@ -107,11 +139,19 @@ struct OdsLoadOutcome {
 };
 
 std::ostream& operator<<(std::ostream& out, const OdsLoadOutcome& o) {
-  out << "error \"" << o.Error << "\", " << o.Warnings.size() << " warnings";
+  out << "error \"" << o.Error << "\", " << o.Warnings.size() << " warnings, groups " << o.Groups;
   for (const String& w : o.Warnings) out << "\n  " << core::U8(w);
   for (const auto& [name, text] : o.Saved)
     if (name.find("sheet") != std::string::npos) out << "\n" << name << ": " << text;
   return out;
+}
+
+// A group and those inside it: "[first-last" (with "c" when collapsed) ... "]".
+void DescribeGroup(const SpreadSheetTableItemGroup& group, std::string& out) {
+  out += "[" + std::to_string(group.StartIndex()) + "-" + std::to_string(group.FinishIndex()) +
+         (group.CollapsedByUser() ? "c" : "");
+  for (int32_t i = 0; i < group.Count(); ++i) DescribeGroup(*group.Items(i), out);
+  out += "]";
 }
 
 // The package read with the rows on a worker (batches of `perBatch` rows) or, with perBatch
@@ -134,6 +174,19 @@ OdsLoadOutcome LoadWith(const std::vector<uint8_t>& package, size_t perBatch, in
     }
   }
   outcome.Warnings = book.FileWarnings;
+  // The groups are described here and taken off before saving: one left open to the last row
+  // by XML broken off inside it would be saved as a million rows.
+  for (int32_t i = 0; i < book.SheetCount(); ++i) {
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i));
+    if (!sheet) continue;
+    for (SpreadSheetTableItems* items : {static_cast<SpreadSheetTableItems*>(&sheet->Rows()),
+                                         static_cast<SpreadSheetTableItems*>(&sheet->Columns())}) {
+      for (int32_t g = 0; g < items->Groups().Count(); ++g)
+        DescribeGroup(*items->Groups().Items(g), outcome.Groups);
+      outcome.Groups += ";";
+      items->Groups().DeleteAll();
+    }
+  }
   core::MemoryStream saved;
   book.SaveToStream(saved, &SpreadSheetXLSXFormat::Instance());
   platform::storage::ZipArchiveReader zip{std::vector<uint8_t>(saved.Data())};
@@ -160,15 +213,19 @@ void ExpectSameOnWorker(const std::string& content, int64_t maxCells = kMaxCells
 
 TEST(OdsRowWorker, EveryShapeIsStoredAsOnTheReadingThread) {
   ExpectSameOnWorker(ContentOf(kTables));
-  // The fixture reaches what it is for: values, rich text, groups, names and the second table.
+  // The fixture reaches what it is for: values, rich text, groups, headers, names and every
+  // table.
   const OdsLoadOutcome loaded = LoadWith(PackageOf(ContentOf(kTables)), 2, kMaxCellsPerLoad);
   EXPECT_EQ(loaded.Error, "");
   std::string all;
   for (const auto& [name, text] : loaded.Saved) all += text;
   for (const char* text : {"wide", "here", "given", "with a note", "head", "A1*2", "Rate+A1",
-                           "SUM(A1:A2)", "Data!A1+1", "<v>9</v>", "<v>8</v>", "<v>7</v>"})
+                           "SUM(A1:A2)", "Data!A1+1", "<v>9</v>", "<v>8</v>", "<v>7</v>", "nested",
+                           "A2+Local", "<v>12</v>", "Block", "Print_Titles", "Grouped!$A:$A"})
     EXPECT_NE(all.find(text), std::string::npos) << text;
   EXPECT_EQ(all.find("inside"), std::string::npos);
+  EXPECT_EQ(all.find("Skipped"), std::string::npos);
+  EXPECT_EQ(loaded.Groups, ";;[4-4c];;;;[0-4[1-2c]];[0-2c];") << loaded;
 }
 
 TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
