@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -60,6 +61,11 @@ int64_t ODSCount(std::string_view text, int64_t limit) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size() || value < 1) return 1;
   return std::min(value, limit);
+}
+
+// Text equality compiled in place: the names compared per cell are short or known.
+inline bool ODSSame(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool ODSDouble(std::string_view text, double& value) {
@@ -301,7 +307,7 @@ struct OdsCellReading {
     return lastStyle;
   }
   bool Is(std::string_view ns, std::string_view local) const {
-    return xml->LocalNameUtf8() == local && xml->NamespaceUriUtf8() == ns;
+    return ODSSame(xml->LocalNameUtf8(), local) && ODSSame(xml->NamespaceUriUtf8(), ns);
   }
   bool Attr(std::string_view ns, std::string_view local) {
     return xml->GetAttributeUtf8(local, ns, attribute);
@@ -403,46 +409,71 @@ struct OdsCellReading {
   };
   std::array<std::string_view, static_cast<size_t>(CellAttribute::Count)> cellAttributes;
   uint32_t cellAttributesFound = 0;
+  // A cell attribute by its local name, Count for another; `office` tells its namespace.
+  static CellAttribute CellAttributeNamed(std::string_view local, bool& office) {
+    // The length picks the candidates: only four names have the same one.
+    office = true;
+    switch (local.size()) {
+      case 5:
+        if (ODSSame(local, "value")) return CellAttribute::Value;
+        break;
+      case 10:
+        if (ODSSame(local, "value-type")) return CellAttribute::ValueType;
+        if (ODSSame(local, "date-value")) return CellAttribute::DateValue;
+        if (ODSSame(local, "time-value")) return CellAttribute::TimeValue;
+        break;
+      case 12:
+        if (ODSSame(local, "string-value")) return CellAttribute::StringValue;
+        break;
+      case 13:
+        if (ODSSame(local, "boolean-value")) return CellAttribute::BooleanValue;
+        break;
+    }
+    office = false;
+    switch (local.size()) {
+      case 7:
+        if (ODSSame(local, "formula")) return CellAttribute::Formula;
+        break;
+      case 10:
+        if (ODSSame(local, "style-name")) return CellAttribute::StyleName;
+        break;
+      case 19:
+        if (ODSSame(local, "number-rows-spanned")) return CellAttribute::RowsSpanned;
+        break;
+      case 22:
+        if (ODSSame(local, "number-columns-spanned")) return CellAttribute::ColumnsSpanned;
+        break;
+      case 23:
+        if (ODSSame(local, "number-columns-repeated")) return CellAttribute::ColumnsRepeated;
+        break;
+      case 26:
+        if (ODSSame(local, "number-matrix-rows-spanned")) return CellAttribute::MatrixRows;
+        break;
+      case 29:
+        if (ODSSame(local, "number-matrix-columns-spanned")) return CellAttribute::MatrixColumns;
+        break;
+    }
+    return CellAttribute::Count;
+  }
   void GatherCellAttributes() {
-    static constexpr std::pair<std::string_view, CellAttribute> kTable[] = {
-        {"number-columns-repeated", CellAttribute::ColumnsRepeated},
-        {"number-columns-spanned", CellAttribute::ColumnsSpanned},
-        {"number-rows-spanned", CellAttribute::RowsSpanned},
-        {"number-matrix-columns-spanned", CellAttribute::MatrixColumns},
-        {"number-matrix-rows-spanned", CellAttribute::MatrixRows},
-        {"formula", CellAttribute::Formula},
-        {"style-name", CellAttribute::StyleName}};
-    static constexpr std::pair<std::string_view, CellAttribute> kOffice[] = {
-        {"value-type", CellAttribute::ValueType},
-        {"value", CellAttribute::Value},
-        {"date-value", CellAttribute::DateValue},
-        {"time-value", CellAttribute::TimeValue},
-        {"boolean-value", CellAttribute::BooleanValue},
-        {"string-value", CellAttribute::StringValue}};
     cellAttributesFound = 0;
     const size_t count = xml->AttributeCount();
     for (size_t i = 0; i < count; ++i) {
       std::string_view local, uri, value;
       xml->AttributeUtf8(i, local, uri, value);
-      std::span<const std::pair<std::string_view, CellAttribute>> names;
-      if (uri == kTableNs)
-        names = kTable;
-      else if (uri == kOfficeNs)
-        names = kOffice;
-      for (const auto& [name, which] : names) {
-        if (local != name) continue;
-        const uint32_t bit = 1u << static_cast<size_t>(which);
-        if (!(cellAttributesFound & bit)) {
-          cellAttributesFound |= bit;
-          cellAttributes[static_cast<size_t>(which)] = value;
-        }
-        break;
+      bool office = false;
+      const CellAttribute which = CellAttributeNamed(local, office);
+      if (which == CellAttribute::Count || !ODSSame(uri, office ? kOfficeNs : kTableNs)) continue;
+      const uint32_t bit = 1u << static_cast<size_t>(which);
+      if (!(cellAttributesFound & bit)) {
+        cellAttributesFound |= bit;
+        cellAttributes[static_cast<size_t>(which)] = value;
       }
     }
   }
 
-  ODSCellRecord ReadCell(int64_t columnsLeft) {
-    ODSCellRecord record;
+  // The cell at the reader into `record`, a fresh one.
+  void ReadCell(ODSCellRecord& record, int64_t columnsLeft) {
     GatherCellAttributes();
     const auto has = [this](CellAttribute which) {
       const size_t i = static_cast<size_t>(which);
@@ -468,31 +499,32 @@ struct OdsCellReading {
     // A view of the element's attributes: what the children need of it is taken first.
     std::string_view type;
     if (has(CellAttribute::ValueType)) type = attribute;
-    const bool textType = type == "string" || type.empty();
+    const bool textType = ODSSame(type, "string") || type.empty();
     using Kind = ODSCellRecord::Kind;
-    if (type == "float" || type == "percentage" || type == "currency") {
+    const bool currency = ODSSame(type, "currency");
+    if (ODSSame(type, "float") || ODSSame(type, "percentage") || currency) {
       // A value that is no number counts as 0.
       if (!has(CellAttribute::Value) || !ODSDouble(attribute, record.Number)) record.Number = 0;
       record.ValueKind = Kind::Number;
-      if (type == "currency") {
+      if (currency) {
         record.Number = std::round(record.Number * 10000);
         record.ValueKind = std::fabs(record.Number) < 9.2e18 ? Kind::Currency : Kind::Number;
         if (record.ValueKind == Kind::Number) record.Number /= 10000;
       }
-    } else if (type == "date") {
+    } else if (ODSSame(type, "date")) {
       if (has(CellAttribute::DateValue) && ODSDateValue(attribute, record.Number))
         record.ValueKind = Kind::DateTime;
-    } else if (type == "time") {
+    } else if (ODSSame(type, "time")) {
       if (has(CellAttribute::TimeValue) && ODSDurationValue(attribute, record.Number))
         record.ValueKind = Kind::Duration;
-    } else if (type == "boolean") {
+    } else if (ODSSame(type, "boolean")) {
       if (has(CellAttribute::BooleanValue)) {
         record.Boolean = attribute == "true" || attribute == "1";
         record.ValueKind = Kind::Boolean;
       }
     }
     bool stringValue = false;
-    if (type == "string" && has(CellAttribute::StringValue)) {
+    if (ODSSame(type, "string") && has(CellAttribute::StringValue)) {
       record.Text = core::U16(attribute);
       stringValue = true;
     }
@@ -500,13 +532,18 @@ struct OdsCellReading {
     hyperlink.clear();
     int32_t paragraphs = 0;
     ForEachChild([&](bool& consumed) {
-      if (Is(kOfficeNs, "annotation") || Is(ods::kDrawNs, "frame") ||
-          Is(ods::kDrawNs, "custom-shape")) {
-        consumed = true;
-        record.Drawings.push_back(ods::ReadElement(*xml));
+      const std::string_view local = xml->LocalNameUtf8();
+      if (!ODSSame(local, "p")) {
+        const std::string_view ns = xml->NamespaceUriUtf8();
+        if ((ODSSame(local, "annotation") && ODSSame(ns, kOfficeNs)) ||
+            ((ODSSame(local, "frame") || ODSSame(local, "custom-shape")) &&
+             ODSSame(ns, ods::kDrawNs))) {
+          consumed = true;
+          record.Drawings.push_back(ods::ReadElement(*xml));
+        }
         return;
       }
-      if (!Is(kTextNs, "p")) return;
+      if (!ODSSame(xml->NamespaceUriUtf8(), kTextNs)) return;
       // The shown text of a cell whose value is known already is skipped unread.
       if (record.ValueKind != Kind::None || stringValue) return;
       consumed = true;
@@ -526,7 +563,6 @@ struct OdsCellReading {
         std::all_of(record.Runs.begin(), record.Runs.end(),
                     [](const auto& run) { return run.second == nullptr; }))
       record.Runs.clear();
-    return record;
   }
 
   // The row at the reader: its attributes and cells, up to its end.
@@ -540,12 +576,19 @@ struct OdsCellReading {
     if (Attr(kTableNs, "default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
     int64_t column = 0, objectCells = 0;
     ForEachChild([&](bool& consumed) {
-      const bool covered = Is(kTableNs, "covered-table-cell");
-      if (!covered && !Is(kTableNs, "table-cell")) return;
+      const std::string_view local = xml->LocalNameUtf8();
+      const bool covered = ODSSame(local, "covered-table-cell");
+      if ((!covered && !ODSSame(local, "table-cell")) ||
+          !ODSSame(xml->NamespaceUriUtf8(), kTableNs))
+        return;
       consumed = true;
-      ODSCellRecord record = ReadCell(int64_t{kMaxColumnIndex} + 1 - column);
+      ODSCellRecord& record = read.Cells.emplace_back();
+      ReadCell(record, int64_t{kMaxColumnIndex} + 1 - column);
       // Cells beyond the last column are dropped.
-      if (column > kMaxColumnIndex) return;
+      if (column > kMaxColumnIndex) {
+        read.Cells.pop_back();
+        return;
+      }
       if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
       // A long run of styled empty cells styles the whole row.
       if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
@@ -555,7 +598,6 @@ struct OdsCellReading {
       }
       column += record.Repeat;
       if (record.MakesObject()) objectCells += record.Repeat;
-      read.Cells.push_back(std::move(record));
     });
     read.ObjectCells = objectCells;
   }
