@@ -129,6 +129,37 @@ TEST(OdsReader, CellsRowsAndRepeats) {
   EXPECT_DOUBLE_EQ(sheet->GetCell(3, 7)->GetAsFloat(), 0.25);
 }
 
+// A cell's attributes count in their own namespace only, whatever others of the same local
+// name come before them.
+TEST(OdsReader, CellAttributesCountInTheirNamespaceOnly) {
+  CustomSpreadSheet book;
+  const std::string body =
+      "<table:table table:name=\"Data\"><table:table-row>"
+      "<table:table-cell calcext:value-type=\"string\" table:value=\"9\" "
+      "office:value-type=\"float\" office:value=\"3\"/>"
+      "<table:table-cell table:value-type=\"float\" office:value=\"4\"><text:p>shown</text:p>"
+      "</table:table-cell>"
+      "<table:table-cell office:number-columns-repeated=\"3\" office:value-type=\"float\" "
+      "office:value=\"5\"/>"
+      "<table:table-cell table:number-columns-repeated=\"2\" office:value-type=\"boolean\" "
+      "office:boolean-value=\"1\"/>"
+      "<table:table-cell calcext:formula=\"of:=1+1\" office:date-value=\"2024-01-01\" "
+      "office:value-type=\"time\" office:time-value=\"PT6H\"/>"
+      "</table:table-row></table:table>";
+  ASSERT_EQ(OdsLoad(book, OdsPackage(body)), "");
+  SpreadSheetTableView* sheet = OdsSheet(book, 0);
+  ASSERT_NE(sheet->GetCell(0, 0), nullptr);
+  EXPECT_EQ(sheet->GetCell(0, 0)->GetAsFloat(), 3);
+  EXPECT_EQ(OdsText(book, 0, 1), "shown");
+  EXPECT_EQ(sheet->GetCell(0, 2)->GetAsFloat(), 5);
+  for (int32_t column = 3; column < 5; ++column)
+    EXPECT_EQ(sheet->GetCell(0, column)->DataType(), SpreadSheetCellDataType::cdtBoolean) << column;
+  ASSERT_NE(sheet->GetCell(0, 5), nullptr);
+  EXPECT_FALSE(sheet->GetCell(0, 5)->IsFormula());
+  EXPECT_DOUBLE_EQ(sheet->GetCell(0, 5)->GetAsFloat(), 0.25);
+  EXPECT_EQ(sheet->GetCell(0, 6), nullptr);
+}
+
 TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
   CustomSpreadSheet book;
   const std::string body =
