@@ -34,8 +34,13 @@ String Utf8ToUtf16(std::string_view in) {
   while (i < n) {
     const auto b0 = static_cast<unsigned char>(in[i]);
     if (b0 < 0x80) {
-      out.push_back(b0);
-      ++i;
+      // A run of ASCII, as most text is, widens in one loop.
+      size_t end = i + 1;
+      while (end < n && static_cast<unsigned char>(in[end]) < 0x80) ++end;
+      const size_t at = out.size();
+      out.resize(at + (end - i));
+      for (size_t k = i; k < end; ++k) out[at + (k - i)] = static_cast<unsigned char>(in[k]);
+      i = end;
       continue;
     }
     int extra;

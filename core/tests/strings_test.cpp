@@ -12,6 +12,7 @@ TEST(Strings, Utf8RoundTripIncludingSurrogatesAndCyrillic) {
   const String u = U16(text);
   EXPECT_EQ(u.size(), 7u + 2u + 3u);  // the emoji is a surrogate pair
   EXPECT_EQ(U8(u), text);
+  EXPECT_EQ(U16(std::string("x\0\x7F", 3)), String(u"x\0\x7F", 3));
 }
 
 TEST(Strings, InvalidUtf8BecomesReplacement) {
