@@ -1,6 +1,9 @@
 // OpenDocument spreadsheet packages made in the test and what the reader makes of them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/stream.h"
@@ -158,6 +161,43 @@ TEST(OdsReader, CellAttributesCountInTheirNamespaceOnly) {
   EXPECT_FALSE(sheet->GetCell(0, 5)->IsFormula());
   EXPECT_DOUBLE_EQ(sheet->GetCell(0, 5)->GetAsFloat(), 0.25);
   EXPECT_EQ(sheet->GetCell(0, 6), nullptr);
+}
+
+// A cell's number is the nearest double to its text, whichever way the text is read.
+TEST(OdsReader, NumbersAreReadToTheNearestDouble) {
+  const char* const kValues[] = {"24999.5",
+                                 "-3",
+                                 "0.1",
+                                 "0.3",
+                                 "0.7",
+                                 ".5",
+                                 "5.",
+                                 "-0",
+                                 "0.30000000000000004",
+                                 "123456789012345",
+                                 "1234567890123456789",
+                                 "999999999999999.9",
+                                 "0.000000000000001",
+                                 "1e3",
+                                 "+7",
+                                 " 8",
+                                 "-.25"};
+  std::string row;
+  for (const char* value : kValues)
+    row += std::string("<table:table-cell office:value-type=\"float\" office:value=\"") + value +
+           "\"/>";
+  CustomSpreadSheet book;
+  ASSERT_EQ(OdsLoad(book, OdsPackage("<table:table><table:table-row>" + row +
+                                     "</table:table-row></table:table>")),
+            "");
+  SpreadSheetTableView* sheet = OdsSheet(book, 0);
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kValues)); ++i) {
+    SpreadSheetCell* cell = sheet->GetCell(0, i);
+    ASSERT_NE(cell, nullptr) << kValues[i];
+    const double expected = std::strtod(kValues[i], nullptr);
+    EXPECT_EQ(cell->GetAsFloat(), expected) << kValues[i];
+    EXPECT_EQ(std::signbit(cell->GetAsFloat()), std::signbit(expected)) << kValues[i];
+  }
 }
 
 TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
