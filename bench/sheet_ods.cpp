@@ -1,8 +1,8 @@
 // OpenDocument spreadsheets at scale: a 500,000-cell workbook (numbers, texts, 10,000
-// formulas) loaded, saved as XLSX and recalculated; detection by content of 1,000 small
-// files; beside them LibreOffice converting the same ODS to CSV and to XLSX. With
-// QV_BENCH_PEERS=1 and soffice installed the workbook is LibreOffice's conversion of it to
-// ODS; otherwise the same cells written here as an ODS package, and the peers are left out.
+// formulas) loaded, saved as XLSX and recalculated, and loaded with its rows in groups; detection
+// by content of 1,000 small files; beside them LibreOffice converting the same ODS to CSV and to
+// XLSX. With QV_BENCH_PEERS=1 and soffice installed the workbook is LibreOffice's conversion of it
+// to ODS; otherwise the same cells written here as an ODS package, and the peers are left out.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -61,8 +61,8 @@ int32_t OdsFormulaRows() {
 }
 
 // The same cells as an ODS package of our own: what LibreOffice writes for them, without
-// styles.
-std::string OdsWrittenHere() {
+// styles; `grouped`, with the first row as a header row and the others in groups of ten rows.
+std::string OdsWrittenHere(bool grouped = false) {
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -75,6 +75,8 @@ std::string OdsWrittenHere() {
     return std::string(text);
   };
   for (int32_t r = 0; r < OdsRows(); ++r) {
+    if (grouped && r == 0) xml += "<table:table-header-rows>";
+    if (grouped && r % 10 == 1) xml += "<table:table-row-group>";
     xml += "<table:table-row>";
     for (int32_t c = 0; c < kOdsColumns; ++c) {
       if (c == 8) {
@@ -93,6 +95,8 @@ std::string OdsWrittenHere() {
       }
     }
     xml += "</table:table-row>";
+    if (grouped && r == 0) xml += "</table:table-header-rows>";
+    if (grouped && r > 0 && (r % 10 == 0 || r + 1 == OdsRows())) xml += "</table:table-row-group>";
   }
   xml += "</table:table></office:spreadsheet></office:body></office:document-content>";
   const auto bytes = [](const std::string& text) {
@@ -113,7 +117,8 @@ std::string OdsWrittenHere() {
   zip.AddEntry(u"content.xml", bytes(xml));
   zip.AddEntry(u"META-INF/manifest.xml", bytes(manifest));
   zip.Close();
-  const std::filesystem::path ods = OdsBenchFolder() / "big-written-here.ods";
+  const std::filesystem::path ods =
+      OdsBenchFolder() / (grouped ? "big-grouped-here.ods" : "big-written-here.ods");
   qv::core::WriteFileAtomic(
       qv::core::U16(ods.string()),
       std::string_view(reinterpret_cast<const char*>(stream.Data().data()), stream.Data().size()));
@@ -195,6 +200,20 @@ void BM_OdsLoad(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_OdsLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The same cells with the rows in a header and in groups of ten, written here.
+void BM_OdsLoadRowsInGroups(benchmark::State& state) {
+  static const std::string file = OdsWrittenHere(true);
+  const std::vector<uint8_t> bytes = qv::core::ReadFileBytes(qv::core::U16(file));
+  for (auto _ : state) {
+    auto book = OdsLoadBig(bytes);
+    state.PauseTiming();
+    book.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_OdsLoadRowsInGroups)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_OdsSaveAsXlsx(benchmark::State& state) {
   const std::string& file = OdsBigFile();
