@@ -335,6 +335,16 @@ struct OdsCellReading {
     }
     return lastStyle;
   }
+  // The same for rows, whose style names repeat too.
+  std::string lastRowStyleName;
+  const ods::TableItemStyle* lastRowStyle = nullptr;
+  const ods::TableItemStyle* FindRowStyle(std::string_view name) {
+    if (!lastRowStyle || name != lastRowStyleName) {
+      lastRowStyleName = std::string(name);
+      lastRowStyle = styleSet->RowStyle(core::U16(name));
+    }
+    return lastRowStyle;
+  }
   bool Is(std::string_view ns, std::string_view local) const {
     return ODSSame(xml->LocalNameUtf8(), local) && ODSSame(xml->NamespaceUriUtf8(), ns);
   }
@@ -599,7 +609,7 @@ struct OdsCellReading {
     read.HasRepeat = Attr(kTableNs, "number-rows-repeated");
     if (read.HasRepeat) read.Repeat.assign(attribute);
     read.ItemStyle = nullptr;
-    if (Attr(kTableNs, "style-name")) read.ItemStyle = styleSet->RowStyle(core::U16(attribute));
+    if (Attr(kTableNs, "style-name")) read.ItemStyle = FindRowStyle(attribute);
     read.Hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
     read.CellStyle = nullptr;
     if (Attr(kTableNs, "default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
