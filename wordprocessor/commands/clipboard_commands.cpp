@@ -172,28 +172,21 @@ std::unique_ptr<DocumentModel> CopySelectionManager::CreateDocumentModel(
   // Nobody undoes the copy: it is built without an undo record, and gets an empty normal
   // history afterwards like any new model.
   model->SwitchToUnrecordedHistory(true);
-  model->BeginUpdate();
   // The copy has no view: its caret follows the inserted text and tells of it once, at the end.
-  SimpleSelection* caret = model->Selection();
-  caret->BeginUpdate();
-  try {
-    DocumentModelCopyOptions copyOptions(const_cast<SelectionRangeCollection*>(used));
-    copyOptions.SetParagraphNumerationCopyOptions(numbering);
-    copyOptions.SetFormattingCopyOptions(formatting);
-    copyOptions.SetDefaultPropertiesCopyOptions(DefaultPropertiesCopyOptions);
-    std::unique_ptr<DocumentModelCopyCommand> copy =
-        source.CreateDocumentModelCopyCommand(pieceTable, model.get(), copyOptions);
-    copy->SetFixLastParagraph(FixLastParagraph);
-    copy->SetSuppressFieldsUpdate(suppressFieldsUpdate);
-    copy->SetAllowCopyWholeFieldResult(allowWholeFieldResult);
-    copy->Execute();
-  } catch (...) {
-    caret->EndUpdate();
-    model->EndUpdate();
-    throw;
-  }
-  caret->EndUpdate();
-  model->EndUpdate();
+  InModelBatch(model.get(), [&] {
+    WithSelectionNotificationsHeld(model->Selection(), [&] {
+      DocumentModelCopyOptions copyOptions(const_cast<SelectionRangeCollection*>(used));
+      copyOptions.SetParagraphNumerationCopyOptions(numbering);
+      copyOptions.SetFormattingCopyOptions(formatting);
+      copyOptions.SetDefaultPropertiesCopyOptions(DefaultPropertiesCopyOptions);
+      std::unique_ptr<DocumentModelCopyCommand> copy =
+          source.CreateDocumentModelCopyCommand(pieceTable, model.get(), copyOptions);
+      copy->SetFixLastParagraph(FixLastParagraph);
+      copy->SetSuppressFieldsUpdate(suppressFieldsUpdate);
+      copy->SetAllowCopyWholeFieldResult(allowWholeFieldResult);
+      copy->Execute();
+    });
+  });
   model->SwitchToNormalHistory(true);
   return model;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/exception.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/batch_update_helper.h"
 #include "wordprocessor/model/base/change_actions.h"
@@ -284,13 +285,7 @@ class CustomDocumentModel : public DpiSupport,
 template <typename Body>
 void InModelBatch(CustomDocumentModel* model, Body body) {
   model->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    model->EndUpdate();
-    throw;
-  }
-  model->EndUpdate();
+  core::RunThenFinish(body, [model] { model->EndUpdate(); });
 }
 
 }  // namespace qv::wp

@@ -86,7 +86,9 @@ void SimpleTextInserter::Merge(int32_t logPosition, int32_t paragraphIndex) {
   added->Execute();
 }
 
-std::unique_ptr<TextRunInsertedHistoryItem> SimpleTextInserter::CreateTextRunInsertedHistoryItem() {
+std::unique_ptr<TextRunInsertedHistoryItem> SimpleTextInserter::CreateTextRunInsertedHistoryItem(
+    std::unique_ptr<TextRunInsertedHistoryItem> reusable) {
+  if (reusable) return reusable;
   return std::make_unique<TextRunInsertedHistoryItem>(PieceTable());
 }
 
@@ -121,9 +123,8 @@ void SimpleTextInserter::PerformInsert(SimpleParagraph* paragraph, int32_t runIn
   LastInsertedRunInfo& info = pieceTable->GetLastInsertedRunInfo();
   DocumentHistory* history = DocumentModel()->History();
   const bool recorded = !history || history->RecordsItemsAddedNow();
-  std::unique_ptr<TextRunInsertedHistoryItem> item;
-  if (!recorded && MakesPlainTextRunItems()) item = TakeReusableTextItem(info, pieceTable);
-  if (!item) item = CreateTextRunInsertedHistoryItem();
+  std::unique_ptr<TextRunInsertedHistoryItem> item =
+      CreateTextRunInsertedHistoryItem(recorded ? nullptr : TakeReusableTextItem(info, pieceTable));
   item->ForceVisible = forceVisible;
   item->RunIndex = runIndex;
   item->StartIndex = pieceTable->TextBuffer().Length() - TextLength();
@@ -153,7 +154,8 @@ FieldSymbolResultInserter::FieldSymbolResultInserter(SimplePieceTable* pieceTabl
 }
 
 std::unique_ptr<TextRunInsertedHistoryItem>
-FieldSymbolResultInserter::CreateTextRunInsertedHistoryItem() {
+FieldSymbolResultInserter::CreateTextRunInsertedHistoryItem(
+    std::unique_ptr<TextRunInsertedHistoryItem>) {
   return std::make_unique<FieldSymbolResultInsertedHistoryItem>(PieceTable());
 }
 

@@ -69,10 +69,11 @@ class SimpleTextInserter : public SimplePieceTableObjectInserter {
                      int32_t logPosition) override;
 
  protected:
-  virtual std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem();
-  // Whether CreateTextRunInsertedHistoryItem makes a plain TextRunInsertedHistoryItem, which
-  // an unrecorded insertion may then take over from the one before it.
-  virtual bool MakesPlainTextRunItems() const { return true; }
+  // The item of the inserted run. `reusable` is the plain item of the unrecorded insertion
+  // before it in this story, if any: a plain item is refilled from it, an item of another
+  // kind lets it go.
+  virtual std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem(
+      std::unique_ptr<TextRunInsertedHistoryItem> reusable);
 };
 
 // The full story's text: never merges into a layout-dependent run (nor a note reference).
@@ -89,8 +90,8 @@ class FieldSymbolResultInserter : public TextInserter {
   bool CanMerge(int32_t) override { return false; }
 
  protected:
-  std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem() override;
-  bool MakesPlainTextRunItems() const override { return false; }
+  std::unique_ptr<TextRunInsertedHistoryItem> CreateTextRunInsertedHistoryItem(
+      std::unique_ptr<TextRunInsertedHistoryItem> reusable) override;
 };
 
 // The mark run, then the paragraph split off after it.

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/exception.h"
 #include "core/stream.h"
 #include "core/strings.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -122,13 +123,7 @@ template <typename Body>
 void WithSelectionNotificationsHeld(SimpleSelection* selection, Body body) {
   if (!selection) return body();
   selection->BeginUpdate();
-  try {
-    body();
-  } catch (...) {
-    selection->EndUpdate();
-    throw;
-  }
-  selection->EndUpdate();
+  core::RunThenFinish(body, [selection] { selection->EndUpdate(); });
 }
 
 // What one update collects for its end: the selection length at its start and, per story,
