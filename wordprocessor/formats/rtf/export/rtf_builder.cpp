@@ -1,6 +1,7 @@
 // The RTF text builder and the per-code-page tables of fallback bytes it writes after \u.
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -97,22 +98,18 @@ const char16_t* SpecialMarkOf(char16_t character) {
   }
 }
 
-// Written unchanged by WriteText: 7-bit, neither escaped nor a special mark.
+// Written unchanged by WriteText: 7-bit, neither escaped nor a special mark. A table, as
+// every character of a document's text is looked up.
+constexpr std::array<bool, 128> kPlainRtfTextCharacters = [] {
+  std::array<bool, 128> plain{};
+  for (size_t c = 0; c < plain.size(); ++c)
+    plain[c] =
+        c != 9 && c != 11 && c != 12 && c != 14 && c != 31 && c != u'\\' && c != u'{' && c != u'}';
+  return plain;
+}();
+
 bool IsPlainRtfTextCharacter(char16_t character) {
-  if (character >= 128) return false;
-  switch (character) {
-    case 9:
-    case 11:
-    case 12:
-    case 14:
-    case 31:
-    case u'\\':
-    case u'{':
-    case u'}':
-      return false;
-    default:
-      return true;
-  }
+  return character < 128 && kPlainRtfTextCharacters[character];
 }
 
 bool IsSpecialPCDataMark(char16_t character) {
