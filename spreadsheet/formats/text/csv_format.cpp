@@ -374,6 +374,12 @@ struct SpreadSheetCSVWriter::RowBlock {
     if (Bytes.size() < needed) Bytes.resize(std::max(needed, Bytes.size() * 2));
     Used += EncodeUtf8Text(text, Bytes.data() + Used);
   }
+  // One code unit (a separator, a quote): an ASCII one written straight.
+  void Append(char16_t unit) {
+    if (unit >= 0x80) return Append(StringView(&unit, 1));
+    if (Bytes.size() < Used + 1) Bytes.resize(std::max(Used + 1, Bytes.size() * 2));
+    Bytes[Used++] = static_cast<uint8_t>(unit);
+  }
 };
 
 SpreadSheetCSVWriter::~SpreadSheetCSVWriter() = default;
@@ -412,8 +418,8 @@ void SpreadSheetCSVWriter::AddBlockRow(RowBlock& block, SpreadSheetTableRow* row
 
 void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
   const Area& area = TableViewArea();
-  const StringView separator(&Settings.ValueSeparator, 1);
-  const StringView quote(&Settings.Quote, 1);
+  const char16_t separator = Settings.ValueSeparator;
+  const char16_t quote = Settings.Quote;
   SpreadSheetNumberFormatResult shown;
   String doubled;
   for (const RowBlock::Row& row : block.Rows) {
@@ -443,7 +449,8 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
     if (AlignColumns)
       for (; next <= area.Right; ++next)
         if (next > area.Left) block.Append(separator);
-    block.Append(u"\r\n");
+    block.Append(u'\r');
+    block.Append(u'\n');
   }
 }
 
