@@ -132,8 +132,9 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
     ~XlsSharedFormula();
     void Reset();
   };
+  // The shared formula given to the cell at row and column (`cell` when the caller has it).
   void ApplySharedFormula(uint32_t row, uint32_t column, XlsSharedFormula& formula,
-                          const XlsStoredResult& result);
+                          const XlsStoredResult& result, SpreadSheetCell* cell = nullptr);
   // Names, other workbooks and their names (xls_reader_names.cpp).
   void ReadName();
   void ReadNameCmt();

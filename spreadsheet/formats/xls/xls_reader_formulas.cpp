@@ -46,7 +46,7 @@ void SpreadSheetXLSReader::ReadFormula() {
     // formula (which its first cell holds).
     const uint32_t key = XlsCellKey(firstRow, firstColumn);
     if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
-      ApplySharedFormula(row, column, shared->second, stored);
+      ApplySharedFormula(row, column, shared->second, stored, cell);
     else if (sharedMembers_.size() < size_t(MaxCells))
       sharedMembers_[key].push_back({row, column, stored});
     // A text result comes next, for the cell of the shared formula.
@@ -189,8 +189,9 @@ void SpreadSheetXLSReader::XlsSharedFormula::Reset() {
 
 void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
                                               XlsSharedFormula& formula,
-                                              const XlsStoredResult& result) {
-  SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+                                              const XlsStoredResult& result,
+                                              SpreadSheetCell* cell) {
+  if (!cell) cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
   auto cellFormula = std::make_unique<SpreadSheetFormula>(cell);
   bool made = false;
   // The tokens read once, copied where they mean what reading them at this cell gives.
