@@ -2,6 +2,8 @@
 #include "spreadsheet/values/format_settings.h"
 
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "core/strings.h"
 #include "platform/text/case_mapping.h"
@@ -103,6 +105,16 @@ void AppendFloatGeneralText(String& out, const SpreadSheetCustomFormatSettings& 
       out += FormatFloatScientific(value, 5, separator);
       return;
     }
+  }
+  // A whole number of up to ten digits is its digits: no rounding to ten places can change it.
+  if (a >= 1 && a < 1e10 && a == std::trunc(a)) {
+    char16_t digits[12];
+    size_t n = std::size(digits);
+    for (auto whole = static_cast<uint64_t>(a); whole > 0; whole /= 10)
+      digits[--n] = static_cast<char16_t>(u'0' + whole % 10);
+    if (value < 0) digits[--n] = u'-';
+    out.append(digits + n, std::size(digits) - n);
+    return;
   }
   AppendFloatFixedSignificant(out, value, 10, separator);
 }

@@ -9,6 +9,7 @@
 #include "core/exception.h"
 #include "platform/text/date_format.h"
 #include "platform/text/locale_format.h"
+#include "spreadsheet/values/decimal_digits.h"
 #include "spreadsheet/values/number_format_parser.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_number_format.h"
@@ -381,6 +382,24 @@ TEST(NumberFormat, GeneralTextOfNumbers) {
     EXPECT_EQ(appended, u"x" + String(expected)) << value;
   }
   EXPECT_EQ(FloatToGeneralText(SettingsOf(1031), 1.5), u"1,5");
+}
+
+TEST(NumberFormat, GeneralTextOfWholeNumbersIsTheFixedTextOfTenDigits) {
+  // Whole numbers take a way of their own: the text of ten significant digits all the same.
+  const auto s = SettingsOf(1031);
+  std::vector<double> values = {1,           9,         10,  99,           100,  4096,
+                                65535,       999999999, 1e9, 9999999999,   1e10, 1e10 + 1,
+                                99999999999, 0.5,       1.5, 9999999999.5, 0.25};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 2000; ++i) values.push_back(double(random() % 20000000000ull));
+  for (int digits = 1; digits <= 11; ++digits) values.push_back(std::pow(10.0, digits) - 1);
+  for (double v : values)
+    for (double value : {v, -v}) {
+      if (std::fabs(value) > 1e11) continue;  // scientific
+      String appended = u"x";
+      AppendFloatGeneralText(appended, s, value);
+      EXPECT_EQ(appended, u"x" + FormatFloatFixedSignificant(value, 10, u',')) << value;
+    }
 }
 
 TEST(NumberFormat, OneResultTakesValueAfterValue) {
