@@ -58,14 +58,6 @@ void SpreadSheetTableItem::RestoreState(int32_t size, bool defaultSize, bool cus
   Owner().Changed();
 }
 
-SpreadSheetTableItems& SpreadSheetTableItem::Owner() const {
-  return *static_cast<SpreadSheetTableItems*>(OwnerList());
-}
-
-SpreadSheetTableView* SpreadSheetTableItem::View() const {
-  return Owner().View();
-}
-
 void SpreadSheetTableItem::Assign(const SpreadSheetTableItem& source) {
   defaultSize_ = source.defaultSize_;
   isCustomSize_ = source.isCustomSize_;

@@ -308,4 +308,13 @@ class SpreadSheetTableColumns final : public SpreadSheetTableItems {
   DynamicListItem* CreateItem(int32_t index) override;
 };
 
+// Inline: a cell's every change and measure asks its row for the sheet.
+inline SpreadSheetTableItems& SpreadSheetTableItem::Owner() const {
+  return *static_cast<SpreadSheetTableItems*>(OwnerList());
+}
+
+inline SpreadSheetTableView* SpreadSheetTableItem::View() const {
+  return Owner().View();
+}
+
 }  // namespace qv::sheet
