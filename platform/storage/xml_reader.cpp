@@ -43,6 +43,9 @@ struct XmlByteTables {
   std::array<bool, 256> NameChar{};
   std::array<bool, 256> NameAscii{};  // NameChar below 0x80 but ':'
   std::array<bool, 256> Space{};
+  // What XmlPlainScan takes in attribute values (the quotes aside) and in text.
+  std::array<bool, 256> PlainValue{};
+  std::array<bool, 256> PlainText{};
 };
 
 constexpr XmlByteTables MakeXmlByteTables() {
@@ -57,6 +60,9 @@ constexpr XmlByteTables MakeXmlByteTables() {
     t.NameChar[c] = t.NameStart[c] || (c >= '0' && c <= '9') || c == '-' || c == '.';
     t.NameAscii[c] = t.NameChar[c] && c < 0x80 && c != ':';
     t.Space[c] = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    const bool plain = c >= 0x20 && c < 0x80 && c != '<' && c != '&';
+    t.PlainValue[c] = plain && c != '"' && c != '\'';
+    t.PlainText[c] = (plain || c == '\t' || c == '\n') && c != ']';
   }
   return t;
 }
@@ -1246,6 +1252,82 @@ std::string_view XmlReader::BytesAhead(size_t levels) const {
 
 void XmlReader::PassOver(size_t count) {
   cur_ += std::min(count, static_cast<size_t>(end_ - cur_));
+}
+
+bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
+                            std::vector<Attribute>& attributes) {
+  constexpr size_t kLongestName = 64, kLongestValue = 4096;
+  const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
+  // Letters and '_' first, then NameAscii: a ':' or a byte past ASCII stops the name where no
+  // blank, '=' or tag end may follow.
+  const auto nameStart = [&](const char* q) {
+    return kXmlBytes.NameStart[at(q)] && kXmlBytes.NameAscii[at(q)];
+  };
+  const char* q = p + 1;
+  if (!nameStart(q)) return false;
+  const char* nameFrom = q;
+  while (kXmlBytes.NameAscii[at(q)]) ++q;
+  name = XmlView(reinterpret_cast<const uint8_t*>(nameFrom), reinterpret_cast<const uint8_t*>(q));
+  if (name.size() > kLongestName) return false;
+  const size_t first = attributes.size();
+  // A name is compared with the others only when one shares its length and first byte.
+  uint64_t kinds = 0;
+  for (;;) {
+    const char* beforeBlank = q;
+    SkipBlanks(q);
+    if (*q == '>') {
+      empty = false;
+      ++q;
+      break;
+    }
+    if (*q == '/') {
+      if (q[1] != '>') return false;
+      empty = true;
+      q += 2;
+      break;
+    }
+    if (q == beforeBlank || !nameStart(q)) return false;
+    const char* attributeFrom = q;
+    while (kXmlBytes.NameAscii[at(q)]) ++q;
+    const std::string_view attribute(attributeFrom, static_cast<size_t>(q - attributeFrom));
+    if (attribute.size() > kLongestName || XmlEq(attribute, "xmlns")) return false;
+    SkipBlanks(q);
+    if (*q != '=') return false;
+    ++q;
+    SkipBlanks(q);
+    const char quote = *q;
+    if (quote != '"' && quote != '\'') return false;
+    const char* valueFrom = ++q;
+    for (;;) {
+      while (kXmlBytes.PlainValue[at(q)]) ++q;
+      if (*q == quote) break;
+      if (*q != '"' && *q != '\'') return false;
+      ++q;  // the other quote
+    }
+    if (static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
+    const uint64_t kind = uint64_t{1} << ((attribute.size() * 5 + at(attributeFrom)) & 63);
+    if (kinds & kind)
+      for (size_t i = first; i < attributes.size(); ++i)
+        if (XmlSameBytes(attributes[i].Name, attribute)) return false;
+    kinds |= kind;
+    attributes.push_back(
+        {attribute, std::string_view(valueFrom, static_cast<size_t>(q - valueFrom))});
+    ++q;
+  }
+  p = q;
+  return true;
+}
+
+bool XmlPlainScan::Text(const char*& p, std::string_view& text, bool& tabOrLineFeed) {
+  constexpr size_t kLongestText = 1 << 20;
+  const char* q = p;
+  bool spaced = false;
+  for (; kXmlBytes.PlainText[static_cast<uint8_t>(*q)]; ++q) spaced |= *q == '\t' || *q == '\n';
+  if (*q != '<' || static_cast<size_t>(q - p) > kLongestText) return false;
+  text = std::string_view(p, static_cast<size_t>(q - p));
+  tabOrLineFeed = spaced;
+  p = q;
+  return true;
 }
 
 int64_t XmlReader::BytesConsumed() const {

@@ -295,4 +295,37 @@ class XmlReader {
   uint32_t defaultVersion_ = 0;
 };
 
+// Steps over plain markup in the bytes a reader has at hand (XmlReader::BytesAhead, a NUL
+// after them), for a reader that takes a vocabulary's commonest shapes itself: tags of ASCII
+// names without prefix (up to 64 bytes), attributes of such names, none twice and none
+// declaring a namespace, whose values (up to 4 KiB) hold no reference, control character or
+// byte past ASCII; text (up to 1 MiB) without references, CR, ']', control characters but
+// tab and line feed, or bytes past ASCII; blanks. A step moves `p` past what it took; one
+// that returns false leaves `p` as it was, the bytes being for the reader to read (or to
+// report as faults) in its own way.
+struct XmlPlainScan {
+  struct Attribute {
+    std::string_view Name, Value;
+  };
+  static void SkipBlanks(const char*& p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+  }
+  // A start tag at `p` ('<'): its name, whether it is empty, its attributes added to the list.
+  static bool StartTag(const char*& p, std::string_view& name, bool& empty,
+                       std::vector<Attribute>& attributes);
+  // The end tag of `name` at `p`, blanks allowed before its '>'.
+  static bool EndTag(const char*& p, std::string_view name) {
+    if (p[0] != '<' || p[1] != '/') return false;
+    const char* q = p + 2;
+    for (const char c : name)
+      if (*q++ != c) return false;  // the NUL after the bytes differs from every name byte
+    SkipBlanks(q);
+    if (*q != '>') return false;
+    p = q + 1;
+    return true;
+  }
+  // Text up to the next '<' at `p`; `tabOrLineFeed` says whether it holds one.
+  static bool Text(const char*& p, std::string_view& text, bool& tabOrLineFeed);
+};
+
 }  // namespace qv::platform::storage

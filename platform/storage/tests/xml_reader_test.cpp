@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 
 #include "tests/support/temp_dir.h"
 
@@ -201,6 +202,106 @@ TEST(XmlReader, TheDefaultNamespaceFollowsItsScope) {
                            std::string(reader->NamespaceUriUtf8()));
     EXPECT_EQ(reader->ReadState(), XmlReadState::EndOfFile) << step;
     EXPECT_EQ(elements, expected) << step;
+  }
+}
+
+// The plain scan takes an element only as the reader reads it: its name, attributes, text
+// and end alike; what it leaves, the reader reads otherwise or refuses.
+TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
+  const std::string cases[] = {
+      "<c r=\"A1\" s='1' t=\"n\">0.25</c>",
+      "<c\n r = \"A1\"\ts=\"x'y\" t='\"'>a b\tc\nd > e</c >",
+      "<c/>",
+      "<c r=\"1\"/>",
+      "<c></c>",
+      "<c> </c>",
+      "<p:c xmlns:p=\"urn:p\">1</p:c>",
+      "<c p:r=\"1\" xmlns:p=\"urn:p\">1</c>",
+      "<c xmlns=\"urn:d\">1</c>",
+      "<c xml:space=\"preserve\"> 1 </c>",
+      "<c r=\"&amp;\">1</c>",
+      "<c r=\"&#65;\">1</c>",
+      "<c>&lt;</c>",
+      "<c>a\r\nb</c>",
+      "<c r=\"a\tb\">1</c>",
+      "<c r=\"a\nb\">1</c>",
+      "<c r=\"\xC3\xA9\">1</c>",
+      "<c>\xC3\xA9</c>",
+      "<\xC3\xA9>1</\xC3\xA9>",
+      "<c r=\"1\" r=\"2\">1</c>",
+      "<c r=\"1\"s=\"2\">1</c>",
+      "<c r=\"<\">1</c>",
+      "<c>a]]>b</c>",
+      "<c>a]b</c>",
+      "<c>a<![CDATA[b]]></c>",
+      "<c>a<!--x-->b</c>",
+      "<c>1</d>",
+      "<c>1</cc>",
+      "<c r=1>1</c>",
+      "<c r>1</c>",
+      "<c r=\"1\" / >",
+      "<c>\x01</c>",
+      "<1c>1</1c>",
+      "<c-1.x_y>1</c-1.x_y>",
+      "<" + std::string(64, 'c') + " a=\"1\"/>",
+      "<" + std::string(65, 'c') + " a=\"1\"/>",
+      "<c a=\"" + std::string(4096, 'v') + "\"/>",
+      "<c a=\"" + std::string(4097, 'v') + "\"/>",
+  };
+  // Those the scan takes: the first six and the longest name and value it allows.
+  const std::set<size_t> plain = {0, 1, 2, 3, 4, 5, 33, 34, 36};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const std::string& element = cases[k];
+    SCOPED_TRACE(element);
+    const std::string document = "<root>" + element + "</root>";
+    // The scan over the element, as the bytes ahead of the root's start tag give it.
+    const char* p = document.c_str() + 6;
+    std::string_view name, text;
+    bool empty = false, tabOrLineFeed = false;
+    std::vector<XmlPlainScan::Attribute> attributes;
+    const char* const before = p;
+    bool taken = XmlPlainScan::StartTag(p, name, empty, attributes);
+    if (!taken) EXPECT_EQ(p, before);
+    if (taken && !empty) {
+      const char* const atText = p;
+      taken = XmlPlainScan::Text(p, text, tabOrLineFeed) && XmlPlainScan::EndTag(p, name);
+      if (!taken) EXPECT_TRUE(p == atText || *p == '<');
+    }
+    if (taken) EXPECT_EQ(std::string_view(p), "</root>");
+    // The reader, keeping blank text as a spreadsheet's reader does.
+    XmlReader reader = ReaderOf(document);
+    reader.SetKeepBlankText(true);
+    bool read = reader.Read() && reader.Read() && reader.NodeType() == XmlNodeType::Element;
+    std::string readName, readText;
+    std::vector<std::pair<std::string, std::string>> readAttributes;
+    if (read) {
+      readName = std::string(reader.LocalNameUtf8());
+      const bool readEmpty = reader.IsEmptyElement();
+      bool plain = reader.NamespaceUriUtf8().empty();
+      for (size_t i = 0; i < reader.AttributeCount(); ++i) {
+        std::string_view local, uri, value;
+        reader.AttributeUtf8(i, local, uri, value);
+        plain = plain && uri.empty();
+        readAttributes.emplace_back(local, value);
+      }
+      while (!readEmpty && reader.Read() && reader.NodeType() != XmlNodeType::EndElement)
+        readText += reader.ValueUtf8();
+      read = plain && reader.ReadState() == XmlReadState::Interactive;
+      while (reader.Read()) {
+      }
+      read = read && reader.ReadState() == XmlReadState::EndOfFile;
+    }
+    EXPECT_EQ(taken, plain.count(k) == 1);
+    if (!taken) continue;
+    ASSERT_TRUE(read) << "taken, but the reader reads it otherwise or refuses it";
+    EXPECT_EQ(name, readName);
+    EXPECT_EQ(text, readText);
+    EXPECT_EQ(tabOrLineFeed, text.find_first_of("\t\n") != std::string_view::npos);
+    ASSERT_EQ(attributes.size(), readAttributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      EXPECT_EQ(attributes[i].Name, readAttributes[i].first);
+      EXPECT_EQ(attributes[i].Value, readAttributes[i].second);
+    }
   }
 }
 

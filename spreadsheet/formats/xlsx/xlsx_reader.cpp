@@ -1309,9 +1309,7 @@ bool SameKeyword(std::string_view text, std::string_view keyword) {
 
 // An attribute as the walk takes it: an unprefixed name (a local name in no namespace) and
 // its value.
-struct XlsxAttribute {
-  std::string_view Name, Value;
-};
+using XlsxAttribute = platform::storage::XmlPlainScan::Attribute;
 using XlsxAttributes = std::span<const XlsxAttribute>;
 
 // The values of these names, each the first of its name; none for those absent.
@@ -1576,119 +1574,7 @@ class XlsxCellWalk {
     uint32_t AttributesBegin, AttributesEnd, ChildrenBegin, ChildrenEnd;
   };
 
-  // The kinds of bytes the scans stop at. The bytes at hand end in a NUL, which is none of
-  // blank, name or plain text and stops every scan.
-  enum : uint8_t { kBlank = 1, kNameStart = 2, kName = 4, kValue = 8, kText = 16, kTabOrLf = 32 };
-  static constexpr std::array<uint8_t, 256> kBytes = [] {
-    std::array<uint8_t, 256> t{};
-    for (int c = 0; c < 256; ++c) {
-      const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-      uint8_t k = 0;
-      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') k |= kBlank;
-      if (c == '\t' || c == '\n') k |= kTabOrLf;
-      if (letter) k |= kNameStart | kName;
-      if ((c >= '0' && c <= '9') || c == '-' || c == '.') k |= kName;
-      // Attribute values: ASCII but control characters (line ends and tabs, which the
-      // reader turns into spaces), '<', '&' and the quotes (one of them ends the value).
-      if (c >= 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '\'') k |= kValue;
-      // Text: ASCII with tabs and line feeds, but '<', '&', ']' and CR.
-      if ((c >= 0x20 || c == '\t' || c == '\n') && c < 0x80 && c != '<' && c != '&' && c != ']')
-        k |= kText;
-      t[static_cast<size_t>(c)] = k;
-    }
-    return t;
-  }();
-  static bool Is(char c, uint8_t kind) { return kBytes[static_cast<uint8_t>(c)] & kind; }
-  static void SkipBlanks(const char*& p) {
-    while (Is(*p, kBlank)) ++p;
-  }
-
-  // A start tag at `p` ('<'): its name, its attributes added to aheadAttributes_ and whether it
-  // is empty; false for a shape left to the reader (a prefix, a namespace declaration, a
-  // value with a reference, a line end or a character past ASCII, an attribute twice).
-  bool StartTag(const char*& p, std::string_view& name, bool& empty) {
-    constexpr size_t kLongestName = 64, kLongestValue = 4096;
-    const char* q = p + 1;
-    if (!Is(*q, kNameStart)) return false;
-    const char* nameStart = q;
-    while (Is(*q, kName)) ++q;
-    name = std::string_view(nameStart, static_cast<size_t>(q - nameStart));
-    if (name.size() > kLongestName) return false;
-    const size_t first = aheadAttributes_.size();
-    // A name is compared with the others only when one shares its length and first byte.
-    uint64_t kinds = 0;
-    for (;;) {
-      const char* beforeBlank = q;
-      SkipBlanks(q);
-      if (*q == '>') {
-        empty = false;
-        ++q;
-        break;
-      }
-      if (*q == '/') {
-        if (q[1] != '>') return false;
-        empty = true;
-        q += 2;
-        break;
-      }
-      if (q == beforeBlank || !Is(*q, kNameStart)) return false;
-      const char* attributeStart = q;
-      while (Is(*q, kName)) ++q;
-      const std::string_view attribute(attributeStart, static_cast<size_t>(q - attributeStart));
-      if (attribute.size() > kLongestName || NameIs(attribute, "xmlns")) return false;
-      SkipBlanks(q);
-      if (*q != '=') return false;
-      ++q;
-      SkipBlanks(q);
-      const char quote = *q;
-      if (quote != '"' && quote != '\'') return false;
-      const char* valueStart = ++q;
-      for (;;) {
-        while (Is(*q, kValue)) ++q;
-        if (*q == quote) break;
-        if (*q != '"' && *q != '\'') return false;
-        ++q;  // the other quote
-      }
-      if (static_cast<size_t>(q - valueStart) > kLongestValue) return false;
-      const uint64_t kind = uint64_t{1}
-                            << ((attribute.size() * 5 + static_cast<uint8_t>(attribute[0])) & 63);
-      if (kinds & kind)
-        for (size_t i = first; i < aheadAttributes_.size(); ++i)
-          if (NameIs(aheadAttributes_[i].Name, attribute)) return false;
-      kinds |= kind;
-      aheadAttributes_.push_back(
-          {attribute, std::string_view(valueStart, static_cast<size_t>(q - valueStart))});
-      ++q;
-    }
-    p = q;
-    return true;
-  }
-
-  // The end tag of `name` at `p`; false for anything else.
-  static bool EndTag(const char*& p, std::string_view name) {
-    if (p[0] != '<' || p[1] != '/') return false;
-    const char* q = p + 2;
-    for (const char c : name)
-      if (*q++ != c) return false;  // a NUL differs from every name byte
-    SkipBlanks(q);
-    if (*q != '>') return false;
-    p = q + 1;
-    return true;
-  }
-
-  // Text up to the next '<': false when it holds a reference, a CR, a ']', a control
-  // character or one past ASCII, or runs to the end of the bytes. `normalised`: the text
-  // has no blank at either end and no tab or line feed, so normalising leaves it as it is.
-  static bool PlainText(const char*& p, std::string_view& text, bool& normalised) {
-    const char* q = p;
-    bool tabOrLf = false;
-    while (Is(*q, kText)) tabOrLf |= Is(*q++, kTabOrLf);
-    if (*q != '<') return false;
-    text = std::string_view(p, static_cast<size_t>(q - p));
-    normalised = !tabOrLf && (text.empty() || (text.front() != ' ' && text.back() != ' '));
-    p = q;
-    return true;
-  }
+  using Scan = platform::storage::XmlPlainScan;
 
   // One row at `p` into the ahead lists; false (nothing made) for a shape left to the reader.
   bool ScanRow(const char*& p) {
@@ -1698,32 +1584,32 @@ class XlsxCellWalk {
     std::string_view name;
     bool empty = false;
     const char* q = p;
-    if (!StartTag(q, name, empty) || !NameIs(name, "row")) return false;
+    if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
     rowAttributes_ = static_cast<uint32_t>(aheadAttributes_.size());
     if (!empty) {
       for (;;) {
-        SkipBlanks(q);
+        Scan::SkipBlanks(q);
         if (*q != '<') return false;
         if (q[1] == '/') {
-          if (!EndTag(q, "row")) return false;
+          if (!Scan::EndTag(q, "row")) return false;
           break;
         }
         AheadCell cell;
         cell.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
-        if (!StartTag(q, name, empty) || !NameIs(name, "c")) return false;
+        if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "c")) return false;
         cell.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
         cell.ChildrenBegin = static_cast<uint32_t>(aheadChildren_.size());
         while (!empty) {
-          SkipBlanks(q);
+          Scan::SkipBlanks(q);
           if (*q != '<') return false;
           if (q[1] == '/') {
-            if (!EndTag(q, "c")) return false;
+            if (!Scan::EndTag(q, "c")) return false;
             break;
           }
           AheadChild child;
           child.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
           bool childEmpty = false;
-          if (!StartTag(q, name, childEmpty)) return false;
+          if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
           child.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
           if (NameIs(name, "v"))
             child.Formula = false;
@@ -1732,8 +1618,14 @@ class XlsxCellWalk {
           else
             return false;
           child.Normalised = true;
-          if (!childEmpty && (!PlainText(q, child.Text, child.Normalised) || !EndTag(q, name)))
-            return false;
+          if (!childEmpty) {
+            bool tabOrLineFeed = false;
+            if (!Scan::Text(q, child.Text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
+            // Normalising leaves a text without blanks at its ends, tabs or line feeds alone.
+            child.Normalised =
+                !tabOrLineFeed &&
+                (child.Text.empty() || (child.Text.front() != ' ' && child.Text.back() != ' '));
+          }
           aheadChildren_.push_back(child);
         }
         cell.ChildrenEnd = static_cast<uint32_t>(aheadChildren_.size());
@@ -1753,7 +1645,7 @@ class XlsxCellWalk {
     const char* done = begin;
     for (;;) {
       const char* p = done;
-      SkipBlanks(p);
+      Scan::SkipBlanks(p);
       if (p >= end || !ScanRow(p)) break;
       done = p;
       const XlsxAttributes all(aheadAttributes_);

@@ -187,7 +187,9 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
       "</v></c><?pi x?><c r=\"C8\"><f>A8<?pi?>+1</f></c></row><!-- between rows -->",
       // Blanks between everything, line ends as CR LF.
       "\r\n  <row r=\"9\">\r\n    <c r=\"A9\">\r\n      <v>  9  </v>\r\n    </c>\r\n  </row>\r\n",
-      "\n\t<row r=\"9\">\n\t\t<c r=\"A9\" t=\"str\"><v>  9 \r\n 9 </v></c>\n\t</row>\n",
+      "\n\t<row r=\"9\">\n\t\t<c r=\"A9\" t=\"str\"><v>  9 \r\n 9 </v></c>\n\t</row>\n"
+      "<row r=\"16\"><c r=\"A16\" t=\"str\"><v>  </v></c><c r=\"B16\"><v> </v></c>"
+      "<c r=\"C16\" t=\"str\"><v>\t\n</v></c><c r=\"D16\"><f>  </f></c></row>",
       // Other children of rows and cells, inline strings, shared and array formulas.
       "<row r=\"10\"><c r=\"A10\" t=\"inlineStr\"><is><t>in</t></is></c><c r=\"B10\"><v>1<is>"
       "<t>x</t></is></v></c></row><row r=\"11\"><c r=\"A11\"><extLst/><v>1</v></c><x/></row>",
