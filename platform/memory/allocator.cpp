@@ -1,22 +1,21 @@
 #include "platform/memory/allocator.h"
 
-#if !defined(QV_THREAD_CACHING_ALLOCATOR)
 #include <malloc.h>
-#endif
 
-#if defined(QV_THREAD_CACHING_ALLOCATOR)
-// The thread-caching allocator's C interface (its runtime library ships no header).
-extern "C" void MallocExtension_ReleaseFreeMemory(void);
-#endif
+// The thread-caching allocator's C interface (its runtime library ships no header). Only
+// the programs' executables link the allocator, so the names are weak: null in a program
+// that runs on the C library's allocator.
+extern "C" {
+void MallocExtension_ReleaseFreeMemory(void) __attribute__((weak));
+}
 
 namespace qv::platform::memory {
 
 void ReleaseFreeMemory() {
-#if defined(QV_THREAD_CACHING_ALLOCATOR)
-  MallocExtension_ReleaseFreeMemory();
-#else
-  malloc_trim(0);
-#endif
+  if (MallocExtension_ReleaseFreeMemory != nullptr)
+    MallocExtension_ReleaseFreeMemory();
+  else
+    malloc_trim(0);
 }
 
 }  // namespace qv::platform::memory
