@@ -6,8 +6,6 @@
 // pages through a filter that does nothing; printing 1,000 pages to a PDF file.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +19,7 @@
 #include "platform/components/string_list.h"
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
+#include "platform/memory/allocator.h"
 #include "reports/engine/engine.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/data/dataset.h"
@@ -130,9 +129,13 @@ void RunRandomPages(benchmark::State& state, bool fileCache) {
   // What a live page holds: every page read once after the cache was emptied. The memory
   // of freed objects kept for the next ones is no live page's.
   pages.ClearPageCache();
-  const size_t before = mallinfo2().uordblks - rp::Component::KeptObjectMemory();
+  const auto liveBytes = [] {
+    return static_cast<int64_t>(qv::platform::memory::AllocatedBytes()) -
+           static_cast<int64_t>(rp::Component::KeptObjectMemory());
+  };
+  const int64_t before = liveBytes();
   for (int32_t i = 0; i < count; ++i) pages.GetPage(i);
-  const size_t after = mallinfo2().uordblks - rp::Component::KeptObjectMemory();
+  const int64_t after = liveBytes();
   state.counters["liveMB"] = static_cast<double>(after - before) / 1e6;
   if (fileCache) {
     for (int pass = 0; pass < 10; ++pass)

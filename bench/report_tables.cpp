@@ -5,13 +5,14 @@
 // Built tables: 100,000 rows of 20 columns built from one template row (cell data only,
 // memory per cell counted), and a built table of 1,000 x 1,000 divided into page parts.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 #include "bench/support/short_run.h"
 #include "platform/components/string_list.h"
+#include "platform/memory/allocator.h"
 #include "reports/bindings/report_classes.h"
 #include "reports/bindings/table_classes.h"
 #include "reports/model/pages/page.h"
@@ -160,11 +161,13 @@ void BM_BuiltTable100000x20(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto t = std::make_unique<BenchBuild>(rows, 20, 20);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = qv::platform::memory::AllocatedBytes();
     state.ResumeTiming();
     t->table->BeforePrint();
     state.PauseTiming();
-    perCell = static_cast<double>(mallinfo2().uordblks - before) / (20.0 * rows);
+    const auto grown =
+        static_cast<int64_t>(qv::platform::memory::AllocatedBytes()) - static_cast<int64_t>(before);
+    perCell = static_cast<double>(grown) / (20.0 * rows);
     t->table->AfterPrint();
     t.reset();
     state.ResumeTiming();
