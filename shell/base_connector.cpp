@@ -220,13 +220,13 @@ void BaseConnector::ReleaseClosedForm() {
   // destruction waits until the close event that asked for it has finished.
   std::shared_ptr<platform::ui::Form> closing(form_.release());
   formDesigner_ = nullptr;
-  // Once the window and its document are freed, the memory they held goes back to the
-  // system: the allocator would otherwise keep it for a document that may never come.
+  // The window dies with the batch of UI work this item runs in, so later items of that
+  // batch still find it. Then the memory it and its document held goes back to the system
+  // (the allocator would otherwise keep it for a document that may never come): the item
+  // posts that to the next batch.
   if (platform::ui::Application::Instance())
-    platform::ui::PostToUiThread([closing]() mutable {
-      closing.reset();
-      platform::memory::ReleaseFreeMemory();
-    });
+    platform::ui::PostToUiThread(
+        [closing] { platform::ui::PostToUiThread([] { platform::memory::ReleaseFreeMemory(); }); });
 }
 
 int BaseConnector::ShowForm() {

@@ -166,5 +166,20 @@ TEST(LanchApp, TheModalWindowIsFreedExactlyOnce) {
   }
 }
 
+// A window that freed itself lives on while the rest of the UI work queued with its release
+// runs, and is gone after it.
+TEST(LanchApp, AFreedWindowLivesUntilTheUiWorkQueuedWithItsReleaseHasRun) {
+  const int alive = gWindowsAlive;
+  CountedConnector connector(true);
+  connector.Form()->OnFreeRequested();  // what a close that chose Free calls
+  EXPECT_EQ(connector.Form(), nullptr);
+  int aliveInLaterWork = -1;
+  platform::ui::PostToUiThread([&] { aliveInLaterWork = gWindowsAlive; });
+  platform::ui::ProcessEvents();
+  EXPECT_EQ(aliveInLaterWork, alive + 1);
+  platform::ui::ProcessEvents();
+  EXPECT_EQ(gWindowsAlive, alive);
+}
+
 }  // namespace
 }  // namespace qv::shell
