@@ -378,14 +378,13 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
     displayValue_.reset();
     if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
   }
-  CustomSpreadSheet* book = view->SpreadSheet();
-  if (changes.Has(SpreadSheetChange::sscData)) {
+  // The book has no formula controller while it is made or destroyed.
+  SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
+  if (controller && changes.Has(SpreadSheetChange::sscData)) {
     Area area;
-    if (book->FormulaController().FindArrayFormulaCell(view, row->Index(), ColumnIndex(), nullptr,
-                                                       area) == 2)
+    if (controller->FindArrayFormulaCell(view, row->Index(), ColumnIndex(), nullptr, area) == 2)
       changes.Exclude(SpreadSheetChange::sscData);  // a part of an array formula's result
   }
-  SpreadSheetCustomFormulaController* controller = book->FormulaControllerIfAny();
   if (!controller) {
     view->AddChanges(changes);
     return;
