@@ -391,6 +391,7 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
       static_cast<int32_t>(ParagraphRunCounts.empty() ? 1 : ParagraphRunCounts.size());
   if (!forExport) {
     deletedRuns_.clear();
+    takenParts_ = 0;
     DeltaLength = 0;
     if (notificationIds_.empty())
       for (int32_t k = 0; k < DeletedRunCount; ++k)
@@ -404,7 +405,10 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
   int32_t done = 0;
   for (int32_t part = 0; part < parts; ++part) {
     const int32_t count = counts[part];
-    if (!forExport) BeforeRedoCore(part, RunIndex, count);
+    if (!forExport) {
+      takenParts_ = part + 1;
+      BeforeRedoCore(part, RunIndex, count);
+    }
     for (int32_t k = count - 1; k >= 0; --k) {
       const int32_t index = RunIndex + k;
       TextRunBase* run = runs.GetItem(index);
@@ -430,35 +434,39 @@ void SimpleTextRunsDeletedHistoryItem::RedoCore() {
 void SimpleTextRunsDeletedHistoryItem::UndoCore() {
   SimplePieceTable* pieceTable = PieceTable();
   TextRunCollection& runs = pieceTable->Runs();
-  // A model for export keeps no runs: nothing comes back.
-  const bool byParagraph =
-      !ParagraphRunCounts.empty() && deletedRuns_.size() == static_cast<size_t>(DeletedRunCount);
-  const int32_t whole[] = {static_cast<int32_t>(deletedRuns_.size())};
-  const int32_t* const counts = byParagraph ? ParagraphRunCounts.data() : whole;
-  const auto parts = static_cast<int32_t>(byParagraph ? ParagraphRunCounts.size() : 1);
+  // A model for export keeps no runs: nothing comes back. The parts go back as redo took
+  // them; a redo that failed part way took the whole parts before its last and, of the last,
+  // the runs at its end (they leave from the last one back).
+  const int32_t whole[] = {DeletedRunCount};
+  const int32_t* const counts = ParagraphRunCounts.empty() ? whole : ParagraphRunCounts.data();
+  const int32_t parts = takenParts_;
+  int32_t begin = 0;  // where the last part's runs start in deletedRuns_ and its ids
+  for (int32_t part = 0; part + 1 < parts; ++part) begin += counts[part];
   // Runs come back, paragraphs stay: a paragraph's index is looked up once for all its runs.
   const SimpleParagraph* paragraph = nullptr;
   int32_t paragraphIndex = -1;
   auto end = static_cast<int32_t>(deletedRuns_.size());
   for (int32_t part = parts - 1; part >= 0; --part) {
-    const int32_t count = counts[part];
-    const int32_t begin = end - count;
-    for (int32_t k = 0; k < count; ++k) {
+    const int32_t taken = end - begin;
+    const int32_t left = counts[part] - taken;  // the part's first runs that never left
+    for (int32_t k = 0; k < taken; ++k) {
       std::unique_ptr<RunBase>& slot = deletedRuns_[static_cast<size_t>(end - 1 - k)];
       auto* run = static_cast<TextRunBase*>(slot.get());
-      const int32_t index = RunIndex + k;
+      const int32_t index = RunIndex + left + k;
       runs.Insert(index, std::move(slot));
       if (run->Paragraph() != paragraph) {
         paragraph = run->Paragraph();
         paragraphIndex = paragraph->Index();
       }
       pieceTable->OnRunInserted(pieceTable, paragraphIndex, index, run->GetLength(),
-                                notificationIds_[static_cast<size_t>(begin + k)]);
+                                notificationIds_[static_cast<size_t>(begin + left + k)]);
       run->AfterRunInserted();
     }
     AfterUndoCore(part);
     end = begin;
+    if (part > 0) begin -= counts[part - 1];
   }
+  takenParts_ = 0;
   deletedRuns_.clear();
 }
 

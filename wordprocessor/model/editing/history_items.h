@@ -247,6 +247,9 @@ class SimpleTextRunsDeletedHistoryItem : public TextRunBaseHistoryItem {
   // From the last deleted run to the first of each range, the ranges in story order.
   std::vector<std::unique_ptr<RunBase>> deletedRuns_;
   std::vector<int32_t> notificationIds_;
+  // The parts the last redo began; when it failed part way, the last one holds only the runs
+  // in deletedRuns_ beyond the whole parts before it.
+  int32_t takenParts_ = 0;
 };
 
 // Runs deleted from a full story. Before each range's redo the bookmarks and range

@@ -779,5 +779,58 @@ TEST_F(DeleteContentFixture, OneItemForTheRunsOfManyParagraphsActsAsOneItemEach)
   }
 }
 
+// A deletion of several paragraphs' runs that a listener stops part way is undone as far as
+// it went: the runs taken come back where they were, in their paragraphs, and the rest never
+// left. The notice that fails falls in the first paragraph, on a paragraph's first or last
+// run, or past the first paragraph; "one range" takes the same runs as one range.
+TEST_F(DeleteContentFixture, RunsOfManyParagraphsStoppedPartWayAreUndoneAsTaken) {
+  class FailingListener : public DocumentModelStructureChangedListenerBase {
+   public:
+    explicit FailingListener(int failAt) : failAt_(failAt) {}
+    void OnRunRemoved(CustomPieceTable*, int32_t, int32_t, int32_t, int32_t) override {
+      if (++removed_ == failAt_) throw std::runtime_error("listener failed");
+    }
+
+   private:
+    int failAt_;
+    int removed_ = 0;
+  };
+  for (const bool oneRange : {false, true}) {
+    for (const int failAt : {1, 3, 4, 5, 7}) {
+      SCOPED_TRACE(testing::Message()
+                   << (oneRange ? "one range" : "by paragraph") << ", failing notice " << failAt);
+      model = DocumentModel::CreateNew();
+      story = static_cast<PieceTable*>(model->MainPart());
+      Build({u"zero", u"one", u"two", u"three run", u"four", u"five runs", u"six"});
+      story->SplitTextRun(3, P(3)->FirstRunIndex(), 2);
+      story->SplitTextRun(3, P(3)->FirstRunIndex() + 1, 3);
+      story->SplitTextRun(5, P(5)->FirstRunIndex(), 1);
+      ASSERT_EQ(P(3)->LastRunIndex() - P(3)->FirstRunIndex(), 3);
+      story->CreateBookmark(Position(2) + 1, Position(4) + 2 - Position(2) - 1, u"over three");
+      model->History()->Clear();
+      const std::string before = Dump();
+      FailingListener listener(failAt);
+      story->AddStructureChangedDependent(&listener);
+      bool failed = false;
+      try {
+        HistoryTransaction transaction(model->History());
+        UnsafeDocumentModelEditor& editor = model->UnsafeEditor();
+        if (oneRange)
+          editor.DeleteRuns(story, P(3)->FirstRunIndex(),
+                            P(5)->LastRunIndex() - P(3)->FirstRunIndex() + 1);
+        else
+          editor.DeleteAllRunsInParagraphs(story, 3, 3);
+      } catch (const std::runtime_error&) {
+        failed = true;
+      }
+      story->RemoveStructureChangedDependent(&listener);
+      ASSERT_TRUE(failed);
+      EXPECT_NE(Dump(), before);
+      model->Undo();
+      EXPECT_EQ(Dump(), before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp
