@@ -61,7 +61,17 @@ Handle Open(std::span<const uint8_t> svg) {
 
 }  // namespace svg_image_detail
 
+namespace {
+
+void RequireRsvg() {
+  if (!svg_image_detail::Rsvg())
+    throw ImageException("SVG pictures need librsvg, which cannot be loaded");
+}
+
+}  // namespace
+
 bool SvgSize(std::span<const uint8_t> svg, double& width, double& height) {
+  RequireRsvg();
   svg_image_detail::Handle h = svg_image_detail::Open(svg);
   if (!h) return false;
   return svg_image_detail::Rsvg()->IntrinsicSize(h.get(), &width, &height) && width > 0 &&
@@ -69,8 +79,7 @@ bool SvgSize(std::span<const uint8_t> svg, double& width, double& height) {
 }
 
 imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t height) {
-  if (!svg_image_detail::Rsvg())
-    throw ImageException("SVG pictures need librsvg, which cannot be loaded");
+  RequireRsvg();
   svg_image_detail::Handle h = svg_image_detail::Open(svg);
   if (!h) throw ImageException("The data is no SVG document");
   imaging::Bitmap out(width, height, imaging::MakeArgb(0, 0, 0, 0));
