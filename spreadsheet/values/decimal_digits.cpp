@@ -16,6 +16,21 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// Stores the digits of whole (at most 15 of them) with the point scale digits before its
+// end; the digits after the last one stay as they are (zero).
+void StoreDigits(DigitBuffer& buffer, uint64_t whole, int scale) {
+  int8_t reversed[DigitBuffer::kSignificant];
+  int count = 0;
+  for (; whole > 0; whole /= 10) reversed[count++] = static_cast<int8_t>(whole % 10);
+  int last = -1;
+  for (int i = 0; i < count; ++i) {
+    buffer.Digits[i] = reversed[count - 1 - i];
+    if (buffer.Digits[i] != 0) last = i;
+  }
+  buffer.Point = count - scale;
+  buffer.Length = last + 1 > buffer.Point ? last + 1 : buffer.Point;
+}
+
 }  // namespace
 
 bool DigitBuffer::LoadShortDecimal(double magnitude) {
@@ -33,17 +48,7 @@ bool DigitBuffer::LoadShortDecimal(double magnitude) {
   const int scale = kSignificant - 1 - exponent;  // 0..21
   const double scaled = std::nearbyint(magnitude * kPowersOfTen[scale]);
   if (!(scaled < 1e15) || scaled / kPowersOfTen[scale] != magnitude) return false;
-  uint64_t whole = static_cast<uint64_t>(scaled);
-  int8_t reversed[kSignificant];
-  int count = 0;
-  for (; whole > 0; whole /= 10) reversed[count++] = static_cast<int8_t>(whole % 10);
-  int last = -1;
-  for (int i = 0; i < count; ++i) {
-    Digits[i] = reversed[count - 1 - i];
-    if (Digits[i] != 0) last = i;
-  }
-  Point = count - scale;
-  Length = last + 1 > Point ? last + 1 : Point;
+  StoreDigits(*this, static_cast<uint64_t>(scaled), scale);
   return true;
 }
 
@@ -58,17 +63,7 @@ void DigitBuffer::Load(double value) {
   if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
     // A whole number of up to 15 digits is its own 15 significant digits: no rounding, and
     // no text to read them from.
-    uint64_t whole = static_cast<uint64_t>(magnitude);
-    int8_t reversed[kSignificant];
-    int count = 0;
-    for (; whole > 0; whole /= 10) reversed[count++] = static_cast<int8_t>(whole % 10);
-    int last = -1;
-    for (int i = 0; i < count; ++i) {
-      Digits[i] = reversed[count - 1 - i];
-      if (Digits[i] != 0) last = i;
-    }
-    Point = count;
-    Length = last + 1 > Point ? last + 1 : Point;
+    StoreDigits(*this, static_cast<uint64_t>(magnitude), 0);
     return;
   }
   if (LoadShortDecimal(magnitude)) return;
