@@ -33,6 +33,30 @@ void StoreDigits(DigitBuffer& buffer, uint64_t whole, int scale) {
 
 }  // namespace
 
+bool ReadShortDecimal(std::string_view text, double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  uint64_t digits = 0;  // wraps only past 19 digits, which the count refuses
+  const char* const first = p;
+  for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+    digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+  size_t count = static_cast<size_t>(p - first);
+  size_t decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const point = ++p;
+    for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p)
+      digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+    decimals = static_cast<size_t>(p - point);
+    count += decimals;
+  }
+  if (p != end || count == 0 || count > DigitBuffer::kSignificant) return false;
+  value = static_cast<double>(digits) / kPowersOfTen[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
 bool DigitBuffer::LoadShortDecimal(double magnitude) {
   // A value that is the double nearest to N / 10^k for an N of at most 15 digits has those
   // digits as its 15 significant ones: 15-digit decimals are further apart than doubles, so

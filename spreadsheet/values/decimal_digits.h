@@ -1,9 +1,11 @@
 // The decimal digit buffer of the number formats: a value's first 15 significant digits
 // (the precision a spreadsheet shows), its sign and the place of its decimal point, with rounding
-// half away from zero on the decimal digits; and the fixed and scientific float texts built on it.
+// half away from zero on the decimal digits; the fixed and scientific float texts built on it;
+// and the quick read of a short decimal text.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/strings.h"
 
@@ -52,5 +54,11 @@ void AppendFloatFixedSignificant(core::String& out, double value, int significan
                                  char16_t decimalSeparator);
 // A number in the scientific pattern "0." followed by `maxDecimals` "#" and "E+00".
 core::String FormatFloatScientific(double value, int maxDecimals, char16_t decimalSeparator);
+
+// A plain decimal of at most 15 digits ("24999.5", "-3", "0.25", "5.", ".5"), as most stored
+// numbers are, read as its digits divided by a power of ten: both are exact doubles, so the
+// one rounding of the division gives the nearest double, as a full parse does. False for any
+// other text (a '+', blanks, an exponent, more digits), which the caller parses in full.
+bool ReadShortDecimal(std::string_view text, double& value);
 
 }  // namespace qv::sheet

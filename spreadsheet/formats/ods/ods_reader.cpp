@@ -34,6 +34,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/values/decimal_digits.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
@@ -68,36 +69,8 @@ inline bool ODSSame(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-// A plain decimal of at most 15 digits ("24999.5", "-3", "0.25"): its digits as an integer
-// divided by a power of ten, both exact, so that the one rounding of the division gives the
-// nearest double as a full parse does. False for any other text.
-bool ODSShortDecimal(std::string_view text, double& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !text.empty() && text[0] == '-';
-  uint64_t digits = 0;
-  size_t count = 0, decimals = 0;
-  bool point = false;
-  for (size_t p = negative ? 1 : 0; p < text.size(); ++p) {
-    const char c = text[p];
-    if (c >= '0' && c <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<uint64_t>(c - '0');
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0) return false;
-  value = static_cast<double>(digits) / kPowers[decimals];
-  if (negative) value = -value;
-  return true;
-}
-
 bool ODSDouble(std::string_view text, double& value) {
-  if (ODSShortDecimal(text, value)) return true;
+  if (ReadShortDecimal(text, value)) return true;
   // Plain decimal text, as values are written, is read in place; the forms only strtod
   // takes (a sign '+', leading blanks, hexadecimal) and values out of range go through it.
   const auto [stop, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

@@ -9,6 +9,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/text/case_mapping.h"
 #include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/decimal_digits.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 
@@ -215,44 +216,13 @@ int32_t XlsxParseIntUtf8(std::string_view text, int32_t fallback) {
   return v;
 }
 
-namespace {
-// Digits with at most one point and 15 significant digits, as most stored numbers are: the
-// digits are an exact double and so is a power of ten up to 1e22, so their one rounded
-// quotient is the nearest double, as from_chars gives. False for any other text.
-bool ShortDecimal(std::string_view a, double& value) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  size_t i = 0;
-  const bool negative = a[0] == '-';
-  if (negative) ++i;
-  uint64_t digits = 0;
-  size_t count = 0, fraction = 0;
-  const size_t whole = i;
-  for (; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i, ++count)
-    digits = digits * 10 + static_cast<uint64_t>(a[i] - '0');
-  if (i == whole) return false;
-  if (i < a.size() && a[i] == '.') {
-    const size_t point = ++i;
-    for (; i < a.size() && a[i] >= '0' && a[i] <= '9'; ++i, ++count)
-      digits = digits * 10 + static_cast<uint64_t>(a[i] - '0');
-    fraction = i - point;
-    if (fraction == 0) return false;
-  }
-  if (i != a.size() || count > 15 || fraction >= std::size(kPowers)) return false;
-  value = static_cast<double>(digits) / kPowers[fraction];
-  if (negative) value = -value;
-  return true;
-}
-}  // namespace
-
 bool XlsxParseFloatUtf8(std::string_view text, double& value) {
   std::string_view a = text;
   while (!a.empty() && (a.front() == ' ' || a.front() == '\t')) a.remove_prefix(1);
   while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);
   if (!a.empty() && a[0] == '+') a.remove_prefix(1);
   if (a.empty()) return false;
-  if (ShortDecimal(a, value)) return true;
+  if (ReadShortDecimal(a, value)) return true;
   const auto r = std::from_chars(a.data(), a.data() + a.size(), value);
   return r.ec == std::errc() && r.ptr == a.data() + a.size() && std::isfinite(value);
 }

@@ -1,6 +1,8 @@
 // The digit buffer's 15 significant digits against the C library's correctly rounded text.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +109,52 @@ TEST(DigitBuffer, LoadGivesTheFifteenSignificantDigitsOfEveryKindOfValue) {
   for (double v : values) {
     ExpectLoads(v);
     ExpectLoads(-v);
+  }
+}
+
+// The quick read takes the plain decimals of up to 15 digits, each the double a full parse
+// gives (bit for bit, -0 included), and leaves every other form to the full parse.
+TEST(ReadShortDecimal, TakesPlainDecimalsAsAFullParseReadsThem) {
+  const struct {
+    const char* text;
+    bool taken;
+  } cases[] = {
+      {"0", true},
+      {"-0", true},
+      {"24999.5", true},
+      {"-3", true},
+      {"0.25", true},
+      {"5.", true},
+      {".5", true},
+      {"-.5", true},
+      {"0.1", true},
+      {"123456789012345", true},
+      {"9.99999999999999", true},
+      {"0.00000000000001", true},
+      {"1234567890123456", false},
+      {"0.000000000000001", false},
+      {"00000000000000000001", false},
+      {"", false},
+      {"-", false},
+      {".", false},
+      {"-.", false},
+      {"+1", false},
+      {" 1", false},
+      {"1 ", false},
+      {"1e5", false},
+      {"1.2.3", false},
+      {"--1", false},
+      {"0x10", false},
+      {"1,5", false},
+  };
+  for (const auto& c : cases) {
+    double got = 1.5;
+    ASSERT_EQ(ReadShortDecimal(c.text, got), c.taken) << c.text;
+    if (!c.taken) continue;
+    const std::string_view text = c.text;
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(expected)) << c.text;
   }
 }
 
