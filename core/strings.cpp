@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/ascii.h"
+
 namespace qv::core {
 
 namespace {
@@ -89,9 +91,7 @@ bool IsLowSurrogate(uint32_t u) {
 // without an early exit, which vectorises), and unit by unit only where a block holds more.
 constexpr size_t kAsciiBlock = 16;
 bool IsAsciiBlock(const char16_t* units) {
-  char16_t any = 0;
-  for (size_t k = 0; k < kAsciiBlock; ++k) any |= units[k];
-  return any < 0x80;
+  return IsAscii(std::span<const char16_t, kAsciiBlock>(units, kAsciiBlock));
 }
 
 // The UTF-8 length of `in`, a lone surrogate counting as U+FFFD.

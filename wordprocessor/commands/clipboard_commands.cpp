@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 
+#include "core/ascii.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/text/encoding.h"
@@ -226,14 +227,9 @@ std::vector<uint8_t> ClipboardRtfOf(wp::DocumentModel& model, bool lastParagraph
     const uint32_t codePage = encoding->CodePage();
     const bool extendsAscii =
         codePage == 65001 || codePage == 1252 || codePage == 20127 || codePage == 28591;
-    // One OR over the bytes, without an early exit, so that the test vectorises.
-    uint8_t any = 0;
-    if (extendsAscii)
-      for (const uint8_t b : bytes) any |= b;
-    if (extendsAscii && any < 0x80) return bytes;
+    if (extendsAscii && core::IsAscii(bytes)) return bytes;
     const core::String rtf = encoding->GetString(bytes);
-    if (std::all_of(rtf.begin(), rtf.end(), [](char16_t c) { return c < 0x80; }))
-      return std::vector<uint8_t>(rtf.begin(), rtf.end());
+    if (core::IsAscii(rtf)) return std::vector<uint8_t>(rtf.begin(), rtf.end());
     return platform::text::Encoding::GetEncoding(1252).GetBytes(rtf);
   } catch (const core::Exception& error) {
     failure = core::U16(error.what());

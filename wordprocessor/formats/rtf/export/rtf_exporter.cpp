@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "core/ascii.h"
 #include "core/exception.h"
 #include "core/stream.h"
 #include "core/variant.h"
@@ -290,10 +291,7 @@ std::vector<uint8_t> EncodeRtf(const std::vector<const ChunkedStringBuilder*>& p
         const ChunkedStringBuilder::Chunk& chunk = parts[p]->GetChunk(i);
         const char16_t* const begin = chunk.Buffer();
         const char16_t* const end = begin + chunk.Length();
-        // No early exit: the test of a whole chunk vectorises.
-        char16_t all = 0;
-        for (const char16_t* c = begin; c != end; ++c) all |= *c;
-        ascii = all < 0x80;
+        ascii = core::IsAscii(std::span<const char16_t>(begin, end));
         if (ascii) bytes.insert(bytes.end(), begin, end);
       }
     }
