@@ -448,7 +448,8 @@ platform::ui::ClipboardContent CopySelectionManager::CreateClipboardContent(
     // exports: its handlers may shape the RTF, which a paste then reads.
     content.SetLocalObject(copied);
   }
-  const core::String sizes = ClipboardImageSizesOf(*model);
+  // The pictures' scales go with a copy that offers something; alone they are no copy.
+  const core::String sizes = content.IsEmpty() ? core::String() : ClipboardImageSizesOf(*model);
   if (!sizes.empty()) {
     const std::string utf8 = core::U8(sizes);
     content.SetFormatData(u"SuppressStoreImageSize",

@@ -831,11 +831,14 @@ TEST_F(ClipboardCommandsFixture, AFailedPlainTextOrCopyIsTold) {
     bool listener;
     std::vector<String> toldAtCopy;
     const char16_t* pasted;
+    bool unstoredPicture = false;
   };
   const Case cases[] = {
       {"text, written at once", words, text, true, {textTold}, u"copied words this"},
       {"every format, written at once", words, both, true, {noneTold}, u"earlier this"},
       {"text, written when asked", words, text, false, {}, u"copied words this"},
+      // The picture's scale alone is no copy: the clipboard keeps what it held.
+      {"every format, a picture", words, both, true, {noneTold}, u"earlier this", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -845,6 +848,12 @@ TEST_F(ClipboardCommandsFixture, AFailedPlainTextOrCopyIsTold) {
     source.Clipboard.SetText(u"earlier");
     source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
     auto* from = static_cast<PieceTable*>(source.Model().MainPart());
+    if (c.unstoredPicture) {
+      std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+      ASSERT_TRUE(image);
+      image->SetSuppressStore(true);
+      from->InsertInlinePicture(1, std::move(image), 50, 60);
+    }
     source.Model().GetSelection()->SetInterval(0, from->DocumentEndLogPosition());
     CopySelectionCommand(&source).Execute();
     EXPECT_EQ(source.Messages, c.toldAtCopy);
