@@ -416,12 +416,6 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
   controller->EndNotedDataChange();
 }
 
-bool SpreadSheetCell::IsArraySlave() const {
-  Area area;
-  return SpreadSheet()->FormulaController().FindArrayFormulaCell(View(), RowIndex(), ColumnIndex(),
-                                                                 nullptr, area) == 2;
-}
-
 void SpreadSheetCell::SetAsBoolean(bool v) {
   if (dataType_ == CellType::cdtBoolean && value_.Boolean == v) return;
   ValueSlot slot{};

@@ -204,7 +204,6 @@ class SpreadSheetCell final : public DynamicListItem,
   // The kind of the shown value before its format's text flag counts.
   SpreadSheetCellDataType ShownValueType() const;
   void SetTextCore(StringView text, bool formulaChecking, bool isArray);
-  bool IsArraySlave() const;
   void CheckDataFormat();
   const SpreadSheetFormatHandle* FormatHandle() const;
   bool IsDateTimeFormat() const;
