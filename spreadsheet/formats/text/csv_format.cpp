@@ -305,6 +305,14 @@ CsvTextShape ShapeOfCsvText(const SpreadSheetCSVFormatSettings& settings, String
   return shape;
 }
 
+// The value with each quote doubled, appended to `out`.
+void AppendQuotesDoubled(String& out, StringView value, char16_t quote) {
+  for (char16_t c : value) {
+    out += c;
+    if (c == quote) out += c;
+  }
+}
+
 }  // namespace
 
 void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& settings,
@@ -322,14 +330,10 @@ void SpreadSheetCSVWriter::MakeCellText(const SpreadSheetCSVFormatSettings& sett
   text.clear();
   text.reserve(value.size() + shape.Quotes + 2);
   if (shape.Enclosed) text.push_back(q);
-  if (shape.Quotes == 0) {
+  if (shape.Quotes == 0)
     text.append(value);
-  } else {
-    for (char16_t c : value) {
-      text += c;
-      if (c == q) text += q;
-    }
-  }
+  else
+    AppendQuotesDoubled(text, value, q);
   if (shape.Enclosed) text.push_back(q);
 }
 
@@ -438,10 +442,7 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
         block.Append(value);
       } else {
         doubled.clear();
-        for (char16_t c : value) {
-          doubled += c;
-          if (c == Settings.Quote) doubled += c;
-        }
+        AppendQuotesDoubled(doubled, value, quote);
         block.Append(doubled);
       }
       if (shape.Enclosed) block.Append(quote);
