@@ -15,6 +15,7 @@
 #include "core/variant.h"
 #include "spreadsheet/formats/xls/xls_formula_reader.h"
 #include "spreadsheet/formats/xls/xls_record_reader.h"
+#include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/model/formats_repository.h"
 
 namespace qv::platform::storage {
@@ -124,6 +125,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   struct XlsSharedFormula {
     std::vector<uint8_t> Data;
     SpreadSheetFormulaToken* Tokens = nullptr;
+    // Tokens' copy size, measured once for all the cells given a copy.
+    SpreadSheetFormulaToken::CopyMeasure Measure;
     XLSFormulaPlacement Placement;
     bool Read = false;
     XlsSharedFormula() = default;

@@ -183,6 +183,7 @@ SpreadSheetXLSReader::XlsSharedFormula::~XlsSharedFormula() {
 
 void SpreadSheetXLSReader::XlsSharedFormula::Reset() {
   SpreadSheetFormulaToken::DestroyTokens(Tokens);
+  Measure = {};
   Placement = XLSFormulaPlacement();
   Read = false;
 }
@@ -196,7 +197,8 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
   bool made = false;
   // The tokens read once, copied where they mean what reading them at this cell gives.
   if (formula.Tokens && formula.Placement.Fits(int32_t(row), int32_t(column)))
-    if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(formula.Tokens)) {
+    if (SpreadSheetFormulaToken* copy =
+            SpreadSheetFormulaToken::CopyChain(formula.Tokens, formula.Measure)) {
       cellFormula->SetTokens(copy);
       cellFormula->OrderAreaCorners();
       made = true;
@@ -210,6 +212,7 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
     if (made && !formula.Read && tokens.Placement().Movable) {
       // Tokens of a kind that does not copy (names, say) are read for every cell.
       formula.Tokens = SpreadSheetFormulaToken::CopyChain(cellFormula->Tokens());
+      formula.Measure = SpreadSheetFormulaToken::MeasureChain(formula.Tokens);
       formula.Placement = tokens.Placement();
     }
     formula.Read = true;
