@@ -433,6 +433,11 @@ void CustomParagraph::SetRelativeLastRunIndexWithoutCheck(int32_t runIndex) {
   relativeLastRunIndex_ = runIndex - SumChain(parent_).LastRunIndex;
 }
 
+void CustomParagraph::ShiftRelativeLastRunIndex(int32_t delta) {
+  if (!parent_) RaiseInternalError();
+  relativeLastRunIndex_ += delta;
+}
+
 void CustomParagraph::SetRelativeLogPosition(int32_t value) {
   if (!parent_) RaiseInternalError();
   if (value < 0) RaiseArgumentException(u"logPosition", value);

@@ -194,6 +194,9 @@ class CustomParagraph : public ParagraphBase {
   // The argument error for "runIndex" for a negative value.
   void SetRelativeLastRunIndex(int32_t value);
   void SetRelativeLastRunIndexWithoutCheck(int32_t runIndex);
+  // Moves the last run index by `delta`: the same as setting LastRunIndex() + delta, without
+  // summing the parent chain twice. The internal error without a parent.
+  void ShiftRelativeLastRunIndex(int32_t delta);
   // The argument error for "logPosition" for a negative value.
   void SetRelativeLogPosition(int32_t value);
 

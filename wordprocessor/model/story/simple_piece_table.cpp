@@ -266,7 +266,7 @@ void SimplePieceTable::UpdateParagraph(int32_t paragraphIndex, int32_t deltaLeng
                                              lastDeltaRunIndex_, lastDeltaLength_);
   SimpleParagraph* paragraph = paragraphs.GetItem(paragraphIndex);
   paragraph->SetLength(paragraph->Length() + deltaLength);
-  paragraph->SetRelativeLastRunIndexWithoutCheck(paragraph->LastRunIndex() + deltaRunCount);
+  paragraph->ShiftRelativeLastRunIndex(deltaRunCount);
   if (multipleRunSplitCount_ > 0) {
     lastShiftedParagraphIndex_ = paragraphIndex;
     lastDeltaRunIndex_ += deltaRunCount;
