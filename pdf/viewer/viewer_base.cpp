@@ -4,12 +4,12 @@
 
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "pdf/model/page.h"
 #include "pdf/objects/utils.h"
 #include "pdf/viewer/document_state.h"
 #include "pdf/viewer/render_cache.h"
+#include "platform/threading/processor_count.h"
 
 namespace qv::pdf {
 
@@ -156,7 +156,7 @@ void PDFDocumentCustomViewer::SetRenderContentDelay(int32_t milliseconds) {
 }
 
 bool PDFDocumentCustomViewer::IsMultithreadingAvailable() {
-  return std::thread::hardware_concurrency() > 1;
+  return platform::threading::AvailableProcessorCount() > 1;
 }
 
 void PDFDocumentCustomViewer::SetRenderContentInBackground(bool value) {

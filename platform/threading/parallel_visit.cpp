@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <thread>
 
+#include "platform/threading/processor_count.h"
 #include "platform/threading/task_group.h"
 
 namespace qv::platform::threading {
@@ -25,7 +25,7 @@ bool MultithreadingAllowed() {
 
 void ParallelVisit(size_t count, const std::function<void(size_t)>& visit, bool reverse) {
   if (count == 0) return;
-  size_t shares = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+  size_t shares = std::clamp<size_t>(size_t(AvailableProcessorCount()), 1, 8);
   shares = std::min(shares, std::max<size_t>(1, count / kMinItemsPerShare));
   if (count < 2 || shares < 2 || !gParallelVisitAllowed) {
     if (reverse) {

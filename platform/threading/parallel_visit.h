@@ -8,7 +8,8 @@
 namespace qv::platform::threading {
 
 // Calls `visit(i)` for every i in [0, count). With more than one item and multithreading
-// allowed, the range is split into up to one share per core (at most 8), run as a task
+// allowed, the range is split into up to one share per processor the process may
+// run on (at most 8), run as a task
 // group on the dispatcher's workers and the calling thread; otherwise the items are
 // visited in order on the calling thread, last to first when `reverse` is set. Visits must
 // only read shared data and write their own item's results. The first exception a visit

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/threading/fault_report.h"
+#include "platform/threading/processor_count.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::platform::threading {
@@ -100,8 +101,7 @@ struct TaskDispatcher::Impl {
 };
 
 TaskDispatcher::TaskDispatcher(int threadCount) : impl_(std::make_unique<Impl>()) {
-  if (threadCount <= 0)
-    threadCount = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 2, 8);
+  if (threadCount <= 0) threadCount = std::clamp(AvailableProcessorCount(), 2, 8);
   impl_->workers.reserve(static_cast<size_t>(threadCount));
   for (int i = 0; i < threadCount; ++i)
     impl_->workers.emplace_back([this] { impl_->WorkerLoop(); });

@@ -32,7 +32,8 @@ class ITask {
 // once. Destroying the dispatcher cancels every task and waits for the workers.
 class TaskDispatcher {
  public:
-  // threadCount 0: one worker per processor core, at least 2 and at most 8.
+  // threadCount 0: one worker per processor the process may run on (AvailableProcessorCount),
+  // at least 2 and at most 8.
   explicit TaskDispatcher(int threadCount = 0);
   ~TaskDispatcher();
   TaskDispatcher(const TaskDispatcher&) = delete;

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/graphics/canvas.h"
+#include "platform/threading/processor_count.h"
 #include "reports/model/bands/band.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
@@ -38,7 +39,7 @@ int32_t ObjectsOfPageForAhead(const ReportPage& page) {
 }
 
 bool MoreThanOneThreadForAhead() {
-  static const bool many = std::thread::hardware_concurrency() > 1;
+  static const bool many = platform::threading::AvailableProcessorCount() > 1;
   return many;
 }
 

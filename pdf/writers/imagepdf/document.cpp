@@ -16,6 +16,7 @@
 #include "platform/crypto/md5.h"
 #include "platform/crypto/random.h"
 #include "platform/fonts/font_face.h"
+#include "platform/threading/processor_count.h"
 
 namespace qv::pdf {
 
@@ -525,7 +526,7 @@ void PdfDocument::PrepareStreams() {
     if (auto* s = dynamic_cast<PdfStream*>(e.Value.get())) streams.push_back(s);
   }
   const size_t workers =
-      std::min<size_t>(streams.size(), std::max(1u, std::thread::hardware_concurrency()));
+      std::min<size_t>(streams.size(), platform::threading::AvailableProcessorCount());
   if (workers <= 1) return;  // writing compresses them one by one
   std::atomic<size_t> next{0};
   std::exception_ptr failure;
