@@ -712,8 +712,8 @@ void SpreadSheetCustomFormulaController::DropRangeSums() {
   if (!rangeSums_.empty()) rangeSums_.clear();
 }
 
-void SpreadSheetCustomFormulaController::NoteChangedCell(LinkedObject* sheet, int32_t row,
-                                                         int32_t column) {
+void SpreadSheetCustomFormulaController::NoteChangedCellCore(LinkedObject* sheet, int32_t row,
+                                                             int32_t column) {
   // Whatever the calculation does with the change, the block's kept sum is gone.
   DropRangeSum(sheet, row, column);
   if (followStoredResults_ && !calculationInProcess_) {

@@ -227,8 +227,14 @@ class SpreadSheetCustomFormulaController {
   virtual void CalculateChanges();
 
   // ---- What changed since the last calculation --------------------------------------
-  // A value (not a formula) of a cell changed.
-  void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column);
+  // A value (not a formula) of a cell changed. Inline for what a load mostly meets: a whole
+  // calculation coming, no kept sum and no stored result to follow, so nothing to note.
+  void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column) {
+    if ((fullCalculationPending_ || calculationInProcess_) && rangeSums_.empty() &&
+        !followStoredResults_)
+      return;
+    NoteChangedCellCore(sheet, row, column);
+  }
   // A change that only a whole calculation follows.
   void NoteFullCalculation();
   // A formula took a stored result: from now on changed cells are followed for the
@@ -295,6 +301,7 @@ class SpreadSheetCustomFormulaController {
   void AddArrayFormula(SpreadSheetCustomFormula* formula);
   void EnumArrayFormulas(LinkedObject* sheet,
                          const std::function<bool(SpreadSheetCustomFormula*)>& func);
+  bool HasArrayFormulas() const { return !arrayFormulas_.empty(); }
   // 1 at an array formula's anchor, 2 elsewhere in its area, 0 outside (the area then
   // kInvalidArea). The first-added formula whose area holds the cell answers.
   int32_t FindArrayFormulaCell(LinkedObject* sheet, int32_t row, int32_t column,
@@ -337,6 +344,7 @@ class SpreadSheetCustomFormulaController {
   void RunWorkList(SpreadSheetCustomFormula* formula);
   void NoteIterationCircle(SpreadSheetCustomFormula* formula);
   SheetArrayFormulas* ArrayFormulasOf(LinkedObject* sheet);
+  void NoteChangedCellCore(LinkedObject* sheet, int32_t row, int32_t column);
   void RebuildArrayIndex(SheetArrayFormulas& list);
 
   std::vector<SpreadSheetCustomFormula*> items_;  // null for a removed formula

@@ -92,16 +92,8 @@ SpreadSheetCell::~SpreadSheetCell() {
 
 // ---- Position -----------------------------------------------------------------------------
 
-SpreadSheetTableRow* SpreadSheetCell::Row() const {
-  return static_cast<SpreadSheetTableRowCells*>(OwnerList())->Row();
-}
-
 int32_t SpreadSheetCell::RowIndex() const {
   return Row()->Index();
-}
-
-SpreadSheetTableView* SpreadSheetCell::View() const {
-  return Row()->View();
 }
 
 CustomSpreadSheet* SpreadSheetCell::SpreadSheet() const {
@@ -380,13 +372,13 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
   }
   // The book has no formula controller while it is made or destroyed.
   SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
-  if (controller && changes.Has(SpreadSheetChange::sscData)) {
+  if (controller && changes.Has(SpreadSheetChange::sscData) && controller->HasArrayFormulas()) {
     Area area;
     if (controller->FindArrayFormulaCell(view, row->Index(), ColumnIndex(), nullptr, area) == 2)
       changes.Exclude(SpreadSheetChange::sscData);  // a part of an array formula's result
   }
   if (!controller) {
-    view->AddChanges(changes);
+    view->AddNotedChanges(changes);
     return;
   }
   // A style may change the number a range sum takes (a fraction shown as a date).
@@ -408,7 +400,7 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
   }
   controller->BeginNotedDataChange();
   try {
-    view->AddChanges(changes);
+    view->AddNotedChanges(changes);
   } catch (...) {
     controller->EndNotedDataChange();
     throw;

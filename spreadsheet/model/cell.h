@@ -10,6 +10,7 @@
 #include "spreadsheet/formulas/sheet_data.h"
 #include "spreadsheet/model/dynamic_list.h"
 #include "spreadsheet/model/item_pool.h"
+#include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/workbook_infrastructure.h"
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -58,6 +59,7 @@ class SpreadSheetCell final : public DynamicListItem,
   // ---- Position ---------------------------------------------------------------------------
   int32_t ColumnIndex() const { return Index(); }
   int32_t RowIndex() const;
+  // Inline: a load asks every cell it sets for its row and sheet.
   SpreadSheetTableRow* Row() const;
   SpreadSheetTableView* View() const;
   CustomSpreadSheet* SpreadSheet() const;
@@ -226,5 +228,13 @@ class SpreadSheetCell final : public DynamicListItem,
     SpreadSheetCellStyle* Own;
   } style_{nullptr};
 };
+
+inline SpreadSheetTableRow* SpreadSheetCell::Row() const {
+  return static_cast<SpreadSheetTableRowCells*>(OwnerList())->Row();
+}
+
+inline SpreadSheetTableView* SpreadSheetCell::View() const {
+  return Row()->View();
+}
 
 }  // namespace qv::sheet

@@ -154,14 +154,11 @@ void DynamicItemList::Unlink(DynamicListItem* item) {
   item->next_ = item->prev_ = nullptr;
 }
 
-DynamicListItem* DynamicItemList::GetItem(int32_t index) {
-  if (!first_ || index < first_->index_ || index > last_->index_) return nullptr;
-  if (cursor_) {
-    if (cursor_->index_ == index) return cursor_;
-    if (cursor_->next_ && cursor_->next_->index_ == index) return cursor_ = cursor_->next_;
-    if (cursor_->prev_ && cursor_->prev_->index_ == index) return cursor_ = cursor_->prev_;
-  }
+DynamicListItem* DynamicItemList::SearchItem(int32_t index) {
+  if (cursor_ && cursor_->prev_ && cursor_->prev_->index_ == index) return cursor_ = cursor_->prev_;
   if (last_->index_ == index) return cursor_ = last_;
+  // A row's first cell after its last (the columns of a sheet, walked row by row).
+  if (first_->index_ == index) return cursor_ = first_;
   if (!chunkIndex_) {
     DynamicListItem* at = WalkTo(index);
     return at && at->index_ == index ? cursor_ = at : nullptr;
@@ -188,11 +185,10 @@ DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   return at ? at->prev_ : last_;
 }
 
-DynamicListItem* DynamicItemList::ItemNeeded(int32_t index) {
-  if (DynamicListItem* found = GetItem(index)) return found;
+DynamicListItem* DynamicItemList::CreateMissingItem(int32_t index) {
   DynamicListItem* item = CreateItem(index);
   DynamicListItem* before = nullptr;
-  if (last_ && index < last_->index_) {
+  if (last_ && index <= last_->index_) {
     before = FindNearest(index, true);
     if (!before || before->index_ == index) {
       delete item;

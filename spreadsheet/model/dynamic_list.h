@@ -59,10 +59,23 @@ class DynamicItemList {
   DynamicListItem* LastItem() const { return last_; }
   bool IsDeletion() const { return isDeletion_; }
 
-  // The item of exactly that index, or null; a found item becomes the cursor.
-  DynamicListItem* GetItem(int32_t index);
+  // The item of exactly that index, or null; a found item becomes the cursor. Inline for
+  // the answers a load and a walk mostly get: outside the list, or at or beside the cursor.
+  DynamicListItem* GetItem(int32_t index) {
+    if (!first_ || index < first_->index_ || index > last_->index_) return nullptr;
+    if (cursor_) {
+      if (cursor_->index_ == index) return cursor_;
+      if (cursor_->next_ && cursor_->next_->index_ == index) return cursor_ = cursor_->next_;
+    }
+    return SearchItem(index);
+  }
   // The item at the index, created and linked when missing.
-  DynamicListItem* ItemNeeded(int32_t index);
+  DynamicListItem* ItemNeeded(int32_t index) {
+    if (DynamicListItem* found = GetItem(index)) return found;
+    return CreateMissingItem(index);
+  }
+  // The same where the caller found no item at the index (one there is an error).
+  DynamicListItem* CreateMissingItem(int32_t index);
   // The first item with an index at or above `index` (below or at it when `forward` is
   // false), or null.
   DynamicListItem* FindNearest(int32_t index, bool forward);
@@ -94,6 +107,8 @@ class DynamicItemList {
     std::vector<int32_t> Keys;
     std::vector<DynamicListItem*> Items;
   };
+  // GetItem past its inline answers: within the list, not at or after the cursor.
+  DynamicListItem* SearchItem(int32_t index);
   // The chunk and position of the first item whose index is at or above `index`.
   void Locate(int32_t index, size_t& chunk, size_t& position) const;
   void IndexInsert(DynamicListItem* item);

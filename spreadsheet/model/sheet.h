@@ -78,6 +78,12 @@ class SpreadSheetCustomView : public SpreadSheetPersistentObject,
   void InvalidateRect(const core::Rect& r);
 
   void AddChanges(SpreadSheetChanges changes);
+  // AddChanges for changes the formula controller has been told of (inside its noted data
+  // change), or in a book without a controller: nothing to note, only to hold or hand on.
+  void AddNotedChanges(SpreadSheetChanges changes) {
+    changes_.Include(changes);
+    if (lockCount_ == 0 && !isDestroying_) CheckChanges();
+  }
   // Hands the pending changes on when nothing holds them back.
   void CheckChanges();
   SpreadSheetChanges Changes() const { return changes_; }

@@ -238,6 +238,10 @@ SpreadSheetCell* SpreadSheetTableRow::CreateCell(int32_t index) {
   return CellsNeeded().CellNeeded(index);
 }
 
+SpreadSheetCell* SpreadSheetTableRow::CreateMissingCell(int32_t index) {
+  return static_cast<SpreadSheetCell*>(CellsNeeded().CreateMissingItem(index));
+}
+
 SpreadSheetCell* SpreadSheetTableRow::FirstCell() const {
   return cells_ ? cells_->First() : nullptr;
 }

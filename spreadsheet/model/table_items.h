@@ -117,6 +117,8 @@ class SpreadSheetTableRow final : public SpreadSheetTableItem,
   SpreadSheetCell* GetCell(int32_t index) override;
   int32_t GetCellCount() override;
   SpreadSheetCell* CreateCell(int32_t index) override;
+  // The same where GetCell found no cell at the index.
+  SpreadSheetCell* CreateMissingCell(int32_t index);
   void EnumCells(const std::function<void(SpreadSheetCell*)>& proc) override;
   bool HasCells() override { return cells_ && !cells_->IsEmpty(); }
   bool HasNonEmptyCells(int32_t first, int32_t last) override;
@@ -265,6 +267,10 @@ class SpreadSheetTableRows final : public SpreadSheetTableItems {
   }
   SpreadSheetTableRow* CreateRow(int32_t index) {
     return static_cast<SpreadSheetTableRow*>(ItemNeeded(index));
+  }
+  // The same where Items found no row at the index.
+  SpreadSheetTableRow* CreateMissingRow(int32_t index) {
+    return static_cast<SpreadSheetTableRow*>(CreateMissingItem(index));
   }
   SpreadSheetTableRow* First() const { return static_cast<SpreadSheetTableRow*>(FirstItem()); }
   SpreadSheetTableRow* Last() const { return static_cast<SpreadSheetTableRow*>(LastItem()); }

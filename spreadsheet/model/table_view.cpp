@@ -335,8 +335,10 @@ SpreadSheetCell* SpreadSheetTableView::CreateCell(int32_t row, int32_t column) {
   if (history.CanAddCommand()) {
     history.AddCommand(std::make_unique<SpreadSheetHistoryCreateCellCommand>(this, row, column));
     existingRow = rows_->Items(row);  // as the history's listeners left the rows
+    return (existingRow ? existingRow : rows_->CreateRow(row))->CreateCell(column);
   }
-  return (existingRow ? existingRow : rows_->CreateRow(row))->CreateCell(column);
+  // Nothing ran since the lookup: the cell is missing, and so is the row when it was.
+  return (existingRow ? existingRow : rows_->CreateMissingRow(row))->CreateMissingCell(column);
 }
 
 SpreadSheetCell* SpreadSheetTableView::CreateCell(StringView reference) {

@@ -10,6 +10,8 @@
 #include <set>
 #include <vector>
 
+#include "core/exception.h"
+
 namespace qv::sheet {
 namespace {
 
@@ -78,6 +80,27 @@ TEST(DynamicItemListWalk, AgreesWithASortedSetAcrossItsChunkSize) {
       ExpectSameItems(list, model);
       for (int32_t i : model) ASSERT_NE(list.GetItem(i), nullptr) << i;
     }
+  }
+}
+
+// Making an item where one is (at the first, a middle or the last index, with and without
+// the chunks) is refused and leaves the list as it was; a free index between items is made.
+TEST(DynamicItemListWalk, MakingAMissingItemWhereOneIsIsRefused) {
+  for (const int32_t count : {3, 40}) {
+    PlainDynamicList list;
+    std::set<int32_t> model;
+    for (int32_t i = 0; i < count; ++i) {
+      list.ItemNeeded(i * 2);
+      model.insert(i * 2);
+    }
+    for (const int32_t taken : {0, count / 2 * 2, (count - 1) * 2}) {
+      EXPECT_THROW(list.CreateMissingItem(taken), core::Exception) << count << " " << taken;
+      ExpectSameItems(list, model);
+    }
+    EXPECT_EQ(list.CreateMissingItem(3)->Index(), 3);
+    model.insert(3);
+    ExpectSameItems(list, model);
+    EXPECT_EQ(list.GetItem(3)->Index(), 3);
   }
 }
 
