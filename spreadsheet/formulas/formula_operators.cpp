@@ -280,6 +280,81 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
 
 }  // namespace formula_operators_detail
 
+bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
+                                                                SpreadSheetFormulaResult& result) {
+  using namespace formula_operators_detail;
+  // The shape first, so that a chain of other tokens reads no cell. Types are told apart by
+  // their type_info objects alone (no name comparison): a type seen as another only sends
+  // the chain the general way.
+  constexpr int kMaxTokens = 15, kMaxDepth = 8;
+  SpreadSheetFormulaToken* tokens[kMaxTokens];
+  bool operations[kMaxTokens];
+  int count = 0, depth = 0;
+  for (SpreadSheetFormulaToken* t = first; t; t = t->Next()) {
+    if (count == kMaxTokens || t->FirstChild()) return false;
+    const std::type_info* type = &typeid(*t);
+    const bool operation = type == &typeid(SpreadSheetFormulaOperationToken);
+    if (operation) {
+      const Op op = static_cast<SpreadSheetFormulaOperationToken*>(t)->operation_;
+      if (depth < 2 || !IsArithmetic(op) || IsUnary(op)) return false;
+      --depth;
+    } else if (type == &typeid(SpreadSheetFormulaReferenceToken) ||
+               type == &typeid(SpreadSheetFormulaIntegerValueToken) ||
+               type == &typeid(SpreadSheetFormulaFloatValueToken) ||
+               type == &typeid(SpreadSheetFormulaVariantToken)) {
+      if (++depth > kMaxDepth) return false;
+    } else {
+      return false;
+    }
+    tokens[count] = t;
+    operations[count] = operation;
+    ++count;
+  }
+  // A lone operand stays a reference or constant on the stack: no value to compute.
+  if (depth != 1 || count < 3) return false;
+
+  // The numbers as the operators would read them, each result a value as they would
+  // make it (whole while whole numbers give one that fits).
+  PlainNumber numbers[kMaxDepth];
+  PlainCellReads& reads = result.OperandCellReads();
+  Variant value;
+  depth = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!operations[i]) {
+      if (!TryPlainNumber(tokens[i], reads, numbers[depth])) return false;
+      ++depth;
+      continue;
+    }
+    auto* operation = static_cast<SpreadSheetFormulaOperationToken*>(tokens[i]);
+    SpreadSheetCustomFormula* owner = operation->Owner();
+    if (owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray())) return false;
+    const PlainNumber& l = numbers[depth - 2];
+    const PlainNumber& r = numbers[depth - 1];
+    FormulaError error = FormulaError::ecNone;
+    value = Variant();
+    ComputeNumbers(operation->operation_, l.Value, r.Value, l.Integer && r.Integer, error, value);
+    if (error != FormulaError::ecNone) return false;
+    PlainNumber& out = numbers[depth - 2];
+    if (value.Type() == VariantType::Integer)
+      out = {static_cast<double>(value.AsInteger()), true};
+    else if (value.Type() == VariantType::Double)
+      out = {value.AsDouble(), false};
+    else
+      return false;
+    --depth;
+  }
+  std::unique_ptr<SpreadSheetFormulaVariantToken> spare = result.TakeSpareValue();
+  if (spare) {
+    spare->SetValue(std::move(value));
+    spare->ClearDimensionCache();
+    spare->SetDirty(false);
+    result.AddTemporary(std::move(spare));
+  } else {
+    result.AddTemporary(std::make_unique<SpreadSheetFormulaVariantToken>(std::move(value)));
+  }
+  return true;
+}
+
 void SpreadSheetFormulaOperationToken::Calculate(SpreadSheetFormulaResult& result) {
   using Op = SpreadSheetFormulaOperation;
   if (operation_ == Op::opIsect || operation_ == Op::opUnion || operation_ == Op::opRange)

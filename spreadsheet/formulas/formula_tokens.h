@@ -425,6 +425,12 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
   // Turns "+" and "-" into their unary forms where no operand precedes them; false for a
   // percent with nothing before it.
   bool CheckNeighbors();
+  // Calculates a flat chain of plain operands (cell references, numbers) and binary
+  // arithmetic onto `result`, leaving what the tokens' own calculation would: one value.
+  // False, with `result` untouched, for any other chain or an operand that is no plain
+  // number, or when an operation fails; the chain is then calculated token by token.
+  static bool CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
+                                       SpreadSheetFormulaResult& result);
 
  private:
   void CalculateReferences(SpreadSheetFormulaResult& result);

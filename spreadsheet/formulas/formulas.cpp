@@ -492,7 +492,9 @@ std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChai
     return result;
   }
   try {
-    for (auto* t = first; t && result->Validate(); t = t->Next()) t->Calculate(*result);
+    // Most formulas are arithmetic on numbers in cells: computed without a stack of tokens.
+    if (!SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(first, *result))
+      for (auto* t = first; t && result->Validate(); t = t->Next()) t->Calculate(*result);
     result->CheckValue();
   } catch (const std::exception& e) {
     // A fault inside a token or function becomes the formula's error. (The work list's

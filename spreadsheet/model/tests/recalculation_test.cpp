@@ -384,6 +384,13 @@ TEST(OperatorResultsTest, CellsOfEveryKindGiveTheirOperandsResults) {
       {u"=2147483647+A1", "double 2147483654"},
       {u"=D1-D1", "double 0"},
       {u"=E1*1", "double 45000.75"},
+      // Two results in turn, a text or a formula's cell after plain numbers, a chain
+      // within a function's argument.
+      {u"=A1*A1+C1*C1", "double 55.25"},
+      {u"=A1*A1+F1", "double 52"},
+      {u"=A1*A1-K1", "integer 35"},
+      {u"=SUM(A1*C1,A1/J1)", "error #DIV/0!"},
+      {u"=SUM(A1*C1)+1", "double 18.5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(core::U8(String(c.Formula)));
