@@ -1410,10 +1410,15 @@ inline size_t ReferenceWordEnd(StringView text, size_t i) {
 }  // namespace formula_parser_detail
 
 bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t anchorRow,
-                                                     int32_t anchorColumn, String& key) const {
+                                                     int32_t anchorColumn, String& key,
+                                                     RelativeRows* rows) const {
   using namespace formula_parser_detail;
   const auto form = relativeReferenceForm_;
   if (form == SpreadSheetRelativeReferenceForm::None || R1C1Reference()) return false;
+  if (rows) {
+    rows->Cells.clear();
+    rows->Complete = true;
+  }
   key.clear();
   key.reserve(text.size() + 16);
   const size_t n = text.size();
@@ -1506,6 +1511,7 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       } else if (!paired) {
         return false;
       } else {
+        if (rows && line.IsRow) rows->Complete = false;
         KeyPiece piece;
         piece.Add(kRelativeKeyMarker);
         piece.AddNumber(line.IsRow ? u'R' : u'C',
@@ -1535,16 +1541,47 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       piece.Add(word.substr(0, ref.LettersEnd));
     else
       piece.AddNumber(u'c', int64_t{ref.Column} - anchorColumn);
-    if (ref.RowAbsolute)
+    if (ref.RowAbsolute) {
       piece.Add(word.substr(ref.LettersEnd));
-    else
+    } else {
       piece.AddNumber(u'r', int64_t{ref.Row} - anchorRow);
+      if (rows)
+        rows->Cells.push_back({static_cast<uint32_t>(i + ref.LettersEnd),
+                               static_cast<uint32_t>(word.size() - ref.LettersEnd),
+                               ref.Row - anchorRow});
+    }
     // The length keeps the tokens' source positions the same.
     piece.AddNumber(u';', static_cast<int64_t>(word.size()));
     piece.AppendTo(key);
     i = end;
   }
   return true;
+}
+
+bool SpreadSheetCustomFormulaParser::HasKeyOf(StringView text, int32_t anchorRow,
+                                              int32_t anchorColumn, StringView keyed,
+                                              int32_t keyedColumn, const RelativeRows& rows) const {
+  if (relativeReferenceForm_ == SpreadSheetRelativeReferenceForm::None || R1C1Reference())
+    return false;
+  // The key reads nothing but the characters, each relative cell row's offset and the
+  // anchor's column: with these the same, each word reads as the same kind of word.
+  if (!rows.Complete || anchorColumn != keyedColumn || text.size() != keyed.size()) return false;
+  size_t from = 0;
+  for (const RelativeRows::Digits& digits : rows.Cells) {
+    if (digits.Start < from || digits.Start + digits.Size > text.size()) return false;
+    if (text.substr(from, digits.Start - from) != keyed.substr(from, digits.Start - from))
+      return false;
+    int64_t row = 0;
+    for (size_t k = digits.Start; k < digits.Start + digits.Size; ++k) {
+      const char16_t c = text[k];
+      if (c < u'0' || c > u'9') return false;
+      row = row * 10 + (c - u'0');
+    }
+    // The 0-based row, as a cell word's digits give it: within the sheet.
+    if (row < 1 || row - 1 > kMaxRowIndex || row - 1 - anchorRow != digits.Offset) return false;
+    from = digits.Start + digits.Size;
+  }
+  return text.substr(from) == keyed.substr(from);
 }
 
 }  // namespace qv::sheet

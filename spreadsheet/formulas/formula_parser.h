@@ -206,8 +206,26 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
   // since tokens keep relative references as offsets. False where the grammar's
   // references are not known to look so (R1C1, a form of None, a text holding the
   // marker character). Words that may be names, functions or sheets stay as written.
+  // Where a key's text writes its relative rows: the digits of each relative cell row, as
+  // an offset from the anchor. `Complete` is false where the key holds another relative
+  // row (a whole row's), which no digits here stand for.
+  struct RelativeRows {
+    struct Digits {
+      uint32_t Start = 0, Size = 0;
+      int32_t Offset = 0;
+    };
+    std::vector<Digits> Cells;
+    bool Complete = true;
+  };
+  // With `rows`, also where the text writes its relative rows (see HasKeyOf).
   bool RelativeFormKey(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
-                       core::String& key) const;
+                       core::String& key, RelativeRows* rows = nullptr) const;
+  // Whether `text` at its anchor has the key `keyed` had at its own, `rows` being what
+  // RelativeFormKey gave for it: the same text but for each relative row's digits, which
+  // are as many and give the same offset from this anchor, in the same column. False
+  // says nothing (the key may still be the same); true only where it is.
+  bool HasKeyOf(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
+                core::StringView keyed, int32_t keyedColumn, const RelativeRows& rows) const;
 
   // A row/column pair and link of a token that can be a range end.
   using TokenToReferenceAdapter =

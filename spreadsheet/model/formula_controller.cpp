@@ -185,11 +185,21 @@ bool SpreadSheetFormulaParser::HasReferenceLikeName() const {
 bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell) {
   if (reuseAllowed_ < 0) reuseAllowed_ = HasReferenceLikeName() ? 0 : 1;
   const int32_t row = cell->RowIndex(), column = cell->ColumnIndex();
-  if (!reuseAllowed_ || !RelativeFormKey(text, row, column, reuseKey_))
-    return ParseFormula(text, cell);
+  if (!reuseAllowed_) return ParseFormula(text, cell);
+  // A text that is the last keyed one moved down (a column of like formulas) has its key,
+  // told without making it again.
+  if (!keyed_ || !HasKeyOf(text, row, column, keyedText_, keyedColumn_, keyedRows_)) {
+    keyed_ = false;
+    if (!RelativeFormKey(text, row, column, reuseKey_, &keyedRows_))
+      return ParseFormula(text, cell);
+    keyedText_.assign(text);
+    keyedColumn_ = column;
+    keyedSlot_ = std::hash<core::StringView>()(reuseKey_) % kReusedParseSlots;
+    keyed_ = true;
+  }
   if (reused_.empty()) reused_.resize(kReusedParseSlots);
   LinkedObject* view = cell->View();
-  ReusedParse& slot = reused_[std::hash<core::StringView>()(reuseKey_) % kReusedParseSlots];
+  ReusedParse& slot = reused_[keyedSlot_];
   const bool seen = slot.View == view && slot.Key == reuseKey_;
   if (seen && !slot.Copyable) return ParseFormula(text, cell);
   if (seen && slot.Tokens)

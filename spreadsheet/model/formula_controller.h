@@ -111,6 +111,13 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
   std::vector<ReusedParse> reused_;
   int8_t reuseAllowed_ = -1;  // -1 until the names are looked at
   core::String reuseKey_;
+  // The text reuseKey_ was made from, its column and where it writes its relative rows:
+  // the next rows' texts of the same form keep that key and its slot.
+  core::String keyedText_;
+  int32_t keyedColumn_ = 0;
+  RelativeRows keyedRows_;
+  size_t keyedSlot_ = 0;
+  bool keyed_ = false;
 };
 
 class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaController {

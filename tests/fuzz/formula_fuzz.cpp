@@ -70,13 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           &book.Controller().SharedParser())) {
     std::vector<qv::core::String> keys(formulas.size());
     std::vector<bool> keyed(formulas.size());
+    std::vector<sheet::SpreadSheetCustomFormulaParser::RelativeRows> rows(formulas.size());
     for (size_t i = 0; i < formulas.size(); ++i)
       keyed[i] = formulas[i]->Tokens() && formulas[i]->ErrorIndex() == 0 &&
                  parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
-                                         formulas[i]->AnchorColumn(), keys[i]);
+                                         formulas[i]->AnchorColumn(), keys[i], &rows[i]);
     for (size_t i = 0; i < formulas.size(); ++i)
       for (size_t j = 0; j < formulas.size(); ++j) {
-        if (i == j || !keyed[i] || !keyed[j] || keys[i] != keys[j]) continue;
+        if (i == j || !keyed[i] || !keyed[j]) continue;
+        // A key told from another text must be the key.
+        if (parser->HasKeyOf(texts[j], formulas[j]->AnchorRow(), formulas[j]->AnchorColumn(),
+                             texts[i], formulas[i]->AnchorColumn(), rows[i]) &&
+            keys[i] != keys[j])
+          std::abort();
+        if (keys[i] != keys[j]) continue;
         sheet::SpreadSheetFormulaToken* copy =
             sheet::SpreadSheetFormulaToken::CopyChain(formulas[i]->Tokens());
         if (!copy) continue;

@@ -250,9 +250,49 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
     SCOPED_TRACE(core::U8(c.A) + " / " + core::U8(c.B));
     const SpreadSheetCustomFormulaParser& parser = c.Bracketed ? bracketed : words;
     core::String a, b;
-    ASSERT_TRUE(parser.RelativeFormKey(c.A, c.RowA, c.ColumnA, a));
+    SpreadSheetCustomFormulaParser::RelativeRows rows;
+    ASSERT_TRUE(parser.RelativeFormKey(c.A, c.RowA, c.ColumnA, a, &rows));
     ASSERT_TRUE(parser.RelativeFormKey(c.B, c.RowB, c.ColumnB, b));
     EXPECT_EQ(a == b, c.Same);
+    // A key told from the keyed text alone is the key itself.
+    if (parser.HasKeyOf(c.B, c.RowB, c.ColumnB, c.A, c.ColumnA, rows)) EXPECT_TRUE(c.Same);
+  }
+  // Down a column of like formulas, each text has the keyed one's key without making it,
+  // where nothing but relative cell rows differ.
+  struct Column {
+    bool Bracketed;
+    const char16_t* Keyed;
+    int32_t KeyedRow;
+    const char16_t* Text;
+    int32_t Row;
+    bool Told;
+  };
+  const Column column[] = {
+      {false, u"=A5*D5+B5", 4, u"=A7*D7+B7", 6, true},
+      {false, u"=SUM($A$1:A5)*$B5+C$2", 4, u"=SUM($A$1:A6)*$B6+C$2", 5, true},
+      {false, u"=Sheet2!B5+'Sheet 5'!C5", 4, u"=Sheet2!B6+'Sheet 5'!C6", 5, true},
+      {true, u"of:=[.A5]*[.D5]+[$Sheet2.B5]", 4, u"of:=[.A6]*[.D6]+[$Sheet2.B6]", 5, true},
+      {false, u"=A5+\"5\"", 4, u"=A6+\"6\"", 5, false},  // a text's digits are no row
+      {false, u"=A5+5", 4, u"=A6+6", 5, false},
+      {false, u"=A9+1", 8, u"=A10+1", 9, false},  // more digits
+      {false, u"=A5+B5", 4, u"=A6+B7", 5, false},
+      {false, u"=a5", 4, u"=A6", 5, false},
+      {false, u"=SUM(1:3)", 0, u"=SUM(1:3)", 2, false},  // a whole row's offset changed
+      {false, u"=A1+SUM(1:3)", 0, u"=A2+SUM(2:4)", 1, false},
+  };
+  for (const Column& c : column) {
+    SCOPED_TRACE(core::U8(c.Keyed) + " / " + core::U8(c.Text));
+    const SpreadSheetCustomFormulaParser& parser = c.Bracketed ? bracketed : words;
+    core::String keyed, key;
+    SpreadSheetCustomFormulaParser::RelativeRows rows;
+    ASSERT_TRUE(parser.RelativeFormKey(c.Keyed, c.KeyedRow, 2, keyed, &rows));
+    ASSERT_TRUE(parser.RelativeFormKey(c.Text, c.Row, 2, key));
+    EXPECT_EQ(parser.HasKeyOf(c.Text, c.Row, 2, c.Keyed, 2, rows), c.Told);
+    if (c.Told) {
+      EXPECT_EQ(key, keyed);
+      // Another column's relative columns differ.
+      EXPECT_FALSE(parser.HasKeyOf(c.Text, c.Row, 3, c.Keyed, 2, rows));
+    }
   }
   // No form where references are not A1, the text holds the marker the form uses, or a
   // row or column beside a colon is no end of a range of rows or columns.
