@@ -16,6 +16,28 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// The same as whole numbers, up to 10^19.
+constexpr uint64_t kPowers64[] = {1,
+                                  10,
+                                  100,
+                                  1000,
+                                  10000,
+                                  100000,
+                                  1000000,
+                                  10000000,
+                                  100000000,
+                                  1000000000,
+                                  10000000000,
+                                  100000000000,
+                                  1000000000000,
+                                  10000000000000,
+                                  100000000000000,
+                                  1000000000000000,
+                                  10000000000000000,
+                                  100000000000000000,
+                                  1000000000000000000,
+                                  10000000000000000000u};
+
 // Stores the digits of whole (at most 15 of them) with the point scale digits before its
 // end; the digits after the last one stay as they are (zero).
 void StoreDigits(DigitBuffer& buffer, uint64_t whole, int scale) {
@@ -57,7 +79,11 @@ bool ReadShortDecimal(std::string_view text, double& value) {
   return true;
 }
 
-bool DigitBuffer::LoadShortDecimal(double magnitude) {
+namespace {
+
+// The 15 significant digits of a positive magnitude that is the nearest double to a decimal of
+// at most 15 significant digits, as the whole number `digits` over 10^scale; false otherwise.
+bool ShortDecimalDigits(double magnitude, uint64_t& digits, int& scale) {
   // A value that is the double nearest to N / 10^k for an N of at most 15 digits has those
   // digits as its 15 significant ones: 15-digit decimals are further apart than doubles, so
   // no other one is nearer. The 15 digits are tried in one go, scaled to 10^14 <= N < 10^15
@@ -69,10 +95,20 @@ bool DigitBuffer::LoadShortDecimal(double magnitude) {
   } else {
     while (exponent > -7 && magnitude * kPowersOfTen[-exponent] < 1) --exponent;
   }
-  const int scale = kSignificant - 1 - exponent;  // 0..21
+  scale = DigitBuffer::kSignificant - 1 - exponent;  // 0..21
   const double scaled = std::nearbyint(magnitude * kPowersOfTen[scale]);
   if (!(scaled < 1e15) || scaled / kPowersOfTen[scale] != magnitude) return false;
-  StoreDigits(*this, static_cast<uint64_t>(scaled), scale);
+  digits = static_cast<uint64_t>(scaled);
+  return true;
+}
+
+}  // namespace
+
+bool DigitBuffer::LoadShortDecimal(double magnitude) {
+  uint64_t digits = 0;
+  int scale = 0;
+  if (!ShortDecimalDigits(magnitude, digits, scale)) return false;
+  StoreDigits(*this, digits, scale);
   return true;
 }
 
@@ -214,12 +250,69 @@ core::String FormatFloatFixedSignificant(double value, int significant, char16_t
   return out;
 }
 
+namespace {
+
+// AppendFloatFixedSignificant of a value whose 15 significant digits are the whole number
+// `digits` over 10^scale, in whole-number arithmetic: the same rounding half away from zero
+// on those digits, without the digit buffer's steps. False where the digits do not fit.
+bool AppendFixedSignificantOfDigits(core::String& out, bool negative, uint64_t digits, int scale,
+                                    int significant, char16_t decimalSeparator) {
+  if (significant < 0 || significant > DigitBuffer::kSignificant || scale < 0 ||
+      scale > DigitBuffer::kSignificant + 6 || digits >= uint64_t{1000000000000000})
+    return false;
+  // The value rounded half away from zero to `decimals` places, as a whole number of units
+  // of 10^-decimals (zero when every digit that counts is cut).
+  const auto rounded = [&](int decimals) -> uint64_t {
+    const int cut = scale - decimals;
+    if (cut <= 0) return digits * kPowers64[-cut];
+    if (cut > DigitBuffer::kSignificant) return 0;
+    return (digits + 5 * kPowers64[cut - 1]) / kPowers64[cut];
+  };
+  const uint64_t whole = rounded(0);
+  int integerDigits = 1;
+  while (integerDigits < 19 && whole >= kPowers64[integerDigits]) ++integerDigits;
+  int decimals = integerDigits < significant ? significant - integerDigits : 0;
+  // Decimals past the digits' own are zeros, which the text leaves out anyway.
+  if (decimals > scale) decimals = scale;
+  const uint64_t units = rounded(decimals);
+  uint64_t integers = units / kPowers64[decimals];
+  uint64_t fraction = units % kPowers64[decimals];
+  for (; decimals > 0 && fraction % 10 == 0; --decimals) fraction /= 10;
+  char16_t text[48];
+  size_t n = std::size(text);
+  for (int i = 0; i < decimals; ++i, fraction /= 10)
+    text[--n] = static_cast<char16_t>(u'0' + fraction % 10);
+  if (decimals > 0) text[--n] = decimalSeparator;
+  do {
+    text[--n] = static_cast<char16_t>(u'0' + integers % 10);
+    integers /= 10;
+  } while (integers > 0);
+  if (negative && units != 0) text[--n] = u'-';
+  out.append(text + n, std::size(text) - n);
+  return true;
+}
+
+}  // namespace
+
 void AppendFloatFixedSignificant(core::String& out, double value, int significant,
                                  char16_t decimalSeparator) {
   if (!std::isfinite(value)) {
     out += FormatFloatFixed(value, 0, decimalSeparator);
     return;
   }
+  // Most numbers are short decimals (typed, read from files, sums of such): their digits are
+  // rounded as whole numbers.
+  const double magnitude = std::fabs(value);
+  uint64_t digits = 0;
+  int scale = 0;
+  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+    digits = static_cast<uint64_t>(magnitude);
+  } else if (!ShortDecimalDigits(magnitude, digits, scale)) {
+    scale = -1;
+  }
+  if (scale >= 0 &&
+      AppendFixedSignificantOfDigits(out, value < 0, digits, scale, significant, decimalSeparator))
+    return;
   DigitBuffer b;
   b.Load(value);
   // The integer digits of the value rounded to a whole number (at least one).

@@ -113,6 +113,84 @@ TEST(DigitBuffer, LoadGivesTheFifteenSignificantDigitsOfEveryKindOfValue) {
   }
 }
 
+// The fixed text of so many significant digits, as the digit buffer's steps make it: the value
+// loaded, its integer digits counted after rounding it whole, then rounded to the rest.
+core::String FixedSignificantByTheBuffer(double value, int significant, char16_t separator) {
+  DigitBuffer whole;
+  whole.Load(value);
+  whole.Round(0);
+  const int integerDigits = whole.Point > 1 ? whole.Point : 1;
+  return FormatFloatFixed(value, integerDigits < significant ? significant - integerDigits : 0,
+                          separator);
+}
+
+// Short decimals are rounded in whole numbers: every text must be the digit buffer's, at the
+// ties of each place (half away from zero), at carries into a new integer digit, below one
+// and for the values whose digits the buffer takes from a full text.
+TEST(FixedSignificantText, IsTheDigitBuffersTextForEveryKindOfValue) {
+  std::vector<double> values = {0,
+                                0.25,
+                                1.005,
+                                2.675,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                123.456,
+                                1.23456789015,
+                                1.23456789025,
+                                9.99999999995,
+                                9.99999999994,
+                                0.99999999995,
+                                99999.999995,
+                                9999999999.5,
+                                999999999.95,
+                                0.00000000005,
+                                0.000000000049,
+                                5e-8,
+                                1e-7,
+                                9.99999999999999e-8,
+                                0.5,
+                                0.45,
+                                0.05,
+                                0.049999999999999,
+                                99999999999999.5,
+                                999999999999999.0,
+                                1e15,
+                                123456789012345678.0,
+                                12345.678901234567,
+                                0.000123456789012345};
+  for (int k = 1; k < 4000; k += 7) {
+    values.push_back(k * 0.25);
+    values.push_back(k / 100.0);
+    values.push_back(k * 0.001);
+    values.push_back(k * 1234.75 + 0.5);
+  }
+  for (double power = 1e-9; power < 1e16; power *= 10) {
+    values.push_back(power);
+    values.push_back(5 * power);
+    values.push_back(std::nextafter(power, 0.0));
+  }
+  // Decimals of up to 15 digits at every place, ties among them, and their neighbours.
+  std::mt19937_64 random(20261229);
+  for (int i = 0; i < 40000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    uint64_t whole = random() % static_cast<uint64_t>(std::pow(10.0, digits));
+    if (i % 3 == 0) whole = whole / 10 * 10 + 5;
+    const int places = static_cast<int>(random() % 22);
+    const double v = static_cast<double>(whole) / std::pow(10.0, places);
+    values.push_back(v);
+    if (i % 5 == 0) values.push_back(std::nextafter(v, 1e300));
+  }
+  for (double v : values)
+    for (double value : {v, -v})
+      for (int significant : {0, 1, 5, 10, 15})
+        for (char16_t separator : {u'.', u','}) {
+          core::String text = u"x";
+          AppendFloatFixedSignificant(text, value, significant, separator);
+          ASSERT_EQ(text, u"x" + FixedSignificantByTheBuffer(value, significant, separator))
+              << std::hexfloat << value << " " << significant;
+        }
+}
+
 // The quick read takes the plain decimals of up to 15 digits, each the double a full parse
 // gives (bit for bit, -0 included), and leaves every other form to the full parse.
 TEST(ReadShortDecimal, TakesPlainDecimalsAsAFullParseReadsThem) {
