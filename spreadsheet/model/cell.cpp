@@ -744,6 +744,37 @@ void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFo
   format->Format(value, type, result, SpreadSheet()->GetFormatSettings());
 }
 
+bool SpreadSheetCell::AppendShownGeneralNumber(String& out) {
+  // FormatShownValue's General shortcut, taken without the value's variant.
+  if (displayValue_) return false;
+  double number = 0;
+  if (dataType_ == CellType::cdtFloat) {
+    number = value_.Float;
+  } else if (dataType_ == CellType::cdtFormula) {
+    SpreadSheetFormula* formula = value_.Formula;
+    if (ActualShowFormula() || formula->ActualErrorCode() != FormulaError::ecNone) return false;
+    const core::Variant value = formula->ActualValue();
+    if (value.Type() != core::VariantType::Double) return false;
+    number = value.AsDouble();
+  } else {
+    return false;
+  }
+  // A zero may be shown empty; a date-formatted number is not in the General format.
+  if (number == 0 || !StyleHandle()->DataFormat()->Formatter().IsPlainGeneral()) return false;
+  AppendFloatGeneralText(out, SpreadSheet()->GetFormatSettings(), number);
+  return true;
+}
+
+bool SpreadSheetCell::ShownGeneralText(StringView& text) {
+  if (displayValue_ || dataType_ != CellType::cdtString ||
+      !StyleHandle()->DataFormat()->Formatter().IsPlainGeneral())
+    return false;
+  // The General format shows a text as it is, without the apostrophe that marks it typed.
+  text = value_.String->Value();
+  if (!text.empty() && text[0] == u'\'') text.remove_prefix(1);
+  return true;
+}
+
 const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
     SpreadSheetNumberFormatResult& scratch, SpreadSheetCellDataType& type) {
   if (displayValue_) {

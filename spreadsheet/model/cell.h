@@ -135,6 +135,13 @@ class SpreadSheetCell final : public DynamicListItem,
   // every cell, which would otherwise make a display value per cell and drop it.
   const SpreadSheetNumberFormatResult& FormatDisplayValue(SpreadSheetNumberFormatResult& scratch,
                                                           SpreadSheetCellDataType& type);
+  // FormatDisplayValue's text for the two commonest cells, for writers that encode it
+  // themselves: a number other than zero in the plain General format (a stored one or a
+  // formula's result), appended to `out` as AppendFloatGeneralText writes it; a text in the
+  // plain General format, as `text` (the cell's own, leading apostrophe left out). False,
+  // nothing given, for every other cell and for one that keeps a display value.
+  bool AppendShownGeneralNumber(String& out);
+  bool ShownGeneralText(StringView& text);
   void DropDisplayValue() { displayValue_.reset(); }
   bool HasDisplayValue() const { return displayValue_ != nullptr; }
   // Drops the display value and turns a private style back into a handle.

@@ -384,6 +384,33 @@ struct SpreadSheetCSVWriter::RowBlock {
     if (Bytes.size() < Used + 1) Bytes.resize(std::max(Used + 1, Bytes.size() * 2));
     Bytes[Used++] = static_cast<uint8_t>(unit);
   }
+  // A text that needs no quotes (a number's): false, nothing written, when it holds a
+  // character that is not ASCII, the separator or the quote.
+  bool AppendPlain(StringView text, char16_t separator, char16_t quote) {
+    const size_t needed = Used + text.size();
+    if (Bytes.size() < needed) Bytes.resize(std::max(needed, Bytes.size() * 2));
+    uint8_t* out = Bytes.data() + Used;
+    for (char16_t c : text) {
+      if (c >= 0x80 || c == separator || c == quote) return false;
+      *out++ = static_cast<uint8_t>(c);
+    }
+    Used = needed;
+    return true;
+  }
+  // A text in quotes, its own quotes doubled, encoded in the same pass.
+  void AppendQuoted(StringView text, char16_t quote) {
+    Append(quote);
+    const size_t needed = Used + text.size() * 6 + 1;
+    if (Bytes.size() < needed) Bytes.resize(std::max(needed, Bytes.size() * 2));
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != quote) continue;
+      Used += EncodeUtf8Text(text.substr(from, i + 1 - from), Bytes.data() + Used);
+      from = i;  // the quote again, starting the next piece
+    }
+    Used += EncodeUtf8Text(text.substr(from), Bytes.data() + Used);
+    Append(quote);
+  }
 };
 
 SpreadSheetCSVWriter::~SpreadSheetCSVWriter() = default;
@@ -426,6 +453,10 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
   const char16_t quote = Settings.Quote;
   SpreadSheetNumberFormatResult shown;
   String doubled;
+  String number;
+  StringView text;
+  // A text in the General format is written in quotes here, whatever it holds.
+  const bool quoteTexts = Settings.Export().QuoteStringValues;
   for (const RowBlock::Row& row : block.Rows) {
     if (row.EmptyBefore > 0) block.Gaps.push_back({block.Used, row.EmptyBefore});
     int32_t next = area.Left;
@@ -433,7 +464,15 @@ void SpreadSheetCSVWriter::FormatBlock(RowBlock& block) const {
          cell = static_cast<SpreadSheetCell*>(cell->NextItem())) {
       for (; next <= cell->ColumnIndex(); ++next)
         if (next > area.Left) block.Append(separator);
-      // MakeCellText's text (the workers write shown values only), encoded where it goes.
+      // MakeCellText's text (the workers write shown values only), encoded where it goes;
+      // General numbers and texts, most cells, without the shown value's result.
+      number.clear();
+      if (cell->AppendShownGeneralNumber(number) && block.AppendPlain(number, separator, quote))
+        continue;
+      if (quoteTexts && cell->ShownGeneralText(text)) {
+        block.AppendQuoted(text, quote);
+        continue;
+      }
       SpreadSheetCellDataType type = SpreadSheetCellDataType::cdtBlank;
       const String& value = cell->FormatDisplayValue(shown, type).Text;
       const CsvTextShape shape = ShapeOfCsvText(Settings, value, type);

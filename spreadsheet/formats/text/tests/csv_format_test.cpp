@@ -2,6 +2,7 @@
 // reading what we write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -177,21 +178,27 @@ TEST_F(CsvFormatTest, ShownTextsMadeForTheFileAreTheCellsOwnAndNotKept) {
   S().CreateCell(0, 5)->SetShowFormula(DefaultBoolean::bTrue);
   S().CreateCell(0, 6)->SetAsString(u"'x");
   S().CreateCell(0, 7)->SetAsBoolean(true);
-  S().CreateCell(0, 8)->SetText(u"=B1");  // a formula's zero
+  S().CreateCell(0, 8)->SetText(u"=B1");   // a formula's zero
+  S().CreateCell(0, 9)->SetAsFloat(-2.5);  // General numbers and texts
+  S().CreateCell(0, 10)->SetAsString(u"'a\"b");
+  S().CreateCell(0, 11)->SetText(u"=A1/3");
+  S().CreateCell(0, 12)->SetAsFloat(1e12);
   book.OptionsView().SetZeroValues(false);
-  const std::string expected = "50%,,\"42\",#DIV/0!,2,\"=A1+1\",\"x\",TRUE,\r\n";
+  const std::string expected =
+      "50%,,\"42\",#DIV/0!,2,\"=A1+1\",\"x\",TRUE,,-2.5,\"a\"\"b\",0.166666667,1E+12\r\n";
   EXPECT_EQ(Write(), expected);
-  for (int32_t c = 0; c <= 8; ++c) EXPECT_FALSE(S().GetCell(0, c)->HasDisplayValue()) << c;
-  for (int32_t c = 0; c <= 8; ++c) S().GetCell(0, c)->DisplayValue();
+  for (int32_t c = 0; c <= 12; ++c) EXPECT_FALSE(S().GetCell(0, c)->HasDisplayValue()) << c;
+  for (int32_t c = 0; c <= 12; ++c) S().GetCell(0, c)->DisplayValue();
   EXPECT_EQ(Write(), expected);
-  for (int32_t c = 0; c <= 8; ++c) EXPECT_TRUE(S().GetCell(0, c)->HasDisplayValue()) << c;
+  for (int32_t c = 0; c <= 12; ++c) EXPECT_TRUE(S().GetCell(0, c)->HasDisplayValue()) << c;
 }
 
 // A sheet of many rows written by the file format's writer, whose rows are made on worker
 // threads, and by a writer that makes them row by row: the same bytes, with formulas of
 // every kind of result, number formats, dates, shared texts, runs of missing rows, kept
 // display values (which stay, and no others are made) and a shown formula, with and
-// without aligned columns. Under the race checker this is the writer's stress test.
+// without aligned columns, texts quoted or not and a separator that numbers hold. Under the
+// race checker this is the writer's stress test.
 TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
   const int32_t rows = 8000;
   book.BeginUpdate();
@@ -210,6 +217,12 @@ TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
     if (r % 28 == 0) S().CreateCell(at, 5)->SetText(u"=1/(A" + n + u"-A" + n + u")");
     if (r % 11 == 0) S().CreateCell(at, 7)->SetAsString(u"a,\"b\"");
     if (r % 45 == 0) S().CreateCell(at, 8)->SetText(r % 2 ? u"=D1" : u"=A1:A3");  // references
+    // Numbers of every General text, and texts the General format shows as they are.
+    if (r % 5 == 0) S().CreateCell(at, 9)->SetAsFloat((r % 2 ? -1 : 1) * (r + 0.5) * 1e-3);
+    if (r % 7 == 0) S().CreateCell(at, 9)->SetAsFloat(r * 1e9 + 0.125);
+    if (r % 13 == 0) S().CreateCell(at, 10)->SetAsString(u"'quoted \"" + n + u"\"\r\nx");
+    if (r % 17 == 0) S().CreateCell(at, 10)->SetAsString(u"Grüße, \u20AC" + n);
+    if (r % 19 == 0) S().CreateCell(at, 11)->SetText(u"=A" + n + u"/7");
   }
   S().CreateCell(rows + 30000, 8)->SetAsFloat(1);  // after a run longer than any block
   S().CreateCell(6000, 6)->SetText(u"=A1+1");
@@ -223,14 +236,29 @@ TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
     writer.WriteData();
     return std::string(stream.Data().begin(), stream.Data().end());
   };
-  for (const bool align : {false, true}) {
-    SCOPED_TRACE(align ? "aligned" : "not aligned");
-    CSVFormatSettings().Export().AlignColumns = align;
+  const struct {
+    bool Align;
+    bool QuoteTexts;
+    char16_t Separator;
+  } settings[] = {
+      {false, true, u','}, {true, true, u','}, {false, false, u','}, {false, true, u'.'}};
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(std::string(setting.Align ? "aligned" : "not aligned") +
+                 (setting.QuoteTexts ? ", texts quoted, " : ", texts as they are, ") +
+                 static_cast<char>(setting.Separator));
+    CSVFormatSettings().Export().AlignColumns = setting.Align;
+    CSVFormatSettings().Export().QuoteStringValues = setting.QuoteTexts;
+    CSVFormatSettings().ValueSeparator = setting.Separator;
     // The workers' rows first, as a save after the calculation writes them.
     const std::string written = Write();
     const std::string expected = rowByRow();
     ASSERT_GT(expected.size(), size_t(rows) * 20);
-    EXPECT_EQ(written, expected);
+    // The first difference, not a diff of the whole text (which takes minutes at this size).
+    const size_t at = static_cast<size_t>(
+        std::mismatch(written.begin(), written.end(), expected.begin(), expected.end()).first -
+        written.begin());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_EQ(written.substr(at, 80), expected.substr(at, 80)) << "at byte " << at;
   }
   for (int32_t r = 50; r < 250; ++r)
     EXPECT_EQ(S().GetCell(r, 0)->HasDisplayValue(), r >= 100 && r < 200) << r;
