@@ -6,12 +6,22 @@
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
+#include <atomic>
+#include <exception>
 #include <memory>
 #include <type_traits>
+
+#include "platform/threading/fault_report.h"
 
 namespace qv::platform::graphics {
 
 namespace svg_image_detail {
+
+// Tests' stand-in for a system without librsvg (ScopedSvgLibraryMissing).
+std::atomic<int> missingForTests{0};
+// Whether the missing library has been reported since the program started (or since a test
+// made it missing).
+std::atomic<bool> missingReported{false};
 
 // The functions of librsvg and of the GLib it brings that the pictures take.
 struct Library {
@@ -22,8 +32,9 @@ struct Library {
   decltype(&g_error_free) ErrorFree = nullptr;
 };
 
-// Null when the library or one of its functions is missing: no picture is read then.
-const Library* Rsvg() {
+// The library as loaded once, or null when it or one of its functions is missing; a
+// library without every function is closed again.
+const Library* LoadedRsvg() {
   static const Library* const library = []() -> const Library* {
     void* handle = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!handle) return nullptr;
@@ -36,15 +47,24 @@ const Library* Rsvg() {
         !find(functions.IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels") ||
         !find(functions.RenderDocument, "rsvg_handle_render_document") ||
         !find(functions.ObjectUnref, "g_object_unref") ||
-        !find(functions.ErrorFree, "g_error_free"))
+        !find(functions.ErrorFree, "g_error_free")) {
+      dlclose(handle);
       return nullptr;
+    }
     return &functions;
   }();
   return library;
 }
 
+// Null when no picture is to be read: the library is missing (or a test says so).
+const Library* Rsvg() {
+  if (missingForTests.load(std::memory_order_relaxed) > 0) return nullptr;
+  return LoadedRsvg();
+}
+
+// A handle is freed by the library that made it, whatever a test says meanwhile.
 struct GObjectFree {
-  void operator()(RsvgHandle* h) const { Rsvg()->ObjectUnref(h); }
+  void operator()(RsvgHandle* h) const { LoadedRsvg()->ObjectUnref(h); }
 };
 using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
 
@@ -63,12 +83,31 @@ Handle Open(std::span<const uint8_t> svg) {
 
 namespace {
 
+constexpr char kSvgLibraryMissing[] = "SVG pictures need librsvg, which cannot be loaded";
+
 void RequireRsvg() {
-  if (!svg_image_detail::Rsvg())
-    throw ImageException("SVG pictures need librsvg, which cannot be loaded");
+  if (!svg_image_detail::Rsvg()) throw ImageException(kSvgLibraryMissing);
 }
 
 }  // namespace
+
+bool SvgPicturesDrawable() {
+  if (svg_image_detail::Rsvg()) return true;
+  if (!svg_image_detail::missingReported.exchange(true))
+    threading::ReportFault(threading::CurrentFaultOwner(),
+                           std::make_exception_ptr(ImageException(std::string(kSvgLibraryMissing) +
+                                                                  ", so they are not drawn.")));
+  return false;
+}
+
+ScopedSvgLibraryMissing::ScopedSvgLibraryMissing() {
+  svg_image_detail::missingForTests.fetch_add(1);
+  svg_image_detail::missingReported.store(false);
+}
+
+ScopedSvgLibraryMissing::~ScopedSvgLibraryMissing() {
+  svg_image_detail::missingForTests.fetch_sub(1);
+}
 
 bool SvgSize(std::span<const uint8_t> svg, double& width, double& height) {
   RequireRsvg();

@@ -17,4 +17,20 @@ bool SvgSize(std::span<const uint8_t> svg, double& width, double& height);
 // transparent background. Throws ImageException for bytes that are no SVG document.
 imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t height);
 
+// For painters that draw SVG pictures on every repaint: false when librsvg cannot be
+// loaded, and the painter then draws nothing in their place. The first false answer reports
+// the missing library once, as a fault of the window whose work asked (on the error output
+// without one), so that the user is told once instead of on every repaint.
+bool SvgPicturesDrawable();
+
+// For tests: while one lives, librsvg counts as missing, as on a system without it, and the
+// missing library is reported again by the next SvgPicturesDrawable.
+class ScopedSvgLibraryMissing {
+ public:
+  ScopedSvgLibraryMissing();
+  ~ScopedSvgLibraryMissing();
+  ScopedSvgLibraryMissing(const ScopedSvgLibraryMissing&) = delete;
+  ScopedSvgLibraryMissing& operator=(const ScopedSvgLibraryMissing&) = delete;
+};
+
 }  // namespace qv::platform::graphics

@@ -1,10 +1,13 @@
 // SVG pictures: a document drawn at its size and at another, its own size, and bytes that
-// are no SVG refused.
+// are no SVG refused; without librsvg, pictures refused and the painters told once.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics/svg_image.h"
+#include "platform/threading/fault_report.h"
 
 namespace qv::platform::graphics {
 namespace {
@@ -43,6 +46,29 @@ TEST(SvgImage, BytesThatAreNoSvgAreRefused) {
   EXPECT_FALSE(SvgSize(SvgTestBytes("not a picture"), w, h));
   EXPECT_THROW(RenderSvg(SvgTestBytes("<html><body/></html>"), 8, 8), ImageException);
   EXPECT_THROW(RenderSvg(SvgTestBytes(""), 8, 8), ImageException);
+}
+
+TEST(SvgImage, WithoutTheLibraryPicturesAreRefusedAndPaintersToldOnce) {
+  std::vector<std::string> faults;
+  threading::FaultHandler previous =
+      threading::SetFaultHandler([&faults](const void*, std::exception_ptr error) {
+        faults.push_back(threading::FaultText(error));
+      });
+  {
+    ScopedSvgLibraryMissing missing;
+    double w = 0, h = 0;
+    // Not taken for bytes that are no SVG document.
+    EXPECT_THROW(SvgSize(SvgTestBytes(kHalves), w, h), ImageException);
+    EXPECT_THROW(RenderSvg(SvgTestBytes(kHalves), 8, 8), ImageException);
+    for (int repaint = 0; repaint < 3; ++repaint) EXPECT_FALSE(SvgPicturesDrawable());
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0].find("librsvg"), std::string::npos) << faults[0];
+  }
+  // Back with the library: pictures are drawn and nothing more is reported.
+  EXPECT_TRUE(SvgPicturesDrawable());
+  EXPECT_EQ(RenderSvg(SvgTestBytes(kHalves), 8, 8).Pixel(1, 4), imaging::MakeArgb(255, 0, 0));
+  EXPECT_EQ(faults.size(), 1u);
+  threading::SetFaultHandler(std::move(previous));
 }
 
 }  // namespace
