@@ -40,7 +40,7 @@ void SvgGraphic::SetSize(int32_t width, int32_t height) {
 
 void SvgGraphic::Draw(platform::graphics::Canvas& canvas, const core::Rect& rect) const {
   const int32_t w = std::abs(rect.Width()), h = std::abs(rect.Height());
-  if (!document_ || w == 0 || h == 0) return;
+  if (!document_ || w == 0 || h == 0 || !platform::graphics::SvgPicturesDrawable()) return;
   canvas.AlphaBlend(
       rect, platform::graphics::Premultiplied(platform::graphics::RenderSvg(*document_, w, h)));
 }

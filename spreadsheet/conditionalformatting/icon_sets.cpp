@@ -143,6 +143,8 @@ const platform::imaging::Bitmap& SpreadSheetConditionalFormattingIconSet::IconBi
                                                                                      int32_t side) {
   static const platform::imaging::Bitmap kNone;
   if (index < 0 || index >= kIconCount || side <= 0 || side > 1024) return kNone;
+  // Without the SVG library no icon is drawn, and none is cached for when it is back.
+  if (!platform::graphics::SvgPicturesDrawable()) return kNone;
   auto key = std::make_pair(index, side);
   auto it = bitmaps_.find(key);
   if (it != bitmaps_.end()) return it->second;

@@ -23,7 +23,9 @@
 #include "olap/slice/tests/slice_test_cube.h"
 #include "platform/components/object.h"
 #include "platform/graphics/canvas_image.h"
+#include "platform/graphics/svg_image.h"
 #include "platform/storage/xml_items.h"
+#include "platform/threading/fault_report.h"
 
 namespace qv::olap::slice_test {
 namespace {
@@ -502,6 +504,39 @@ TEST(OlapContinuousHighlights, IconsAndPreviewsAreDrawn) {
   range->DrawExample(preview, {0, 0, 100, 30});
   EXPECT_NE(preview.Pixel(1, 2), preview.Pixel(98, 2));
   EXPECT_TRUE(InkIn(preview, 20, 5, 80, 25, preview.Pixel(50, 2)));
+}
+
+TEST(OlapContinuousHighlights, WithoutTheSvgLibraryIconsKeepTheirRoomAndDrawNothing) {
+  int faults = 0;
+  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+      [&faults](const void*, std::exception_ptr) { ++faults; });
+  {
+    platform::graphics::ScopedSvgLibraryMissing missing;
+    const HighlightImageList& list = SharedHighlightImages();
+    EXPECT_EQ(list.Image(52), nullptr);
+    StatsSlice t({{u"A", 0, 0, 0}, {u"B", 90, 0, 0}}, {u"City"}, {});
+    auto* h = t.Measure().Highlights().Add<ContinuousHighlight>();
+    h->SetKind(ContinuousHighlightKind::chkIconSet);
+    const MeasureCell cell = t.w.slice.GetMeasureCell(0, 2);
+    for (int repaint = 0; repaint < 3; ++repaint) {
+      platform::graphics::ImageCanvas canvas(60, 40);
+      core::Rect rect{4, 0, 60, 40};
+      bool image = true, text = true;
+      h->DrawValue(canvas, 100, rect, cell, image, text);
+      EXPECT_EQ(rect.Left, 4 + 16);
+      EXPECT_FALSE(InkIn(canvas, 0, 0, 60, 40));
+    }
+  }
+  platform::threading::SetFaultHandler(std::move(previous));
+  EXPECT_EQ(faults, 1);
+  // The pictures are drawn again once the library is back.
+  const platform::imaging::Bitmap* image = SharedHighlightImages().Image(0);
+  ASSERT_NE(image, nullptr);
+  bool opaque = false;
+  for (int32_t y = 0; y < image->Height() && !opaque; ++y)
+    for (int32_t x = 0; x < image->Width() && !opaque; ++x)
+      opaque = (image->Pixel(x, y) >> 24) > 128;
+  EXPECT_TRUE(opaque);
 }
 
 TEST(OlapContinuousHighlights, SavedAndLoadedWithTheirIcons) {

@@ -1,5 +1,5 @@
 // The picture formats' operations: placement, grey conversion, masks and dithering,
-// scaling, metafiles and PNG alpha handling.
+// scaling, metafiles, PNG alpha handling and SVG pictures without their library.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -7,7 +7,9 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/image.h"
+#include "platform/graphics/svg_image.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/threading/fault_report.h"
 #include "reports/graphics/builtin_graphic_formats.h"
 #include "reports/graphics/graphic_canvas_helpers.h"
 #include "reports/graphics/report_graphics.h"
@@ -356,6 +358,23 @@ TEST(GraphicFormatClassesTest, LoadingThroughTheRegistry) {
   pg::ImageCanvas canvas(20, 10);
   GraphicFormatList().Draw(canvas, *picture, {0, 0, 20, 10}, GraphicQuality::gqDefault);
   EXPECT_EQ(canvas.Pixel(10, 5), 0xFF0000u);
+
+  // Without the SVG library the picture draws nothing, on every repaint, and the missing
+  // library is reported once.
+  int faults = 0;
+  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+      [&faults](const void*, std::exception_ptr) { ++faults; });
+  {
+    pg::ScopedSvgLibraryMissing missing;
+    for (int repaint = 0; repaint < 3; ++repaint) {
+      pg::ImageCanvas blank(20, 10);
+      EXPECT_NO_THROW(
+          GraphicFormatList().Draw(blank, *picture, {0, 0, 20, 10}, GraphicQuality::gqDefault));
+      EXPECT_EQ(blank.Pixel(10, 5), 0xFFFFFFu);
+    }
+  }
+  platform::threading::SetFaultHandler(std::move(previous));
+  EXPECT_EQ(faults, 1);
 }
 
 TEST(GraphicFormatClassesTest, WrittenPngsOpenInAPeer) {

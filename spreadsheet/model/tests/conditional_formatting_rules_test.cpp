@@ -1,6 +1,6 @@
 // The rule kinds on a worksheet: style-based tests, colour scales, data bars and icon sets
 // with the cell styles they give, their payloads, undo, and a cell drawn with a bar and
-// an icon.
+// an icon, with and without the SVG library.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 
 #include "core/stream.h"
 #include "platform/graphics/canvas_image.h"
+#include "platform/graphics/svg_image.h"
+#include "platform/threading/fault_report.h"
 #include "spreadsheet/conditionalformatting/icon_sets.h"
 #include "spreadsheet/conditionalformatting/scale_rules.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
@@ -747,6 +749,38 @@ TEST_F(RuleKindsTest, ACellIsDrawnWithItsBarAndIcon) {
       for (int32_t x = 0; x < 80; ++x) painted += sample.Pixel(x, y) != 0xFFFFFFu;
     EXPECT_GT(painted, 40) << core::U8(rule->ClassName());
   }
+}
+
+TEST_F(RuleKindsTest, WithoutTheSvgLibraryTheIconIsLeftOutAndToldOnce) {
+  Column({0.0, 5.0, 10.0});
+  Add<DataBar>(u"A1:A3");
+  Add<IconSet>(u"A1:A3");
+  auto style = Draw(1, 0);
+  SpreadSheetConditionalFormattingStyleViewInfo info(style.get());
+  info.Calculate({10, 10, 110, 30}, {12, 10, 108, 30});
+  const auto iconPixels = [&info] {
+    platform::graphics::ImageCanvas canvas(130, 40);
+    info.Draw(canvas);
+    // The bar is drawn either way; the icon is the yellow arrow over it.
+    EXPECT_NE(canvas.Pixel(45, 20), 0xFFFFFFu);
+    int32_t yellowish = 0;
+    for (int32_t y = 12; y < 28; ++y)
+      for (int32_t x = 12; x < 28; ++x) {
+        const uint32_t p = canvas.Pixel(x, y);
+        yellowish += (p & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0x90 && ((p >> 16) & 0xFF) < 0x60;
+      }
+    return yellowish;
+  };
+  int faults = 0;
+  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+      [&faults](const void*, std::exception_ptr) { ++faults; });
+  {
+    platform::graphics::ScopedSvgLibraryMissing missing;
+    for (int repaint = 0; repaint < 3; ++repaint) EXPECT_EQ(iconPixels(), 0);
+  }
+  platform::threading::SetFaultHandler(std::move(previous));
+  EXPECT_EQ(faults, 1);
+  EXPECT_GT(iconPixels(), 30);
 }
 
 }  // namespace
