@@ -17,6 +17,7 @@ constexpr core::ResourceStringEntry kPdfResourceStrings[] = {
      u"The decoded data of a stream exceed the size the stream filters allow."},
     {sqePDFUnsupportedBitsPerComponent,
      u"The number of bits per component of the stream data is not supported."},
+    {sqePDFExportSVGPictureLeftOut, u"SVG pictures on page %d were left out of the PDF file: %s."},
     {sqePDFFileSizeBytes, u"bytes"},
     {sqePDFFileSizeKB, u"KB"},
     {sqePDFFileSizeMB, u"MB"},

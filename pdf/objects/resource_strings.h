@@ -16,6 +16,8 @@ inline constexpr char16_t sqePDFEncryptionAESNotSupported[] = u"sqePDFEncryption
 inline constexpr char16_t sqePDFStreamDecodeLimitExceeded[] = u"sqePDFStreamDecodeLimitExceeded";
 inline constexpr char16_t sqePDFUnsupportedBitsPerComponent[] =
     u"sqePDFUnsupportedBitsPerComponent";
+// SVG pictures the PDF export left out: their page and why.
+inline constexpr char16_t sqePDFExportSVGPictureLeftOut[] = u"sqePDFExportSVGPictureLeftOut";
 // The units of file sizes.
 inline constexpr char16_t sqePDFFileSizeBytes[] = u"sqePDFFileSizeBytes";
 inline constexpr char16_t sqePDFFileSizeKB[] = u"sqePDFFileSizeKB";

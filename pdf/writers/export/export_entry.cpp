@@ -252,6 +252,9 @@ bool ExportToPDFFile(const core::String& fileName, BaseReportLink& link, bool ca
     provider.SaveToStream(file);
     file.Commit();
   }
+  if (const std::vector<core::String>& warnings = provider.PDFFile().Warnings();
+      !warnings.empty() && hooks.ShowWarnings)
+    hooks.ShowWarnings(warnings);
   if (provider.Options().OpenDocumentAfterExport && hooks.OpenDocument)
     hooks.OpenDocument(fileName);
   return true;

@@ -108,7 +108,8 @@ class PSPDFReportExportProvider {
 
 // What the caller supplies: the options dialog (true when closed with OK), the save dialog
 // (filter, initial folder, proposed name, default extension; true with the chosen name),
-// opening a written file, and the settings store (an ini file, or none).
+// opening a written file, the settings store (an ini file, or none), and telling the user
+// what a written file left out (PSPDFFile::Warnings; called only when there is any).
 struct PSPDFExportHooks {
   std::function<bool(PSPDFReportExportOptions& options)> ShowOptionsDialog;
   std::function<bool(const core::String& filter, const core::String& initialFolder,
@@ -117,6 +118,7 @@ struct PSPDFExportHooks {
       ShowSaveDialog;
   std::function<void(const core::String& fileName)> OpenDocument;
   std::function<core::IniFile*()> SettingsStore;
+  std::function<void(const std::vector<core::String>& warnings)> ShowWarnings;
 };
 
 // Asks for options and a file name, then exports; false when cancelled or refused.

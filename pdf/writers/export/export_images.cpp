@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/stream.h"
+#include "pdf/objects/resource_strings.h"
 #include "pdf/writers/common/page_canvas.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/graphics/canvas_image.h"
@@ -226,7 +227,7 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
   int32_t found = imageList_->FindImage(*info);
   if (found >= 0) return found;
 
-  const PSPDFFile& file = catalog_.Parent();
+  PSPDFFile& file = catalog_.Parent();
   std::shared_ptr<BitmapData> data;
   try {
     im::Bitmap pixels;
@@ -270,8 +271,13 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
       }
     }
     data = std::make_shared<BitmapData>(std::move(*candidate));
-  } catch (const core::Exception&) {
-    // A picture that cannot be converted cannot be added; nothing is drawn for it.
+  } catch (const core::Exception& e) {
+    // A picture that cannot be converted cannot be added; nothing is drawn for it. An SVG
+    // picture fails for want of its library or for its bytes: the file says on which page
+    // (the one being drawn) and why.
+    if (svg)
+      file.AddWarning(core::Format(ResourceString(sqePDFExportSVGPictureLeftOut),
+                                   {core::IntToStr(catalog_.PageList().PageCount()), e.Message()}));
     return -1;
   }
   info->ForgetGraphic();

@@ -413,6 +413,12 @@ void PSPDFFile::Reset() {
   catalog_->Resources().FontList().Clear();
   catalog_->Resources().ImageList().Clear();
   catalog_->AcroForm().FieldList().Clear();
+  warnings_.clear();
+}
+
+void PSPDFFile::AddWarning(core::String text) {
+  if (std::find(warnings_.begin(), warnings_.end(), text) == warnings_.end())
+    warnings_.push_back(std::move(text));
 }
 
 void PSPDFFile::SetJPEGQuality(int32_t v) {

@@ -345,6 +345,10 @@ class PSPDFFile {
   PSPDFFontList& FontList() const;
   // True when the signature options are enabled and hold a certificate.
   bool IsSignatureEnabled() const;
+  // What the export left out of the file and why, one text each in the order met (a text
+  // met again is listed once), for the caller to show; Reset forgets them.
+  const std::vector<core::String>& Warnings() const { return warnings_; }
+  void AddWarning(core::String text);
 
  protected:
   virtual std::unique_ptr<PSPDFEncryptCustomHelper> CreateEncryptHelper();
@@ -358,6 +362,7 @@ class PSPDFFile {
   std::unique_ptr<PSPDFDocumentInfo> documentInfo_;
   std::unique_ptr<PSPDFSecurityOptions> securityOptions_;
   std::unique_ptr<PSPDFSignatureOptions> signatureOptions_;
+  std::vector<core::String> warnings_;
   bool compressStreams_ = false;
   bool embedFonts_ = false;
   int32_t jpegQuality_ = 90;

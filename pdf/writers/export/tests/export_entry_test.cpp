@@ -1,14 +1,18 @@
 // The export entry: allowed exports, page ranges, page sizes, failures that keep the
-// previous file, the settings keys and the dialog road.
+// previous file, pictures left out told to the caller, the settings keys and the dialog road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/file_utils.h"
 #include "core/ini_file.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/tests/export_test_link.h"
+#include "platform/graphics/svg_image.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::pdf {
@@ -116,6 +120,59 @@ TEST(PSPDFExportEntryTest, RefusedAndFailedExportsKeepThePreviousFile) {
   };
   EXPECT_TRUE(ExportToPDFFile(path, good, false, nullptr, hooks));
   EXPECT_TRUE(opened);
+}
+
+TEST(PSPDFExportEntryTest, SvgPicturesLeftOutAreToldWithTheirPageAndReason) {
+  const std::string square =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+      "<rect width='8' height='8' fill='#00ff00'/></svg>";
+  struct Case {
+    const char* name;
+    bool libraryMissing;
+    std::string svg;
+    const char* reason;  // null: the pictures are drawn and nothing is told
+  } cases[] = {
+      {"library missing", true, square, "librsvg"},
+      {"bytes that are no SVG", false, "<html><body/></html>", "SVG document"},
+      {"drawn", false, square, nullptr},
+  };
+  qv::test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<platform::graphics::ScopedSvgLibraryMissing> missing;
+    if (c.libraryMissing) missing.emplace();
+    // Two pictures on the first page, none on the second, one on the third.
+    test::CallbackReportLink link(3, [&](PSPDFReportRenderCanvas& canvas, int32_t page) {
+      if (page == 1) return;
+      canvas.DrawSVG(c.svg, {10, 10, 50, 50});
+      if (page == 0) canvas.DrawSVG(c.svg, {60, 10, 100, 50});
+      canvas.FillRect({200, 200, 300, 300}, 0xFF);
+    });
+    std::vector<std::vector<core::String>> told;
+    PSPDFExportHooks hooks;
+    hooks.ShowWarnings = [&](const std::vector<core::String>& warnings) {
+      told.push_back(warnings);
+    };
+    const core::String path = dir.File(u"pictures.pdf");
+    ASSERT_TRUE(ExportToPDFFile(path, link, false, nullptr, hooks));
+    const std::string pdf = ReadText(path);
+    EXPECT_EQ(PageCountOf(pdf), 3u);
+    if (!c.reason) {
+      EXPECT_TRUE(told.empty());
+      EXPECT_NE(pdf.find("/Im0 Do"), std::string::npos);
+      continue;
+    }
+    // The rest of the pages is kept; each page with pictures left out is told once.
+    EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos);
+    EXPECT_NE(pdf.find(" re"), std::string::npos) << "the filled square";
+    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told[0].size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      const std::string text = core::U8(told[0][i]);
+      EXPECT_NE(text.find(i == 0 ? "page 1 " : "page 3 "), std::string::npos) << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+  }
 }
 
 TEST(PSPDFExportEntryTest, SettingsKeys) {
