@@ -94,8 +94,10 @@ bool IsAsciiBlock(const char16_t* units) {
   return IsAscii(std::span<const char16_t, kAsciiBlock>(units, kAsciiBlock));
 }
 
-// The UTF-8 length of `in`, a lone surrogate counting as U+FFFD.
-size_t Utf8LengthOf(StringView in) {
+}  // namespace
+
+// A lone surrogate counts as U+FFFD.
+size_t Utf8Length(StringView in) {
   size_t bytes = 0;
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
@@ -118,12 +120,15 @@ size_t Utf8LengthOf(StringView in) {
   }
   return bytes;
 }
-}  // namespace
 
 std::string Utf16ToUtf8(StringView in) {
   // Sized once, then written in place, without the per-character growth checks of appending.
-  std::string out(Utf8LengthOf(in), '\0');
-  char* o = out.data();
+  std::string out(Utf8Length(in), '\0');
+  Utf16ToUtf8(in, out.data());
+  return out;
+}
+
+char* Utf16ToUtf8(StringView in, char* o) {
   const size_t n = in.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + kAsciiBlock <= n && IsAsciiBlock(in.data() + i)) {
@@ -157,7 +162,7 @@ std::string Utf16ToUtf8(StringView in) {
       *o++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
   }
-  return out;
+  return o;
 }
 
 String Trim(StringView s) {

@@ -15,6 +15,10 @@ using StringView = std::u16string_view;
 // UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; nothing throws.
 String Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(StringView utf16);
+// The same into a buffer of the caller's: the byte count first, then the bytes written into
+// room for that many; returns the end of what was written.
+size_t Utf8Length(StringView utf16);
+char* Utf16ToUtf8(StringView utf16, char* out);
 
 // Shorthands for the conversions at the edges.
 inline String U16(std::string_view utf8) {

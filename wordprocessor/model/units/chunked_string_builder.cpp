@@ -186,9 +186,11 @@ std::vector<uint8_t> ChunkedStringBuilder::GetBytes(
 std::vector<uint8_t> ChunkedStringBuilder::ToUtf8() const {
   std::vector<uint8_t> bytes;
   bytes.reserve(static_cast<size_t>(totalLength_));
+  // Each part is converted straight into the output's new end.
   const auto append = [&bytes](StringView text) {
-    const std::string utf8 = core::Utf16ToUtf8(text);
-    bytes.insert(bytes.end(), utf8.begin(), utf8.end());
+    const size_t at = bytes.size();
+    bytes.resize(at + core::Utf8Length(text));
+    core::Utf16ToUtf8(text, reinterpret_cast<char*>(bytes.data() + at));
   };
   // A high surrogate that ends a chunk waits for the first unit of the next.
   char16_t pending = 0;
