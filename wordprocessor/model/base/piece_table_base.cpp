@@ -23,9 +23,10 @@ void RunCollection::Block::Insert(int32_t offset, RunBase* run) {
     return;
   }
   if (Begin == 0) {
-    // Room before the first run, as much as the block holds: the next insertions near the
-    // start move only the runs before them.
-    const int32_t room = std::max<int32_t>(size, 8);
+    // Room before the first run, as much as the block holds (at least 8 runs, the smallest
+    // block that comes here): the next insertions near the start move only the runs before
+    // them.
+    const int32_t room = size;
     std::vector<RunBase*> slots(static_cast<size_t>(room + size), nullptr);
     std::copy(Slots.begin(), Slots.end(), slots.begin() + room);
     Slots = std::move(slots);
