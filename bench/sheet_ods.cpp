@@ -201,13 +201,43 @@ void BM_OdsLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_OdsLoad)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-// The same cells with the rows in a header and in groups of ten, written here.
+// What is wrong with a book loaded from the cells written here (null: nothing): every row and
+// column there, the first cell and the last row's text and number as written.
+const char* OdsWrittenCellsWrong(const sheet::CustomSpreadSheet& book) {
+  sheet::SpreadSheetTableView* table = book.ActiveSheetAsTable();
+  if (!table) return "no sheet loaded";
+  const int32_t last = OdsRows() - 1;
+  const qv::core::Rect area = table->Dimensions();
+  if (area.Bottom != last || area.Right != kOdsColumns - 1) return "rows or columns lost";
+  const sheet::SpreadSheetCell* first = table->GetCell(0, 0);
+  const sheet::SpreadSheetCell* text = table->GetCell(last, 8);
+  const sheet::SpreadSheetCell* number = table->GetCell(last, 9);
+  if (!first || !text || !number) return "cells lost";
+  const double value =
+      last < OdsFormulaRows() ? (last * 0.25) * 2 + (last * 0.25 + 1) : last * 0.25 + 9;
+  if (first->GetAsFloat() != 0 ||
+      text->GetAsString() != u"text " + qv::core::U16(std::to_string(last)) ||
+      number->GetAsFloat() != value)
+    return "cells loaded wrongly";
+  return nullptr;
+}
+
+// The same cells with the rows in a header and in groups of ten, written here; the cells are
+// checked once, outside the timing.
 void BM_OdsLoadRowsInGroups(benchmark::State& state) {
   static const std::string file = OdsWrittenHere(true);
   const std::vector<uint8_t> bytes = qv::core::ReadFileBytes(qv::core::U16(file));
+  bool checked = false;
   for (auto _ : state) {
     auto book = OdsLoadBig(bytes);
     state.PauseTiming();
+    if (!checked) {
+      checked = true;
+      if (const char* wrong = OdsWrittenCellsWrong(*book)) {
+        state.SkipWithError(wrong);
+        break;
+      }
+    }
     book.reset();
     state.ResumeTiming();
   }
