@@ -9,6 +9,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "platform/threading/fault_report.h"
