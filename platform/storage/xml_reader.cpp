@@ -1330,6 +1330,80 @@ bool XmlPlainScan::Text(const char*& p, std::string_view& text, bool& tabOrLineF
   return true;
 }
 
+bool XmlPlainScan::PrefixedStartTag(const char*& p, std::string_view& name, bool& empty,
+                                    std::vector<Attribute>& attributes) {
+  constexpr size_t kLongestName = 64, kLongestValue = 4096;
+  const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
+  const auto nameStart = [&](const char* q) {
+    return kXmlBytes.NameStart[at(q)] && kXmlBytes.NameAscii[at(q)];
+  };
+  // ASCII parts, two at most, joined by ':'; null when the name is of no such form. What may
+  // follow it is checked as in StartTag.
+  const auto scanName = [&](const char* q) -> const char* {
+    if (!nameStart(q)) return nullptr;
+    while (kXmlBytes.NameAscii[at(q)]) ++q;
+    if (*q != ':') return q;
+    if (!nameStart(++q)) return nullptr;
+    while (kXmlBytes.NameAscii[at(q)]) ++q;
+    return *q == ':' ? nullptr : q;
+  };
+  const char* q = scanName(p + 1);
+  if (!q || static_cast<size_t>(q - (p + 1)) > kLongestName) return false;
+  name = std::string_view(p + 1, static_cast<size_t>(q - (p + 1)));
+  const size_t first = attributes.size();
+  uint64_t kinds = 0;
+  for (;;) {
+    const char* beforeBlank = q;
+    SkipBlanks(q);
+    if (*q == '>') {
+      empty = false;
+      ++q;
+      break;
+    }
+    if (*q == '/') {
+      if (q[1] != '>') return false;
+      empty = true;
+      q += 2;
+      break;
+    }
+    if (q == beforeBlank) return false;
+    const char* attributeFrom = q;
+    q = scanName(q);
+    if (!q) return false;
+    const std::string_view attribute(attributeFrom, static_cast<size_t>(q - attributeFrom));
+    // Namespace declarations and the xml attributes (xml:space above all) change what the
+    // reader reads.
+    if (attribute.size() > kLongestName || XmlEq(attribute, "xmlns") ||
+        attribute.starts_with("xmlns:") || attribute.starts_with("xml:"))
+      return false;
+    SkipBlanks(q);
+    if (*q != '=') return false;
+    ++q;
+    SkipBlanks(q);
+    const char quote = *q;
+    if (quote != '"' && quote != '\'') return false;
+    const char* valueFrom = ++q;
+    for (;;) {
+      while (kXmlBytes.PlainValue[at(q)]) ++q;
+      if (*q == quote) break;
+      if (*q != '"' && *q != '\'') return false;
+      ++q;
+    }
+    if (static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
+    // Prefixed names share their first bytes: the last one tells them apart.
+    const uint64_t kind = uint64_t{1} << ((attribute.size() * 5 + at(&attribute.back())) & 63);
+    if (kinds & kind)
+      for (size_t i = first; i < attributes.size(); ++i)
+        if (XmlSameBytes(attributes[i].Name, attribute)) return false;
+    kinds |= kind;
+    attributes.push_back(
+        {attribute, std::string_view(valueFrom, static_cast<size_t>(q - valueFrom))});
+    ++q;
+  }
+  p = q;
+  return true;
+}
+
 int64_t XmlReader::BytesConsumed() const {
   return discarded_ + static_cast<int64_t>(cur_ - begin_);
 }

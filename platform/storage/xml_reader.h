@@ -154,7 +154,8 @@ class XmlReader {
   // PassOver moves past the
   // first `count` of them, which the caller has checked are whole elements and blank text
   // that read as they would here and change nothing of the reader's state: well-formed
-  // elements of unprefixed names whose attributes declare no namespace, set no xml:space
+  // elements of unprefixed names (or of prefixes the caller has looked up where the bytes
+  // begin) whose attributes declare no namespace, set no xml:space
   // and hold no reference, text without references, and no comment, CDATA section,
   // processing instruction or document type. Anything else the caller leaves to Read.
   std::string_view BytesAhead(size_t levels) const;
@@ -326,6 +327,12 @@ struct XmlPlainScan {
   }
   // Text up to the next '<' at `p`; `tabOrLineFeed` says whether it holds one.
   static bool Text(const char*& p, std::string_view& text, bool& tabOrLineFeed);
+  // The same as StartTag for names that may have a prefix ("table:table-cell": ASCII parts,
+  // one ':' between them), given as written; no attribute may declare a namespace or be of
+  // the "xml" prefix. What the prefixes stand for is the caller's to look up where the bytes
+  // begin (LookupNamespace).
+  static bool PrefixedStartTag(const char*& p, std::string_view& name, bool& empty,
+                               std::vector<Attribute>& attributes);
 };
 
 }  // namespace qv::platform::storage

@@ -305,6 +305,61 @@ TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
   }
 }
 
+// The same for names with a prefix: a taken tag reads alike, as written; what declares a
+// namespace or sets xml:space, and names of another form, are left to the reader.
+TEST(XmlReader, ThePrefixedPlainScanTakesOnlyWhatReadsAlike) {
+  const std::string cases[] = {
+      "<t:c t:r=\"A1\" o:v='2' u=\"3\"/>",
+      "<t:c\n t:r = \"1\"\to:r=\"2\" >",
+      "<c t:r=\"1\">",
+      "<t:c xmlns:t=\"urn:u\">",
+      "<t:c t:r=\"1\" xmlns=\"urn:d\">",
+      "<t:c xml:space=\"preserve\">",
+      "<t:c xml:id=\"i\">",
+      "<t:c t:r=\"1\" t:r=\"2\">",
+      "<t:c:d>",
+      "<t:c t:r:s=\"1\">",
+      "<:c>",
+      "<t:>",
+      "<t:1c>",
+      "<t:c t:=\"1\">",
+      "<t:c t:r=\"&amp;\">",
+      "<t:c t:r=\"a\tb\">",
+      "<t:\xC3\xA9>",
+      "<t:c\xC3\xA9>",
+      "<t:c t:r=\"1\"o:r=\"2\">",
+  };
+  const std::set<size_t> plain = {0, 1, 2};
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const std::string& tag = cases[k];
+    SCOPED_TRACE(tag);
+    const std::string document = "<root xmlns:t=\"urn:t\" xmlns:o=\"urn:o\">" + tag + "</root>";
+    const char* p = document.c_str() + document.find(tag);
+    const char* const before = p;
+    std::string_view name;
+    bool empty = false;
+    std::vector<XmlPlainScan::Attribute> attributes;
+    const bool taken = XmlPlainScan::PrefixedStartTag(p, name, empty, attributes);
+    EXPECT_EQ(taken, plain.count(k) == 1);
+    if (!taken) {
+      EXPECT_EQ(p, before);
+      continue;
+    }
+    EXPECT_EQ(p, before + tag.size());
+    XmlReader reader = ReaderOf(document);
+    ASSERT_TRUE(reader.Read() && reader.Read());
+    EXPECT_EQ(core::U8(reader.Name()), name);
+    EXPECT_EQ(reader.IsEmptyElement(), empty);
+    ASSERT_EQ(reader.AttributeCount(), attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i) {
+      std::string_view local, uri, value;
+      reader.AttributeUtf8(i, local, uri, value);
+      EXPECT_EQ(reader.AttributeQualifiedUtf8(i), attributes[i].Name);
+      EXPECT_EQ(value, attributes[i].Value);
+    }
+  }
+}
+
 TEST(XmlReader, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
   test::TempDir dir;
   const core::String dtd = dir.Write(u"x.dtd", "<!ATTLIST d def CDATA \"from the dtd\">");

@@ -328,9 +328,15 @@ struct OdsCellReading {
   // child (through ForEachChild, SkipElement or a text read) or leaves it to be skipped.
   template <typename F>
   void ForEachChild(F&& child) {
+    ForEachChild(child, [] {});
+  }
+  // The same, `before` called before each move of the reader (and may move it on).
+  template <typename F, typename B>
+  void ForEachChild(F&& child, B&& before) {
     if (xml->IsEmptyElement()) return;
     const int32_t depth = xml->Depth();
     while (true) {
+      before();
       if (!xml->Read()) Malformed();
       if (xml->NodeType() == XmlNodeType::EndElement && xml->Depth() == depth) return;
       if (xml->NodeType() != XmlNodeType::Element || xml->Depth() != depth + 1) continue;
@@ -467,31 +473,79 @@ struct OdsCellReading {
     }
     return CellAttribute::Count;
   }
+  // One attribute of the cell, `inNamespace` telling whether it is in the namespace of its
+  // name (office or table).
+  template <typename InNamespace>
+  void GatherCellAttribute(std::string_view local, InNamespace&& inNamespace,
+                           std::string_view value) {
+    bool office = false;
+    const CellAttribute which = CellAttributeNamed(local, office);
+    if (which == CellAttribute::Count || !inNamespace(office)) return;
+    const uint32_t bit = 1u << static_cast<size_t>(which);
+    if (!(cellAttributesFound & bit)) {
+      cellAttributesFound |= bit;
+      cellAttributes[static_cast<size_t>(which)] = value;
+    }
+  }
   void GatherCellAttributes() {
     cellAttributesFound = 0;
     const size_t count = xml->AttributeCount();
     for (size_t i = 0; i < count; ++i) {
       std::string_view local, uri, value;
       xml->AttributeUtf8(i, local, uri, value);
-      bool office = false;
-      const CellAttribute which = CellAttributeNamed(local, office);
-      if (which == CellAttribute::Count || !ODSSame(uri, office ? kOfficeNs : kTableNs)) continue;
-      const uint32_t bit = 1u << static_cast<size_t>(which);
-      if (!(cellAttributesFound & bit)) {
-        cellAttributesFound |= bit;
-        cellAttributes[static_cast<size_t>(which)] = value;
-      }
+      GatherCellAttribute(
+          local, [uri](bool office) { return ODSSame(uri, office ? kOfficeNs : kTableNs); }, value);
     }
+  }
+  bool HasCellAttribute(CellAttribute which) {
+    const size_t i = static_cast<size_t>(which);
+    attribute = cellAttributes[i];
+    return (cellAttributesFound & (1u << i)) != 0;
+  }
+
+  // What the reading of a cell's paragraphs needs of its attributes.
+  struct CellTextWay {
+    bool TextType = false;     // a string or no value type
+    bool StringValue = false;  // the text given by office:string-value
+  };
+  // Whether the cell's paragraphs are read: the shown text of a cell whose value is known
+  // already is skipped unread.
+  static bool ReadsParagraphs(const ODSCellRecord& record, CellTextWay way) {
+    return record.ValueKind == ODSCellRecord::Kind::None && !way.StringValue;
   }
 
   // The cell at the reader into `record`, a fresh one.
   void ReadCell(ODSCellRecord& record, int64_t columnsLeft) {
     GatherCellAttributes();
-    const auto has = [this](CellAttribute which) {
-      const size_t i = static_cast<size_t>(which);
-      attribute = cellAttributes[i];
-      return (cellAttributesFound & (1u << i)) != 0;
-    };
+    const CellTextWay way = CellFromAttributes(record, columnsLeft, !xml->IsEmptyElement());
+    core::String text;
+    hyperlink.clear();
+    int32_t paragraphs = 0;
+    ForEachChild([&](bool& consumed) {
+      const std::string_view local = xml->LocalNameUtf8();
+      if (!ODSSame(local, "p")) {
+        const std::string_view ns = xml->NamespaceUriUtf8();
+        if ((ODSSame(local, "annotation") && ODSSame(ns, kOfficeNs)) ||
+            ((ODSSame(local, "frame") || ODSSame(local, "custom-shape")) &&
+             ODSSame(ns, ods::kDrawNs))) {
+          consumed = true;
+          record.Drawings.push_back(ods::ReadElement(*xml));
+        }
+        return;
+      }
+      if (!ODSSame(xml->NamespaceUriUtf8(), kTextNs)) return;
+      if (!ReadsParagraphs(record, way)) return;
+      consumed = true;
+      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
+      ReadInline(text, record);
+      if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
+    });
+    FinishCell(record, way, text, paragraphs);
+  }
+
+  // The attributes gathered (cellAttributes) into `record`, a fresh one.
+  CellTextWay CellFromAttributes(ODSCellRecord& record, int64_t columnsLeft, bool hasChildren) {
+    const auto has = [this](CellAttribute which) { return HasCellAttribute(which); };
     if (has(CellAttribute::ColumnsRepeated))
       record.Repeat = ODSCount(attribute, std::max<int64_t>(columnsLeft, 1));
     if (has(CellAttribute::ColumnsSpanned))
@@ -507,7 +561,7 @@ struct OdsCellReading {
       record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
     }
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
-    record.HasChildren = !xml->IsEmptyElement();
+    record.HasChildren = hasChildren;
     // A view of the element's attributes: what the children need of it is taken first.
     std::string_view type;
     if (has(CellAttribute::ValueType)) type = attribute;
@@ -535,35 +589,19 @@ struct OdsCellReading {
         record.ValueKind = Kind::Boolean;
       }
     }
-    bool stringValue = false;
+    CellTextWay way;
+    way.TextType = textType;
     if (ODSSame(type, "string") && has(CellAttribute::StringValue)) {
       record.Text = core::U16(attribute);
-      stringValue = true;
+      way.StringValue = true;
     }
-    core::String text;
-    hyperlink.clear();
-    int32_t paragraphs = 0;
-    ForEachChild([&](bool& consumed) {
-      const std::string_view local = xml->LocalNameUtf8();
-      if (!ODSSame(local, "p")) {
-        const std::string_view ns = xml->NamespaceUriUtf8();
-        if ((ODSSame(local, "annotation") && ODSSame(ns, kOfficeNs)) ||
-            ((ODSSame(local, "frame") || ODSSame(local, "custom-shape")) &&
-             ODSSame(ns, ods::kDrawNs))) {
-          consumed = true;
-          record.Drawings.push_back(ods::ReadElement(*xml));
-        }
-        return;
-      }
-      if (!ODSSame(xml->NamespaceUriUtf8(), kTextNs)) return;
-      // The shown text of a cell whose value is known already is skipped unread.
-      if (record.ValueKind != Kind::None || stringValue) return;
-      consumed = true;
-      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
-      ReadInline(text, record);
-      if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
-    });
-    if (record.ValueKind == Kind::None && (textType || paragraphs > 0)) {
+    return way;
+  }
+  // The cell's value from its paragraphs' text (`paragraphs` of them read) and hyperlink.
+  void FinishCell(ODSCellRecord& record, CellTextWay way, core::String& text, int32_t paragraphs) {
+    using Kind = ODSCellRecord::Kind;
+    const bool stringValue = way.StringValue;
+    if (record.ValueKind == Kind::None && (way.TextType || paragraphs > 0)) {
       if (!stringValue) {
         record.Text = std::move(text);
         record.Hyperlink = std::move(hyperlink);
@@ -579,13 +617,7 @@ struct OdsCellReading {
 
   // The row at the reader: its attributes and cells, up to its end.
   void ReadRowCells(OdsTableRecord& read) {
-    read.HasRepeat = Attr(kTableNs, "number-rows-repeated");
-    if (read.HasRepeat) read.Repeat.assign(attribute);
-    read.ItemStyle = nullptr;
-    if (Attr(kTableNs, "style-name")) read.ItemStyle = FindRowStyle(attribute);
-    read.Hidden = Attr(kTableNs, "visibility") && attribute == "collapse";
-    read.CellStyle = nullptr;
-    if (Attr(kTableNs, "default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
+    RowFromAttributes(read, [this](std::string_view local) { return Attr(kTableNs, local); });
     int64_t column = 0, objectCells = 0;
     ForEachChild([&](bool& consumed) {
       const std::string_view local = xml->LocalNameUtf8();
@@ -596,22 +628,39 @@ struct OdsCellReading {
       consumed = true;
       ODSCellRecord& record = read.Cells.emplace_back();
       ReadCell(record, int64_t{kMaxColumnIndex} + 1 - column);
-      // Cells beyond the last column are dropped.
-      if (column > kMaxColumnIndex) {
-        read.Cells.pop_back();
-        return;
-      }
-      if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
-      // A long run of styled empty cells styles the whole row.
-      if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
-          !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
-        read.CellStyle = record.Style;
-        record.Style = nullptr;
-      }
-      column += record.Repeat;
-      if (record.MakesObject()) objectCells += record.Repeat;
+      CellRead(read, covered, column, objectCells);
     });
     read.ObjectCells = objectCells;
+  }
+  // A row's attributes, `attr` taking one by its local name in the table namespace (into
+  // `attribute`).
+  template <typename A>
+  void RowFromAttributes(OdsTableRecord& read, A&& attr) {
+    read.HasRepeat = attr("number-rows-repeated");
+    if (read.HasRepeat) read.Repeat.assign(attribute);
+    read.ItemStyle = nullptr;
+    if (attr("style-name")) read.ItemStyle = FindRowStyle(attribute);
+    read.Hidden = attr("visibility") && attribute == "collapse";
+    read.CellStyle = nullptr;
+    if (attr("default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
+  }
+  // The row's last cell, just read at `column`, and the columns it moves over.
+  void CellRead(OdsTableRecord& read, bool covered, int64_t& column, int64_t& objectCells) {
+    ODSCellRecord& record = read.Cells.back();
+    // Cells beyond the last column are dropped.
+    if (column > kMaxColumnIndex) {
+      read.Cells.pop_back();
+      return;
+    }
+    if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
+    // A long run of styled empty cells styles the whole row.
+    if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
+        !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+      read.CellStyle = record.Style;
+      record.Style = nullptr;
+    }
+    column += record.Repeat;
+    if (record.MakesObject()) objectCells += record.Repeat;
   }
 
   // A column's attributes.
@@ -665,11 +714,21 @@ struct OdsCellReading {
 
 using OdsRecordsAhead = platform::storage::ReadAheadBatches<OdsRecordBatch>;
 
+// What a prefix of a plain row stands for where the rows are (None: bound nowhere; Unknown:
+// a prefix not looked up).
+enum class OdsPlainNs : uint8_t { None, Table, Office, Text, Other, Unknown };
+struct OdsPlainPrefixes {
+  OdsPlainNs Table = OdsPlainNs::None, Office = OdsPlainNs::None, Text = OdsPlainNs::None,
+             CalcExt = OdsPlainNs::None;
+};
+
 // The worker's walk over the spreadsheet: its tables' rows, columns, groups and headers as
 // records, handed over in batches. At a child the reading thread reads itself the walk hands
 // its batch over and waits until that thread is done with the reader.
 struct OdsRecordWalk {
   using Kind = OdsTableRecord::Kind;
+  OdsRecordWalk(OdsCellReading& reading, OdsRecordsAhead::Sink& sink, size_t perBatch)
+      : reading(reading), sink(sink), perBatch(perBatch) {}
   OdsCellReading& reading;
   OdsRecordsAhead::Sink& sink;
   size_t perBatch;
@@ -699,47 +758,235 @@ struct OdsRecordWalk {
     });
   }
   void TableChildren() {
-    reading.ForEachChild([&](bool& consumed) {
-      bool rows = false;
-      const OdsTableChild child = reading.ClassifyTableChild(rows);
-      switch (child) {
-        case OdsTableChild::Row: {
-          consumed = true;
-          OdsTableRecord& row = Add(Kind::Row);
-          reading.ReadRowCells(row);
-          row.Complete = true;
-          Added();
-          break;
-        }
-        case OdsTableChild::Column:
-          reading.ReadColumnAttributes(Add(Kind::Column));
-          Added();
-          break;
-        case OdsTableChild::Group:
-        case OdsTableChild::Header: {
-          consumed = true;
-          const bool group = child == OdsTableChild::Group;
-          OdsTableRecord& start = Add(group ? Kind::Group : Kind::Header);
-          start.Rows = rows;
-          start.Collapsed = group && reading.GroupCollapsed();
-          Added();
-          TableChildren();
-          Add(Kind::End);
-          Added();
-          break;
-        }
-        case OdsTableChild::Container:
-          consumed = true;
-          TableChildren();
-          break;
-        case OdsTableChild::Other:
-          consumed = true;
-          Visit();
-          break;
-        case OdsTableChild::Unknown:
-          break;
+    // The prefixes as they are bound for the children (a table or group may bind its own).
+    const bool plain = Bind();
+    const OdsPlainPrefixes prefixes = prefixes_;
+    reading.ForEachChild(
+        [&](bool& consumed) {
+          bool rows = false;
+          const OdsTableChild child = reading.ClassifyTableChild(rows);
+          switch (child) {
+            case OdsTableChild::Row: {
+              consumed = true;
+              OdsTableRecord& row = Add(Kind::Row);
+              reading.ReadRowCells(row);
+              row.Complete = true;
+              Added();
+              break;
+            }
+            case OdsTableChild::Column:
+              reading.ReadColumnAttributes(Add(Kind::Column));
+              Added();
+              break;
+            case OdsTableChild::Group:
+            case OdsTableChild::Header: {
+              consumed = true;
+              const bool group = child == OdsTableChild::Group;
+              OdsTableRecord& start = Add(group ? Kind::Group : Kind::Header);
+              start.Rows = rows;
+              start.Collapsed = group && reading.GroupCollapsed();
+              Added();
+              TableChildren();
+              Add(Kind::End);
+              Added();
+              break;
+            }
+            case OdsTableChild::Container:
+              consumed = true;
+              TableChildren();
+              break;
+            case OdsTableChild::Other:
+              consumed = true;
+              Visit();
+              break;
+            case OdsTableChild::Unknown:
+              break;
+          }
+        },
+        [&] {
+          if (!plain) return;
+          prefixes_ = prefixes;
+          reading.xml->PassOver(PlainRows(reading.xml->BytesAhead(3)));
+        });
+  }
+
+  // Rows of the shapes files mostly hold are read straight from the reader's bytes at hand:
+  // rows of cells of the four usual prefixes, bound as expected ("calcext" as anything), and
+  // each cell's paragraphs plain text; names, attribute values and texts without references,
+  // CR or characters past ASCII. Anything else, and a row the bytes at hand cut, goes
+  // through the reader, which reads it (and reports its faults) as ever; both make the same
+  // records.
+  using Scan = platform::storage::XmlPlainScan;
+  using Ns = OdsPlainNs;
+  OdsPlainPrefixes prefixes_;
+  // What the prefixes stand for at the reader; false when "table" or "text" is not theirs.
+  bool Bind() {
+    const auto bound = [&](const char16_t* prefix) {
+      const std::string uri = core::U8(reading.xml->LookupNamespace(prefix));
+      return uri == kTableNs    ? Ns::Table
+             : uri == kOfficeNs ? Ns::Office
+             : uri == kTextNs   ? Ns::Text
+             : uri.empty()      ? Ns::None
+                                : Ns::Other;
+    };
+    prefixes_.Table = bound(u"table");
+    prefixes_.Office = bound(u"office");
+    prefixes_.Text = bound(u"text");
+    prefixes_.CalcExt = bound(u"calcext");
+    return prefixes_.Table == Ns::Table && prefixes_.Text == Ns::Text;
+  }
+  // The namespace of an attribute's name, its local name into `local`: Unknown for a prefix
+  // other than the four.
+  Ns NamespaceOf(std::string_view name, std::string_view& local) const {
+    const size_t colon = name.find(':');
+    if (colon == std::string_view::npos) {
+      local = name;
+      return Ns::None;
+    }
+    local = name.substr(colon + 1);
+    const std::string_view prefix = name.substr(0, colon);
+    if (ODSSame(prefix, "table")) return prefixes_.Table;
+    if (ODSSame(prefix, "office")) return prefixes_.Office;
+    if (ODSSame(prefix, "calcext")) return prefixes_.CalcExt;
+    if (ODSSame(prefix, "text")) return prefixes_.Text;
+    return Ns::Unknown;
+  }
+  struct PlainAttribute {
+    std::string_view Local, Value;
+    Ns In;
+  };
+  struct PlainCell {
+    uint32_t AttributesBegin, AttributesEnd, ParagraphsBegin, ParagraphsEnd;
+    bool Covered, Empty;
+  };
+  std::vector<Scan::Attribute> scanned_;
+  std::vector<PlainAttribute> attributes_;
+  std::vector<std::string_view> paragraphs_;
+  std::vector<PlainCell> cells_;
+  uint32_t rowAttributes_ = 0;
+
+  // The attributes scanned last kept with their namespaces; false at a prefix not looked up,
+  // which may stand for anything.
+  bool KeepAttributes() {
+    for (const Scan::Attribute& attribute : scanned_) {
+      PlainAttribute& kept = attributes_.emplace_back();
+      kept.Value = attribute.Value;
+      kept.In = NamespaceOf(attribute.Name, kept.Local);
+      if (kept.In == Ns::Unknown) return false;
+    }
+    scanned_.clear();
+    return true;
+  }
+  // One row at `p` into the lists; false (nothing made) for a shape left to the reader.
+  bool ScanRow(const char*& p) {
+    scanned_.clear();
+    attributes_.clear();
+    paragraphs_.clear();
+    cells_.clear();
+    std::string_view name;
+    bool empty = false;
+    const char* q = p;
+    if (!Scan::PrefixedStartTag(q, name, empty, scanned_) || !ODSSame(name, "table:table-row") ||
+        !KeepAttributes())
+      return false;
+    rowAttributes_ = static_cast<uint32_t>(attributes_.size());
+    while (!empty) {
+      Scan::SkipBlanks(q);
+      if (*q != '<') return false;
+      if (q[1] == '/') {
+        if (!Scan::EndTag(q, "table:table-row")) return false;
+        break;
       }
+      PlainCell cell;
+      cell.AttributesBegin = static_cast<uint32_t>(attributes_.size());
+      if (!Scan::PrefixedStartTag(q, name, cell.Empty, scanned_)) return false;
+      cell.Covered = ODSSame(name, "table:covered-table-cell");
+      if ((!cell.Covered && !ODSSame(name, "table:table-cell")) || !KeepAttributes()) return false;
+      cell.AttributesEnd = static_cast<uint32_t>(attributes_.size());
+      cell.ParagraphsBegin = static_cast<uint32_t>(paragraphs_.size());
+      const std::string_view cellName = name;
+      for (bool cellEnd = cell.Empty; !cellEnd;) {
+        Scan::SkipBlanks(q);
+        if (*q != '<') return false;
+        if (q[1] == '/') {
+          if (!Scan::EndTag(q, cellName)) return false;
+          break;
+        }
+        // A paragraph's attributes name nothing the reading takes.
+        bool paragraphEmpty = false;
+        if (!Scan::PrefixedStartTag(q, name, paragraphEmpty, scanned_) || !ODSSame(name, "text:p"))
+          return false;
+        scanned_.clear();
+        std::string_view text;
+        bool tabOrLineFeed = false;
+        if (!paragraphEmpty && (!Scan::Text(q, text, tabOrLineFeed) || !Scan::EndTag(q, name)))
+          return false;
+        paragraphs_.push_back(text);
+      }
+      cell.ParagraphsEnd = static_cast<uint32_t>(paragraphs_.size());
+      cells_.push_back(cell);
+    }
+    p = q;
+    return true;
+  }
+  // The whole rows at the start of `bytes` (blanks before each passed over) made into
+  // records; how many bytes they took.
+  size_t PlainRows(std::string_view bytes) {
+    if (bytes.empty()) return 0;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    const char* done = begin;
+    for (;;) {
+      const char* p = done;
+      Scan::SkipBlanks(p);
+      if (p >= end || *p != '<' || !ScanRow(p)) break;
+      done = p;
+      PlainRow();
+    }
+    return static_cast<size_t>(done - begin);
+  }
+  // The row scanned last as the reader's reading makes it.
+  void PlainRow() {
+    OdsTableRecord& row = Add(Kind::Row);
+    const std::span<const PlainAttribute> rowAttributes(attributes_.data(), rowAttributes_);
+    reading.RowFromAttributes(row, [&](std::string_view local) {
+      for (const PlainAttribute& attribute : rowAttributes)
+        if (attribute.In == Ns::Table && ODSSame(attribute.Local, local)) {
+          reading.attribute = attribute.Value;
+          return true;
+        }
+      return false;
     });
+    int64_t column = 0, objectCells = 0;
+    core::String text;
+    for (const PlainCell& cell : cells_) {
+      ODSCellRecord& record = row.Cells.emplace_back();
+      reading.cellAttributesFound = 0;
+      for (uint32_t i = cell.AttributesBegin; i < cell.AttributesEnd; ++i) {
+        const PlainAttribute& attribute = attributes_[i];
+        reading.GatherCellAttribute(
+            attribute.Local,
+            [&attribute](bool office) { return attribute.In == (office ? Ns::Office : Ns::Table); },
+            attribute.Value);
+      }
+      const OdsCellReading::CellTextWay way =
+          reading.CellFromAttributes(record, int64_t{kMaxColumnIndex} + 1 - column, !cell.Empty);
+      text.clear();
+      int32_t paragraphs = 0;
+      for (uint32_t i = cell.ParagraphsBegin;
+           i < cell.ParagraphsEnd && OdsCellReading::ReadsParagraphs(record, way); ++i) {
+        if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
+        const std::string_view paragraph = paragraphs_[i];
+        text.append(paragraph.begin(), paragraph.end());
+        if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
+      }
+      reading.hyperlink.clear();
+      reading.FinishCell(record, way, text, paragraphs);
+      reading.CellRead(row, cell.Covered, column, objectCells);
+    }
+    row.ObjectCells = objectCells;
+    row.Complete = true;
+    Added();
   }
 };
 
@@ -1179,7 +1426,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
           OdsCellReading reading;
           reading.xml = xml;
           reading.styleSet = &styles;
-          OdsRecordWalk{reading, sink, perBatch}.Spreadsheet();
+          OdsRecordWalk(reading, sink, perBatch).Spreadsheet();
         }))
       return false;
     try {

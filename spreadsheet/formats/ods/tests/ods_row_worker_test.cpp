@@ -96,6 +96,61 @@ const char* const kTables =
     "<table:named-expressions><table:named-range table:name=\"Block\" "
     "table:cell-range-address=\"$Grouped.$A$2:.$B$3\"/></table:named-expressions>";
 
+// Rows of the plain shapes a producer mostly writes, each beside a near neighbour that reads
+// otherwise: references, blanks kept, spans, notes, characters past ASCII, CR, prefixes bound
+// elsewhere (on a row, a group and a table) or not at all, and a long text cut to the cell's
+// limit.
+std::string PlainTables() {
+  const std::string calcext =
+      "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\"";
+  const std::string row =
+      "<table:table-row table:style-name=\"ro1\"><table:table-cell office:value-type=\"float\" "
+      "office:value=\"8\" calcext:value-type=\"float\"><text:p>8</text:p></table:table-cell>"
+      "<table:table-cell office:value-type=\"string\" calcext:value-type=\"string\"><text:p>"
+      "item 8</text:p></table:table-cell><table:table-cell table:formula=\"of:=[.A1]*2+[.B1]\" "
+      "office:value-type=\"float\" office:value=\"2.25\"><text:p>2.25</text:p>"
+      "</table:table-cell></table:table-row>\n";
+  return "<table:table table:name=\"Plain\" " + calcext + ">" + row +
+         "<table:table-row table:number-rows-repeated=\"2\" table:visibility=\"collapse\" "
+         "table:default-cell-style-name=\"ce1\">\n <table:table-cell table:style-name=\"ce1\" "
+         "table:number-columns-repeated=\"3\"/>\n <table:table-cell>\n<text:p/><text:p> </text:p>"
+         "<text:p>a\tb\nc</text:p><text:p text:style-name=\"P1\">d</text:p></table:table-cell>"
+         "<table:table-cell table:number-columns-spanned=\"2\" office:value-type=\"string\" "
+         "office:string-value=\"given\"><text:p>shown</text:p></table:table-cell>"
+         "<table:covered-table-cell table:style-name=\"ce1\"/><table:table-cell "
+         "office:value-type='boolean' office:boolean-value='true' unprefixed=\"1\"/>"
+         "</table:table-row>"
+         "<table:table-row><table:table-cell><text:p>" +
+         std::string(40000, 'x') +
+         "</text:p><text:p>y</text:p></table:table-cell>"
+         "<table:table-cell table:style-name=\"ce1\"><text:p>a&amp;b</text:p>"
+         "</table:table-cell><table:table-cell><text:p xml:space=\"preserve\"> k </text:p>"
+         "</table:table-cell><table:table-cell><text:p>s<text:s text:c=\"2\"/>t</text:p>"
+         "</table:table-cell></table:table-row>"
+         "<table:table-row><table:table-cell><text:p>\xC3\xA9</text:p></table:table-cell>"
+         "<table:table-cell><text:p>a\r\nb</text:p></table:table-cell><table:table-cell>"
+         "<office:annotation><text:p>note</text:p></office:annotation></table:table-cell>"
+         "<table:table-cell loext:x=\"1\" xmlns:loext=\"urn:x\" office:value-type=\"float\" "
+         "office:value=\"4\"/></table:table-row>" +
+         row +
+         "<table:table-row xmlns:office=\"urn:other\"><table:table-cell "
+         "office:value-type=\"float\" office:value=\"5\"><text:p>five</text:p>"
+         "</table:table-cell></table:table-row>"
+         "<table:table-row-group xmlns:text=\"urn:other\">" +
+         row + "</table:table-row-group>" + row +
+         "</table:table>"
+         // calcext bound to the office namespace: its value type is the cell's, the first one.
+         "<table:table table:name=\"Rebound\" "
+         "xmlns:calcext=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">" +
+         row +
+         "<table:table-row><table:table-cell calcext:value-type=\"string\" "
+         "office:value-type=\"float\" office:value=\"3\"><text:p>three</text:p>"
+         "</table:table-cell></table:table-row></table:table>"
+         // calcext bound nowhere.
+         "<table:table table:name=\"Unbound\">" +
+         row + "</table:table>";
+}
+
 std::string ContentOf(const std::string& tables) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
@@ -228,6 +283,22 @@ TEST(OdsRowWorker, EveryShapeIsStoredAsOnTheReadingThread) {
   EXPECT_EQ(loaded.Groups, ";;[4-4c];;;;[0-4[1-2c]];[0-2c];") << loaded;
 }
 
+TEST(OdsRowWorker, PlainRowsAreStoredAsOnTheReadingThread) {
+  const std::string content = ContentOf(PlainTables());
+  ExpectSameOnWorker(content);
+  const OdsLoadOutcome loaded = LoadWith(PackageOf(content), 256, kMaxCellsPerLoad);
+  std::string all;
+  for (const auto& [name, text] : loaded.Saved) all += text;
+  EXPECT_EQ(loaded.Error, "");
+  const std::string longest(32767, 'x');
+  for (const std::string& text :
+       {std::string("item 8"), std::string("A1*2+B1"), std::string("given"), std::string("a\tb\nc"),
+        std::string("a&amp;b"), std::string(" k "), std::string("s  t"), std::string("\xC3\xA9"),
+        std::string("five"), std::string("three"), longest})
+    EXPECT_NE(all.find(text), std::string::npos) << text;
+  EXPECT_EQ(all.find(longest + "x"), std::string::npos);
+}
+
 TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
   const std::string content = ContentOf(kTables);
   const size_t from = content.find("<table:table ");
@@ -235,6 +306,13 @@ TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
   for (size_t cut = from; cut < to; cut += 89) {
     SCOPED_TRACE(cut);
     ExpectSameOnWorker(content.substr(0, cut), kMaxCellsPerLoad, {1, 3});
+  }
+  // Plain rows broken off: the scan leaves them to the reader.
+  const std::string plain = ContentOf(PlainTables());
+  for (size_t cut = plain.find("<table:table "); cut < plain.size(); cut += 97) {
+    if (cut > plain.find("xxx") && cut < plain.find("xxx</text:p>")) continue;
+    SCOPED_TRACE(cut);
+    ExpectSameOnWorker(plain.substr(0, cut), kMaxCellsPerLoad, {3});
   }
 }
 
