@@ -97,6 +97,31 @@ inline const uint8_t* XmlSkipPlain(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
+// Past the ASCII name characters (NameAscii) at `p`, 16 bytes at a time before `end`.
+inline const char* XmlSkipNameAscii(const char* p, const char* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto eq = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+    const auto within = [](__m128i v, char low, char high) {
+      return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
+                           _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
+    };
+    // A letter of either case is a lower-case one with the 0x20 bit set.
+    const __m128i name = _mm_or_si128(
+        _mm_or_si128(within(_mm_or_si128(b, _mm_set1_epi8(0x20)), 'a', 'z'), within(b, '0', '9')),
+        _mm_or_si128(eq('-'), _mm_or_si128(eq('.'), eq('_'))));
+    const auto others = static_cast<unsigned>(~_mm_movemask_epi8(name)) & 0xFFFFu;
+    if (others) return p + __builtin_ctz(others);
+    p += 16;
+  }
+#else
+  (void)end;
+#endif
+  while (kXmlBytes.NameAscii[static_cast<uint8_t>(*p)]) ++p;
+  return p;
+}
+
 // Short names compared without a call out of line.
 inline bool XmlEq(std::string_view a, std::string_view b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
@@ -1330,8 +1355,8 @@ bool XmlPlainScan::Text(const char*& p, std::string_view& text, bool& tabOrLineF
   return true;
 }
 
-bool XmlPlainScan::PrefixedStartTag(const char*& p, std::string_view& name, bool& empty,
-                                    std::vector<Attribute>& attributes) {
+bool XmlPlainScan::PrefixedStartTag(const char*& p, const char* end, std::string_view& name,
+                                    bool& empty, std::vector<Attribute>& attributes) {
   constexpr size_t kLongestName = 64, kLongestValue = 4096;
   const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
   const auto nameStart = [&](const char* q) {
@@ -1341,10 +1366,10 @@ bool XmlPlainScan::PrefixedStartTag(const char*& p, std::string_view& name, bool
   // follow it is checked as in StartTag.
   const auto scanName = [&](const char* q) -> const char* {
     if (!nameStart(q)) return nullptr;
-    while (kXmlBytes.NameAscii[at(q)]) ++q;
+    q = XmlSkipNameAscii(q + 1, end);
     if (*q != ':') return q;
     if (!nameStart(++q)) return nullptr;
-    while (kXmlBytes.NameAscii[at(q)]) ++q;
+    q = XmlSkipNameAscii(q + 1, end);
     return *q == ':' ? nullptr : q;
   };
   const char* q = scanName(p + 1);
@@ -1372,9 +1397,9 @@ bool XmlPlainScan::PrefixedStartTag(const char*& p, std::string_view& name, bool
     if (!q) return false;
     const std::string_view attribute(attributeFrom, static_cast<size_t>(q - attributeFrom));
     // Namespace declarations and the xml attributes (xml:space above all) change what the
-    // reader reads.
-    if (attribute.size() > kLongestName || XmlEq(attribute, "xmlns") ||
-        attribute.starts_with("xmlns:") || attribute.starts_with("xml:"))
+    // reader reads: names of those letters, reserved, are left to it.
+    if (attribute.size() > kLongestName || (attribute.size() >= 3 && attribute[0] == 'x' &&
+                                            attribute[1] == 'm' && attribute[2] == 'l'))
       return false;
     SkipBlanks(q);
     if (*q != '=') return false;
@@ -1384,6 +1409,8 @@ bool XmlPlainScan::PrefixedStartTag(const char*& p, std::string_view& name, bool
     if (quote != '"' && quote != '\'') return false;
     const char* valueFrom = ++q;
     for (;;) {
+      q = reinterpret_cast<const char*>(XmlSkipPlain<XmlScan::Value>(
+          reinterpret_cast<const uint8_t*>(q), reinterpret_cast<const uint8_t*>(end)));
       while (kXmlBytes.PlainValue[at(q)]) ++q;
       if (*q == quote) break;
       if (*q != '"' && *q != '\'') return false;

@@ -328,10 +328,11 @@ struct XmlPlainScan {
   // Text up to the next '<' at `p`; `tabOrLineFeed` says whether it holds one.
   static bool Text(const char*& p, std::string_view& text, bool& tabOrLineFeed);
   // The same as StartTag for names that may have a prefix ("table:table-cell": ASCII parts,
-  // one ':' between them), given as written; no attribute may declare a namespace or be of
-  // the "xml" prefix. What the prefixes stand for is the caller's to look up where the bytes
-  // begin (LookupNamespace).
-  static bool PrefixedStartTag(const char*& p, std::string_view& name, bool& empty,
+  // one ':' between them), given as written; no attribute name may begin with "xml" (which
+  // namespace declarations and xml:space do). What the prefixes stand for is the caller's to
+  // look up where the bytes begin (LookupNamespace).
+  // `end` is the end of the bytes at hand (where their NUL is).
+  static bool PrefixedStartTag(const char*& p, const char* end, std::string_view& name, bool& empty,
                                std::vector<Attribute>& attributes);
 };
 

@@ -316,6 +316,7 @@ TEST(XmlReader, ThePrefixedPlainScanTakesOnlyWhatReadsAlike) {
       "<t:c t:r=\"1\" xmlns=\"urn:d\">",
       "<t:c xml:space=\"preserve\">",
       "<t:c xml:id=\"i\">",
+      "<t:c xmlfoo=\"1\">",
       "<t:c t:r=\"1\" t:r=\"2\">",
       "<t:c:d>",
       "<t:c t:r:s=\"1\">",
@@ -328,8 +329,14 @@ TEST(XmlReader, ThePrefixedPlainScanTakesOnlyWhatReadsAlike) {
       "<t:\xC3\xA9>",
       "<t:c\xC3\xA9>",
       "<t:c t:r=\"1\"o:r=\"2\">",
+      // Names and values longer than a step of the scan.
+      "<t:" + std::string(40, 'c') + "-1.x_Y o:" + std::string(20, 'r') + "=\"" +
+          std::string(40, 'v') + "\"/>",
+      "<t:" + std::string(20, 'c') + "\xC3\xA9>",
+      "<t:" + std::string(20, 'c') + " t:r=\"" + std::string(20, 'v') + "&amp;\">",
+      "<t:" + std::string(20, 'c') + " t:r=\"" + std::string(20, 'v') + "\t\">",
   };
-  const std::set<size_t> plain = {0, 1, 2};
+  const std::set<size_t> plain = {0, 1, 2, 20};
   for (size_t k = 0; k < std::size(cases); ++k) {
     const std::string& tag = cases[k];
     SCOPED_TRACE(tag);
@@ -339,7 +346,8 @@ TEST(XmlReader, ThePrefixedPlainScanTakesOnlyWhatReadsAlike) {
     std::string_view name;
     bool empty = false;
     std::vector<XmlPlainScan::Attribute> attributes;
-    const bool taken = XmlPlainScan::PrefixedStartTag(p, name, empty, attributes);
+    const bool taken = XmlPlainScan::PrefixedStartTag(p, document.c_str() + document.size(), name,
+                                                      empty, attributes);
     EXPECT_EQ(taken, plain.count(k) == 1);
     if (!taken) {
       EXPECT_EQ(p, before);

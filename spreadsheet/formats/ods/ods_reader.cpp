@@ -838,19 +838,39 @@ struct OdsRecordWalk {
   // The namespace of an attribute's name, its local name into `local`: Unknown for a prefix
   // other than the four.
   Ns NamespaceOf(std::string_view name, std::string_view& local) const {
-    const size_t colon = name.find(':');
-    if (colon == std::string_view::npos) {
-      local = name;
-      return Ns::None;
+    // Each prefix compared with its ':' (the scan lets a name have one).
+    const auto prefixed = [&]<size_t N>(const char(&prefix)[N]) {
+      if (name.size() < N || std::memcmp(name.data(), prefix, N - 1) != 0) return false;
+      local = name.substr(N - 1);
+      return true;
+    };
+    switch (name[0]) {
+      case 't':
+        if (prefixed("table:")) return prefixes_.Table;
+        if (prefixed("text:")) return prefixes_.Text;
+        break;
+      case 'o':
+        if (prefixed("office:")) return prefixes_.Office;
+        break;
+      case 'c':
+        if (prefixed("calcext:")) return prefixes_.CalcExt;
+        break;
     }
-    local = name.substr(colon + 1);
-    const std::string_view prefix = name.substr(0, colon);
-    if (ODSSame(prefix, "table")) return prefixes_.Table;
-    if (ODSSame(prefix, "office")) return prefixes_.Office;
-    if (ODSSame(prefix, "calcext")) return prefixes_.CalcExt;
-    if (ODSSame(prefix, "text")) return prefixes_.Text;
-    return Ns::Unknown;
+    if (name.find(':') != std::string_view::npos) return Ns::Unknown;
+    local = name;
+    return Ns::None;
   }
+  // The end tag of `name` at `p`: compared in one go where the bytes at hand hold it.
+  bool EndTag(const char*& p, std::string_view name) const {
+    const size_t n = name.size();
+    if (static_cast<size_t>(end_ - p) > n + 2 && p[0] == '<' && p[1] == '/' && p[n + 2] == '>' &&
+        std::memcmp(p + 2, name.data(), n) == 0) {
+      p += n + 3;
+      return true;
+    }
+    return Scan::EndTag(p, name);
+  }
+  const char* end_ = nullptr;  // the end of the bytes at hand
   struct PlainAttribute {
     std::string_view Local, Value;
     Ns In;
@@ -886,20 +906,20 @@ struct OdsRecordWalk {
     std::string_view name;
     bool empty = false;
     const char* q = p;
-    if (!Scan::PrefixedStartTag(q, name, empty, scanned_) || !ODSSame(name, "table:table-row") ||
-        !KeepAttributes())
+    if (!Scan::PrefixedStartTag(q, end_, name, empty, scanned_) ||
+        !ODSSame(name, "table:table-row") || !KeepAttributes())
       return false;
     rowAttributes_ = static_cast<uint32_t>(attributes_.size());
     while (!empty) {
       Scan::SkipBlanks(q);
       if (*q != '<') return false;
       if (q[1] == '/') {
-        if (!Scan::EndTag(q, "table:table-row")) return false;
+        if (!EndTag(q, "table:table-row")) return false;
         break;
       }
       PlainCell cell;
       cell.AttributesBegin = static_cast<uint32_t>(attributes_.size());
-      if (!Scan::PrefixedStartTag(q, name, cell.Empty, scanned_)) return false;
+      if (!Scan::PrefixedStartTag(q, end_, name, cell.Empty, scanned_)) return false;
       cell.Covered = ODSSame(name, "table:covered-table-cell");
       if ((!cell.Covered && !ODSSame(name, "table:table-cell")) || !KeepAttributes()) return false;
       cell.AttributesEnd = static_cast<uint32_t>(attributes_.size());
@@ -909,17 +929,24 @@ struct OdsRecordWalk {
         Scan::SkipBlanks(q);
         if (*q != '<') return false;
         if (q[1] == '/') {
-          if (!Scan::EndTag(q, cellName)) return false;
+          if (!EndTag(q, cellName)) return false;
           break;
         }
         // A paragraph's attributes name nothing the reading takes.
         bool paragraphEmpty = false;
-        if (!Scan::PrefixedStartTag(q, name, paragraphEmpty, scanned_) || !ODSSame(name, "text:p"))
+        constexpr std::string_view kParagraph = "<text:p>";
+        if (static_cast<size_t>(end_ - q) > kParagraph.size() &&
+            std::memcmp(q, kParagraph.data(), kParagraph.size()) == 0) {
+          q += kParagraph.size();
+          name = "text:p";
+        } else if (!Scan::PrefixedStartTag(q, end_, name, paragraphEmpty, scanned_) ||
+                   !ODSSame(name, "text:p")) {
           return false;
+        }
         scanned_.clear();
         std::string_view text;
         bool tabOrLineFeed = false;
-        if (!paragraphEmpty && (!Scan::Text(q, text, tabOrLineFeed) || !Scan::EndTag(q, name)))
+        if (!paragraphEmpty && (!Scan::Text(q, text, tabOrLineFeed) || !EndTag(q, name)))
           return false;
         paragraphs_.push_back(text);
       }
@@ -935,6 +962,7 @@ struct OdsRecordWalk {
     if (bytes.empty()) return 0;
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
+    end_ = end;
     const char* done = begin;
     for (;;) {
       const char* p = done;
