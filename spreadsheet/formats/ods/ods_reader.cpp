@@ -557,8 +557,10 @@ struct OdsCellReading {
     if (has(CellAttribute::MatrixRows))
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
     if (has(CellAttribute::Formula)) {
-      // Converted once; only a text naming a name with its prefix is copied again.
-      record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
+      // Converted once; only a text naming a name with its prefix ("$$") is copied again.
+      record.Formula = attribute.find('$') == std::string_view::npos
+                           ? core::U16(attribute)
+                           : SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
     }
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = hasChildren;
