@@ -1654,6 +1654,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
     for (int64_t r = 0; makesCells && r < repeat; ++r) {
       int64_t c = 0;
+      SpreadSheetTableRow* rowItem = nullptr;
       for (const ODSCellRecord& record : cells) {
         if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
           c += record.Repeat;
@@ -1661,15 +1662,26 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         }
         for (int64_t k = 0; k < record.Repeat; ++k, ++c) {
           MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
-                   rowCellStyle);
+                   rowCellStyle, rowItem);
           // A cell's drawings once, at its first place.
-          if (r == 0 && k == 0)
+          if (r == 0 && k == 0 && !record.Drawings.empty()) {
+            rowItem = nullptr;
             for (const ods::Element& drawing : record.Drawings)
               AddDrawing(table, drawing,
                          sheet->CreateCell(static_cast<int32_t>(row), static_cast<int32_t>(c)));
+          }
         }
       }
     }
+  }
+  // A cell of the sheet; `rowItem`, the row's item once a cell of it is made here, makes the
+  // cells after it without looking the row up again (unless the history records each cell).
+  static SpreadSheetCell* NewCell(SpreadSheetTableView* sheet, int32_t row, int32_t column,
+                                  SpreadSheetTableRow*& rowItem) {
+    if (rowItem) return rowItem->CreateCell(column);
+    SpreadSheetCell* cell = sheet->CreateCell(row, column);
+    if (!sheet->SpreadSheet()->History().CanAddCommand()) rowItem = sheet->Rows().Items(row);
+    return cell;
   }
 
   // A day count since 1899-12-30 as a serial of the workbook's date system: the 1904 system
@@ -1693,9 +1705,12 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
   }
 
   void MakeCell(SpreadSheetTableView* sheet, int32_t row, int32_t column,
-                const ODSCellRecord& record, SpreadSheetCellStyleHandle* rowCellStyle) {
+                const ODSCellRecord& record, SpreadSheetCellStyleHandle* rowCellStyle,
+                SpreadSheetTableRow*& rowItem) {
     using Kind = ODSCellRecord::Kind;
     if (record.ColumnsSpanned > 1 || record.RowsSpanned > 1) {
+      // Merging may take cells away: the row is looked up again after it.
+      rowItem = nullptr;
       const Area area{column, row,
                       static_cast<int32_t>(std::min<int64_t>(
                           int64_t{column} + record.ColumnsSpanned - 1, kMaxColumnIndex)),
@@ -1714,7 +1729,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
                                          : columnStyle ? columnStyle
                                                        : defaultStyle;
     if (!record.HasContent() && style == around) return;
-    SpreadSheetCell* cell = sheet->CreateCell(row, column);
+    SpreadSheetCell* cell = NewCell(sheet, row, column, rowItem);
     if (style != defaultStyle) cell->SetStyleHandle(style);
     switch (record.ValueKind) {
       case Kind::Number:
