@@ -699,9 +699,9 @@ void SpreadSheetCustomFormulaController::KeepRangeSum(LinkedObject* sheet, int32
   rangeSums_[{sheet, column, block}] = sum;
 }
 
-void SpreadSheetCustomFormulaController::DropRangeSum(LinkedObject* sheet, int32_t row,
-                                                      int32_t column) {
-  if (!rangeSums_.empty()) rangeSums_.erase({sheet, column, row >> kRangeSumBlockShift});
+void SpreadSheetCustomFormulaController::DropRangeSumCore(LinkedObject* sheet, int32_t row,
+                                                          int32_t column) {
+  rangeSums_.erase({sheet, column, row >> kRangeSumBlockShift});
 }
 
 void SpreadSheetCustomFormulaController::EndRangeSumsOfCalculation() {
@@ -719,7 +719,6 @@ void SpreadSheetCustomFormulaController::NoteChangedCellCore(LinkedObject* sheet
   // Whatever the calculation does with the change, the block's kept sum is gone.
   DropRangeSum(sheet, row, column);
   if (followStoredResults_ && !calculationInProcess_) {
-    constexpr size_t kMaxStoredResultInputs = 4096;
     if (storedResultInputs_.size() < kMaxStoredResultInputs)
       storedResultInputs_.push_back({sheet, row, column});
     else

@@ -227,13 +227,18 @@ class SpreadSheetCustomFormulaController {
   virtual void CalculateChanges();
 
   // ---- What changed since the last calculation --------------------------------------
-  // A value (not a formula) of a cell changed. Inline for what a load mostly meets: a whole
-  // calculation coming, no kept sum and no stored result to follow, so nothing to note.
+  // A value (not a formula) of a cell changed. Inline for what a load mostly meets: nothing
+  // to note.
   void NoteChangedCell(LinkedObject* sheet, int32_t row, int32_t column) {
-    if ((fullCalculationPending_ || calculationInProcess_) && rangeSums_.empty() &&
-        !followStoredResults_)
-      return;
-    NoteChangedCellCore(sheet, row, column);
+    if (!NotingChangedCellChangesNothing()) NoteChangedCellCore(sheet, row, column);
+  }
+  // Whether NoteChangedCell would leave everything as it is: no kept sum, no stored result
+  // to follow (or the list of inputs overflowed already), and a whole calculation coming
+  // (or the calculation's own write).
+  bool NotingChangedCellChangesNothing() const {
+    return rangeSums_.empty() && (fullCalculationPending_ || calculationInProcess_) &&
+           (!followStoredResults_ || calculationInProcess_ ||
+            (storedResultInputsOverflow_ && storedResultInputs_.size() >= kMaxStoredResultInputs));
   }
   // A change that only a whole calculation follows.
   void NoteFullCalculation();
@@ -267,7 +272,10 @@ class SpreadSheetCustomFormulaController {
   bool FindRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double& sum) const;
   void KeepRangeSum(LinkedObject* sheet, int32_t column, int32_t block, long double sum);
   // The cell's value or style changed.
-  void DropRangeSum(LinkedObject* sheet, int32_t row, int32_t column);
+  void DropRangeSum(LinkedObject* sheet, int32_t row, int32_t column) {
+    if (!rangeSums_.empty()) DropRangeSumCore(sheet, row, column);
+  }
+  bool KeepsRangeSums() const { return !rangeSums_.empty(); }
   void DropRangeSums();
   void EndRangeSumsOfCalculation();
 
@@ -345,6 +353,9 @@ class SpreadSheetCustomFormulaController {
   void NoteIterationCircle(SpreadSheetCustomFormula* formula);
   SheetArrayFormulas* ArrayFormulasOf(LinkedObject* sheet);
   void NoteChangedCellCore(LinkedObject* sheet, int32_t row, int32_t column);
+  void DropRangeSumCore(LinkedObject* sheet, int32_t row, int32_t column);
+  // The changed cells kept for the stored results; past them, every stored result goes.
+  static constexpr size_t kMaxStoredResultInputs = 4096;
   void RebuildArrayIndex(SheetArrayFormulas& list);
 
   std::vector<SpreadSheetCustomFormula*> items_;  // null for a removed formula

@@ -322,7 +322,7 @@ bool SpreadSheetCell::HasValue() const {
 
 // ---- Setters ------------------------------------------------------------------------------
 
-void SpreadSheetCell::ReleaseValue() {
+inline void SpreadSheetCell::ReleaseValue() {
   const CellType type = dataType_;
   dataType_ = CellType::cdtBlank;
   if (type == CellType::cdtString) {
@@ -338,14 +338,14 @@ void SpreadSheetCell::ReleaseValue() {
   rawTail_[0] = rawTail_[1] = 0;
 }
 
-void SpreadSheetCell::RecordValueChange() {
-  SpreadSheetHistory& history = SpreadSheet()->History();
+inline void SpreadSheetCell::RecordValueChange() {
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
   if (history.CanAddCommand())
     history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellCommand>(this));
 }
 
-void SpreadSheetCell::RecordStyleChange() {
-  SpreadSheetHistory& history = SpreadSheet()->History();
+inline void SpreadSheetCell::RecordStyleChange() {
+  SpreadSheetHistory& history = View()->SpreadSheet()->History();
   if (history.CanAddCommand())
     history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellStyleCommand>(this));
 }
@@ -355,23 +355,50 @@ void SpreadSheetCell::CellStyleChanging() {
   RecordStyleChange();
 }
 
-void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
+inline void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
   RecordValueChange();
   ReleaseValue();
   value_ = value;
   dataType_ = type;
 }
 
+inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
+    SpreadSheetChanges changes, bool numberFormatChanged, const SpreadSheetTableRow& row,
+    const SpreadSheetTableView& view, const CustomSpreadSheet& book,
+    const SpreadSheetCustomFormulaController* controller) const {
+  // While the book holds its changes back (a load's, or any update's), a notice of changes the
+  // sheet holds already hands nothing on. Step by step, Changed would then: drop no shown
+  // value, mark no row, note nothing with the controller (and no formula, whose notice may ask
+  // for a whole calculation), and add nothing to the sheet's changes.
+  if (!book.IsLocked() || displayValue_) return false;
+  if (changes.Has(SpreadSheetChange::sscData) && IsFormula()) return false;
+  const bool valueOrStyle =
+      changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle);
+  if (valueOrStyle && !row.IsCustomSize() && !row.BestFitIsDirty()) return false;
+  if (controller) {
+    if (changes.Has(SpreadSheetChange::sscData) && controller->HasArrayFormulas()) return false;
+    if (changes.Has(SpreadSheetChange::sscStyle) && controller->KeepsRangeSums()) return false;
+    if (changes.Has(SpreadSheetChange::sscData) || numberFormatChanged) {
+      if (!controller->NotingChangedCellChangesNothing()) return false;
+      if (numberFormatChanged) changes.Include(SpreadSheetChange::sscData);
+    }
+  }
+  return view.Changes().Intersect(changes) == changes;
+}
+
 void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChanged) {
   // The row and sheet are looked up once: a load sets every cell through here.
   SpreadSheetTableRow* row = Row();
   SpreadSheetTableView* view = row->View();
+  CustomSpreadSheet* book = view->SpreadSheet();
+  // The book has no formula controller while it is made or destroyed.
+  SpreadSheetCustomFormulaController* controller = book->FormulaControllerIfAny();
+  if (ChangeNoticeChangesNothing(changes, numberFormatChanged, *row, *view, *book, controller))
+    return;
   if (changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle)) {
     displayValue_.reset();
     if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
   }
-  // The book has no formula controller while it is made or destroyed.
-  SpreadSheetCustomFormulaController* controller = view->SpreadSheet()->FormulaControllerIfAny();
   if (controller && changes.Has(SpreadSheetChange::sscData) && controller->HasArrayFormulas()) {
     Area area;
     if (controller->FindArrayFormulaCell(view, row->Index(), ColumnIndex(), nullptr, area) == 2)
@@ -845,10 +872,6 @@ SpreadSheetCellStyle& SpreadSheetCell::Style() {
     ownsStyle_ = true;
   }
   return *style_.Own;
-}
-
-SpreadSheetCellStyleHandle* SpreadSheetCell::StyleHandle() const {
-  return ownsStyle_ ? style_.Own->Handle() : style_.Handle;
 }
 
 void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {

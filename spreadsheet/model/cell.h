@@ -20,6 +20,7 @@
 namespace qv::sheet {
 
 class CustomSpreadSheet;
+class SpreadSheetCustomFormulaController;
 class Reader;
 class Writer;
 class SpreadSheetFormula;
@@ -149,7 +150,9 @@ class SpreadSheetCell final : public DynamicListItem,
 
   // ---- Style -----------------------------------------------------------------------------
   SpreadSheetCellStyle& Style();
-  SpreadSheetCellStyleHandle* StyleHandle() const;
+  SpreadSheetCellStyleHandle* StyleHandle() const {
+    return ownsStyle_ ? style_.Own->Handle() : style_.Handle;
+  }
   void SetStyleHandle(SpreadSheetCellStyleHandle* handle);
 
   // ---- Text ------------------------------------------------------------------------------
@@ -201,6 +204,12 @@ class SpreadSheetCell final : public DynamicListItem,
     SpreadSheetFormula* Formula;
     uint8_t Raw[8];
   };
+  // Whether Changed with these arguments would change nothing (asked first: a load notes
+  // every cell it sets, most of them with nothing left to note).
+  bool ChangeNoticeChangesNothing(SpreadSheetChanges changes, bool numberFormatChanged,
+                                  const SpreadSheetTableRow& row, const SpreadSheetTableView& view,
+                                  const CustomSpreadSheet& book,
+                                  const SpreadSheetCustomFormulaController* controller) const;
   // Releases the value (no history, no report).
   void ReleaseValue();
   // Records the value before it changes, when the history takes commands.

@@ -177,10 +177,9 @@ SpreadSheetHistory::~SpreadSheetHistory() {
   redoActions_.clear();
 }
 
-bool SpreadSheetHistory::IsLocked() const {
+bool SpreadSheetHistory::LockedByBook() const {
   CustomSpreadSheet* book = SpreadSheet();
-  return lockCount_ > 0 || book->IsDestroying() || book->IsLoading() ||
-         !book->OptionsBehavior().History();
+  return book->IsDestroying() || book->IsLoading() || !book->OptionsBehavior().History();
 }
 
 void SpreadSheetHistory::Unlock() {

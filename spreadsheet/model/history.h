@@ -259,7 +259,8 @@ class SpreadSheetHistory final : public SpreadSheetPersistentObject {
     if (lockCount_ > 0) --lockCount_;
   }
   // Locked by Lock, by loading or destroying the workbook, or by the History option off.
-  bool IsLocked() const;
+  // Inline for its usual answer (a load locks the history): every cell change asks.
+  bool IsLocked() const { return lockCount_ > 0 || LockedByBook(); }
   // Not locked and no undo or redo running: model code tests it before building a command.
   bool CanAddCommand() const { return !IsLocked() && inProcessRefCount_ == 0; }
   bool InProcess() const { return inProcessRefCount_ > 0; }
@@ -290,6 +291,8 @@ class SpreadSheetHistory final : public SpreadSheetPersistentObject {
   int32_t ClearCount() const { return clearCount_; }
 
  private:
+  // The workbook's state keeps the history from recording.
+  bool LockedByBook() const;
   friend class SpreadSheetHistoryAction;
   ISpreadSheetViewController* ActiveController() const;
   void Changed();

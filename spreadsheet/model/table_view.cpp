@@ -16,6 +16,7 @@
 #include "spreadsheet/model/pack_helper.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
+#include "spreadsheet/model/text_service.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
@@ -267,6 +268,7 @@ void SpreadSheetTableView::FitUnsizedRowHeights() {
   // it prints with): it stays, and only rows at the default height are measured. A fitted
   // row's stored height is its program's measure of the same text, which differs from ours
   // by a few pixels a line; one clearly short of the content is measured again.
+  const SpreadSheetRowMeasurePass pass;
   for (SpreadSheetTableRow* row = rows_->First(); row; row = row->Next()) {
     bool measure = row->DefaultSize();
     if (!measure && !row->IsCustomSize() && row->Visible() && row->HasCells())
@@ -436,16 +438,6 @@ void SpreadSheetTableView::CellRemoving(SpreadSheetCell* cell) {
 }
 
 // ---- Used area and frozen panes -----------------------------------------------------------
-
-void SpreadSheetTableView::RowAdded(int32_t row) {
-  if (!dimensionsDirty_) dimensions_.Bottom = std::max(dimensions_.Bottom, row);
-}
-
-void SpreadSheetTableView::CellAdded(int32_t row, int32_t column) {
-  if (dimensionsDirty_) return;
-  dimensions_.Bottom = std::max(dimensions_.Bottom, row);
-  dimensions_.Right = std::max(dimensions_.Right, column);
-}
 
 void SpreadSheetTableView::DimensionChanged() {
   dimensionsDirty_ = true;

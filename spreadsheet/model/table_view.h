@@ -3,6 +3,7 @@
 // the formula engine reads cells through.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -399,8 +400,15 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   Area GetSelectionArea() override;
 
   // ---- Called by rows, columns and cells ---------------------------------------------------
-  void RowAdded(int32_t row);
-  void CellAdded(int32_t row, int32_t column);
+  // Inline: a load makes every row and cell through here.
+  void RowAdded(int32_t row) {
+    if (!dimensionsDirty_) dimensions_.Bottom = std::max(dimensions_.Bottom, row);
+  }
+  void CellAdded(int32_t row, int32_t column) {
+    if (dimensionsDirty_) return;
+    dimensions_.Bottom = std::max(dimensions_.Bottom, row);
+    dimensions_.Right = std::max(dimensions_.Right, column);
+  }
   // Rows or cells went: the used area is walked again when next asked.
   void DimensionChanged();
   // Display values made before this generation are stale.

@@ -187,6 +187,57 @@ int32_t SingleLineHeight(const SpreadSheetCellStyleHandle& style) {
 
 }  // namespace
 
+namespace {
+
+thread_local SpreadSheetRowMeasurePass* currentMeasurePass = nullptr;
+
+// The height of one line in the style, or -1 where its cells are measured.
+int32_t StyleLineHeight(SpreadSheetCellStyleHandle& style) {
+  return SpreadSheetCell::IsMultilineStyle(style) || HasLineBreak(style.DataFormat()->FormatCode())
+             ? -1
+             : SingleLineHeight(style);
+}
+
+int32_t PassLineHeight(SpreadSheetCellStyleHandle& style) {
+  SpreadSheetRowMeasurePass* pass = SpreadSheetRowMeasurePass::Current();
+  int32_t height = -1;
+  if (pass && pass->Find(&style, height)) return height;
+  height = StyleLineHeight(style);
+  if (pass) pass->Keep(&style, height);
+  return height;
+}
+
+}  // namespace
+
+SpreadSheetRowMeasurePass::SpreadSheetRowMeasurePass() : outer_(currentMeasurePass) {
+  currentMeasurePass = this;
+}
+
+SpreadSheetRowMeasurePass::~SpreadSheetRowMeasurePass() {
+  currentMeasurePass = outer_;
+  for (size_t i = 0; i < count_; ++i) known_[i].Style->Release();
+}
+
+SpreadSheetRowMeasurePass* SpreadSheetRowMeasurePass::Current() {
+  return currentMeasurePass;
+}
+
+bool SpreadSheetRowMeasurePass::Find(const SpreadSheetCellStyleHandle* style,
+                                     int32_t& lineHeight) const {
+  for (size_t i = 0; i < count_; ++i)
+    if (known_[i].Style == style) {
+      lineHeight = known_[i].LineHeight;
+      return true;
+    }
+  return false;
+}
+
+void SpreadSheetRowMeasurePass::Keep(SpreadSheetCellStyleHandle* style, int32_t lineHeight) {
+  if (count_ == kMaxKnown) return;
+  style->AddRef();
+  known_[count_++] = {style, lineHeight};
+}
+
 int32_t SpreadSheetTextService::MeasureRowHeight(SpreadSheetTableRow& row) {
   SpreadSheetTableView* view = row.View();
   const int32_t index = row.Index();
@@ -205,10 +256,7 @@ int32_t SpreadSheetTextService::MeasureRowHeight(SpreadSheetTableRow& row) {
       SpreadSheetCellStyleHandle* style = cell->StyleHandle();
       if (style != lastStyle) {
         lastStyle = style;
-        lineHeight = SpreadSheetCell::IsMultilineStyle(*style) ||
-                             HasLineBreak(style->DataFormat()->FormatCode())
-                         ? -1
-                         : SingleLineHeight(*style);
+        lineHeight = PassLineHeight(*style);
       }
       if (lineHeight >= 0) {
         const auto showsFormula = [cell, viewShowsFormulas] {

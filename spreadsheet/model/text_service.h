@@ -31,6 +31,34 @@ class SpreadSheetShrinkToFitCalculator {
   int32_t zoomFactor_;
 };
 
+// While one lives on a thread, MeasureRowHeight keeps the line height of each style it works
+// out, for the rows measured after (a sheet's rows mostly share a few styles). The styles are
+// held until it ends, so none is freed and another made in its place meanwhile.
+class SpreadSheetRowMeasurePass {
+ public:
+  SpreadSheetRowMeasurePass();
+  ~SpreadSheetRowMeasurePass();
+  SpreadSheetRowMeasurePass(const SpreadSheetRowMeasurePass&) = delete;
+  SpreadSheetRowMeasurePass& operator=(const SpreadSheetRowMeasurePass&) = delete;
+
+  // The pass on this thread, or null.
+  static SpreadSheetRowMeasurePass* Current();
+  // The line height kept for the style (-1: its cells are measured); false when none is.
+  bool Find(const SpreadSheetCellStyleHandle* style, int32_t& lineHeight) const;
+  // Keeps the style's line height (the first few styles met).
+  void Keep(SpreadSheetCellStyleHandle* style, int32_t lineHeight);
+
+ private:
+  struct Known {
+    SpreadSheetCellStyleHandle* Style;
+    int32_t LineHeight;
+  };
+  static constexpr size_t kMaxKnown = 16;
+  Known known_[kMaxKnown];
+  size_t count_ = 0;
+  SpreadSheetRowMeasurePass* outer_;
+};
+
 class SpreadSheetTextService {
  public:
   virtual ~SpreadSheetTextService() = default;

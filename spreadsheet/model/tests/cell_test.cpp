@@ -624,7 +624,8 @@ TEST_F(CellTestLocale, MeasureSizeAndRowHeights) {
 
 // A row's height taken from its styles' line heights is the height measuring each cell gives,
 // on rows of every kind: fonts and sizes, borders, wrap, line breaks in texts and formats,
-// formulas and their results, merges, custom heights.
+// formulas and their results, merges, custom heights; also where a pass over the rows keeps
+// the line heights of the styles it met (more styles than it keeps).
 TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
   const auto measured = [](SpreadSheetTableRow& row) {
     int32_t result = 0;
@@ -736,6 +737,13 @@ TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
          at(r, 0)->Style().Font().SetSize(16);
          Sheet().Rows().CreateRow(r)->SetSize(50);
        }},
+      {"a style of its own in every column, the largest font in the middle",
+       [&](int32_t r) {
+         for (int32_t c = 0; c < 20; ++c) {
+           at(r, c)->SetAsFloat(c);
+           at(r, c)->Style().Font().SetSize(c == 10 ? 40 : 6 + c);
+         }
+       }},
   };
   int32_t row = 0;
   std::vector<int32_t> rows;
@@ -749,6 +757,16 @@ TEST_F(CellTestLocale, RowHeightsEqualTheMeasureOfEveryCell) {
     SpreadSheetTableRow& r = *Sheet().Rows().Items(rows[i]);
     EXPECT_EQ(r.ContentHeight(), measured(r));
     EXPECT_GT(r.ContentHeight(), 0);
+  }
+  {
+    // Twice: the first round keeps the line heights, the second takes them.
+    const SpreadSheetRowMeasurePass pass;
+    for (int round = 0; round < 2; ++round)
+      for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << cases[i].Name << ", pass round " << round);
+        SpreadSheetTableRow& r = *Sheet().Rows().Items(rows[i]);
+        EXPECT_EQ(r.ContentHeight(), measured(r));
+      }
   }
   // With every formula shown as its text, the formulas' rows are measured by that text.
   Sheet().Options().ToggleShowFormulas();

@@ -228,6 +228,9 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
     const int32_t row = pick(3) == 0 ? 1 + pick(4) : 1 + pick(kRows - 1);
     const int32_t column = pick(2), kind = pick(15);
     SCOPED_TRACE("step " + std::to_string(step) + " kind " + std::to_string(kind));
+    // Some edits are made while the book holds its changes back, as a load makes its cells.
+    const bool held = kind <= 7 && step % 3 == 1;
+    if (held) book.BeginUpdate();
     switch (kind) {
       case 0:
         sheet.CreateCell(row, column)->SetText(core::IntToStr(pick(1000)));
@@ -283,6 +286,7 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
                                  {pick(2)});
         break;
     }
+    if (held) book.EndUpdate();
     const auto incremental = read();
     book.FormulaController().Calculate();
     const auto whole = read();
@@ -294,6 +298,30 @@ TEST(RangeSumBlocksTest, EditsLeaveTheSumsOfAWholeCalculation) {
     }
     if (HasFailure()) break;
   }
+}
+
+// While the book holds its changes back and reads cells (as a load does), a value set in a row and
+// sheet that hold changes of its kind already still reaches the stored result of a formula we
+// cannot calculate that reads it (which goes); one whose inputs stayed keeps its stored result.
+TEST(StoredResultsTest, ValuesSetInAnUpdateReachTheFormulasReadingThem) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+  book.BeginUpdate();
+  book.SetState(SpreadSheetState::sssReadingCells, true);
+  sheet.CreateCell(0, 0)->SetAsFloat(1);  // A1: the row and the sheet take their changes
+  SpreadSheetCell* b1 = sheet.CreateCell(0, 1);
+  b1->SetText(u"=NOSUCHFUNCTION(C1)");
+  b1->GetAsFormula()->SetStoredResult(core::Variant(99.0));
+  SpreadSheetCell* d1 = sheet.CreateCell(0, 3);
+  d1->SetText(u"=NOSUCHFUNCTION(A5)");
+  d1->GetAsFormula()->SetStoredResult(core::Variant(77.0));
+  // E1 after the formulas (entering one sees to the row's height), then C1, which B1 reads.
+  sheet.CreateCell(0, 4)->SetAsFloat(2);
+  sheet.CreateCell(0, 2)->SetAsFloat(5);
+  book.SetState(SpreadSheetState::sssReadingCells, false);
+  book.EndUpdate();
+  EXPECT_EQ(b1->DisplayText(), u"#NAME?");
+  EXPECT_EQ(d1->DisplayText(), u"77");
 }
 
 // A formula's result as its kind and value, numbers to the last digit.
