@@ -24,7 +24,7 @@ DynamicItemList::~DynamicItemList() {
   Clear();
 }
 
-void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) const {
+inline void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) const {
   const std::vector<int32_t>& chunkLast = chunkIndex_->ChunkLast;
   chunk = static_cast<size_t>(std::lower_bound(chunkLast.begin(), chunkLast.end(), index) -
                               chunkLast.begin());
@@ -36,13 +36,13 @@ void DynamicItemList::Locate(int32_t index, size_t& chunk, size_t& position) con
   position = static_cast<size_t>(std::lower_bound(keys.begin(), keys.end(), index) - keys.begin());
 }
 
-DynamicListItem* DynamicItemList::WalkTo(int32_t index) const {
+inline DynamicListItem* DynamicItemList::WalkTo(int32_t index) const {
   DynamicListItem* item = first_;
   while (item && item->index_ < index) item = item->next_;
   return item;
 }
 
-void DynamicItemList::IndexInsert(DynamicListItem* item) {
+inline void DynamicItemList::IndexInsert(DynamicListItem* item) {
   if (!chunkIndex_) {
     // The item is linked already; the count does not hold it yet.
     if (itemCount_ + 1 <= kDynamicListWalkLimit) return;
@@ -129,7 +129,7 @@ void DynamicItemList::IndexRemove(DynamicListItem* item) {
   }
 }
 
-void DynamicItemList::Link(DynamicListItem* item, DynamicListItem* before) {
+inline void DynamicItemList::Link(DynamicListItem* item, DynamicListItem* before) {
   item->next_ = before;
   item->prev_ = before ? before->prev_ : last_;
   if (item->prev_)
@@ -142,7 +142,7 @@ void DynamicItemList::Link(DynamicListItem* item, DynamicListItem* before) {
     last_ = item;
 }
 
-void DynamicItemList::Unlink(DynamicListItem* item) {
+inline void DynamicItemList::Unlink(DynamicListItem* item) {
   if (item->prev_)
     item->prev_->next_ = item->next_;
   else if (first_ == item)

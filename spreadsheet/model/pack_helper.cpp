@@ -1,6 +1,7 @@
 // Freeing what holds nothing.
 #include "spreadsheet/model/pack_helper.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "spreadsheet/model/cell.h"
@@ -34,7 +35,8 @@ bool StyleAddsNothing(SpreadSheetTableView& view, SpreadSheetTableRow& row, bool
 }  // namespace
 
 void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
-  std::vector<bool> usedColumns(static_cast<size_t>(kMaxColumnIndex) + 1, false);
+  // A byte a column: a load packs every cell, and a byte is set without reading it first.
+  std::vector<uint8_t> usedColumns(static_cast<size_t>(kMaxColumnIndex) + 1, 0);
   view.BeginUpdate();
   view.Rows().ForEach(
       [&](DynamicListItem* raw) {
@@ -54,7 +56,7 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
               !view.MergedCells().Contains(row->Index(), c) && !view.Containers().IsCellUsed(cell))
             delete cell;
           else
-            usedColumns[static_cast<size_t>(c)] = true;
+            usedColumns[static_cast<size_t>(c)] = 1;
         }
         if (!row->HasCells() && PackableItem(*row)) delete row;
       },
@@ -62,7 +64,7 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
   view.Columns().ForEach(
       [&](DynamicListItem* raw) {
         auto* column = static_cast<SpreadSheetTableColumn*>(raw);
-        if (!usedColumns[static_cast<size_t>(column->Index())] && PackableItem(*column))
+        if (usedColumns[static_cast<size_t>(column->Index())] == 0 && PackableItem(*column))
           delete column;
       },
       0, kMaxColumnIndex);
