@@ -386,6 +386,16 @@ inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
   return view.Changes().Intersect(changes) == changes;
 }
 
+// Changed, with the common case of a notice that changes nothing answered where it is made.
+inline void SpreadSheetCell::NoteChange(SpreadSheetChanges changes, bool numberFormatChanged) {
+  SpreadSheetTableRow* row = Row();
+  SpreadSheetTableView* view = row->View();
+  CustomSpreadSheet* book = view->SpreadSheet();
+  if (!ChangeNoticeChangesNothing(changes, numberFormatChanged, *row, *view, *book,
+                                  book->FormulaControllerIfAny()))
+    Changed(changes, numberFormatChanged);
+}
+
 void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChanged) {
   // The row and sheet are looked up once: a load sets every cell through here.
   SpreadSheetTableRow* row = Row();
@@ -440,7 +450,7 @@ void SpreadSheetCell::SetAsBoolean(bool v) {
   ValueSlot slot{};
   slot.Boolean = v;
   StoreValue(CellType::cdtBoolean, slot);
-  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+  NoteChange({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
 }
 
 void SpreadSheetCell::SetAsCurrency(int64_t scaled) {
@@ -496,7 +506,7 @@ void SpreadSheetCell::SetAsFloat(double v) {
   ValueSlot slot{};
   slot.Float = v;
   StoreValue(CellType::cdtFloat, slot);
-  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+  NoteChange({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
 }
 
 void SpreadSheetCell::SetAsInteger(int32_t v) {
@@ -504,7 +514,7 @@ void SpreadSheetCell::SetAsInteger(int32_t v) {
   ValueSlot slot{};
   slot.Integer = v;
   StoreValue(CellType::cdtInteger, slot);
-  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+  NoteChange({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
 }
 
 void SpreadSheetCell::SetAsFormula(SpreadSheetFormula* formula) {
@@ -537,7 +547,7 @@ void SpreadSheetCell::SetAsSharedString(SpreadSheetSharedString* v) {
   ValueSlot slot{};
   slot.String = v;
   StoreValue(CellType::cdtString, slot);
-  Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
+  NoteChange({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
 }
 
 void SpreadSheetCell::SetAsString(StringView v) {
@@ -883,8 +893,8 @@ void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
   if (handle != style_.Handle) RecordStyleChange();
   const SpreadSheetFormatHandle* format = style_.Handle ? style_.Handle->DataFormat() : nullptr;
   if (SwapHandle(style_.Handle, handle))
-    Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
-            format != handle->DataFormat());
+    NoteChange({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
+               format != handle->DataFormat());
 }
 
 const SpreadSheetCustomFormatSettings& SpreadSheetCell::GetFormatSettings() {

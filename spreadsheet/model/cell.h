@@ -210,6 +210,7 @@ class SpreadSheetCell final : public DynamicListItem,
                                   const SpreadSheetTableRow& row, const SpreadSheetTableView& view,
                                   const CustomSpreadSheet& book,
                                   const SpreadSheetCustomFormulaController* controller) const;
+  void NoteChange(SpreadSheetChanges changes, bool numberFormatChanged = false);
   // Releases the value (no history, no report).
   void ReleaseValue();
   // Records the value before it changes, when the history takes commands.

@@ -142,8 +142,11 @@ bool IsPlainNumberCell(const SpreadSheetCell& cell) {
   return IsPlainNumberCell(cell, [&cell] { return cell.ActualShowFormula(); });
 }
 
+// A plain loop: the measure after a load asks it of every text cell.
 bool HasLineBreak(const String& text) {
-  return text.find_first_of(u"\r\n") != String::npos;
+  for (const char16_t c : text)
+    if (c == u'\r' || c == u'\n') return true;
+  return false;
 }
 
 // A text typed into the cell, without a line break in it or in its format: its shown text is
