@@ -43,22 +43,30 @@ int CompareOperands(const Variant& left, const Variant& right) {
   return VarCompare(leftEmpty ? Variant() : left, rightEmpty ? Variant() : right, false);
 }
 
+// A number an operand stands for, as its value would give it.
+struct PlainNumber {
+  double Value = 0;
+  bool Integer = false;  // a whole number of the integer kind
+};
+
 // A number result: integers stay integers while they fit; a fault gives `fault`.
-void NumberResult(double value, bool integers, Variant& out, FormulaError& error,
+void NumberResult(double value, bool integers, PlainNumber& out, FormulaError& error,
                   FormulaError fault = FormulaError::ecNUM) {
   if (!std::isfinite(value)) {
     error = fault;
     return;
   }
   if (integers && value >= INT32_MIN && value <= INT32_MAX)
-    out = Variant(static_cast<int32_t>(value));
+    out = {static_cast<double>(static_cast<int32_t>(value)), true};
   else
-    out = Variant(value);
+    out = {value, false};
 }
 
 // The arithmetic of two numbers (the right one alone for a unary operator); `integers`
-// when both are whole numbers, whose result stays whole while it fits.
-void ComputeNumbers(Op op, double l, double r, bool integers, FormulaError& error, Variant& out) {
+// when both are whole numbers, whose result stays whole while it fits. `out` is set only
+// without an error.
+void ComputeNumbers(Op op, double l, double r, bool integers, FormulaError& error,
+                    PlainNumber& out) {
   switch (op) {
     case Op::opAdd:
       NumberResult(l + r, integers, out, error);
@@ -93,6 +101,22 @@ void ComputeNumbers(Op op, double l, double r, bool integers, FormulaError& erro
       error = FormulaError::ecValue;
       return;
   }
+}
+
+// The value of a number result: an integer one as an integer.
+Variant NumberValue(const PlainNumber& number) {
+  if (number.Integer) return Variant(static_cast<int32_t>(number.Value));
+  return Variant(number.Value);
+}
+
+void ComputeNumbers(Op op, double l, double r, bool integers, FormulaError& error, Variant& out) {
+  PlainNumber number;
+  FormulaError fault = FormulaError::ecNone;
+  ComputeNumbers(op, l, r, integers, fault, number);
+  if (fault != FormulaError::ecNone)
+    error = fault;
+  else
+    out = NumberValue(number);
 }
 
 // One result of the operation; `stack` lends its conversions (its error is kept).
@@ -208,12 +232,6 @@ bool IsArithmetic(Op op) {
          op == Op::opPower;
 }
 
-// A number an operand stands for, as its value would give it.
-struct PlainNumber {
-  double Value = 0;
-  bool Integer = false;  // a whole number of the integer kind
-};
-
 using PlainCellReads = SpreadSheetFormulaResult::CellReads;
 
 // The reads of the token's formula: those at hand when they are its own.
@@ -278,11 +296,9 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
   return false;
 }
 
-}  // namespace formula_operators_detail
-
-bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
-                                                                SpreadSheetFormulaResult& result) {
-  using namespace formula_operators_detail;
+// The value of a flat chain of plain operands and binary arithmetic (see
+// CalculatePlainArithmetic); false for any other.
+bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant& value) {
   // The shape first, so that a chain of other tokens reads no cell. Types are told apart by
   // their type_info objects alone (no name comparison): a type seen as another only sends
   // the chain the general way.
@@ -295,7 +311,7 @@ bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormu
     const std::type_info* type = &typeid(*t);
     const bool operation = type == &typeid(SpreadSheetFormulaOperationToken);
     if (operation) {
-      const Op op = static_cast<SpreadSheetFormulaOperationToken*>(t)->operation_;
+      const Op op = static_cast<SpreadSheetFormulaOperationToken*>(t)->Operation();
       if (depth < 2 || !IsArithmetic(op) || IsUnary(op)) return false;
       --depth;
     } else if (type == &typeid(SpreadSheetFormulaReferenceToken) ||
@@ -316,8 +332,6 @@ bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormu
   // The numbers as the operators would read them, each result a value as they would
   // make it (whole while whole numbers give one that fits).
   PlainNumber numbers[kMaxDepth];
-  PlainCellReads& reads = result.OperandCellReads();
-  Variant value;
   depth = 0;
   for (int i = 0; i < count; ++i) {
     if (!operations[i]) {
@@ -328,21 +342,24 @@ bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormu
     auto* operation = static_cast<SpreadSheetFormulaOperationToken*>(tokens[i]);
     SpreadSheetCustomFormula* owner = operation->Owner();
     if (owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray())) return false;
-    const PlainNumber& l = numbers[depth - 2];
-    const PlainNumber& r = numbers[depth - 1];
+    const PlainNumber l = numbers[depth - 2], r = numbers[depth - 1];
     FormulaError error = FormulaError::ecNone;
-    value = Variant();
-    ComputeNumbers(operation->operation_, l.Value, r.Value, l.Integer && r.Integer, error, value);
+    ComputeNumbers(operation->Operation(), l.Value, r.Value, l.Integer && r.Integer, error,
+                   numbers[depth - 2]);
     if (error != FormulaError::ecNone) return false;
-    PlainNumber& out = numbers[depth - 2];
-    if (value.Type() == VariantType::Integer)
-      out = {static_cast<double>(value.AsInteger()), true};
-    else if (value.Type() == VariantType::Double)
-      out = {value.AsDouble(), false};
-    else
-      return false;
     --depth;
   }
+  value = NumberValue(numbers[0]);
+  return true;
+}
+
+}  // namespace formula_operators_detail
+
+bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
+                                                                SpreadSheetFormulaResult& result) {
+  Variant value;
+  if (!formula_operators_detail::ComputePlain(first, result.OperandCellReads(), value))
+    return false;
   std::unique_ptr<SpreadSheetFormulaVariantToken> spare = result.TakeSpareValue();
   if (spare) {
     spare->SetValue(std::move(value));
@@ -353,6 +370,12 @@ bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormu
     result.AddTemporary(std::make_unique<SpreadSheetFormulaVariantToken>(std::move(value)));
   }
   return true;
+}
+
+bool SpreadSheetFormulaOperationToken::ComputePlainArithmetic(SpreadSheetFormulaToken* first,
+                                                              Variant& value) {
+  SpreadSheetFormulaResult::CellReads reads;
+  return formula_operators_detail::ComputePlain(first, reads, value);
 }
 
 void SpreadSheetFormulaOperationToken::Calculate(SpreadSheetFormulaResult& result) {

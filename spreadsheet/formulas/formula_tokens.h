@@ -431,6 +431,8 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
   // number, or when an operation fails; the chain is then calculated token by token.
   static bool CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
                                        SpreadSheetFormulaResult& result);
+  // The same chain's value alone.
+  static bool ComputePlainArithmetic(SpreadSheetFormulaToken* first, core::Variant& value);
 
  private:
   void CalculateReferences(SpreadSheetFormulaResult& result);

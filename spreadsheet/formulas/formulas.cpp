@@ -264,6 +264,13 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
   }
 }
 
+void SpreadSheetCustomFormula::StoreValueResult(Variant value) {
+  compactResult_ = true;
+  cachedResultValue_ = std::move(value);
+  cachedResultValueIsValid_ = true;
+  resultValue_.reset();
+}
+
 void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
   if (isArrayFormula_) return;
   hasStoredResult_ = true;
@@ -310,6 +317,19 @@ void SpreadSheetCustomFormula::CalculateResult() {
     else
       result->AddValue(storedValue_);
   } else if (allowed) {
+    // Arithmetic on numbers in cells (most formulas) has its value kept alone, as a
+    // one-value result is (see StoreResult), with no stack made for it.
+    if (keepsValueResults_ && !isArrayFormula_ && controller_ && !controller_->circularReference_)
+      try {
+        Variant value;
+        if (SpreadSheetFormulaOperationToken::ComputePlainArithmetic(tokens_, value)) {
+          StoreValueResult(std::move(value));
+          if (outer == 0) iteration_ = 0;
+          return;
+        }
+      } catch (const std::exception&) {
+        // Calculated the general way, which makes the fault the formula's error.
+      }
     result = EvaluateChain(tokens_);
   } else {
     result = std::make_unique<SpreadSheetFormulaResult>(this);

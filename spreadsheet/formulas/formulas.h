@@ -158,6 +158,8 @@ class SpreadSheetCustomFormula {
   bool EnterIteration(int32_t& outerCount);
   void WriteArrayValues();
   void StoreResult(std::unique_ptr<SpreadSheetFormulaResult> result);
+  // A result of one computed value, kept as StoreResult keeps one.
+  void StoreValueResult(core::Variant value);
   // The result stack of a result kept as its value.
   void RestoreCompactResult();
   // ResultValue for the calculation's own reads: a result kept as its value stays so, and
