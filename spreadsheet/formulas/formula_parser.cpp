@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/formula_parser.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/text/case_mapping.h"
 #include "platform/text/character_classes.h"
@@ -1566,11 +1567,15 @@ bool SpreadSheetCustomFormulaParser::HasKeyOf(StringView text, int32_t anchorRow
   // The key reads nothing but the characters, each relative cell row's offset and the
   // anchor's column: with these the same, each word reads as the same kind of word.
   if (!rows.Complete || anchorColumn != keyedColumn || text.size() != keyed.size()) return false;
+  // Equal runs of characters, compared as bytes.
+  const auto same = [&](size_t from, size_t to) {
+    return std::memcmp(text.data() + from, keyed.data() + from, (to - from) * sizeof(char16_t)) ==
+           0;
+  };
   size_t from = 0;
   for (const RelativeRows::Digits& digits : rows.Cells) {
     if (digits.Start < from || digits.Start + digits.Size > text.size()) return false;
-    if (text.substr(from, digits.Start - from) != keyed.substr(from, digits.Start - from))
-      return false;
+    if (!same(from, digits.Start)) return false;
     int64_t row = 0;
     for (size_t k = digits.Start; k < digits.Start + digits.Size; ++k) {
       const char16_t c = text[k];
@@ -1581,7 +1586,7 @@ bool SpreadSheetCustomFormulaParser::HasKeyOf(StringView text, int32_t anchorRow
     if (row < 1 || row - 1 > kMaxRowIndex || row - 1 - anchorRow != digits.Offset) return false;
     from = digits.Start + digits.Size;
   }
-  return text.substr(from) == keyed.substr(from);
+  return same(from, text.size());
 }
 
 }  // namespace qv::sheet
