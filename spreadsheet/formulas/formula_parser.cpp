@@ -1403,6 +1403,21 @@ bool ReadLineWord(StringView word, LineWord& out) {
   return true;
 }
 
+// Letters (at most three) and digits, each after an optional "$", whatever the numbers.
+bool HasCellShape(StringView word) {
+  size_t i = 0;
+  if (i < word.size() && word[i] == u'$') ++i;
+  const size_t lettersStart = i;
+  while (i < word.size() &&
+         ((word[i] >= u'A' && word[i] <= u'Z') || (word[i] >= u'a' && word[i] <= u'z')))
+    ++i;
+  if (i == lettersStart || i - lettersStart > 3) return false;
+  if (i < word.size() && word[i] == u'$') ++i;
+  const size_t digitsStart = i;
+  while (i < word.size() && word[i] >= u'0' && word[i] <= u'9') ++i;
+  return i > digitsStart && i == word.size();
+}
+
 inline size_t ReferenceWordEnd(StringView text, size_t i) {
   while (i < text.size() && IsReferenceWordChar(text[i])) ++i;
   return i;
@@ -1524,6 +1539,9 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
       continue;
     }
     if (!cell) {
+      // A cell's shape past the sheet's edge still reads as a reference, relative to the
+      // anchor where it is one: no form.
+      if (candidate && HasCellShape(word)) return false;
       key.append(word);
       i = end;
       continue;

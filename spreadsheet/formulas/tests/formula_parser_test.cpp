@@ -230,8 +230,6 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
       {false, u"=LOG10(2)", 9, 0, u"=LOG11(2)", 10, 0, false},
       {false, u"=A5!B1", 4, 0, u"=A6!B2", 5, 0, false},
       {false, u"=A5:B5!C1", 4, 0, u"=A6:B6!C2", 5, 0, false},
-      {false, u"=XFE5", 4, 0, u"=XFE6", 5, 0, false},  // past the last column: a name
-      {false, u"=A1048577", 0, 0, u"=A1048578", 1, 0, false},
       {false, u"=SUM(1:3)", 0, 0, u"=SUM(2:4)", 1, 0, true},  // whole rows are relative
       {false, u"=SUM(1:3)", 0, 0, u"=SUM(1:3)", 2, 0, false},
       {false, u"=SUM(A:C)", 0, 0, u"=SUM(B:D)", 0, 1, true},
@@ -294,13 +292,15 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
       EXPECT_FALSE(parser.HasKeyOf(c.Text, c.Row, 3, c.Keyed, 2, rows));
     }
   }
-  // No form where references are not A1, the text holds the marker the form uses, or a
-  // row or column beside a colon is no end of a range of rows or columns.
+  // No form where references are not A1, the text holds the marker the form uses, a row
+  // or column beside a colon is no end of a range of rows or columns, or a cell lies past
+  // the sheet's edge (it still reads as a reference relative to the anchor).
   core::String key;
-  for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)",
-                               u"=T[A5]", u"=T[[#This Row],[Amount]]", u"=[]A1"})
+  for (const char16_t* text :
+       {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)", u"=T[A5]",
+        u"=T[[#This Row],[Amount]]", u"=[]A1", u"=XFE5", u"=A1048577", u"=$t$7483647+1"})
     EXPECT_FALSE(words.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
-  for (const char16_t* text : {u"of:=SUM([.A:.C])", u"of:=A5", u"of:=[Q1.A5]"})
+  for (const char16_t* text : {u"of:=SUM([.A:.C])", u"of:=A5", u"of:=[Q1.A5]", u"of:=[.XFE5]"})
     EXPECT_FALSE(bracketed.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
   EXPECT_TRUE(bracketed.RelativeFormKey(u"of:=SUM([.$A:.$C])", 0, 0, key));
   SpreadSheetCustomFormulaParser r1c1;
