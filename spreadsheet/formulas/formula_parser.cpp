@@ -1540,16 +1540,19 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
     }
     if (!cell) {
       // A cell's shape past the sheet's edge still reads as a reference, relative to the
-      // anchor where it is one: no form.
-      if (candidate && HasCellShape(word)) return false;
+      // anchor where it is one, and so may one after a sheet's name: no form.
+      if (HasCellShape(word) && (candidate || (before == u'!' && after == u'('))) return false;
       key.append(word);
       i = end;
       continue;
     }
     if (!candidate) {
       // A cell's shape that is a function's or a sheet's name stays as written; any other
-      // place (after a dot, before a space and a parenthesis) may still make it a cell.
-      if (bracketed || !(after == u'(' || after == u'!' || sheetRange)) return false;
+      // place (after a dot or a sheet's name, before a space and a parenthesis) may still
+      // make it a cell.
+      if (bracketed || !(after == u'(' || after == u'!' || sheetRange) ||
+          (after == u'(' && before == u'!'))
+        return false;
       key.append(word);
       i = end;
       continue;

@@ -294,11 +294,12 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
   }
   // No form where references are not A1, the text holds the marker the form uses, a row
   // or column beside a colon is no end of a range of rows or columns, or a cell lies past
-  // the sheet's edge (it still reads as a reference relative to the anchor).
+  // the sheet's edge or has a parenthesis after a sheet's name (either may still read as
+  // a reference relative to the anchor).
   core::String key;
-  for (const char16_t* text :
-       {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)", u"=T[A5]",
-        u"=T[[#This Row],[Amount]]", u"=[]A1", u"=XFE5", u"=A1048577", u"=$t$7483647+1"})
+  for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)",
+                               u"=T[A5]", u"=T[[#This Row],[Amount]]", u"=[]A1", u"=XFE5",
+                               u"=A1048577", u"=$t$7483647+1", u"=X!A1(1):", u"=X!XFE1(1)"})
     EXPECT_FALSE(words.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
   for (const char16_t* text : {u"of:=SUM([.A:.C])", u"of:=A5", u"of:=[Q1.A5]", u"of:=[.XFE5]"})
     EXPECT_FALSE(bracketed.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
