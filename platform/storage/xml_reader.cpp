@@ -35,6 +35,8 @@ constexpr std::ptrdiff_t kXmlCutReach = kXmlMaxNameLength + 16;
 // Past this many attributes an element's duplicates are found through a hash.
 constexpr size_t kXmlLinearDuplicateCheck = 16;
 
+constexpr uint8_t kPlainSpaced = 2;
+
 // Byte classes: where a fast scan of character data, an attribute value or a name stops.
 struct XmlByteTables {
   std::array<bool, 256> TextStop{};
@@ -45,7 +47,8 @@ struct XmlByteTables {
   std::array<bool, 256> Space{};
   // What XmlPlainScan takes in attribute values (the quotes aside) and in text.
   std::array<bool, 256> PlainValue{};
-  std::array<bool, 256> PlainText{};
+  // 0 for a byte that stops plain text, kPlainSpaced for a tab or line feed, else 1.
+  std::array<uint8_t, 256> PlainText{};
 };
 
 constexpr XmlByteTables MakeXmlByteTables() {
@@ -62,7 +65,7 @@ constexpr XmlByteTables MakeXmlByteTables() {
     t.Space[c] = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     const bool plain = c >= 0x20 && c < 0x80 && c != '<' && c != '&';
     t.PlainValue[c] = plain && c != '"' && c != '\'';
-    t.PlainText[c] = (plain || c == '\t' || c == '\n') && c != ']';
+    t.PlainText[c] = c == '\t' || c == '\n' ? kPlainSpaced : plain && c != ']' ? 1 : 0;
   }
   return t;
 }
@@ -1299,6 +1302,7 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
   uint64_t kinds = 0;
   for (;;) {
     const char* beforeBlank = q;
+    if (*q == ' ') ++q;  // the one blank mostly written
     SkipBlanks(q);
     if (*q == '>') {
       empty = false;
@@ -1316,10 +1320,13 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
     while (kXmlBytes.NameAscii[at(q)]) ++q;
     const std::string_view attribute(attributeFrom, static_cast<size_t>(q - attributeFrom));
     if (attribute.size() > kLongestName || XmlEq(attribute, "xmlns")) return false;
-    SkipBlanks(q);
-    if (*q != '=') return false;
+    // Blanks around '=' are rare: looked for only where the next byte is not the one due.
+    if (*q != '=') {
+      SkipBlanks(q);
+      if (*q != '=') return false;
+    }
     ++q;
-    SkipBlanks(q);
+    if (*q != '"' && *q != '\'') SkipBlanks(q);
     const char quote = *q;
     if (quote != '"' && quote != '\'') return false;
     const char* valueFrom = ++q;
@@ -1346,11 +1353,11 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
 bool XmlPlainScan::Text(const char*& p, std::string_view& text, bool& tabOrLineFeed) {
   constexpr size_t kLongestText = 1 << 20;
   const char* q = p;
-  bool spaced = false;
-  for (; kXmlBytes.PlainText[static_cast<uint8_t>(*q)]; ++q) spaced |= *q == '\t' || *q == '\n';
+  uint8_t seen = 0;
+  for (uint8_t kind; (kind = kXmlBytes.PlainText[static_cast<uint8_t>(*q)]) != 0; ++q) seen |= kind;
   if (*q != '<' || static_cast<size_t>(q - p) > kLongestText) return false;
   text = std::string_view(p, static_cast<size_t>(q - p));
-  tabOrLineFeed = spaced;
+  tabOrLineFeed = (seen & kPlainSpaced) != 0;
   p = q;
   return true;
 }

@@ -309,7 +309,10 @@ struct XmlPlainScan {
     std::string_view Name, Value;
   };
   static void SkipBlanks(const char*& p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    // Most steps meet no blank: one comparison tells for every byte past a space.
+    while (static_cast<unsigned char>(*p) <= ' ' &&
+           (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+      ++p;
   }
   // A start tag at `p` ('<'): its name, whether it is empty, its attributes added to the list.
   static bool StartTag(const char*& p, std::string_view& name, bool& empty,
