@@ -147,6 +147,14 @@ bool IsoDateTimeSerial(const std::string& text, bool date1904, double& serial) {
 
 // Blanks anywhere are passed over; anything but ASCII is no number.
 bool ParseInt64(std::string_view text, int64_t& value) {
+  // Up to nine plain digits (a row number as written) need no conversion call.
+  if (!text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int64_t v = 0;
+    for (const char c : text) v = v * 10 + (c - '0');
+    value = v;
+    return true;
+  }
   char buf[32];
   size_t n = 0;
   for (const char c : text) {
@@ -1312,17 +1320,60 @@ bool SameKeyword(std::string_view text, std::string_view keyword) {
 using XlsxAttribute = platform::storage::XmlPlainScan::Attribute;
 using XlsxAttributes = std::span<const XlsxAttribute>;
 
+// Two names compared as (overlapping) words of their first and last bytes.
+inline bool SameName(std::string_view a, std::string_view b) {
+  const size_t n = a.size();
+  if (n != b.size()) return false;
+  const auto same = [&](auto word, size_t at) {
+    decltype(word) x, y;
+    std::memcpy(&x, a.data() + at, sizeof x);
+    std::memcpy(&y, b.data() + at, sizeof y);
+    return x == y;
+  };
+  if (n >= 8)
+    return same(uint64_t{}, 0) && same(uint64_t{}, n - 8) &&
+           (n <= 16 || std::memcmp(a.data() + 8, b.data() + 8, n - 16) == 0);
+  if (n >= 4) return same(uint32_t{}, 0) && same(uint32_t{}, n - 4);
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+// Attribute names an element's walk looks for, each found by one probe of a table: every
+// name has a slot of its own, by its length and two of its bytes (a set whose names would
+// share one does not compile).
+template <size_t N>
+struct AttributeNames {
+  static constexpr size_t kSlots = 64;
+  static constexpr size_t Slot(std::string_view name) {
+    return (name.size() * 7 + static_cast<unsigned char>(name[0]) +
+            static_cast<unsigned char>(name[name.size() / 2]) * 3) &
+           (kSlots - 1);
+  }
+  constexpr explicit AttributeNames(const std::string_view (&names)[N]) {
+    for (int8_t& slot : Slots) slot = -1;
+    for (size_t k = 0; k < N; ++k) {
+      Names[k] = names[k];
+      if (names[k].empty() || Slots[Slot(names[k])] >= 0) throw "names share a slot";
+      Slots[Slot(names[k])] = static_cast<int8_t>(k);
+    }
+  }
+  std::string_view Names[N]{};
+  int8_t Slots[kSlots]{};
+};
+
 // The values of these names, each the first of its name; none for those absent.
 template <size_t N>
 std::array<std::optional<std::string_view>, N> ValuesOf(XlsxAttributes attributes,
-                                                        const std::string_view (&names)[N]) {
+                                                        const AttributeNames<N>& names) {
   std::array<std::optional<std::string_view>, N> values;
-  for (const XlsxAttribute& attribute : attributes)
-    for (size_t k = 0; k < N; ++k)
-      if (NameIs(attribute.Name, names[k])) {
-        if (!values[k]) values[k] = attribute.Value;
-        break;
-      }
+  for (const XlsxAttribute& attribute : attributes) {
+    if (attribute.Name.empty()) continue;
+    const int8_t k = names.Slots[AttributeNames<N>::Slot(attribute.Name)];
+    if (k >= 0 && !values[static_cast<size_t>(k)] &&
+        SameName(attribute.Name, names.Names[static_cast<size_t>(k)]))
+      values[static_cast<size_t>(k)] = attribute.Value;
+  }
   return values;
 }
 
@@ -1386,7 +1437,7 @@ class XlsxCellWalk {
 
   // A new record; the one before it may have been handed on.
   Record& Add(Record::Kind kind) {
-    if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
+    if (!holding_ && batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
     Record& record = batch_->Records.emplace_back();
     record.What = kind;
     return record;
@@ -1418,8 +1469,9 @@ class XlsxCellWalk {
 
   // False for a row whose number is none (its cells are not read).
   bool RowRecord(XlsxAttributes attributes, const std::optional<std::string_view>& number) {
-    static constexpr std::string_view kNames[] = {"outlineLevel", "collapsed",    "hidden", "ht",
-                                                  "customHeight", "customFormat", "s"};
+    static constexpr std::string_view kList[] = {"outlineLevel", "collapsed",    "hidden", "ht",
+                                                 "customHeight", "customFormat", "s"};
+    static constexpr AttributeNames kNames(kList);
     const auto [level, collapsed, hidden, height, customHeight, customFormat, style] =
         ValuesOf(attributes, kNames);
     Record& row = Add(Record::Kind::Row);
@@ -1454,7 +1506,8 @@ class XlsxCellWalk {
   }
 
   void CellRecord(XlsxAttributes attributes) {
-    static constexpr std::string_view kNames[] = {"r", "s", "t"};
+    static constexpr std::string_view kList[] = {"r", "s", "t"};
+    static constexpr AttributeNames kNames(kList);
     const auto [reference, style, type] = ValuesOf(attributes, kNames);
     Record& cell = Add(Record::Kind::Cell);
     if (reference && !reference->empty()) {
@@ -1502,7 +1555,8 @@ class XlsxCellWalk {
 
   // The attributes are taken before the text is read (which moves the reader past them).
   Record& FormulaRecord(XlsxAttributes attributes) {
-    static constexpr std::string_view kNames[] = {"t", "ref", "si"};
+    static constexpr std::string_view kList[] = {"t", "ref", "si"};
+    static constexpr AttributeNames kNames(kList);
     const auto [type, reference, shared] = ValuesOf(attributes, kNames);
     Record& formula = Add(Record::Kind::Formula);
     const std::string_view t = type.value_or(std::string_view());
@@ -1513,8 +1567,18 @@ class XlsxCellWalk {
   }
 
   void FormulaText(Record& formula, std::string_view utf8) {
-    if (std::all_of(utf8.begin(), utf8.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && utf8.find('_') == std::string_view::npos) {
+      // Nothing to decode: widened straight into the batch.
+      String& units = batch_->Units;
+      formula.Text = static_cast<uint32_t>(units.size());
+      formula.Size = static_cast<uint32_t>(utf8.size());
+      units.resize(units.size() + utf8.size());
+      std::copy(utf8.begin(), utf8.end(), units.end() - static_cast<std::ptrdiff_t>(utf8.size()));
+      return;
+    }
+    if (ascii)
       formulaText_.assign(utf8.begin(), utf8.end());
     else
       formulaText_ = core::U16(utf8);
@@ -1563,73 +1627,86 @@ class XlsxCellWalk {
 
   // ---- Rows read ahead -----------------------------------------------------------------------
 
-  // A row's parts found by RowsAhead before any record is made of them.
-  struct AheadChild {
-    bool Formula;
-    bool Normalised;  // the text as normalising leaves it
-    uint32_t AttributesBegin, AttributesEnd;
-    std::string_view Text;
-  };
-  struct AheadCell {
-    uint32_t AttributesBegin, AttributesEnd, ChildrenBegin, ChildrenEnd;
-  };
-
   using Scan = platform::storage::XmlPlainScan;
 
-  // One row at `p` into the ahead lists; false (nothing made) for a shape left to the reader.
+  // One row at `p` made into records as it is scanned; false for a shape left to the reader,
+  // whose records are then taken back (the batch is not handed on within a row).
+  bool RowAhead(const char*& p) {
+    if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
+    XlsxCellBatch& batch = *batch_;
+    const size_t records = batch.Records.size(), bytes = batch.Bytes.size(),
+                 units = batch.Units.size();
+    holding_ = true;
+    const bool scanned = ScanRow(p);
+    holding_ = false;
+    if (!scanned) {
+      batch.Records.resize(records);
+      batch.Bytes.resize(bytes);
+      batch.Units.resize(units);
+    }
+    return scanned;
+  }
+
   bool ScanRow(const char*& p) {
-    aheadAttributes_.clear();
-    aheadChildren_.clear();
-    aheadCells_.clear();
     std::string_view name;
     bool empty = false;
     const char* q = p;
+    aheadAttributes_.clear();
     if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
-    rowAttributes_ = static_cast<uint32_t>(aheadAttributes_.size());
-    if (!empty) {
-      for (;;) {
+    std::optional<std::string_view> number;
+    for (const XlsxAttribute& attribute : aheadAttributes_)
+      if (NameIs(attribute.Name, "r")) {
+        number = attribute.Value;
+        break;
+      }
+    // A row whose number is none is still scanned, its cells making no records.
+    const bool cells = RowRecord(aheadAttributes_, number);
+    while (!empty) {
+      Scan::SkipBlanks(q);
+      if (*q != '<') return false;
+      if (q[1] == '/') {
+        if (!Scan::EndTag(q, "row")) return false;
+        break;
+      }
+      aheadAttributes_.clear();
+      bool cellEmpty = false;
+      if (!Scan::StartTag(q, name, cellEmpty, aheadAttributes_) || !NameIs(name, "c")) return false;
+      if (cells) CellRecord(aheadAttributes_);
+      while (!cellEmpty) {
         Scan::SkipBlanks(q);
         if (*q != '<') return false;
         if (q[1] == '/') {
-          if (!Scan::EndTag(q, "row")) return false;
+          if (!Scan::EndTag(q, "c")) return false;
           break;
         }
-        AheadCell cell;
-        cell.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
-        if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "c")) return false;
-        cell.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
-        cell.ChildrenBegin = static_cast<uint32_t>(aheadChildren_.size());
-        while (!empty) {
-          Scan::SkipBlanks(q);
-          if (*q != '<') return false;
-          if (q[1] == '/') {
-            if (!Scan::EndTag(q, "c")) return false;
-            break;
-          }
-          AheadChild child;
-          child.AttributesBegin = static_cast<uint32_t>(aheadAttributes_.size());
-          bool childEmpty = false;
-          if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
-          child.AttributesEnd = static_cast<uint32_t>(aheadAttributes_.size());
-          if (NameIs(name, "v"))
-            child.Formula = false;
-          else if (NameIs(name, "f"))
-            child.Formula = true;
-          else
-            return false;
-          child.Normalised = true;
-          if (!childEmpty) {
-            bool tabOrLineFeed = false;
-            if (!Scan::Text(q, child.Text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
-            // Normalising leaves a text without blanks at its ends, tabs or line feeds alone.
-            child.Normalised =
-                !tabOrLineFeed &&
-                (child.Text.empty() || (child.Text.front() != ' ' && child.Text.back() != ' '));
-          }
-          aheadChildren_.push_back(child);
+        aheadAttributes_.clear();
+        bool childEmpty = false;
+        if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
+        bool formula;
+        if (NameIs(name, "v"))
+          formula = false;
+        else if (NameIs(name, "f"))
+          formula = true;
+        else
+          return false;
+        std::string_view text;
+        bool normalised = true;  // the text as normalising leaves it
+        if (!childEmpty) {
+          bool tabOrLineFeed = false;
+          if (!Scan::Text(q, text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
+          // Normalising leaves a text without blanks at its ends, tabs or line feeds alone.
+          normalised =
+              !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
         }
-        cell.ChildrenEnd = static_cast<uint32_t>(aheadChildren_.size());
-        aheadCells_.push_back(cell);
+        if (!cells) continue;
+        if (formula) {
+          Record& record = FormulaRecord(aheadAttributes_);
+          FormulaText(record, normalised ? text : NormalisedText(text, textScratch_));
+        } else {
+          // A text value keeps its blanks.
+          Value(valueType_ == T::sxctString || normalised ? text
+                                                          : NormalisedText(text, textScratch_));
+        }
       }
     }
     p = q;
@@ -1646,35 +1723,8 @@ class XlsxCellWalk {
     for (;;) {
       const char* p = done;
       Scan::SkipBlanks(p);
-      if (p >= end || !ScanRow(p)) break;
+      if (p >= end || !RowAhead(p)) break;
       done = p;
-      const XlsxAttributes all(aheadAttributes_);
-      const XlsxAttributes row = all.first(rowAttributes_);
-      std::optional<std::string_view> number;
-      for (const XlsxAttribute& attribute : row)
-        if (NameIs(attribute.Name, "r")) {
-          number = attribute.Value;
-          break;
-        }
-      if (!RowRecord(row, number)) continue;
-      for (const AheadCell& cell : aheadCells_) {
-        CellRecord(all.subspan(cell.AttributesBegin, cell.AttributesEnd - cell.AttributesBegin));
-        for (uint32_t i = cell.ChildrenBegin; i < cell.ChildrenEnd; ++i) {
-          const AheadChild& child = aheadChildren_[i];
-          if (child.Formula) {
-            Record& formula = FormulaRecord(
-                all.subspan(child.AttributesBegin, child.AttributesEnd - child.AttributesBegin));
-            FormulaText(formula, child.Normalised   ? child.Text
-                                 : child.Normalised ? child.Text
-                                                    : NormalisedText(child.Text, textScratch_));
-          } else {
-            // A text value keeps its blanks.
-            Value(valueType_ == T::sxctString ? child.Text
-                  : child.Normalised          ? child.Text
-                                              : NormalisedText(child.Text, textScratch_));
-          }
-        }
-      }
     }
     return static_cast<size_t>(done - begin);
   }
@@ -1688,9 +1738,7 @@ class XlsxCellWalk {
   String formulaText_;  // reused from formula to formula
   std::vector<XlsxAttribute> readerAttributes_;
   std::vector<XlsxAttribute> aheadAttributes_;
-  std::vector<AheadChild> aheadChildren_;
-  std::vector<AheadCell> aheadCells_;
-  uint32_t rowAttributes_ = 0;
+  bool holding_ = false;  // a row read ahead is being made: its batch stays
   std::string textScratch_;
 };
 

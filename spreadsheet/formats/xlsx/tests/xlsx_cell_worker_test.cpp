@@ -200,6 +200,9 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
       "<row r=\"14\"><c r=\"A14\" t=\"str\"><v>\xC3\xA9t\xC3\xA9</v></c><c r=\"B14\" t=\"str\">"
       "<v>a>b]c</v></c><c r=\"C14\"><f>\"\xC3\xA9\"</f></c><c r=\"D14\" t='s\"'><v>1</v></c>"
       "</row>",
+      // Cells of every record kind, then one the bytes' reading leaves to the reader.
+      "<row r=\"17\"><c t=\"str\"><v>text</v></c><c><f>A17*2</f><v>0</v></c><c t=\"e\">"
+      "<v>#N/A</v></c><c><v>1</v><extLst/></c></row>",
       // Faults the reader reports at their place.
       "<row r=\"15\"><c r=\"A15\" r=\"B15\"><v>1</v></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>1</c></row>",
@@ -222,7 +225,7 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
   }
   // Past the reader's piece of 256 KiB, with every shape but the faults in turn.
   std::string rows;
-  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 15];
+  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 16];
   const std::vector<uint8_t> package =
       Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
   const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
