@@ -217,6 +217,16 @@ int32_t XlsxParseIntUtf8(std::string_view text, int32_t fallback) {
 }
 
 bool XlsxParseFloatUtf8(std::string_view text, double& value) {
+  // Up to fifteen digits alone are a whole number every double holds exactly.
+  if (!text.empty() && text.size() <= 15) {
+    int64_t v = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) v = v * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      value = static_cast<double>(v);
+      return true;
+    }
+  }
   std::string_view a = text;
   while (!a.empty() && (a.front() == ' ' || a.front() == '\t')) a.remove_prefix(1);
   while (!a.empty() && (a.back() == ' ' || a.back() == '\t')) a.remove_suffix(1);

@@ -1362,17 +1362,24 @@ struct AttributeNames {
   int8_t Slots[kSlots]{};
 };
 
-// The values of these names, each the first of its name; none for those absent.
+// The values of these names, each the first of its name; none for those absent. The name
+// after the one last found is tried first: the names are listed in the order producers
+// mostly write them.
 template <size_t N>
 std::array<std::optional<std::string_view>, N> ValuesOf(XlsxAttributes attributes,
                                                         const AttributeNames<N>& names) {
   std::array<std::optional<std::string_view>, N> values;
+  size_t next = 0;
   for (const XlsxAttribute& attribute : attributes) {
-    if (attribute.Name.empty()) continue;
-    const int8_t k = names.Slots[AttributeNames<N>::Slot(attribute.Name)];
-    if (k >= 0 && !values[static_cast<size_t>(k)] &&
-        SameName(attribute.Name, names.Names[static_cast<size_t>(k)]))
-      values[static_cast<size_t>(k)] = attribute.Value;
+    size_t k = next;
+    if (k >= N || !SameName(attribute.Name, names.Names[k])) {
+      if (attribute.Name.empty()) continue;
+      const int8_t slot = names.Slots[AttributeNames<N>::Slot(attribute.Name)];
+      if (slot < 0 || !SameName(attribute.Name, names.Names[static_cast<size_t>(slot)])) continue;
+      k = static_cast<size_t>(slot);
+    }
+    if (!values[k]) values[k] = attribute.Value;
+    next = k + 1;
   }
   return values;
 }
@@ -1469,10 +1476,10 @@ class XlsxCellWalk {
 
   // False for a row whose number is none (its cells are not read).
   bool RowRecord(XlsxAttributes attributes, const std::optional<std::string_view>& number) {
-    static constexpr std::string_view kList[] = {"outlineLevel", "collapsed",    "hidden", "ht",
-                                                 "customHeight", "customFormat", "s"};
+    static constexpr std::string_view kList[] = {
+        "s", "customFormat", "ht", "hidden", "customHeight", "outlineLevel", "collapsed"};
     static constexpr AttributeNames kNames(kList);
-    const auto [level, collapsed, hidden, height, customHeight, customFormat, style] =
+    const auto [style, customFormat, height, hidden, customHeight, level, collapsed] =
         ValuesOf(attributes, kNames);
     Record& row = Add(Record::Kind::Row);
     if (number) {
