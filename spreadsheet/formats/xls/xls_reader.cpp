@@ -199,26 +199,7 @@ void SpreadSheetXLSReader::ReadData() {
   CustomSpreadSheet& book = *SpreadSheet();
   book.SetState(SpreadSheetState::sssReadingCells, true);
   try {
-    int32_t percent = -1;
-    while (record_->HasRecord()) {
-      record_->PrepareRecord();
-      const uint16_t id = record_->ID();
-      // BOF and EOF keep the nesting even where records are skipped.
-      const bool nesting = id == xls::kBOF || id == xls::kEOF;
-      const bool dispatch = !skipping_ && depth_ >= 1 && id < readers_.size() && readers_[id];
-      if (nesting || dispatch) {
-        record_->Initialize();
-        reader_->Reset();
-        (this->*readers_[id])();
-      } else {
-        record_->SkipRecord();
-      }
-      const int32_t now =
-          record_->StreamSize() == 0
-              ? 100
-              : int32_t(int64_t(record_->StreamPosition()) * 100 / int64_t(record_->StreamSize()));
-      if (now != percent) DoProgress(percent = now);
-    }
+    if (!ReadRecordsAhead()) ReadRecords();
     EndSheetObjects();  // a sheet the stream cut short
     ReadSummaryInformation();
     SetHyperlinkTargets();
@@ -230,6 +211,29 @@ void SpreadSheetXLSReader::ReadData() {
     throw;
   }
   book.SetState(SpreadSheetState::sssReadingCells, false);
+}
+
+void SpreadSheetXLSReader::ReadRecords() {
+  int32_t percent = -1;
+  while (record_->HasRecord()) {
+    record_->PrepareRecord();
+    const uint16_t id = record_->ID();
+    // BOF and EOF keep the nesting even where records are skipped.
+    const bool nesting = id == xls::kBOF || id == xls::kEOF;
+    const bool dispatch = !skipping_ && depth_ >= 1 && id < readers_.size() && readers_[id];
+    if (nesting || dispatch) {
+      record_->Initialize();
+      reader_->Reset();
+      (this->*readers_[id])();
+    } else {
+      record_->SkipRecord();
+    }
+    const int32_t now =
+        record_->StreamSize() == 0
+            ? 100
+            : int32_t(int64_t(record_->StreamPosition()) * 100 / int64_t(record_->StreamSize()));
+    if (now != percent) DoProgress(percent = now);
+  }
 }
 
 SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column, int32_t xf) {
@@ -520,10 +524,22 @@ void SpreadSheetXLSReader::ReadPassword() {
 
 // ---- Cells ---------------------------------------------------------------------------------
 
+void SpreadSheetXLSReader::StoreBlank(uint32_t row, uint32_t column, uint16_t xf) {
+  if (SpreadSheetCell* cell = CreateCell(row, column, xf)) cell->Clear();
+}
+
+void SpreadSheetXLSReader::StoreNumber(uint32_t row, uint32_t column, uint16_t xf, double value) {
+  if (SpreadSheetCell* cell = CreateCell(row, column, xf)) cell->SetAsFloat(value);
+}
+
+void SpreadSheetXLSReader::StoreLabelSST(uint32_t row, uint32_t column, uint16_t xf,
+                                         uint32_t index) {
+  if (index >= strings_.size() || !strings_[index]) XlsCorrupted();
+  if (SpreadSheetCell* cell = CreateCell(row, column, xf)) cell->SetAsSharedString(strings_[index]);
+}
+
 void SpreadSheetXLSReader::ReadBlank() {
-  if (SpreadSheetCell* cell =
-          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
-    cell->Clear();
+  StoreBlank(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4));
 }
 
 void SpreadSheetXLSReader::ReadMulBlank() {
@@ -534,22 +550,17 @@ void SpreadSheetXLSReader::ReadMulBlank() {
   // No more cells than the record has XF words.
   const size_t count = std::min<size_t>(size / 2 - 3, last >= first ? last - first + 1 : 0);
   for (size_t k = 0; k < count; ++k)
-    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k), reader_->WordAt(4 + 2 * k)))
-      cell->Clear();
+    StoreBlank(row, uint32_t(first + k), reader_->WordAt(4 + 2 * k));
 }
 
 void SpreadSheetXLSReader::ReadNumber() {
   const double v = reader_->DoubleAt(6);
-  if (SpreadSheetCell* cell =
-          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
-    cell->SetAsFloat(v);
+  StoreNumber(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4), v);
 }
 
 void SpreadSheetXLSReader::ReadRK() {
   const double v = reader_->RKValueAt(6);
-  if (SpreadSheetCell* cell =
-          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
-    cell->SetAsFloat(v);
+  StoreNumber(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4), v);
 }
 
 void SpreadSheetXLSReader::ReadMulRK() {
@@ -557,8 +568,7 @@ void SpreadSheetXLSReader::ReadMulRK() {
   const size_t size = reader_->Size();
   for (size_t k = 0; size >= 6 && k < (size - 6) / 6; ++k) {
     const double v = reader_->RKValueAt(6 * k + 6);
-    const uint16_t xf = reader_->WordAt(6 * k + 4);
-    if (SpreadSheetCell* cell = CreateCell(row, uint32_t(first + k), xf)) cell->SetAsFloat(v);
+    StoreNumber(row, uint32_t(first + k), reader_->WordAt(6 * k + 4), v);
   }
 }
 
@@ -572,10 +582,7 @@ void SpreadSheetXLSReader::ReadLabel() {
 
 void SpreadSheetXLSReader::ReadLabelSST() {
   const uint32_t index = reader_->IntegerAt(6);
-  if (index >= strings_.size() || !strings_[index]) XlsCorrupted();
-  if (SpreadSheetCell* cell =
-          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
-    cell->SetAsSharedString(strings_[index]);
+  StoreLabelSST(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4), index);
 }
 
 void SpreadSheetXLSReader::ReadBoolErr() {

@@ -52,6 +52,8 @@ struct XlsDifferentialFormat;
 // As the model declares it: the factory of a container kind.
 using SpreadSheetContainerClass = SpreadSheetContainer* (*)(SpreadSheetCustomView* sheet);
 
+struct XlsCellBatch;
+
 class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormulaReaderOwner {
  public:
   // SpreadSheetReaderError "Unsupported Stream Format" without a "Workbook" stream.
@@ -61,12 +63,27 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
 
   // The password that opened the file (empty for one not encrypted).
   const core::String& Password() const { return password_; }
+  // From this Workbook stream size on, the records are framed and the cell records decoded
+  // on a worker while this thread stores them; the worker hands them over in batches of
+  // about this many.
+  int64_t CellWorkerFrom = 1 << 20;
+  size_t CellBatchRecords = 2048;
 
  private:
   // The drawing reader reads the sheet, palette, pictures and hyperlinks of the load.
   friend class SpreadSheetMSODrawingReader;
   using Handler = void (SpreadSheetXLSReader::*)();
   void RegisterRecordReaders();
+  // The stream's records read and dispatched one by one on this thread.
+  void ReadRecords();
+  // The same with the framing and the cell records' decoding on a worker, when the stream is
+  // large enough and a thread is to be had; whether it did.
+  bool ReadRecordsAhead();
+  // On the worker: the loaded record as batch entries (a cell record decoded when its
+  // handler would read it without fail, else its bytes for the handler).
+  void DecodeRecord(const XLSRecordReader& record, XlsCellBatch& batch) const;
+  // On this thread: a batch's entries stored and dispatched as ReadRecords would.
+  void StoreRecords(const XlsCellBatch& batch);
   // A cell of the current sheet with the style of the XF at `xf`, counted against the
   // load's limit; none beyond the format's columns.
   SpreadSheetCell* CreateCell(uint32_t row, uint32_t column, int32_t xf = -1);
@@ -96,6 +113,14 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   void ReadFilePass();
   void ReadProtect();
   void ReadPassword();
+  // Cell records' fields as read, stored (both ways of reading go through these).
+  void StoreBlank(uint32_t row, uint32_t column, uint16_t xf);
+  void StoreNumber(uint32_t row, uint32_t column, uint16_t xf, double value);
+  void StoreLabelSST(uint32_t row, uint32_t column, uint16_t xf, uint32_t index);
+  void StoreRow(uint16_t index, uint16_t options, uint16_t height, uint16_t xf);
+  // Whether a FORMULA record is read at all (a sheet is current); readies the sheet's
+  // shared formulas.
+  bool BeginFormula();
   void ReadBlank();
   void ReadMulBlank();
   void ReadNumber();
@@ -118,6 +143,11 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
     SpreadSheetFormulaErrorCode Error = SpreadSheetFormulaErrorCode::ecNone;
   };
   XlsStoredResult FormulaRecordResult() const;
+  // The same from the record's result bytes (6 to 13) as a little-endian number.
+  static XlsStoredResult StoredResult(uint64_t bytes);
+  // A FORMULA cell of a shared or array formula whose first cell is at firstRow, firstColumn.
+  void StoreFormulaMember(SpreadSheetCell* cell, uint16_t row, uint16_t column, uint16_t firstRow,
+                          uint16_t firstColumn, const XlsStoredResult& stored);
   // The cell's formula takes the result; a text to come is awaited for it.
   void KeepStoredResult(SpreadSheetCell* cell, const XlsStoredResult& result);
   // A shared formula: its count and tokens with their trailing data, and the tokens read for

@@ -2,6 +2,7 @@
 // shared formulas read again for each cell that points at them, and the cached text a
 // STRING record gives a formula that cannot be read; and what formulas refer to: sheets
 // through EXTERNSHEET, names, other workbooks' names.
+#include <cstring>
 #include <span>
 
 #include "spreadsheet/formats/xls/xls_formula_reader.h"
@@ -25,14 +26,19 @@ uint32_t XlsCellKey(uint32_t row, uint32_t column) {
 
 }  // namespace
 
-void SpreadSheetXLSReader::ReadFormula() {
-  if (!currentSheet_) return;
+bool SpreadSheetXLSReader::BeginFormula() {
+  if (!currentSheet_) return false;
   if (formulaSheet_ != currentSheet_) {
     formulaSheet_ = currentSheet_;
     sharedFormulas_.clear();
     sharedMembers_.clear();
   }
   cachedTextCell_ = nullptr;
+  return true;
+}
+
+void SpreadSheetXLSReader::ReadFormula() {
+  if (!BeginFormula()) return;
   if (reader_->Size() < 22) XlsCorrupted();
   const uint16_t row = reader_->WordAt(0), column = reader_->WordAt(2);
   const uint16_t size = reader_->WordAt(20);
@@ -41,18 +47,8 @@ void SpreadSheetXLSReader::ReadFormula() {
   const std::span<const uint8_t> data = std::span(record_->Data()).subspan(22);
   const XlsStoredResult stored = FormulaRecordResult();
   uint16_t firstRow, firstColumn;
-  if (XLSFormulaReader::ExpressionAnchor(data, size, firstRow, firstColumn)) {
-    // A cell of a shared formula (read now or when its SHRFMLA comes) or of an array
-    // formula (which its first cell holds).
-    const uint32_t key = XlsCellKey(firstRow, firstColumn);
-    if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
-      ApplySharedFormula(row, column, shared->second, stored, cell);
-    else if (sharedMembers_.size() < size_t(MaxCells))
-      sharedMembers_[key].push_back({row, column, stored});
-    // A text result comes next, for the cell of the shared formula.
-    if (stored.TextFollows) cachedTextCell_ = cell;
-    return;
-  }
+  if (XLSFormulaReader::ExpressionAnchor(data, size, firstRow, firstColumn))
+    return StoreFormulaMember(cell, row, column, firstRow, firstColumn, stored);
   auto formula = std::make_unique<SpreadSheetFormula>(cell);
   XLSFormulaReader tokens(*this);
   formulaScope_ = currentSheet_;
@@ -81,23 +77,44 @@ void SpreadSheetXLSReader::ReadFormula() {
   }
 }
 
+void SpreadSheetXLSReader::StoreFormulaMember(SpreadSheetCell* cell, uint16_t row, uint16_t column,
+                                              uint16_t firstRow, uint16_t firstColumn,
+                                              const XlsStoredResult& stored) {
+  // A cell of a shared formula (read now or when its SHRFMLA comes) or of an array formula
+  // (which its first cell holds).
+  const uint32_t key = XlsCellKey(firstRow, firstColumn);
+  if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
+    ApplySharedFormula(row, column, shared->second, stored, cell);
+  else if (sharedMembers_.size() < size_t(MaxCells))
+    sharedMembers_[key].push_back({row, column, stored});
+  // A text result comes next, for the cell of the shared formula.
+  if (stored.TextFollows) cachedTextCell_ = cell;
+}
+
 SpreadSheetXLSReader::XlsStoredResult SpreadSheetXLSReader::FormulaRecordResult() const {
+  return StoredResult(uint64_t(reader_->IntegerAt(6)) | (uint64_t(reader_->IntegerAt(10)) << 32));
+}
+
+SpreadSheetXLSReader::XlsStoredResult SpreadSheetXLSReader::StoredResult(uint64_t bytes) {
   XlsStoredResult result;
   result.Has = true;
-  if (reader_->WordAt(12) != 0xFFFF) {
-    result.Value = core::Variant(reader_->DoubleAt(6));
+  if ((bytes >> 48) != 0xFFFF) {
+    double v;
+    std::memcpy(&v, &bytes, 8);
+    result.Value = core::Variant(v);
     return result;
   }
-  switch (reader_->ByteAt(6)) {
+  const uint8_t value = uint8_t(bytes >> 16);
+  switch (uint8_t(bytes)) {
     case 0:
       result.TextFollows = true;
       result.Value = core::Variant(core::String());
       break;
     case 1:
-      result.Value = core::Variant(reader_->ByteAt(8) != 0);
+      result.Value = core::Variant(value != 0);
       break;
     case 2:
-      result.Error = xls::ErrorFromCode(reader_->ByteAt(8));
+      result.Error = xls::ErrorFromCode(value);
       break;
     case 3:
       result.Value = core::Variant(core::String());

@@ -37,6 +37,13 @@ void SpreadSheetXLSReader::ReadRow() {
   if (!currentSheet_) return;
   const uint16_t index = reader_->WordAt(0);
   const uint16_t options = reader_->WordAt(12);
+  const uint16_t height = reader_->WordAt(6);
+  StoreRow(index, options, height, options & 0x0080 ? reader_->WordAt(14) : 0);
+}
+
+void SpreadSheetXLSReader::StoreRow(uint16_t index, uint16_t options, uint16_t height,
+                                    uint16_t xf) {
+  if (!currentSheet_) return;
   SpreadSheetTableRows& rows = currentSheet_->Rows();
   SpreadSheetTableRow* row = rows.CreateRow(index);
   const bool hidden = options & 0x0020;
@@ -45,11 +52,10 @@ void SpreadSheetXLSReader::ReadRow() {
   if ((options & 0x0010) && index > 0)
     if (SpreadSheetTableItemGroup* group = rows.Groups().Find(index - 1))
       group->SetCollapsedByUser(true);
-  const int32_t height = XlsTwipsToPixels(reader_->WordAt(6) & 0x7FFF);
+  const int32_t pixels = XlsTwipsToPixels(height & 0x7FFF);
   if (options & 0x0080)
-    if (SpreadSheetCellStyleHandle* style = StyleAt(reader_->WordAt(14) & 0x0FFF))
-      row->Style().SetHandle(style);
-  row->RestoreState(height, false, options & 0x0040, !hidden);
+    if (SpreadSheetCellStyleHandle* style = StyleAt(xf & 0x0FFF)) row->Style().SetHandle(style);
+  row->RestoreState(pixels, false, options & 0x0040, !hidden);
 }
 
 void SpreadSheetXLSReader::ReadColInfo() {

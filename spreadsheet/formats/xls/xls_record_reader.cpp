@@ -28,6 +28,12 @@ XLSRecordReader::XLSRecordReader(std::vector<std::span<const uint8_t>> runs)
   if (!runs_.empty()) FindRun(0);
 }
 
+XLSRecordReader::XLSRecordReader(const XLSRecordReader& stream, size_t position)
+    : runs_(stream.runs_), streamSize_(stream.streamSize_), decryptor_(stream.decryptor_) {
+  if (!runs_.empty()) FindRun(0);
+  position_ = std::min(position, streamSize_);
+}
+
 void XLSRecordReader::FindRun(size_t at) {
   // Records are read forwards: the run is mostly the current one or the next.
   size_t start = runStart_;
@@ -128,10 +134,6 @@ uint8_t XLSReader::ByteAt(size_t offset) const {
   return record_.Data()[offset];
 }
 
-uint32_t XLSReader::IntegerAt(size_t offset) const {
-  return WordAt(offset) | (uint32_t(WordAt(offset + 2)) << 16);
-}
-
 double XLSReader::DoubleAt(size_t offset) const {
   const uint64_t bits = IntegerAt(offset) | (uint64_t(IntegerAt(offset + 4)) << 32);
   double v;
@@ -163,8 +165,7 @@ double XLSReader::ReadDouble() {
   return v;
 }
 
-double XLSReader::RKValueAt(size_t offset) const {
-  const uint32_t rk = IntegerAt(offset);
+double XLSReader::RKValue(uint32_t rk) {
   double v;
   if (rk & 2) {
     v = double(int32_t(rk) >> 2);

@@ -22,6 +22,9 @@ class XLSRecordReader {
   explicit XLSRecordReader(std::vector<uint8_t> stream);
   // The stream as the runs of bytes the file holds it in, in order, kept alive by the caller.
   explicit XLSRecordReader(std::vector<std::span<const uint8_t>> runs);
+  // The bytes `stream` reads (which it keeps alive), read from `position`, with its
+  // decryption: a second reader of one stream, on another thread, say.
+  XLSRecordReader(const XLSRecordReader& stream, size_t position);
   XLSRecordReader(const XLSRecordReader&) = delete;
   XLSRecordReader& operator=(const XLSRecordReader&) = delete;
 
@@ -45,6 +48,16 @@ class XLSRecordReader {
   const std::vector<size_t>& Parts() const { return parts_; }
   // Parts read from now on are decrypted (none: no longer).
   void SetDecryptor(XLSCustomEncryptor* decryptor) { decryptor_ = decryptor; }
+  XLSCustomEncryptor* Decryptor() const { return decryptor_; }
+  // Makes a record another reader loaded the current one: its id, where its header starts,
+  // its bytes and parts' ends (the bytes kept alive by the caller while it is read).
+  void Show(uint16_t id, size_t start, std::span<const uint8_t> data,
+            std::span<const size_t> parts) {
+    id_ = id;
+    start_ = start;
+    view_ = data;
+    parts_.assign(parts.begin(), parts.end());
+  }
 
  private:
   void AppendPart(size_t at, size_t size);
@@ -121,10 +134,18 @@ class XLSReader {
     if (offset > data.size() || data.size() - offset < 2) XlsCorrupted();
     return uint16_t(data[offset] | (data[offset + 1] << 8));
   }
-  uint32_t IntegerAt(size_t offset) const;
+  uint32_t IntegerAt(size_t offset) const {
+    const std::span<const uint8_t> data = record_.Data();
+    if (offset > data.size() || data.size() - offset < 4) XlsCorrupted();
+    const uint8_t* p = data.data() + offset;
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
+  }
   double DoubleAt(size_t offset) const;
-  // The RK number at the offset (MS-XLS RkNumber).
-  double RKValueAt(size_t offset) const;
+  // The RK number at the offset.
+  double RKValueAt(size_t offset) const { return RKValue(IntegerAt(offset)); }
+  // An RK number: a 30-bit integer or the high bits of a double, divided by 100 when bit 0
+  // is set.
+  static double RKValue(uint32_t rk);
   // `length` characters, 16-bit when bit 0 of the options is set, else 8-bit; a string
   // that reaches a part boundary continues after the option byte there, in its width.
   core::String ReadString(uint8_t options, size_t length);
