@@ -2,7 +2,10 @@
 // (inputs without the compound-file signature) wrapped in a small compound file first. An
 // encrypted file is tried with the default password and "fuzz"; a prompt gives up. A
 // damaged file may only raise the spreadsheet's errors (or the silent stop of the refused
-// prompt) and must leave a workbook.
+// prompt) and must leave a workbook. The records framed on a worker, the cell records
+// decoded there in batches of a size the input picks, must read as on the reading thread.
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/exception.h"
@@ -10,6 +13,8 @@
 #include "platform/storage/compound_file.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -24,6 +29,48 @@ class FuzzXlsFormat final : public qv::sheet::SpreadSheetCustomFormat {
   }
   bool HasReader() const override { return true; }
 };
+
+// The workbook as saved again after a read with the records framed on a worker handing over
+// batches of `perBatch` records (on the reading thread with 0), with the warnings and error.
+std::vector<uint8_t> WorkbookRead(const std::vector<uint8_t>& file, size_t perBatch) {
+  namespace sheet = qv::sheet;
+  sheet::CustomSpreadSheet book;
+  book.ClearAll();
+  book.Password = u"fuzz";
+  book.OnGetPassword = [](sheet::CustomSpreadSheet*, qv::core::String&) { return false; };
+  std::string outcome;
+  qv::core::MemoryStream stream(file);
+  stream.Seek(0, qv::core::SeekOrigin::Begin);
+  book.BeginUpdate();
+  try {
+    sheet::SpreadSheetXLSReader reader(&book, stream);
+    reader.CellWorkerFrom = perBatch ? 0 : INT64_MAX;
+    reader.CellBatchRecords = perBatch;
+    reader.OnProgress = [&](sheet::CustomSpreadSheet*, int32_t percent) {
+      outcome += std::to_string(percent) + " ";
+    };
+    reader.ReadData();
+  } catch (const qv::core::Exception& e) {
+    outcome += qv::core::U8(e.Message());
+  }
+  book.EndUpdate();
+  for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
+  std::vector<uint8_t> result(outcome.begin(), outcome.end());
+  if (book.SheetCount() == 0) book.AddSheet();
+  // Saved without encryption: a salt of its own would tell the two reads apart.
+  book.Password.clear();
+  book.OptionsProtection().SetProtected(false);
+  try {
+    qv::core::MemoryStream saved;
+    sheet::SpreadSheetXLSWriter writer(&book, saved);
+    writer.WriteData();
+    result.insert(result.end(), saved.Data().begin(), saved.Data().end());
+  } catch (const qv::core::Exception& e) {
+    const std::string message = "\nsave: " + qv::core::U8(e.Message());
+    result.insert(result.end(), message.begin(), message.end());
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -40,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document.Save(wrapped);
     bytes = wrapped.Data();
   }
+  if (WorkbookRead(bytes, 0) != WorkbookRead(bytes, 1 + size % 7)) __builtin_trap();
   sheet::CustomSpreadSheet book;
   book.Password = u"fuzz";
   book.OnGetPassword = [](sheet::CustomSpreadSheet*, qv::core::String&) { return false; };
