@@ -164,9 +164,14 @@ bool SpreadSheetXLSReader::ReadRecordsAhead() {
   std::optional<Ahead> ahead;  // ends before the reader it uses
   const bool large = int64_t(record_->StreamSize()) >= CellWorkerFrom;
   if (!platform::storage::StartReadAhead(ahead, large, [&](Ahead::Sink& sink) {
+        // The progress as ReadRecords gives it, worked out again only from the position
+        // where it next changes.
         int32_t percent = -1;
+        size_t nextPercentAt = 0;
+        const size_t streamSize = framing.StreamSize();
         while (framing.HasRecord()) {
           XlsCellBatch* batch = &sink.Current();
+          if (batch->Cells.capacity() == 0) batch->Cells.reserve(perBatch + 256);
           const size_t before = batch->Cells.size();
           framing.PrepareRecord();
           const uint16_t id = framing.ID();
@@ -177,15 +182,17 @@ bool SpreadSheetXLSReader::ReadRecordsAhead() {
           } else {
             framing.SkipRecord();
           }
-          const int32_t now = framing.StreamSize() == 0
-                                  ? 100
-                                  : int32_t(int64_t(framing.StreamPosition()) * 100 /
-                                            int64_t(framing.StreamSize()));
-          if (now != percent) {
-            percent = now;
-            if (batch->Cells.size() == before)
-              batch->Cells.push_back({XlsCellRecord::Kind::Progress});
-            batch->Cells.back().Percent = now;
+          const size_t position = framing.StreamPosition();
+          if (position >= nextPercentAt) {
+            const int32_t now = int32_t(int64_t(position) * 100 / int64_t(streamSize));
+            // The first position of the next percent: (now + 1) * size / 100, rounded up.
+            nextPercentAt = (size_t(now + 1) * streamSize + 99) / 100;
+            if (now != percent) {
+              percent = now;
+              if (batch->Cells.size() == before)
+                batch->Cells.push_back({XlsCellRecord::Kind::Progress});
+              batch->Cells.back().Percent = now;
+            }
           }
           if (id == xls::kFilePass) {
             // The records after it are decrypted as the handler says, once it has read it.

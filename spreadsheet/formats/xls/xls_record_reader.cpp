@@ -51,13 +51,6 @@ uint16_t XLSRecordReader::WordAcrossRuns(size_t at) {
   return uint16_t(low | (runData_[0] << 8));
 }
 
-void XLSRecordReader::PrepareRecord() {
-  start_ = position_;
-  id_ = StreamWordAt(position_);
-  size_ = StreamWordAt(position_ + 2);
-  position_ += 4;
-}
-
 void XLSRecordReader::AppendPart(size_t at, size_t size) {
   // A part claiming more than the stream holds ends with the stream.
   size = std::min(size, streamSize_ - std::min(streamSize_, at));
@@ -82,20 +75,7 @@ void XLSRecordReader::AppendPart(size_t at, size_t size) {
   parts_.push_back(data_.size());
 }
 
-void XLSRecordReader::Initialize() {
-  parts_.clear();
-  const size_t end = std::min(streamSize_, position_ + size_);
-  if (!decryptor_ && !ContinuesAt(end)) {
-    // A record of one part, read where the stream holds it when one run does.
-    const size_t size = end - std::min(end, position_);
-    const uint8_t* at = size > 0 ? InOneRun(position_, size) : nullptr;
-    if (at || size == 0) {
-      view_ = {at, size};
-      parts_.push_back(size);
-      position_ = end;
-      return;
-    }
-  }
+void XLSRecordReader::InitializeParts(size_t end) {
   data_.clear();
   AppendPart(position_, size_);
   position_ = end;

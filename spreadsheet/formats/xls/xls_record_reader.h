@@ -4,6 +4,7 @@
 // cross part boundaries in either width.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -31,9 +32,29 @@ class XLSRecordReader {
   // Whether a record header remains.
   bool HasRecord() const { return position_ + 4 <= streamSize_; }
   // Reads the header at the position.
-  void PrepareRecord();
+  void PrepareRecord() {
+    start_ = position_;
+    id_ = StreamWordAt(position_);
+    size_ = StreamWordAt(position_ + 2);
+    position_ += 4;
+  }
   // Loads the record's data and parts; the position moves past them.
-  void Initialize();
+  void Initialize() {
+    parts_.clear();
+    const size_t end = std::min(streamSize_, position_ + size_);
+    if (!decryptor_ && !ContinuesAt(end)) {
+      // A record of one part, read where the stream holds it when one run does.
+      const size_t size = end - std::min(end, position_);
+      const uint8_t* at = size > 0 ? InOneRun(position_, size) : nullptr;
+      if (at || size == 0) {
+        view_ = {at, size};
+        parts_.push_back(size);
+        position_ = end;
+        return;
+      }
+    }
+    InitializeParts(end);
+  }
   // Moves past the record and the CONTINUE records after it.
   void SkipRecord();
 
@@ -60,6 +81,8 @@ class XLSRecordReader {
   }
 
  private:
+  // Initialize for a record copied together: of parts, encrypted, or across runs.
+  void InitializeParts(size_t end);
   void AppendPart(size_t at, size_t size);
   // Whether a record at `at` continues the loaded one.
   bool ContinuesAt(size_t at) {
