@@ -14,6 +14,7 @@
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
+#include "spreadsheet/model/history.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
@@ -41,7 +42,10 @@ std::vector<uint8_t> WorkbookRead(const std::vector<uint8_t>& file, size_t perBa
   std::string outcome;
   qv::core::MemoryStream stream(file);
   stream.Seek(0, qv::core::SeekOrigin::Begin);
+  // As a load reads: in one update, without undo, merged areas left to the load's end.
   book.BeginUpdate();
+  book.History().Lock();
+  book.SetState(sheet::SpreadSheetState::sssReading, true);
   try {
     sheet::SpreadSheetXLSReader reader(&book, stream);
     reader.CellWorkerFrom = perBatch ? 0 : INT64_MAX;
@@ -53,6 +57,7 @@ std::vector<uint8_t> WorkbookRead(const std::vector<uint8_t>& file, size_t perBa
   } catch (const qv::core::Exception& e) {
     outcome += qv::core::U8(e.Message());
   }
+  book.SetState(sheet::SpreadSheetState::sssReading, false);
   book.EndUpdate();
   for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
   std::vector<uint8_t> result(outcome.begin(), outcome.end());

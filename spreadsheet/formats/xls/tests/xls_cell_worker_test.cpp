@@ -13,6 +13,7 @@
 #include "spreadsheet/formats/xls/tests/xls_test_support.h"
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/history.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -206,12 +207,16 @@ XlsCellOutcome XlsCellLoad(const XlsCellBytes& file, size_t perBatch,
     reader.OnProgress = [&](CustomSpreadSheet*, int32_t percent) {
       outcome.Progress.push_back(percent);
     };
+    // As a load reads: in one update, without undo, merged areas left to the load's end.
     book.BeginUpdate();
+    book.History().Lock();
+    book.SetState(SpreadSheetState::sssReading, true);
     try {
       reader.ReadData();
     } catch (const core::Exception& e) {
       outcome.Error = e.Message();
     }
+    book.SetState(SpreadSheetState::sssReading, false);
     book.EndUpdate();
   }
   outcome.Warnings = book.FileWarnings;
