@@ -17,6 +17,7 @@
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/history.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/protection.h"
 #include "spreadsheet/model/shared_strings.h"
@@ -198,6 +199,7 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
 void SpreadSheetXLSReader::ReadData() {
   CustomSpreadSheet& book = *SpreadSheet();
   book.SetState(SpreadSheetState::sssReadingCells, true);
+  undoCells_ = book.History().CanAddCommand();
   try {
     if (!ReadRecordsAhead()) ReadRecords();
     EndSheetObjects();  // a sheet the stream cut short
@@ -224,6 +226,7 @@ void SpreadSheetXLSReader::ReadRecords() {
     if (nesting || dispatch) {
       record_->Initialize();
       reader_->Reset();
+      cellRow_ = nullptr;
       (this->*readers_[id])();
     } else {
       record_->SkipRecord();
@@ -242,7 +245,18 @@ SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column,
   if (++cellCount_ > MaxCells)
     DoError(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)},
             SpreadSheetMessageType::ssmtError);
-  SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+  SpreadSheetCell* cell;
+  if (undoCells_) {
+    cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+  } else {
+    // Cells come row by row: the row of the last one takes the next ones in it.
+    if (cellRow_ == nullptr || cellRowIndex_ != row || cellRowSheet_ != currentSheet_) {
+      cellRow_ = currentSheet_->Rows().CreateRow(int32_t(row));
+      cellRowIndex_ = row;
+      cellRowSheet_ = currentSheet_;
+    }
+    cell = cellRow_->CreateCell(int32_t(column));
+  }
   if (xf >= 0)
     if (SpreadSheetCellStyleHandle* style = StyleAt(uint32_t(xf))) cell->SetStyleHandle(style);
   return cell;

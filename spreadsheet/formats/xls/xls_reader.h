@@ -44,6 +44,7 @@ class SpreadSheetFormatHandle;
 class SpreadSheetHyperlink;
 class SpreadSheetMSODrawingReader;
 class SpreadSheetSharedString;
+class SpreadSheetTableRow;
 class SpreadSheetTableView;
 class SpreadSheetXLSConditionalFormattingRules;
 class XLSCustomEncryptor;
@@ -283,6 +284,13 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   };
   std::vector<RichString> richStrings_;
   int64_t cellCount_ = 0;
+  // Whether the cells made are recorded for undo (made through the sheet); else the row of
+  // the last cell made, kept for the next cells until a record of another kind is read
+  // (which may change the rows).
+  bool undoCells_ = false;
+  SpreadSheetTableRow* cellRow_ = nullptr;
+  uint32_t cellRowIndex_ = 0;
+  SpreadSheetTableView* cellRowSheet_ = nullptr;
 
   // Formulas: the shared formulas of the current sheet by their first cell (row << 8 |
   // column); the cells that point at one not read yet; the cell whose

@@ -220,6 +220,7 @@ void SpreadSheetXLSReader::StoreRecords(const XlsCellBatch& batch) {
         record_->Show(r.ID, r.Start, std::span(batch.Bytes).subspan(r.BytesFrom, r.BytesSize),
                       std::span(batch.Parts).subspan(r.PartsFrom, r.PartsCount));
         reader_->Reset();
+        cellRow_ = nullptr;
         (this->*readers_[r.ID])();
         break;
       }

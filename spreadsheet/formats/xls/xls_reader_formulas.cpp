@@ -234,12 +234,11 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
     }
     formula.Read = true;
   }
-  if (made) {
-    cell->SetAsFormula(cellFormula.release());
-    XlsStoredResult kept = result;
-    kept.TextFollows = false;  // the text goes to the cell when it comes
-    KeepStoredResult(cell, kept);
-  }
+  if (!made) return;
+  cell->SetAsFormula(cellFormula.release());
+  // The text goes to the cell when it comes.
+  if (SpreadSheetFormula* kept = cell->GetAsFormula(); kept && result.Has)
+    kept->SetStoredResult(result.Value, result.Error);
 }
 
 // ---- What formulas refer to -------------------------------------------------------------
