@@ -58,7 +58,11 @@ std::vector<uint8_t> WorkbookRead(const std::vector<uint8_t>& file, size_t perBa
     outcome += qv::core::U8(e.Message());
   }
   book.SetState(sheet::SpreadSheetState::sssReading, false);
-  book.EndUpdate();
+  try {
+    book.EndUpdate();  // calculates the formulas read
+  } catch (const qv::core::Exception& e) {
+    outcome += "\ncalculation: " + qv::core::U8(e.Message());
+  }
   for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
   std::vector<uint8_t> result(outcome.begin(), outcome.end());
   if (book.SheetCount() == 0) book.AddSheet();

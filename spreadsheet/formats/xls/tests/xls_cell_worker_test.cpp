@@ -217,7 +217,11 @@ XlsCellOutcome XlsCellLoad(const XlsCellBytes& file, size_t perBatch,
       outcome.Error = e.Message();
     }
     book.SetState(SpreadSheetState::sssReading, false);
-    book.EndUpdate();
+    try {
+      book.EndUpdate();  // calculates the formulas read
+    } catch (const core::Exception& e) {
+      outcome.Error += u"; calculation: " + e.Message();
+    }
   }
   outcome.Warnings = book.FileWarnings;
   if (book.SheetCount() == 0) book.AddSheet();  // as a load leaves it
