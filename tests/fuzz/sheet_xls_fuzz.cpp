@@ -58,11 +58,8 @@ std::vector<uint8_t> WorkbookRead(const std::vector<uint8_t>& file, size_t perBa
     outcome += qv::core::U8(e.Message());
   }
   book.SetState(sheet::SpreadSheetState::sssReading, false);
-  try {
-    book.EndUpdate();  // calculates the formulas read
-  } catch (const qv::core::Exception& e) {
-    outcome += "\ncalculation: " + qv::core::U8(e.Message());
-  }
+  // The update is not ended: the two reads are compared as read, their formulas not
+  // calculated (the load below calculates them).
   for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
   std::vector<uint8_t> result(outcome.begin(), outcome.end());
   if (book.SheetCount() == 0) book.AddSheet();
