@@ -34,6 +34,16 @@ DigitBuffer Expected(double value) {
   return b;
 }
 
+// Quarters, cents and thousandths as readers and formulas make them.
+void AppendReaderDecimals(std::vector<double>& values) {
+  for (int k = 1; k < 4000; k += 7) {
+    values.push_back(k * 0.25);
+    values.push_back(k / 100.0);
+    values.push_back(k * 0.001);
+    values.push_back(k * 1234.75 + 0.5);
+  }
+}
+
 void ExpectLoads(double value) {
   DigitBuffer loaded;
   loaded.Load(value);
@@ -80,13 +90,7 @@ TEST(DigitBuffer, LoadGivesTheFifteenSignificantDigitsOfEveryKindOfValue) {
                                 1e-300,
                                 12345.678901234567,
                                 0.000123456789012345};
-  // Quarters, cents and thousandths as readers and formulas make them, and their neighbours.
-  for (int k = 1; k < 4000; k += 7) {
-    values.push_back(k * 0.25);
-    values.push_back(k / 100.0);
-    values.push_back(k * 0.001);
-    values.push_back(k * 1234.75 + 0.5);
-  }
+  AppendReaderDecimals(values);
   for (double power = 1e-8; power < 1e16; power *= 10) {
     values.push_back(power);
     values.push_back(std::nextafter(power, 0.0));
@@ -158,12 +162,7 @@ TEST(FixedSignificantText, IsTheDigitBuffersTextForEveryKindOfValue) {
                                 123456789012345678.0,
                                 12345.678901234567,
                                 0.000123456789012345};
-  for (int k = 1; k < 4000; k += 7) {
-    values.push_back(k * 0.25);
-    values.push_back(k / 100.0);
-    values.push_back(k * 0.001);
-    values.push_back(k * 1234.75 + 0.5);
-  }
+  AppendReaderDecimals(values);
   for (double power = 1e-9; power < 1e16; power *= 10) {
     values.push_back(power);
     values.push_back(5 * power);
