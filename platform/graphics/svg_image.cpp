@@ -69,9 +69,7 @@ struct GObjectFree {
 };
 using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
 
-Handle Open(std::span<const uint8_t> svg) {
-  const Library* rsvg = Rsvg();
-  if (!rsvg) return Handle();
+Handle Open(const Library* rsvg, std::span<const uint8_t> svg) {
   GError* error = nullptr;
   // No access to other files: a picture's references to images or styles elsewhere stay
   // unresolved.
@@ -86,8 +84,11 @@ namespace {
 
 constexpr char kSvgLibraryMissing[] = "SVG pictures need librsvg, which cannot be loaded";
 
-void RequireRsvg() {
-  if (!svg_image_detail::Rsvg()) throw ImageException(kSvgLibraryMissing);
+// The library, read once per picture (a test may make it missing meanwhile).
+const svg_image_detail::Library* RequireRsvg() {
+  const svg_image_detail::Library* rsvg = svg_image_detail::Rsvg();
+  if (!rsvg) throw ImageException(kSvgLibraryMissing);
+  return rsvg;
 }
 
 }  // namespace
@@ -111,23 +112,21 @@ ScopedSvgLibraryMissing::~ScopedSvgLibraryMissing() {
 }
 
 bool SvgSize(std::span<const uint8_t> svg, double& width, double& height) {
-  RequireRsvg();
-  svg_image_detail::Handle h = svg_image_detail::Open(svg);
+  const svg_image_detail::Library* rsvg = RequireRsvg();
+  svg_image_detail::Handle h = svg_image_detail::Open(rsvg, svg);
   if (!h) return false;
-  return svg_image_detail::Rsvg()->IntrinsicSize(h.get(), &width, &height) && width > 0 &&
-         height > 0;
+  return rsvg->IntrinsicSize(h.get(), &width, &height) && width > 0 && height > 0;
 }
 
 imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t height) {
-  RequireRsvg();
-  svg_image_detail::Handle h = svg_image_detail::Open(svg);
+  const svg_image_detail::Library* rsvg = RequireRsvg();
+  svg_image_detail::Handle h = svg_image_detail::Open(rsvg, svg);
   if (!h) throw ImageException("The data is no SVG document");
   imaging::Bitmap out(width, height, imaging::MakeArgb(0, 0, 0, 0));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(surface);
   const RsvgRectangle viewport{0, 0, double(width), double(height)};
   GError* error = nullptr;
-  const svg_image_detail::Library* rsvg = svg_image_detail::Rsvg();
   const bool drawn = rsvg->RenderDocument(h.get(), cr, &viewport, &error);
   if (error) rsvg->ErrorFree(error);
   cairo_destroy(cr);
