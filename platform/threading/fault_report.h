@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace qv::platform::threading {
 
@@ -52,6 +53,20 @@ using FaultHandler = std::function<void(const void* owner, std::exception_ptr er
 // Installs the handler (the user interface's; empty: faults are written to the error
 // output). Returns the handler it replaces.
 FaultHandler SetFaultHandler(FaultHandler handler);
+
+// Installs a handler for its lifetime and then puts back the one it replaced (a test that
+// collects the faults its work reports), however the scope is left.
+class ScopedFaultHandler {
+ public:
+  explicit ScopedFaultHandler(FaultHandler handler)
+      : previous_(SetFaultHandler(std::move(handler))) {}
+  ~ScopedFaultHandler() { SetFaultHandler(std::move(previous_)); }
+  ScopedFaultHandler(const ScopedFaultHandler&) = delete;
+  ScopedFaultHandler& operator=(const ScopedFaultHandler&) = delete;
+
+ private:
+  FaultHandler previous_;
+};
 
 // Hands a fault to the handler: at once on the UI thread, else posted to it. Callable from
 // any thread; a handler that throws is ignored; a null error is no fault. A worker reports

@@ -508,7 +508,7 @@ TEST(OlapContinuousHighlights, IconsAndPreviewsAreDrawn) {
 
 TEST(OlapContinuousHighlights, WithoutTheSvgLibraryIconsKeepTheirRoomAndDrawNothing) {
   int faults = 0;
-  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+  const platform::threading::ScopedFaultHandler count(
       [&faults](const void*, std::exception_ptr) { ++faults; });
   {
     platform::graphics::ScopedSvgLibraryMissing missing;
@@ -527,7 +527,6 @@ TEST(OlapContinuousHighlights, WithoutTheSvgLibraryIconsKeepTheirRoomAndDrawNoth
       EXPECT_FALSE(InkIn(canvas, 0, 0, 60, 40));
     }
   }
-  platform::threading::SetFaultHandler(std::move(previous));
   EXPECT_EQ(faults, 1);
   // The pictures are drawn again once the library is back.
   const platform::imaging::Bitmap* image = SharedHighlightImages().Image(0);

@@ -50,10 +50,9 @@ TEST(SvgImage, BytesThatAreNoSvgAreRefused) {
 
 TEST(SvgImage, WithoutTheLibraryPicturesAreRefusedAndPaintersToldOnce) {
   std::vector<std::string> faults;
-  threading::FaultHandler previous =
-      threading::SetFaultHandler([&faults](const void*, std::exception_ptr error) {
-        faults.push_back(threading::FaultText(error));
-      });
+  const threading::ScopedFaultHandler collect([&faults](const void*, std::exception_ptr error) {
+    faults.push_back(threading::FaultText(error));
+  });
   {
     ScopedSvgLibraryMissing missing;
     double w = 0, h = 0;
@@ -68,7 +67,6 @@ TEST(SvgImage, WithoutTheLibraryPicturesAreRefusedAndPaintersToldOnce) {
   EXPECT_TRUE(SvgPicturesDrawable());
   EXPECT_EQ(RenderSvg(SvgTestBytes(kHalves), 8, 8).Pixel(1, 4), imaging::MakeArgb(255, 0, 0));
   EXPECT_EQ(faults.size(), 1u);
-  threading::SetFaultHandler(std::move(previous));
 }
 
 }  // namespace

@@ -772,13 +772,12 @@ TEST_F(RuleKindsTest, WithoutTheSvgLibraryTheIconIsLeftOutAndToldOnce) {
     return yellowish;
   };
   int faults = 0;
-  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+  const platform::threading::ScopedFaultHandler count(
       [&faults](const void*, std::exception_ptr) { ++faults; });
   {
     platform::graphics::ScopedSvgLibraryMissing missing;
     for (int repaint = 0; repaint < 3; ++repaint) EXPECT_EQ(iconPixels(), 0);
   }
-  platform::threading::SetFaultHandler(std::move(previous));
   EXPECT_EQ(faults, 1);
   EXPECT_GT(iconPixels(), 30);
 }
