@@ -48,6 +48,14 @@ void SvgGraphic::Draw(platform::graphics::Canvas& canvas, const core::Rect& rect
 void SvgGraphic::LoadFromStream(core::Stream& stream) {
   auto bytes = std::make_shared<const std::vector<uint8_t>>(stream.ReadToEnd());
   double w = 0, h = 0;
+  // Without the SVG library the bytes are kept unread, without a size, so that the picture
+  // is saved again as it came.
+  if (!platform::graphics::SvgPicturesDrawable()) {
+    document_ = std::move(bytes);
+    width_ = height_ = 0;
+    Changed();
+    return;
+  }
   if (!platform::graphics::SvgSize(*bytes, w, h))
     throw platform::graphics::ImageException("The data is no SVG document with a size");
   document_ = std::move(bytes);

@@ -362,10 +362,17 @@ TEST(GraphicFormatClassesTest, LoadingThroughTheRegistry) {
   // Without the SVG library the picture draws nothing, on every repaint, and the missing
   // library is reported once.
   int faults = 0;
-  platform::threading::FaultHandler previous = platform::threading::SetFaultHandler(
+  const platform::threading::ScopedFaultHandler count(
       [&faults](const void*, std::exception_ptr) { ++faults; });
   {
     pg::ScopedSvgLibraryMissing missing;
+    // Loaded meanwhile, the picture keeps its bytes to be saved again.
+    svg.SetPosition(0);
+    const auto unread = GraphicFormatList().LoadFromStream(svg);
+    ASSERT_TRUE(unread);
+    core::MemoryStream saved;
+    unread->SaveToStream(saved);
+    EXPECT_EQ(std::string(saved.Data().begin(), saved.Data().end()), doc);
     for (int repaint = 0; repaint < 3; ++repaint) {
       pg::ImageCanvas blank(20, 10);
       EXPECT_NO_THROW(
@@ -373,7 +380,6 @@ TEST(GraphicFormatClassesTest, LoadingThroughTheRegistry) {
       EXPECT_EQ(blank.Pixel(10, 5), 0xFFFFFFu);
     }
   }
-  platform::threading::SetFaultHandler(std::move(previous));
   EXPECT_EQ(faults, 1);
 }
 
