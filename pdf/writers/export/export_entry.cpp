@@ -197,6 +197,7 @@ void PSPDFReportExportProvider::ExportPage(int32_t pageIndex) {
   };
   int32_t w = toPoints(units.Width), h = toPoints(units.Height);
   PSPDFPage* page = file_->AddPage();
+  file_->SetDrawnPageNumber(pageIndex + 1);
   SetPage(page);
   page->SetPageWidth(w);
   page->SetPageHeight(h);

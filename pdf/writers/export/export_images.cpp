@@ -275,9 +275,12 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
     // A picture that cannot be converted cannot be added; nothing is drawn for it. An SVG
     // picture fails for want of its library or for its bytes: the file says on which page
     // (the one being drawn) and why.
-    if (svg)
+    if (svg) {
+      const int32_t page =
+          file.DrawnPageNumber() > 0 ? file.DrawnPageNumber() : catalog_.PageList().PageCount();
       file.AddWarning(core::Format(ResourceString(sqePDFExportSVGPictureLeftOut),
-                                   {core::IntToStr(catalog_.PageList().PageCount()), e.Message()}));
+                                   {core::IntToStr(page), e.Message()}));
+    }
     return -1;
   }
   info->ForgetGraphic();

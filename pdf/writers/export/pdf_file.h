@@ -349,6 +349,10 @@ class PSPDFFile {
   // met again is listed once), for the caller to show; Reset forgets them.
   const std::vector<core::String>& Warnings() const { return warnings_; }
   void AddWarning(core::String text);
+  // The document's number of the page being drawn, for the warnings (0: its place in the
+  // file, as when pages are added directly).
+  int32_t DrawnPageNumber() const { return drawnPageNumber_; }
+  void SetDrawnPageNumber(int32_t v) { drawnPageNumber_ = v; }
 
  protected:
   virtual std::unique_ptr<PSPDFEncryptCustomHelper> CreateEncryptHelper();
@@ -363,6 +367,7 @@ class PSPDFFile {
   std::unique_ptr<PSPDFSecurityOptions> securityOptions_;
   std::unique_ptr<PSPDFSignatureOptions> signatureOptions_;
   std::vector<core::String> warnings_;
+  int32_t drawnPageNumber_ = 0;
   bool compressStreams_ = false;
   bool embedFonts_ = false;
   int32_t jpegQuality_ = 90;

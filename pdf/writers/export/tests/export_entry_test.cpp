@@ -157,6 +157,19 @@ TEST(PSPDFExportEntryTest, SvgPicturesLeftOutAreToldWithTheirPageAndReason) {
     ASSERT_TRUE(ExportToPDFFile(path, link, false, nullptr, hooks));
     const std::string pdf = ReadText(path);
     EXPECT_EQ(PageCountOf(pdf), 3u);
+    if (c.reason) {
+      // Pages exported alone keep their numbers in the document.
+      test::CallbackReportLink third(3, [&](PSPDFReportRenderCanvas& canvas, int32_t) {
+        canvas.DrawSVG(c.svg, {10, 10, 50, 50});
+      });
+      third.PDFExportOptions().PageRangeInfo = {PageRanges::prRange, {3}};
+      std::vector<core::String> alone;
+      PSPDFExportHooks thirdHooks;
+      thirdHooks.ShowWarnings = [&](const std::vector<core::String>& w) { alone = w; };
+      ASSERT_TRUE(ExportToPDFFile(dir.File(u"third.pdf"), third, false, nullptr, thirdHooks));
+      ASSERT_EQ(alone.size(), 1u);
+      EXPECT_NE(core::U8(alone[0]).find("page 3 "), std::string::npos) << core::U8(alone[0]);
+    }
     if (!c.reason) {
       EXPECT_TRUE(told.empty());
       EXPECT_NE(pdf.find("/Im0 Do"), std::string::npos);
