@@ -13,7 +13,9 @@
 #include "apps/project/tests/form_gantt_test_support.h"
 #include "core/date_time.h"
 #include "core/file_utils.h"
+#include "platform/graphics/svg_image.h"
 #include "platform/text/locale_format.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/views/gantt_view.h"
 #include "project/model/data_model.h"
@@ -1162,6 +1164,28 @@ TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {
   EXPECT_EQ(GanttMenuImages().Count(), kGanttMenuImageCount);
   EXPECT_EQ(prj::GanttControlScrollToTaskCommand(nullptr).GetMenuImage(),
             prj::GanttControlMenuImage::MenuScrollToTask);
+
+  // Without the SVG library the images are blank, and the missing library is reported once.
+  const auto opaqueOf = [](prj::GanttControlMenuImage image) {
+    const platform::imaging::Bitmap& b = GanttMenuImage(image);
+    int opaque = 0;
+    for (int32_t y = 0; y < b.Height(); ++y)
+      for (int32_t x = 0; x < b.Width(); ++x) opaque += (b.Pixel(x, y) >> 24) > 128 ? 1 : 0;
+    return opaque;
+  };
+  int faults = 0;
+  const platform::threading::ScopedFaultHandler count(
+      [&faults](const void*, std::exception_ptr) { ++faults; });
+  {
+    const platform::graphics::ScopedSvgLibraryMissing missing;
+    for (int n = 0; n < kGanttMenuImageCount; ++n) {
+      const auto image = static_cast<prj::GanttControlMenuImage>(n);
+      EXPECT_EQ(GanttMenuImage(image).Width(), 16);
+      EXPECT_EQ(opaqueOf(image), 0) << n;
+    }
+  }
+  EXPECT_EQ(faults, 1);
+  EXPECT_GT(opaqueOf(prj::GanttControlMenuImage::MenuWordWrap), 12);
 }
 
 }  // namespace
