@@ -17,7 +17,7 @@ namespace {
 struct ProcessorSet {
   explicit ProcessorSet(int size)
       : Size(size), Bytes(CPU_ALLOC_SIZE(size)), Set(CPU_ALLOC(size), &FreeProcessorSet) {
-    CPU_ZERO_S(Bytes, Set.get());
+    if (Set) CPU_ZERO_S(Bytes, Set.get());
   }
   static void FreeProcessorSet(cpu_set_t* set) { CPU_FREE(set); }
   int Size;
@@ -31,6 +31,7 @@ std::vector<int> ProcessorsOfMask(int& setSize) {
   std::vector<int> cpus;
   for (int size = CPU_SETSIZE; size <= (1 << 16); size *= 2) {
     ProcessorSet set(size);
+    if (!set.Set) break;
     if (sched_getaffinity(0, set.Bytes, set.Set.get()) != 0) {
       if (errno == EINVAL) continue;
       break;
@@ -56,6 +57,7 @@ TEST(ProcessorCount, FollowsTheAffinityMaskAndSizesTheDispatcher) {
     if (wanted > cpus.size()) continue;
     std::thread narrowed([&] {
       ProcessorSet set(setSize);
+      ASSERT_TRUE(set.Set);
       for (size_t i = 0; i < wanted; ++i) CPU_SET_S(cpus[i], set.Bytes, set.Set.get());
       ASSERT_EQ(sched_setaffinity(0, set.Bytes, set.Set.get()), 0);
       EXPECT_EQ(AvailableProcessorCount(), static_cast<int>(wanted));
