@@ -1,10 +1,10 @@
-// Random bytes through RAND_bytes.
+// Random bytes from the kernel's generator (getrandom): strong from the first call, with no
+// generator of our own to set up, which the first call through OpenSSL's cost at start-up.
 #include "platform/crypto/random.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
-#include <algorithm>
-#include <climits>
+#include <cerrno>
 
 #include "core/exception.h"
 
@@ -13,10 +13,13 @@ namespace qv::platform::crypto {
 void RandomBytes(std::span<uint8_t> bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const size_t chunk = std::min<size_t>(bytes.size() - done, INT_MAX);
-    if (RAND_bytes(bytes.data() + done, static_cast<int>(chunk)) != 1)
+    // A call gives at most 32 MiB, fewer when a signal interrupts it.
+    const ssize_t got = getrandom(bytes.data() + done, bytes.size() - done, 0);
+    if (got < 0) {
+      if (errno == EINTR) continue;
       throw core::Exception(std::string_view("The random number generator failed."));
-    done += chunk;
+    }
+    done += static_cast<size_t>(got);
   }
 }
 

@@ -1,4 +1,4 @@
-// The system's cryptographically strong random source (OpenSSL's generator).
+// The system's cryptographically strong random source (the kernel's generator).
 #pragma once
 
 #include <cstdint>

@@ -2,12 +2,15 @@
 #include "platform/ui/application.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -16,6 +19,7 @@
 #include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
 #include "platform/ui/qt_bridge.h"
+#include "platform/ui/services/gui_toolkit.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/suite_style.h"
 #include "platform/ui/toolkit_dialogs.h"
@@ -92,6 +96,30 @@ void ShowFault(const void* owner, const std::exception_ptr& error) {
     showing = false;
   });
 }
+
+// The graphical application's clipboard and screen for the services below the widgets.
+QClipboard* GuiClipboard() {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                      : nullptr;
+}
+
+const GuiToolkit kGuiToolkit{
+    .HasClipboard = [] { return GuiClipboard() != nullptr; },
+    .WatchClipboard =
+        [](void (*changed)()) {
+          QClipboard* clipboard = GuiClipboard();
+          QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, changed);
+        },
+    .ClipboardData = []() -> const QMimeData* { return GuiClipboard()->mimeData(); },
+    .SetClipboardData = [](QMimeData* data) { GuiClipboard()->setMimeData(data); },
+    .ClearClipboard = [] { GuiClipboard()->clear(); },
+    .ScreenDpi =
+        [] {
+          const QScreen* s = QGuiApplication::primaryScreen();
+          return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 0;
+        },
+    .PlatformName = [] { return QGuiApplication::platformName(); },
+};
 }  // namespace
 
 struct Application::Impl {
@@ -101,6 +129,7 @@ struct Application::Impl {
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   impl_->app = std::make_unique<SuiteApplication>(argc, argv);
+  InstallGuiToolkit(&kGuiToolkit);
   SetUiWorkQueueInstalled(true);
   gInstance = this;
   InstallToolkitDialogPresenters(true);
@@ -125,6 +154,7 @@ Application::~Application() {
   InstallToolkitDialogPresenters(false);
   gInstance = nullptr;
   SetUiWorkQueueInstalled(false);
+  InstallGuiToolkit(nullptr);
   impl_->app.reset();
 }
 

@@ -3,10 +3,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QObject>
-#include <QScreen>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/threading/fault_report.h"
+#include "platform/ui/services/gui_toolkit.h"
 #include "platform/ui/services/handler_faults.h"
 #include "platform/ui/services/qt_strings.h"
 
@@ -104,14 +104,27 @@ void SetApplicationTitle(core::StringView title) {
   if (QCoreApplication::instance()) QCoreApplication::setApplicationName(ToQString(title));
 }
 
+namespace {
+std::atomic<const GuiToolkit*> gGuiToolkit{nullptr};
+}  // namespace
+
+void InstallGuiToolkit(const GuiToolkit* toolkit) {
+  gGuiToolkit.store(toolkit, std::memory_order_release);
+}
+
+const GuiToolkit* InstalledGuiToolkit() {
+  return gGuiToolkit.load(std::memory_order_acquire);
+}
+
 int ScreenDpi() {
-  QScreen* s = QGuiApplication::primaryScreen();
-  return s ? static_cast<int>(std::lround(s->logicalDotsPerInch())) : 96;
+  const GuiToolkit* gui = InstalledGuiToolkit();
+  const int dpi = gui ? gui->ScreenDpi() : 0;
+  return dpi > 0 ? dpi : 96;
 }
 
 bool HasDisplay() {
-  if (QGuiApplication::instance()) {
-    const QString p = QGuiApplication::platformName();
+  if (const GuiToolkit* gui = InstalledGuiToolkit()) {
+    const QString p = gui->PlatformName();
     return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
   }
   const char* platform = std::getenv("QT_QPA_PLATFORM");

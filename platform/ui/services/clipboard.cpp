@@ -1,14 +1,13 @@
-// The clipboard over QClipboard: private MIME types and the paste source over the formats
+// The clipboard over the toolkit's: private MIME types and the paste source over the formats
 // other programs write.
 #include "platform/ui/services/clipboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QSysInfo>
 #include <cctype>
 #include <initializer_list>
 
+#include "platform/ui/services/gui_toolkit.h"
 #include "platform/ui/services/qt_strings.h"
 
 namespace qv::platform::ui {
@@ -26,9 +25,10 @@ core::String ClipboardMimeType(core::StringView format) {
 
 namespace {
 
-QClipboard* ApplicationClipboard() {
-  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                      : nullptr;
+// The toolkit's clipboard; null in a program without the graphical application.
+const GuiToolkit* ApplicationClipboard() {
+  const GuiToolkit* gui = InstalledGuiToolkit();
+  return gui && gui->HasClipboard() ? gui : nullptr;
 }
 
 // The clipboard's data of one MIME type as bytes.
@@ -41,15 +41,15 @@ std::vector<uint8_t> BytesOf(const QMimeData& data, const QString& type) {
 }  // namespace
 
 bool ClipboardHasFormat(core::StringView format) {
-  QClipboard* clipboard = ApplicationClipboard();
-  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  const GuiToolkit* clipboard = ApplicationClipboard();
+  const QMimeData* data = clipboard ? clipboard->ClipboardData() : nullptr;
   return data && data->hasFormat(ToQString(ClipboardMimeType(format)));
 }
 
 bool GetClipboardData(core::StringView format, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  QClipboard* clipboard = ApplicationClipboard();
-  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  const GuiToolkit* clipboard = ApplicationClipboard();
+  const QMimeData* data = clipboard ? clipboard->ClipboardData() : nullptr;
   const QString type = ToQString(ClipboardMimeType(format));
   if (!data || !data->hasFormat(type)) return false;
   bytes = BytesOf(*data, type);
@@ -57,13 +57,13 @@ bool GetClipboardData(core::StringView format, std::vector<uint8_t>& bytes) {
 }
 
 bool SetClipboardData(core::StringView format, const std::vector<uint8_t>& bytes) {
-  QClipboard* clipboard = ApplicationClipboard();
+  const GuiToolkit* clipboard = ApplicationClipboard();
   if (!clipboard) return false;
   auto* data = new QMimeData();
   data->setData(ToQString(ClipboardMimeType(format)),
                 QByteArray(reinterpret_cast<const char*>(bytes.data()),
                            static_cast<qsizetype>(bytes.size())));
-  clipboard->setMimeData(data);
+  clipboard->SetClipboardData(data);
   return true;
 }
 
@@ -187,17 +187,17 @@ class ClipboardContentMimeData : public QMimeData {
 }  // namespace
 
 bool SetClipboardContent(const ClipboardContent& content) {
-  QClipboard* clipboard = ApplicationClipboard();
+  const GuiToolkit* clipboard = ApplicationClipboard();
   if (!clipboard) return false;
-  clipboard->setMimeData(new ClipboardContentMimeData(content));
+  clipboard->SetClipboardData(new ClipboardContentMimeData(content));
   return true;
 }
 
 namespace {
 
 const QMimeData* ClipboardMimeData() {
-  QClipboard* clipboard = ApplicationClipboard();
-  return clipboard ? clipboard->mimeData() : nullptr;
+  const GuiToolkit* clipboard = ApplicationClipboard();
+  return clipboard ? clipboard->ClipboardData() : nullptr;
 }
 
 }  // namespace
@@ -239,16 +239,16 @@ core::Event<>& ClipboardChanged() {
   static core::Event<> changed;
   static bool connected = false;
   if (!connected) {
-    if (QClipboard* clipboard = ApplicationClipboard()) {
+    if (const GuiToolkit* clipboard = ApplicationClipboard()) {
       connected = true;
-      QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { changed.Invoke(); });
+      clipboard->WatchClipboard([] { changed.Invoke(); });
     }
   }
   return changed;
 }
 
 void ClearClipboard() {
-  if (QClipboard* clipboard = ApplicationClipboard()) clipboard->clear();
+  if (const GuiToolkit* clipboard = ApplicationClipboard()) clipboard->ClearClipboard();
 }
 
 namespace {
@@ -274,8 +274,7 @@ const ClipboardFormatMimeTypesEntry kClipboardFormatMimeTypes[] = {
 
 // The first MIME type of the format that the clipboard holds; empty when none.
 QString PresentClipboardMimeType(core::StringView format) {
-  QClipboard* clipboard = ApplicationClipboard();
-  const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+  const QMimeData* data = ClipboardMimeData();
   if (!data) return {};
   for (const core::String& type : ClipboardFormatMimeTypes(format)) {
     const QString name = ToQString(type);
@@ -300,13 +299,13 @@ bool ClipboardPasteSource::ContainsData(core::StringView format, bool) const {
 std::vector<uint8_t> ClipboardPasteSource::GetDataAsBytes(core::StringView format, bool) const {
   const QString type = PresentClipboardMimeType(format);
   if (type.isEmpty()) return {};
-  return BytesOf(*QGuiApplication::clipboard()->mimeData(), type);
+  return BytesOf(*ClipboardMimeData(), type);
 }
 
 core::String ClipboardPasteSource::GetDataAsText(core::StringView format, bool) const {
   const QString type = PresentClipboardMimeType(format);
   if (type.isEmpty()) return {};
-  return FromQString(QString::fromUtf8(QGuiApplication::clipboard()->mimeData()->data(type)));
+  return FromQString(QString::fromUtf8(ClipboardMimeData()->data(type)));
 }
 
 std::shared_ptr<const ClipboardLocalObject> ClipboardPasteSource::LocalObject() const {
