@@ -1,6 +1,7 @@
-// The ZIP reader (libzip) and writer (zlib).
+// The ZIP reader (libzip's directory, zlib's inflating, libdeflate's CRC-32) and writer (zlib).
 #include "platform/storage/zip_archive.h"
 
+#include <libdeflate.h>
 #include <sys/mman.h>
 #include <zip.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <exception>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <typeinfo>
@@ -88,6 +90,139 @@ void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
 }
 
 }  // namespace
+
+// An entry's data as it is read: inflated here when it is stored or deflated and not
+// encrypted, else by libzip. libzip checks the CRC-32 of what it inflates with zlib's table
+// routine; libdeflate's, with carry-less multiplication, is some four times faster, and the
+// check is a third of a large part's inflating. Reads and failures are zip_fread's, the
+// failures' texts libzip's own for the same faults. (Named outside the file's anonymous
+// namespace: an entry read in pieces holds one.)
+class ZipFileReader {
+ public:
+  ZipFileReader() = default;
+  ZipFileReader(const ZipFileReader&) = delete;
+  ZipFileReader& operator=(const ZipFileReader&) = delete;
+  ~ZipFileReader() { Close(); }
+
+  // False when the entry cannot be opened; zip_strerror of the archive says why.
+  bool Open(zip_t* archive, zip_uint64_t index) {
+    Close();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const bool own =
+        zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD) &&
+        (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
+        !((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) &&
+        (stat.valid & ZIP_STAT_CRC);
+    file_ = zip_fopen_index(archive, index, own ? ZIP_FL_COMPRESSED : 0);
+    if (!file_) return false;
+    own_ = own;
+    if (!own_) return true;
+    expected_ = stat.crc;
+    if (stat.comp_method == ZIP_CM_DEFLATE) {
+      if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) {
+        zip_fclose(file_);
+        file_ = nullptr;
+        zip_error_set(zip_get_error(archive), ZIP_ER_MEMORY, 0);
+        return false;
+      }
+      inflating_ = true;
+      in_ = std::make_unique<uint8_t[]>(kZipChunk);
+    }
+    return true;
+  }
+
+  void Close() {
+    if (file_) zip_fclose(file_);
+    file_ = nullptr;
+    if (inflating_) inflateEnd(&z_);
+    inflating_ = false;
+    z_ = {};
+    own_ = ended_ = inputEnded_ = streamEnded_ = failed_ = false;
+    crc_ = 0;
+    error_.clear();
+  }
+
+  // As zip_fread: the bytes read, 0 at the end, -1 on a failure (Error() says what), and
+  // every read after a failure fails again.
+  zip_int64_t Read(void* buffer, zip_uint64_t count) {
+    if (!own_) return zip_fread(file_, buffer, count);
+    if (failed_) return -1;
+    if (ended_ || count == 0) return 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    const auto room = static_cast<uInt>(std::min<zip_uint64_t>(count, UINT_MAX));
+    size_t produced = 0;
+    if (!inflating_) {
+      const zip_int64_t read = zip_fread(file_, out, room);
+      if (read < 0) return FailWith(zip_file_strerror(file_));
+      produced = static_cast<size_t>(read);
+    } else {
+      while (produced == 0 && !streamEnded_) {
+        if (z_.avail_in == 0 && !inputEnded_) {
+          const zip_int64_t read = zip_fread(file_, in_.get(), kZipChunk);
+          if (read < 0) return FailWith(zip_file_strerror(file_));
+          inputEnded_ = read == 0;
+          z_.next_in = in_.get();
+          z_.avail_in = static_cast<uInt>(read);
+        }
+        z_.next_out = out;
+        z_.avail_out = room;
+        const int status = inflate(&z_, Z_NO_FLUSH);
+        produced = room - z_.avail_out;
+        if (status == Z_STREAM_END) {
+          streamEnded_ = true;
+        } else if (status == Z_BUF_ERROR && inputEnded_) {
+          // The stored bytes end before the stream does: what came out is all there is,
+          // and the CRC-32 tells the damage.
+          if (produced == 0) break;
+        } else if (status != Z_OK && status != Z_BUF_ERROR) {
+          zip_error_t error;
+          zip_error_init(&error);
+          zip_error_set(&error, ZIP_ER_ZLIB, status);
+          const zip_int64_t failed = FailWith(zip_error_strerror(&error));
+          zip_error_fini(&error);
+          return failed;
+        }
+      }
+    }
+    if (produced > 0) {
+      crc_ = static_cast<uint32_t>(libdeflate_crc32(crc_, out, produced));
+      return static_cast<zip_int64_t>(produced);
+    }
+    if (crc_ != expected_) {
+      zip_error_t error;
+      zip_error_init_with_code(&error, ZIP_ER_CRC);
+      const zip_int64_t failed = FailWith(zip_error_strerror(&error));
+      zip_error_fini(&error);
+      return failed;
+    }
+    ended_ = true;
+    return 0;
+  }
+
+  // What the last failed read met.
+  String Error() const { return own_ ? error_ : core::U16(zip_file_strerror(file_)); }
+
+ private:
+  zip_int64_t FailWith(const char* text) {
+    failed_ = true;
+    error_ = core::U16(text);
+    return -1;
+  }
+
+  zip_file_t* file_ = nullptr;
+  bool own_ = false;
+  z_stream z_{};
+  bool inflating_ = false;
+  std::unique_ptr<uint8_t[]> in_;
+  bool inputEnded_ = false;
+  bool streamEnded_ = false;
+  bool ended_ = false;
+  bool failed_ = false;
+  uint32_t crc_ = 0;
+  uint32_t expected_ = 0;
+  String error_;
+};
 
 // A raw deflate stream, at the default level unless asked for the fast one, reset for each
 // entry (named outside the file's anonymous namespace: the writer's deflater derives from it).
@@ -246,8 +381,8 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
     throw core::ArgumentOutOfRangeException(u"index");
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
   CheckBounds(entry);
-  zip_file_t* file = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
-  if (!file)
+  ZipFileReader file;
+  if (!file.Open(impl_->Archive, static_cast<zip_uint64_t>(index)))
     ThrowZip(u"entry \"" + entry.Name + u"\" cannot be opened: " +
              core::U16(zip_strerror(impl_->Archive)));
   uint64_t total = 0;
@@ -255,21 +390,15 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
     // Never more than one byte past the declared size: that byte proves the size a lie.
     const uint64_t want = std::min<uint64_t>(kZipChunk, entry.Size + 1 - total);
     uint8_t* data = buffer(static_cast<size_t>(want));
-    const zip_int64_t read = zip_fread(file, data, want);
-    if (read < 0) {
-      const String message = core::U16(zip_file_strerror(file));
-      zip_fclose(file);
-      ThrowZip(u"entry \"" + entry.Name + u"\" is damaged: " + message);
-    }
+    const zip_int64_t read = file.Read(data, want);
+    if (read < 0) ThrowZip(u"entry \"" + entry.Name + u"\" is damaged: " + file.Error());
     if (read == 0) break;
     total += static_cast<uint64_t>(read);
-    if (total > entry.Size) {
-      zip_fclose(file);
+    if (total > entry.Size)
       ThrowZip(u"entry \"" + entry.Name + u"\" holds more than its declared size");
-    }
     commit(data, static_cast<size_t>(read));
   }
-  zip_fclose(file);
+  file.Close();
   if (total != entry.Size) ThrowZip(u"entry \"" + entry.Name + u"\" is shorter than declared");
   extracted_ += total;
 }
@@ -339,7 +468,7 @@ struct ZipEntryReader::State {
   bool Tolerant = false;
   enum class Phase { Zip, Raw, Done, Failed } Phase = Phase::Zip;
   String Error;  // thrown by every read once Failed
-  zip_file_t* File = nullptr;
+  ZipFileReader File;
   uint64_t Delivered = 0;  // bytes given to the caller
   // What this entry adds to the owner's total: its declared size until it ends, then what
   // it gave.
@@ -361,8 +490,7 @@ struct ZipEntryReader::State {
     if (!Settled) Count(Delivered);
   }
   void Close() {
-    if (File) zip_fclose(File);
-    File = nullptr;
+    File.Close();
     if (Inflating) inflateEnd(&Z);
     Inflating = false;
   }
@@ -403,8 +531,7 @@ std::unique_ptr<ZipEntryReader> ZipArchiveReader::OpenEntry(int32_t index, bool 
   std::unique_ptr<ZipEntryReader> reader(new ZipEntryReader(std::move(state)));
   ZipEntryReader::State& s = *reader->state_;
   s.Count(entry.Size);
-  s.File = zip_fopen_index(impl_->Archive, static_cast<zip_uint64_t>(index), 0);
-  if (!s.File)
+  if (!s.File.Open(impl_->Archive, static_cast<zip_uint64_t>(index)))
     reader->Fail(u"entry \"" + entry.Name + u"\" cannot be opened: " +
                  core::U16(zip_strerror(impl_->Archive)));
   return reader;
@@ -517,9 +644,9 @@ size_t ZipEntryReader::Read(uint8_t* buffer, size_t count) {
   const ZipEntryInfo& entry = s.Entry();
   // Never more than one byte past the declared size: that byte proves the size a lie.
   const uint64_t want = std::min<uint64_t>(count, entry.Size + 1 - s.Delivered);
-  const zip_int64_t read = zip_fread(s.File, buffer, want);
+  const zip_int64_t read = s.File.Read(buffer, want);
   if (read < 0) {
-    Fail(u"entry \"" + entry.Name + u"\" is damaged: " + core::U16(zip_file_strerror(s.File)));
+    Fail(u"entry \"" + entry.Name + u"\" is damaged: " + s.File.Error());
     return ReadRaw(buffer, count);
   }
   if (read == 0) {

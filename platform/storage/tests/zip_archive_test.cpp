@@ -368,6 +368,49 @@ TEST(ZipArchive, AnEntryReadInPiecesIsItsExtraction) {
   EXPECT_EQ(open.Extract(1), zeros);
 }
 
+// What damaged data is refused with, whole, in pieces or read ahead: the CRC-32 of stored and
+// of deflated data, a fault in the deflated bytes, and deflated bytes cut short.
+TEST(ZipArchive, DamagedDataIsRefusedWithWhatWasWrong) {
+  const std::vector<uint8_t> data = ZipText(std::string(300000, 'q') + "end");
+  core::MemoryStream storedOut;
+  ZipArchiveWriter storedWriter(storedOut);
+  storedWriter.AddStoredEntry(u"entry", data);
+  storedWriter.Close();
+  const std::vector<uint8_t> deflated = WriteArchive({{u"entry", data}});
+  // The local and central headers' field at these offsets set to `value`.
+  const auto spoil = [](std::vector<uint8_t> bytes, size_t local, size_t central, uint32_t value) {
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      uint32_t signature = 0;
+      std::memcpy(&signature, &bytes[i], 4);
+      if (signature == 0x04034B50) std::memcpy(&bytes[i + local], &value, 4);
+      if (signature == 0x02014B50) std::memcpy(&bytes[i + central], &value, 4);
+    }
+    return bytes;
+  };
+  std::vector<uint8_t> faulty = deflated;
+  faulty[30 + 5] |= 0x06;  // the first deflated block's type: 3, which no block has
+  uint32_t compressed = 0;
+  std::memcpy(&compressed, &deflated[18], 4);
+  const struct {
+    const char* name;
+    std::vector<uint8_t> archive;
+    const char16_t* error;
+  } cases[] = {
+      {"deflated, wrong CRC-32", spoil(deflated, 14, 16, 0x12345678), u"CRC error"},
+      {"stored, wrong CRC-32", spoil(storedOut.Data(), 14, 16, 0x12345678), u"CRC error"},
+      {"fault in the data", faulty, u"Zlib error: data error"},
+      {"data cut short", spoil(deflated, 18, 20, compressed - 20), u"CRC error"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String expected = String(u"Invalid ZIP archive: entry \"entry\" is damaged: ") + c.error;
+    ZipArchiveReader whole(c.archive), pieces(c.archive), ahead(c.archive);
+    EXPECT_EQ(core::U8(ZipWhole(whole, false).Error), core::U8(expected));
+    EXPECT_EQ(core::U8(ZipInPieces(pieces, false, 1000).Error), core::U8(expected));
+    EXPECT_EQ(core::U8(ZipReadAhead(ahead, false, 65536).Error), core::U8(expected));
+  }
+}
+
 TEST(ZipArchive, AnArchiveInAMemoryStreamIsReadInPlace) {
   const std::vector<uint8_t> archive =
       WriteArchive({{u"a.xml", ZipText("<a/>")}, {u"b.xml", ZipText("<b/>")}});
