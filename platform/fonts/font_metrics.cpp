@@ -7,17 +7,56 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/threading/parallel_visit.h"
+
 namespace qv::platform::fonts {
 
 namespace font_metrics_detail {
+
+// The font configuration's loading: ahead on a thread of its own when PrepareFontMetrics
+// starts it, else by the first measure; `Claimed` once either has.
+struct ConfigurationLoad {
+  std::mutex Mutex;
+  bool Claimed = false;
+  std::future<void> Ahead;  // a load under way ahead, until the first measure waits for it
+
+  static ConfigurationLoad& Instance() {
+    static ConfigurationLoad load;
+    return load;
+  }
+  // The loading ahead, unless it is under way or done.
+  void Start() {
+    std::lock_guard lock(Mutex);
+    if (Claimed) return;
+    Claimed = true;
+    try {
+      Ahead = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error&) {
+      // No thread: the first measure loads it.
+    }
+  }
+  // The configuration loaded: waits for a loading ahead, else loads it here.
+  void Finish() {
+    std::future<void> ahead;
+    {
+      std::lock_guard lock(Mutex);
+      Claimed = true;
+      ahead = std::move(Ahead);
+    }
+    if (ahead.valid()) ahead.wait();
+    FcInit();  // nothing more once loaded
+  }
+};
 
 // One font at one size: its metrics and the advances measured so far.
 struct SizedFace {
@@ -74,7 +113,7 @@ class FaceCache {
  private:
   FaceCache() {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-    FcInit();
+    ConfigurationLoad::Instance().Finish();
   }
   ~FaceCache() = default;  // faces and the library live until the process ends
 
@@ -180,6 +219,11 @@ bool GetCharAdvances(const FontDescription& font, int emPixels, core::StringView
       advances[i] = cache.Advance(face, c);
     }
   });
+}
+
+void PrepareFontMetrics() {
+  if (threading::MultithreadingAllowed())
+    font_metrics_detail::ConfigurationLoad::Instance().Start();
 }
 
 bool GetFontMetrics(const FontDescription& font, FontMetrics& metrics, int dpi) {

@@ -17,6 +17,12 @@ struct FontMetrics {
   int Height() const { return Ascent + Descent; }
 };
 
+// Starts loading the system's font configuration on a thread of its own, when multithreading
+// is allowed, for metrics asked for later: a sheet being read measures its rows' fonts once
+// its cells are in, and the configuration (the rules of some fifty XML files) then
+// is loaded already. Does nothing once started or once a measure has loaded it.
+void PrepareFontMetrics();
+
 // The metrics of the font the description resolves to, from the font's Windows metrics
 // where it has them (as a system's text metrics), else from its horizontal header. False
 // when no font can be opened.
