@@ -1,10 +1,9 @@
 // The anti-aliased canvas over a 32-bit Cairo image surface with alpha.
 #include "platform/graphics/canvas_argb.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/canvas_image.h"
 
 namespace qv::platform::graphics {

@@ -5,8 +5,6 @@
 // written straight into its pixels, the same ones Cairo's fill would cover.
 #include "platform/graphics/canvas_cairo.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
 #include "platform/graphics/glyph_outlines.h"

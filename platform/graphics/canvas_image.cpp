@@ -2,12 +2,11 @@
 // pixel operations (inversion, raster operations) done on the surface's pixels.
 #include "platform/graphics/canvas_image.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/canvas_bitmap.h"
 #include "platform/graphics/color.h"
 

@@ -1,15 +1,13 @@
 // The PDF canvas: Cairo's PDF surface writing through a stream.
 #include "platform/graphics/canvas_pdf.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "core/stream.h"
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/glyph_outlines.h"
 
 namespace qv::platform::graphics {

@@ -2,8 +2,6 @@
 // canvas paths of one em per unit (quadratic pieces raised to cubics).
 #include "platform/graphics/glyph_outlines.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +10,7 @@
 
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/private_fonts.h"
+#include "platform/graphics/cairo_library.h"
 
 namespace qv::platform::graphics {
 

@@ -1,12 +1,11 @@
 #include "platform/graphics/region.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
 
+#include "platform/graphics/cairo_library.h"
 #include "platform/graphics/canvas.h"
 
 namespace qv::platform::graphics {

@@ -2,7 +2,6 @@
 // never reads one (a converter) starts without it and the libraries it brings.
 #include "platform/graphics/svg_image.h"
 
-#include <cairo.h>
 #include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/graphics/cairo_library.h"
 #include "platform/threading/fault_report.h"
 
 namespace qv::platform::graphics {
