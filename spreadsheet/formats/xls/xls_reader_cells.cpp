@@ -105,7 +105,9 @@ void SpreadSheetXLSReader::DecodeRecord(const XLSRecordReader& record, XlsCellBa
     case xls::kMulRk: {
       if (size < 4) break;
       const uint16_t row = XlsCellWord(d, 0), first = XlsCellWord(d, 2);
-      for (size_t k = 0; size >= 6 && k < (size - 6) / 6; ++k)
+      // A column past 65535 cannot be a record's: the reading thread refuses it, so it is
+      // not handed over as a column wrapped round to the first.
+      for (size_t k = 0; size >= 6 && k < (size - 6) / 6 && first + k <= 0xFFFF; ++k)
         cell(K::Number, row, uint16_t(first + k), XlsCellWord(d, 6 * k + 4)).Bits =
             XlsCellBits(XLSReader::RKValue(XlsCellInteger(d, 6 * k + 6)));
       return;

@@ -127,6 +127,10 @@ XlsCellRecords XlsCellEveryKind() {
        XlsCellJoin({XlsCellW({1, 0, 15}), XlsCellRk(0x3FF00000), XlsCellW({15}),
                     XlsCellRk(0x3FF00001), XlsCellW({15}), XlsCellRk(7u << 2 | 2), XlsCellW({2})})},
       {0x00BD, XlsCellW({1, 9})},  // no cells
+      // Columns past the last a record can name: refused, none wrapping round to the first.
+      {0x00BD, XlsCellJoin({XlsCellW({12, 65534, 15}), XlsCellRk(7u << 2 | 2), XlsCellW({15}),
+                            XlsCellRk(8u << 2 | 2), XlsCellW({15}), XlsCellRk(9u << 2 | 2),
+                            XlsCellW({0})})},
       {0x0201, XlsCellW({2, 0, 15})},
       {0x00BE, XlsCellW({2, 1, 15, 15, 65535})},  // claims more than it holds
       {0x00BE, XlsCellW({2, 5, 15, 15, 4})},      // its last before its first
