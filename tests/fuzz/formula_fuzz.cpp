@@ -62,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int row = 0; row < kMaxFormulas && input.Left() > 0; ++row) {
     qv::core::String text = qv::core::U16(qv::fuzz::AsString(input.Until('\n')));
     if (text.empty() || text.front() != u'=') text.insert(text.begin(), u'=');
-    formulas.push_back(first->SetFormula(row, 1, text));
+    // Every other formula one column right, so that a key told across columns is tried too.
+    const int32_t column = (options & 4) != 0 ? 1 + row % 2 : 1;
+    formulas.push_back(first->SetFormula(row, column, text));
     texts.push_back(std::move(text));
   }
 
@@ -77,13 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          formulas[i]->AnchorColumn(), keys[i], &rows[i]);
     for (size_t i = 0; i < formulas.size(); ++i)
       for (size_t j = 0; j < formulas.size(); ++j) {
-        if (i == j || !keyed[i] || !keyed[j]) continue;
-        // A key told from another text must be the key.
+        if (i == j || !keyed[i]) continue;
+        // A key told from another text must be that text's key: a load takes the tokens of
+        // a text told so without parsing it, so the text must also parse and have a key.
         if (parser->HasKeyOf(texts[j], formulas[j]->AnchorRow(), formulas[j]->AnchorColumn(),
                              texts[i], formulas[i]->AnchorColumn(), rows[i]) &&
-            keys[i] != keys[j])
+            (!keyed[j] || keys[i] != keys[j]))
           std::abort();
-        if (keys[i] != keys[j]) continue;
+        if (!keyed[j] || keys[i] != keys[j]) continue;
         sheet::SpreadSheetFormulaToken* copy =
             sheet::SpreadSheetFormulaToken::CopyChain(formulas[i]->Tokens());
         if (!copy) continue;
