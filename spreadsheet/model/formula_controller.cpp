@@ -186,21 +186,22 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
   if (reuseAllowed_ < 0) reuseAllowed_ = HasReferenceLikeName() ? 0 : 1;
   const int32_t row = cell->RowIndex(), column = cell->ColumnIndex();
   if (!reuseAllowed_) return ParseFormula(text, cell);
-  // A text that is the last keyed one moved down (a column of like formulas) has its key,
-  // told without making it again.
-  if (!keyed_ || !HasKeyOf(text, row, column, keyedText_, keyedColumn_, keyedRows_)) {
-    keyed_ = false;
-    if (!RelativeFormKey(text, row, column, reuseKey_, &keyedRows_))
+  // A text that is its column's last keyed one moved down (a column of like formulas) has
+  // its key, told without making it again.
+  KeyedText& keyed = keyed_[static_cast<size_t>(column) % kKeyedColumns];
+  if (!keyed.Keyed || !HasKeyOf(text, row, column, keyed.Text, keyed.Column, keyed.Rows)) {
+    keyed.Keyed = false;
+    if (!RelativeFormKey(text, row, column, keyed.Key, &keyed.Rows))
       return ParseFormula(text, cell);
-    keyedText_.assign(text);
-    keyedColumn_ = column;
-    keyedSlot_ = std::hash<core::StringView>()(reuseKey_) % kReusedParseSlots;
-    keyed_ = true;
+    keyed.Text.assign(text);
+    keyed.Column = column;
+    keyed.Slot = std::hash<core::StringView>()(keyed.Key) % kReusedParseSlots;
+    keyed.Keyed = true;
   }
   if (reused_.empty()) reused_.resize(kReusedParseSlots);
   LinkedObject* view = cell->View();
-  ReusedParse& slot = reused_[keyedSlot_];
-  const bool seen = slot.View == view && slot.Key == reuseKey_;
+  ReusedParse& slot = reused_[keyed.Slot];
+  const bool seen = slot.View == view && slot.Key == keyed.Key;
   if (seen && !slot.Copyable) return ParseFormula(text, cell);
   if (seen && slot.Tokens)
     if (SpreadSheetFormulaToken* copy =
@@ -234,7 +235,7 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
     slot.Measure = {};
     slot.Copyable = true;
     slot.View = view;
-    slot.Key = reuseKey_;
+    slot.Key = keyed.Key;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // visits, and the locale settings it gives formulas.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -110,14 +111,18 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
   CustomSpreadSheet* spreadSheet_;
   std::vector<ReusedParse> reused_;
   int8_t reuseAllowed_ = -1;  // -1 until the names are looked at
-  core::String reuseKey_;
-  // The text reuseKey_ was made from, its column and where it writes its relative rows:
-  // the next rows' texts of the same form keep that key and its slot.
-  core::String keyedText_;
-  int32_t keyedColumn_ = 0;
-  RelativeRows keyedRows_;
-  size_t keyedSlot_ = 0;
-  bool keyed_ = false;
+  // The last text keyed in a column, its key, slot and where it writes its relative rows:
+  // the next rows' texts of the same form keep that key and its slot. A few columns each
+  // keep theirs, as a load reads a row's formulas of several columns in turn.
+  struct KeyedText {
+    core::String Text, Key;
+    int32_t Column = 0;
+    RelativeRows Rows;
+    size_t Slot = 0;
+    bool Keyed = false;
+  };
+  static constexpr size_t kKeyedColumns = 8;
+  std::array<KeyedText, kKeyedColumns> keyed_;
 };
 
 class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaController {

@@ -249,6 +249,35 @@ TEST_F(CellTestLocale, NativeRecordsRoundTripAndRefuseBadKinds) {
   }
 }
 
+// Like formulas of three columns, given row by row as a load gives them: each cell gets
+// its own column's form, moved to its row.
+TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
+  SpreadSheetFormulaAsTextInfoList list(book_.get());
+  const auto text = [](const char16_t* form, int row) {
+    core::String out;
+    for (const char16_t* c = form; *c; ++c)
+      if (*c == u'#')
+        out += core::IntToStr(row);
+      else
+        out += *c;
+    return out;
+  };
+  const std::pair<const char16_t*, const char16_t*> columns[] = {
+      {u"B", u"=A#*2"}, {u"C", u"=A#+B#"}, {u"D", u"=$A$1-C#"}};
+  for (int row = 1; row <= 6; ++row)
+    for (const auto& [column, form] : columns) {
+      SpreadSheetCell* cell = Cell(core::String(column) + core::IntToStr(row));
+      list.Add(cell, text(form, row),
+               Area{cell->ColumnIndex(), row - 1, cell->ColumnIndex(), row - 1}, false, false);
+    }
+  list.ResolveReferences();
+  for (int row = 1; row <= 6; ++row)
+    for (const auto& [column, form] : columns)
+      EXPECT_EQ(Cell(core::String(column) + core::IntToStr(row))->GetAsFormula()->AsText(),
+                text(form, row))
+          << core::U8(core::String(column)) << row;
+}
+
 TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
   SpreadSheetFormulaAsTextInfoList list(book_.get());
   list.Add(Cell(u"A2"), core::Point{0, 0}, Area{0, 0, 0, 0}, false, false, u"=B1");
