@@ -12,8 +12,10 @@
 #include "platform/graphics/canvas_image.h"
 #include "platform/graphics/graphic.h"
 #include "platform/graphics/metafile.h"
+#include "platform/graphics/svg_image.h"
 #include "platform/graphics/tests/metafile_scenes.h"
 #include "platform/imaging/image_codecs.h"
+#include "platform/threading/fault_report.h"
 #include "reports/foundation/text_functions.h"
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
@@ -181,6 +183,24 @@ TEST(PictureViewTest, GraphicQueriesAndDrawing) {
   EXPECT_EQ(canvas.Pixel(45, 15), 0x00FF00u);  // the transparent half
   f.view->SetAutoSize(true);
   EXPECT_EQ(f.view->Width(), 2);
+}
+
+// An SVG picture loaded while its library is missing has no size: auto size keeps the
+// frame the template gave it instead of shrinking it to nothing.
+TEST(PictureViewTest, AutoSizeKeepsTheFrameOfAPictureOfNoSize) {
+  const platform::threading::ScopedFaultHandler quiet([](const void*, std::exception_ptr) {});
+  pg::ScopedSvgLibraryMissing missing;
+  PvFixture f;
+  const std::string doc =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+      "<rect width=\"20\" height=\"10\" fill=\"#0000ff\"/></svg>";
+  core::MemoryStream s(std::vector<uint8_t>(doc.begin(), doc.end()));
+  f.view->LoadPictureFromStream(s, true);
+  ASSERT_FALSE(f.view->IsEmpty());
+  f.view->SetBounds(10, 10, 40, 20);
+  f.view->SetAutoSize(true);
+  EXPECT_EQ(f.view->Width(), 40);
+  EXPECT_EQ(f.view->Height(), 20);
 }
 
 // A metafile picture drawn with a turning world transform, a region clip and Bézier curves

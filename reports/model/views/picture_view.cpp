@@ -100,7 +100,9 @@ report::DataLink& PictureView::GetDataLink() {
 void PictureView::SetAutoSize(bool on) {
   drawProps_.Set(GraphicDrawProp::fgdAutoSize, on);
   const pg::Graphic* g = picture_->GetGraphic();
-  if (on && g && !g->Empty()) {
+  // A picture of no size (an SVG picture while its library is missing) leaves the frame
+  // as it is, so that saving keeps the size the template gave it.
+  if (on && g && !g->Empty() && g->Width() > 0 && g->Height() > 0) {
     SetWidth(g->Width());
     SetHeight(g->Height());
   }
