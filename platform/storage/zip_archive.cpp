@@ -89,6 +89,13 @@ void ZipCurrentDosDateTime(uint16_t& date, uint16_t& time) {
   time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
 }
 
+// Whether an entry's stored bytes are ours to read: stored or deflated, not encrypted.
+bool ZipMethodReadHere(const zip_stat_t& stat) {
+  return (stat.valid & ZIP_STAT_COMP_METHOD) &&
+         (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
+         !((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE);
+}
+
 }  // namespace
 
 // An entry's data as it is read: inflated here when it is stored or deflated and not
@@ -109,11 +116,8 @@ class ZipFileReader {
     Close();
     zip_stat_t stat;
     zip_stat_init(&stat);
-    const bool own =
-        zip_stat_index(archive, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD) &&
-        (stat.comp_method == ZIP_CM_STORE || stat.comp_method == ZIP_CM_DEFLATE) &&
-        !((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) &&
-        (stat.valid & ZIP_STAT_CRC);
+    const bool own = zip_stat_index(archive, index, 0, &stat) == 0 && ZipMethodReadHere(stat) &&
+                     (stat.valid & ZIP_STAT_CRC);
     file_ = zip_fopen_index(archive, index, own ? ZIP_FL_COMPRESSED : 0);
     if (!file_) return false;
     own_ = own;
@@ -562,10 +566,7 @@ void ZipEntryReader::StartRaw() {
   const auto index = static_cast<zip_uint64_t>(s.Index);
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(owner.impl_->Archive, index, 0, &stat) != 0 ||
-      !(stat.valid & ZIP_STAT_COMP_METHOD) ||
-      (stat.comp_method != ZIP_CM_STORE && stat.comp_method != ZIP_CM_DEFLATE) ||
-      ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE))
+  if (zip_stat_index(owner.impl_->Archive, index, 0, &stat) != 0 || !ZipMethodReadHere(stat))
     Refuse(damage_);
   zip_file_t* file = zip_fopen_index(owner.impl_->Archive, index, ZIP_FL_COMPRESSED);
   if (!file) Refuse(damage_);
