@@ -2,6 +2,7 @@
 #include "apps/docs/docs_export_pdf.h"
 
 #include <exception>
+#include <vector>
 
 #include "apps/docs/dialogs/pdf_export_dialog_form.h"
 #include "apps/docs/docs_report_link.h"
@@ -44,6 +45,12 @@ pdf::PSPDFExportHooks DocsPdfWriterHooks(DocsReportLink& link, const DocsPdfExpo
     return ui::ExecuteSaveDialog(request, chosen);
   };
   writer.OpenDocument = [](const core::String& fileName) { ui::ShellOpen(fileName); };
+  // What the written file left out, in one message after the export.
+  writer.ShowWarnings = [](const std::vector<core::String>& warnings) {
+    core::String text = u"The PDF file was written without some of the document's content:";
+    for (const core::String& w : warnings) text += u"\n" + w;
+    ui::MessageDlg(text, ui::MsgDlgType::Warning, {ui::MsgDlgBtn::OK});
+  };
   return writer;
 }
 
@@ -72,10 +79,15 @@ bool ExportDocsToPdf(DocsReportLink& link, const core::String& documentFileName,
   }
 }
 
-bool ExportDocsToPdfFile(DocsReportLink& link, const core::String& fileName, core::String& error) {
+bool ExportDocsToPdfFile(DocsReportLink& link, const core::String& fileName, core::String& error,
+                         std::vector<core::String>* warnings) {
   error.clear();
+  if (warnings) warnings->clear();
+  pdf::PSPDFExportHooks hooks;
+  if (warnings)
+    hooks.ShowWarnings = [warnings](const std::vector<core::String>& w) { *warnings = w; };
   try {
-    if (pdf::ExportToPDFFile(fileName, link, false, nullptr)) return true;
+    if (pdf::ExportToPDFFile(fileName, link, false, nullptr, hooks)) return true;
     error = u"The document cannot be exported to PDF.";
   } catch (const std::exception& e) {
     error = DocsPdfFailure(e);

@@ -2,10 +2,11 @@
 // document's page count and current page for its page range), the save dialog proposing the
 // document's name as a PDF, the export (the target replaced only when the file is complete)
 // and, when chosen, the written file opened with the system shell. A failure is shown in a
-// message and keeps any earlier file.
+// message and keeps any earlier file; what a written file left out is shown in a warning.
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/strings.h"
 
@@ -25,7 +26,9 @@ struct DocsPdfExportHooks {
 bool ExportDocsToPdf(DocsReportLink& link, const core::String& documentFileName,
                      const DocsPdfExportHooks& hooks = {});
 // Exports into `fileName` with the link's options, without dialogs; false, with the reason
-// in `error`, when writing failed (an earlier file of that name is kept).
-bool ExportDocsToPdfFile(DocsReportLink& link, const core::String& fileName, core::String& error);
+// in `error`, when writing failed (an earlier file of that name is kept). `warnings`, when
+// given, receives what a written file left out (pictures that could not be converted).
+bool ExportDocsToPdfFile(DocsReportLink& link, const core::String& fileName, core::String& error,
+                         std::vector<core::String>* warnings = nullptr);
 
 }  // namespace qv::apps::docs

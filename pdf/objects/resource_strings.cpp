@@ -18,6 +18,7 @@ constexpr core::ResourceStringEntry kPdfResourceStrings[] = {
     {sqePDFUnsupportedBitsPerComponent,
      u"The number of bits per component of the stream data is not supported."},
     {sqePDFExportSVGPictureLeftOut, u"SVG pictures on page %d were left out of the PDF file: %s."},
+    {sqePDFExportPictureLeftOut, u"Pictures on page %d were left out of the PDF file: %s."},
     {sqePDFFileSizeBytes, u"bytes"},
     {sqePDFFileSizeKB, u"KB"},
     {sqePDFFileSizeMB, u"MB"},

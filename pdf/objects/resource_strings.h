@@ -18,6 +18,8 @@ inline constexpr char16_t sqePDFUnsupportedBitsPerComponent[] =
     u"sqePDFUnsupportedBitsPerComponent";
 // SVG pictures the PDF export left out: their page and why.
 inline constexpr char16_t sqePDFExportSVGPictureLeftOut[] = u"sqePDFExportSVGPictureLeftOut";
+// Other pictures the PDF export could not convert: their page and why.
+inline constexpr char16_t sqePDFExportPictureLeftOut[] = u"sqePDFExportPictureLeftOut";
 // The units of file sizes.
 inline constexpr char16_t sqePDFFileSizeBytes[] = u"sqePDFFileSizeBytes";
 inline constexpr char16_t sqePDFFileSizeKB[] = u"sqePDFFileSizeKB";

@@ -24,6 +24,8 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_entry.h"
+#include "pdf/writers/export/report_canvas.h"
+#include "platform/graphics/graphic.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/ui/services/file_dialog.h"
@@ -226,6 +228,60 @@ TEST_F(DocsExportPdfTest, AFailedExportKeepsTheEarlierFileAndSaysWhy) {
   for (const auto& entry : std::filesystem::directory_iterator(core::U8(folder.Path())))
     files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
+}
+
+// A picture kind the PDF writer has no conversion for.
+class UnwritablePicture : public platform::graphics::Graphic {
+ public:
+  bool Empty() const override { return false; }
+  int32_t Width() const override { return 4; }
+  int32_t Height() const override { return 4; }
+  void SetSize(int32_t, int32_t) override {}
+  void Draw(platform::graphics::Canvas&, const core::Rect&) const override {}
+  void LoadFromStream(core::Stream&) override {}
+  void SaveToStream(core::Stream& s) const override { s.WriteBytes(std::vector<uint8_t>{1}); }
+  std::unique_ptr<Graphic> NewInstance() const override {
+    return std::make_unique<UnwritablePicture>();
+  }
+};
+
+// A link drawing, over pages 2 and 5, a picture the writer leaves out.
+class LeftOutPictureLink : public DocsReportLink {
+ public:
+  using DocsReportLink::DocsReportLink;
+  void RenderPage(pdf::PSPDFReportRenderCanvas& canvas, const core::Rect& bounds, int32_t page,
+                  int32_t continuous, int32_t zoom) override {
+    DocsReportLink::RenderPage(canvas, bounds, page, continuous, zoom);
+    if (page == 1 || page == 4) canvas.DrawGraphic(picture_, {100, 100, 400, 400});
+  }
+
+ private:
+  UnwritablePicture picture_;
+};
+
+TEST_F(DocsExportPdfTest, PicturesLeftOutOfTheFileAreToldOnceAfterTheExport) {
+  const core::String file = folder.File(u"pictures.pdf");
+  LeftOutPictureLink leftOut(*printLink);
+  core::String error;
+  std::vector<core::String> warnings;
+  ASSERT_TRUE(ExportDocsToPdfFile(leftOut, file, error, &warnings)) << core::U8(error);
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_NE(core::U8(warnings[0]).find("page 2 "), std::string::npos) << core::U8(warnings[0]);
+  EXPECT_NE(core::U8(warnings[1]).find("page 5 "), std::string::npos) << core::U8(warnings[1]);
+  // A file with nothing left out has nothing to tell.
+  ASSERT_TRUE(ExportDocsToPdfFile(*link, file, error, &warnings)) << core::U8(error);
+  EXPECT_TRUE(warnings.empty());
+  // The interactive road shows them in one message, after the file is written.
+  ExportDialogAnswers answers(file);
+  DocsPdfExportHooks hooks;
+  hooks.RunOptionsDialog = [](DialogForm& form) { return form.PressOk(); };
+  core::DeleteFileAt(file);
+  EXPECT_TRUE(ExportDocsToPdf(leftOut, u"/docs/Report.docx", hooks));
+  EXPECT_TRUE(core::FileExists(file));
+  ASSERT_EQ(answers.Messages.size(), 1u);
+  const std::string message = core::U8(answers.Messages[0]);
+  EXPECT_NE(message.find("page 2 "), std::string::npos) << message;
+  EXPECT_NE(message.find("page 5 "), std::string::npos) << message;
 }
 
 TEST_F(DocsExportPdfTest, TheOptionsDialogChoosesThePagesAndOpeningAfterExport) {

@@ -238,8 +238,14 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(svg->SVGSource().data()),
                                    svg->SVGSource().size()),
           std::max(info->Bounds().Width(), 1), std::max(info->Bounds().Height(), 1));
-    } else if (dynamic_cast<const g::JpegImage*>(graphic)) {
-      candidate = im::ConvertJpegData(info->SavedBytes());
+    } else if (const auto* jpeg = dynamic_cast<const g::JpegImage*>(graphic)) {
+      // The bytes go in as they are when their headers read; a JPEG the decoder read past
+      // damage in (stray bytes between its markers) goes in from its pixels.
+      try {
+        candidate = im::ConvertJpegData(info->SavedBytes());
+      } catch (const core::Exception&) {
+        pixels = jpeg->Pixels();
+      }
     } else if (const auto* bmp = dynamic_cast<const g::GraphicBitmap*>(graphic)) {
       // A bitmap's alpha is dropped, as a 24-bit copy would.
       pixels = bmp->Pixels();
@@ -254,7 +260,7 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
     } else if (dynamic_cast<const g::GraphicMetafile*>(graphic)) {
       pixels = RasterizeGraphic(*graphic, info->Bounds().Width(), info->Bounds().Height());
     } else {
-      return -1;
+      throw PSPDFException(std::string_view("pictures of this kind cannot be written"));
     }
     if (!candidate) {
       bool q100 = file.UseJPEGCompression() && file.JPEGQuality() == 100;
@@ -272,15 +278,14 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
     }
     data = std::make_shared<BitmapData>(std::move(*candidate));
   } catch (const core::Exception& e) {
-    // A picture that cannot be converted cannot be added; nothing is drawn for it. An SVG
-    // picture fails for want of its library or for its bytes: the file says on which page
-    // (the one being drawn) and why.
-    if (svg) {
-      const int32_t page =
-          file.DrawnPageNumber() > 0 ? file.DrawnPageNumber() : catalog_.PageList().PageCount();
-      file.AddWarning(core::Format(ResourceString(sqePDFExportSVGPictureLeftOut),
-                                   {core::IntToStr(page), e.Message()}));
-    }
+    // A picture that cannot be converted cannot be added; nothing is drawn for it. The file
+    // says on which page (the one being drawn) and why: an SVG picture fails for want of its
+    // library or for its bytes, others for data that cannot be converted.
+    const int32_t page =
+        file.DrawnPageNumber() > 0 ? file.DrawnPageNumber() : catalog_.PageList().PageCount();
+    file.AddWarning(core::Format(
+        ResourceString(svg ? sqePDFExportSVGPictureLeftOut : sqePDFExportPictureLeftOut),
+        {core::IntToStr(page), e.Message()}));
     return -1;
   }
   info->ForgetGraphic();

@@ -2,6 +2,9 @@
 // hatch, tile and edge patterns.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "core/stream.h"
 #include "pdf/writers/export/export_images.h"
 #include "pdf/writers/export/page_content.h"
@@ -121,6 +124,59 @@ TEST(PSPDFExportImagesTest, PicturesThatCannotBeAddedDrawNothing) {
   c.DrawGraphic(nullptr);
   EXPECT_EQ(c.ContentBytes(), "");
   EXPECT_EQ(file.Catalog().Resources().ImageList().Count(), 0u);
+}
+
+// A picture kind the writer has no conversion for.
+class UnknownGraphic : public gr::Graphic {
+ public:
+  bool Empty() const override { return false; }
+  int32_t Width() const override { return 4; }
+  int32_t Height() const override { return 4; }
+  void SetSize(int32_t, int32_t) override {}
+  void Draw(gr::Canvas&, const core::Rect&) const override {}
+  void LoadFromStream(core::Stream&) override {}
+  void SaveToStream(core::Stream& s) const override { s.WriteBytes(std::vector<uint8_t>{1}); }
+  std::unique_ptr<gr::Graphic> NewInstance() const override {
+    return std::make_unique<UnknownGraphic>();
+  }
+};
+
+TEST(PSPDFExportImagesTest, PicturesThatCannotBeConvertedAreToldAndDamagedJpegsKept) {
+  // A JPEG with a stray byte after its first segment: the decoder reads past it, the header
+  // scan does not.
+  std::vector<uint8_t> damaged = im::EncodeJpeg(Gradient(16, 8, false), 80);
+  ASSERT_EQ(damaged[2], 0xFF);
+  const size_t firstSegmentEnd = 4 + (size_t(damaged[4]) << 8 | damaged[5]);
+  damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(firstSegmentEnd), 0x00);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<gr::Graphic>()> make;
+    bool drawn;
+  } cases[] = {
+      {"damaged JPEG", [&] { return LoadGraphic<gr::JpegImage>(damaged); }, true},
+      {"unknown kind", [] { return std::make_unique<UnknownGraphic>(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PSPDFFile file;
+    file.AddPage();
+    PSPDFPageContent& second = file.AddPage()->Content();
+    std::unique_ptr<gr::Graphic> picture = c.make();
+    for (int i = 0; i < 2; ++i)
+      second.DrawGraphic(std::make_unique<PSPDFGraphicInfo>(picture.get(), core::Rect{0, 0, 9, 9}));
+    const std::string pdf = SaveImagesFile(file);
+    if (c.drawn) {
+      EXPECT_TRUE(file.Warnings().empty());
+      EXPECT_EQ(CountOf(pdf, "/Im0 Do"), 2u);
+      EXPECT_NE(pdf.find("/Width 16\r\n/Height 8"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos);
+    ASSERT_EQ(file.Warnings().size(), 1u) << "told once for the page";
+    EXPECT_EQ(core::U8(file.Warnings()[0]),
+              "Pictures on page 2 were left out of the PDF file: pictures of this kind cannot be "
+              "written.");
+  }
 }
 
 TEST(PSPDFExportImagesTest, Patterns) {
