@@ -106,11 +106,8 @@ const platform::imaging::Bitmap& GanttMenuImage(prj::GanttControlMenuImage image
   const int n = int(image);
   if (n < 0 || n >= kGanttMenuImageCount) return none;
   // Without the SVG library the menus show blank images; none is kept for when it is back.
-  if (!platform::graphics::SvgPicturesDrawable()) {
-    static const platform::imaging::Bitmap blank(kSide, kSide,
-                                                 platform::imaging::MakeArgb(0, 0, 0, 0));
-    return blank;
-  }
+  if (!platform::graphics::SvgPicturesDrawable())
+    return platform::graphics::BlankSvgPicture(kSide, kSide);
   std::lock_guard<std::mutex> lock(CacheMutex());
   std::unique_ptr<platform::imaging::Bitmap>& slot = Cache()[size_t(n)];
   if (!slot) {

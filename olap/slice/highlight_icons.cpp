@@ -211,11 +211,8 @@ const std::string& HighlightImageList::Svg(int32_t index) const {
 const platform::imaging::Bitmap* HighlightImageList::Image(int32_t index) const {
   if (index < 0 || index >= Count()) return nullptr;
   // Without the SVG library the picture is left blank: the cell keeps its icon's room.
-  if (!platform::graphics::SvgPicturesDrawable()) {
-    static const platform::imaging::Bitmap kBlank(Width(), Height(),
-                                                  platform::imaging::MakeArgb(0, 0, 0, 0));
-    return &kBlank;
-  }
+  if (!platform::graphics::SvgPicturesDrawable())
+    return &platform::graphics::BlankSvgPicture(Width(), Height());
   std::unique_ptr<platform::imaging::Bitmap>& image = images_[static_cast<size_t>(index)];
   if (!image) {
     const std::string& svg = svgs_[static_cast<size_t>(index)];

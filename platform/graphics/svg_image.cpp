@@ -7,9 +7,12 @@
 
 #include <atomic>
 #include <exception>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "platform/graphics/cairo_library.h"
 #include "platform/threading/fault_report.h"
@@ -100,6 +103,19 @@ bool SvgPicturesDrawable() {
                            std::make_exception_ptr(ImageException(std::string(kSvgLibraryMissing) +
                                                                   ", so they are not drawn.")));
   return false;
+}
+
+const imaging::Bitmap& BlankSvgPicture(int32_t width, int32_t height) {
+  static std::mutex mutex;
+  static std::map<std::pair<int32_t, int32_t>, imaging::Bitmap> blanks;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = blanks.find({width, height});
+  if (it == blanks.end())
+    it = blanks
+             .emplace(std::pair{width, height},
+                      imaging::Bitmap(width, height, imaging::MakeArgb(0, 0, 0, 0)))
+             .first;
+  return it->second;
 }
 
 ScopedSvgLibraryMissing::ScopedSvgLibraryMissing() {

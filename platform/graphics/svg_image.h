@@ -22,6 +22,9 @@ imaging::Bitmap RenderSvg(std::span<const uint8_t> svg, int32_t width, int32_t h
 // the missing library once, as a fault of the window whose work asked (on the error output
 // without one), so that the user is told once instead of on every repaint.
 bool SvgPicturesDrawable();
+// A transparent picture of the size, for painters that keep the room of the SVG pictures
+// they cannot draw. One per size, kept for the program's life; safe from any thread.
+const imaging::Bitmap& BlankSvgPicture(int32_t width, int32_t height);
 
 // For tests: while one lives, librsvg counts as missing, as on a system without it, and the
 // missing library is reported again by the next SvgPicturesDrawable.
