@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,20 +14,23 @@
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/threading/parallel_visit.h"
+#include "platform/threading/task_group.h"
 
 namespace qv::platform::fonts {
 
 namespace font_metrics_detail {
 
-// The font configuration's loading: ahead on a thread of its own when PrepareFontMetrics
-// starts it, else by the first measure; `Claimed` once either has.
+// The font configuration's loading: ahead on the dispatcher's workers when PrepareFontMetrics
+// starts it, else by the first measure; `Claimed` once either has. The group is never
+// destroyed, so a process that ends without measuring does not wait for the loading.
 struct ConfigurationLoad {
   std::mutex Mutex;
   bool Claimed = false;
-  std::future<void> Ahead;  // a load under way ahead, until the first measure waits for it
+  threading::TaskGroup* Ahead = nullptr;  // a load started ahead, until the first measure
 
   static ConfigurationLoad& Instance() {
     static ConfigurationLoad load;
@@ -40,20 +42,27 @@ struct ConfigurationLoad {
     if (Claimed) return;
     Claimed = true;
     try {
-      Ahead = std::async(std::launch::async, [] { FcInit(); });
+      auto ahead = std::make_unique<threading::TaskGroup>();
+      ahead->Add([] { FcInit(); });
+      ahead->Run();
+      Ahead = ahead.release();
     } catch (const std::system_error&) {
-      // No thread: the first measure loads it.
+      // No worker could start: the first measure loads it.
     }
   }
-  // The configuration loaded: waits for a loading ahead, else loads it here.
+  // The configuration loaded: waits for a loading ahead (or runs it here when no worker has
+  // taken it yet), else loads it here.
   void Finish() {
-    std::future<void> ahead;
+    threading::TaskGroup* ahead = nullptr;
     {
       std::lock_guard lock(Mutex);
       Claimed = true;
-      ahead = std::move(Ahead);
+      ahead = std::exchange(Ahead, nullptr);
     }
-    if (ahead.valid()) ahead.wait();
+    if (ahead) {
+      ahead->Wait();
+      delete ahead;
+    }
     FcInit();  // nothing more once loaded
   }
 };

@@ -7,6 +7,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <string>
+
 namespace qv::platform::graphics::cairo_library {
 
 // The functions the canvases, regions, glyph outlines and pictures call.
@@ -145,7 +147,17 @@ struct Functions {
 #undef QV_CAIRO_MEMBER
 };
 
-// The library's functions; throws core::Exception when it or one of them cannot be loaded.
+// A library's functions, or why they cannot be had (the loader's own reason or the first
+// function missing).
+struct Library {
+  Functions Loaded;
+  std::string Error;  // empty when loaded
+};
+// Loads `file` and finds every function in it.
+Library Open(const char* file);
+
+// cairo's functions, loaded at the first call; throws core::Exception with the reason when
+// the library or one of its functions cannot be loaded (then and at every later call).
 const Functions& Load();
 
 inline const Functions& Get() {

@@ -1,9 +1,16 @@
-// The font configuration loaded ahead on a thread of its own while other threads ask for it
-// again and measure: each measure waits for the one loading and gets the font's metrics. A
-// program of its own, so that nothing has loaded the configuration before.
+// The font configuration loaded ahead on a worker while other threads ask for it again and
+// measure: each measure waits for the one loading and gets the font's metrics; a process that
+// ends without measuring does not wait for it. A program of its own, so that nothing has
+// loaded the configuration before.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,6 +40,24 @@ TEST(FontMetricsAheadTest, MeasuresWaitForTheConfigurationLoadingAhead) {
   FontMetrics again;
   ASSERT_TRUE(GetFontMetrics(FontDescription{u"Calibri", 11}, again));
   EXPECT_EQ(again.Height(), 18);
+}
+
+// A configuration file that is a pipe nobody writes to: its loading never ends.
+TEST(FontMetricsAheadTest, TheProcessEndsWithoutWaitingForALoadingNothingNeeded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::filesystem::path fifo =
+      std::filesystem::temp_directory_path() / ("qv-fonts-pipe-" + std::to_string(getpid()));
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(20);  // an exit held by the loading fails instead of hanging
+        setenv("FONTCONFIG_FILE", fifo.c_str(), 1);
+        PrepareFontMetrics();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  std::filesystem::remove(fifo);
 }
 
 }  // namespace
