@@ -703,13 +703,11 @@ void SpreadSheetContainers::CellRemoving(SpreadSheetCell* cell) {
     if (i < items_.size()) items_[i]->CellRemoving(cell);
 }
 
-void SpreadSheetContainers::StoreBounds() {
-  if (boundsLockCount_++ > 0 || items_.empty()) return;
+void SpreadSheetContainers::StoreEachBounds() {
   for (SpreadSheetContainer* c : items_) boundsStorage_[c] = c->Calculator().CalculateBounds();
 }
 
-void SpreadSheetContainers::RestoreBounds() {
-  if (boundsLockCount_ == 0 || --boundsLockCount_ > 0) return;
+void SpreadSheetContainers::RestoreEachBounds() {
   auto stored = std::move(boundsStorage_);
   boundsStorage_.clear();
   for (SpreadSheetContainer* c : items_) {

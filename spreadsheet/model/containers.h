@@ -280,9 +280,17 @@ class SpreadSheetContainers final : public SpreadSheetViewPersistentObject {
   // A cell is about to go: every container, the last first, hears of it.
   void CellRemoving(SpreadSheetCell* cell);
   // Around resizing rows or columns: the first call keeps every container's bounds, the
-  // last matching restore re-anchors them to those bounds.
-  void StoreBounds();
-  void RestoreBounds();
+  // last matching restore re-anchors them to those bounds. Inline for a sheet without
+  // containers, whose every row a load sizes.
+  void StoreBounds() {
+    if (boundsLockCount_++ > 0 || items_.empty()) return;
+    StoreEachBounds();
+  }
+  void RestoreBounds() {
+    if (boundsLockCount_ == 0 || --boundsLockCount_ > 0) return;
+    if (items_.empty() && boundsStorage_.empty()) return;
+    RestoreEachBounds();
+  }
   // The cell-use counts, kept by the anchor points.
   void AnchorCellUsed(const SpreadSheetCell* cell, int delta);
   // Moves a container in the z-order without recording (undo's own step).
@@ -297,6 +305,8 @@ class SpreadSheetContainers final : public SpreadSheetViewPersistentObject {
   friend class SpreadSheetContainer;
   void Insert(SpreadSheetContainer* container, int32_t index);
   void Remove(SpreadSheetContainer* container);
+  void StoreEachBounds();
+  void RestoreEachBounds();
 
   std::vector<SpreadSheetContainer*> items_;  // owned
   std::map<int64_t, SpreadSheetCommentContainer*> comments_;

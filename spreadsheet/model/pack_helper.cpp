@@ -38,36 +38,32 @@ void SpreadSheetTableViewPackHelper::Pack(SpreadSheetTableView& view) {
   // A byte a column: a load packs every cell, and a byte is set without reading it first.
   std::vector<uint8_t> usedColumns(static_cast<size_t>(kMaxColumnIndex) + 1, 0);
   view.BeginUpdate();
-  view.Rows().ForEach(
-      [&](DynamicListItem* raw) {
-        auto* row = static_cast<SpreadSheetTableRow*>(raw);
-        // Most rows of a large sheet hold no cells: nothing of theirs to walk.
-        if (!row->HasCells()) {
-          if (PackableItem(*row)) delete row;
-          return;
-        }
-        const bool rowDefault = row->HasDefaultStyle();
-        // Straight along the row's links (a load packs every cell), the next one taken before
-        // a cell is freed.
-        for (SpreadSheetCell *cell = row->FirstCell(), *next = nullptr; cell; cell = next) {
-          next = cell->Next();
-          const int32_t c = cell->ColumnIndex();
-          if (cell->IsEmpty() && StyleAddsNothing(view, *row, rowDefault, *cell) &&
-              !view.MergedCells().Contains(row->Index(), c) && !view.Containers().IsCellUsed(cell))
-            delete cell;
-          else
-            usedColumns[static_cast<size_t>(c)] = 1;
-        }
-        if (!row->HasCells() && PackableItem(*row)) delete row;
-      },
-      0, kMaxRowIndex);
-  view.Columns().ForEach(
-      [&](DynamicListItem* raw) {
-        auto* column = static_cast<SpreadSheetTableColumn*>(raw);
-        if (usedColumns[static_cast<size_t>(column->Index())] == 0 && PackableItem(*column))
-          delete column;
-      },
-      0, kMaxColumnIndex);
+  // Straight along the rows' and columns' links, each next one taken before an item is freed.
+  for (SpreadSheetTableRow *row = view.Rows().First(), *nextRow = nullptr; row; row = nextRow) {
+    nextRow = row->Next();
+    // Most rows of a large sheet hold no cells: nothing of theirs to walk.
+    if (!row->HasCells()) {
+      if (PackableItem(*row)) delete row;
+      continue;
+    }
+    const bool rowDefault = row->HasDefaultStyle();
+    for (SpreadSheetCell *cell = row->FirstCell(), *next = nullptr; cell; cell = next) {
+      next = cell->Next();
+      const int32_t c = cell->ColumnIndex();
+      if (cell->IsEmpty() && StyleAddsNothing(view, *row, rowDefault, *cell) &&
+          !view.MergedCells().Contains(row->Index(), c) && !view.Containers().IsCellUsed(cell))
+        delete cell;
+      else
+        usedColumns[static_cast<size_t>(c)] = 1;
+    }
+    if (!row->HasCells() && PackableItem(*row)) delete row;
+  }
+  for (SpreadSheetTableColumn *column = view.Columns().First(), *next = nullptr; column;
+       column = next) {
+    next = column->Next();
+    if (usedColumns[static_cast<size_t>(column->Index())] == 0 && PackableItem(*column))
+      delete column;
+  }
   view.DimensionChanged();
   view.EndUpdate();
 }

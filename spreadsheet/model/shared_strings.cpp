@@ -157,6 +157,15 @@ void SpreadSheetFormattedSharedString::UpdateRunFonts(SpreadSheetFontHandle* pre
 // ---- Table ----------------------------------------------------------------------------
 
 SpreadSheetSharedString* SpreadSheetSharedStringTable::Add(StringView text) {
+  // A text met before (most of a sheet's) is found by its key and content before a string
+  // is made for it: the plain string AddItem would take it for, the first in its chain.
+  uint32_t key = 0;  // a plain string's initial key
+  HashFoldText(key, text);
+  if (HashTableItem* found = FindStored(key, [text](const HashTableItem& item) {
+        const auto* stored = dynamic_cast<const SpreadSheetSharedString*>(&item);
+        return stored && stored->GetKind() == 0 && stored->Value() == text;
+      }))
+    return static_cast<SpreadSheetSharedString*>(found);
   return Add(new SpreadSheetSharedString(String(text)));
 }
 

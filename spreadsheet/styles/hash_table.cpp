@@ -141,21 +141,14 @@ void HashTableItem::CalculateKey() {
   keyValid_ = true;
 }
 
+void HashTableItem::Free() {
+  delete this;
+}
+
 void HashTableItem::SetTable(HashTable* table) {
   if (table_ == table) return;
   if (table_ && table) throw core::InvalidOperationException(u"Hash table is already set");
   table_ = table;
-}
-
-void HashTableItem::AddRef() {
-  ++refCount_;
-  if (table_) ++table_->count_;
-}
-
-void HashTableItem::Release() {
-  --refCount_;
-  if (table_) --table_->count_;
-  if (refCount_ < 1) delete this;
 }
 
 // ---- Table ----------------------------------------------------------------------------

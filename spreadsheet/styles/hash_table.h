@@ -42,9 +42,10 @@ class HashTableItem {
   virtual bool DoIsEqual(const HashTableItem& other) const = 0;
 
   bool IsEqual(const HashTableItem& other) const { return this == &other || DoIsEqual(other); }
-  void AddRef();
+  // Inline: every cell's style and text is counted on its way in and out.
+  inline void AddRef();
   // Frees the item when its count falls below 1.
-  void Release();
+  inline void Release();
   uint32_t Key() const { return key_; }
   // Computes the key afresh (from 0, unless an item starts elsewhere).
   void CalculateKey();
@@ -61,6 +62,8 @@ class HashTableItem {
 
  private:
   friend class HashTable;
+  // Release's last reference gone.
+  void Free();
   uint32_t key_ = 0;
   bool keyValid_ = false;
   bool stored_ = false;
@@ -94,6 +97,15 @@ class HashTable {
   std::vector<HashTableItem*> ItemsInStoringOrder() const;
 
  protected:
+  // The first stored item with the key that `matches` accepts (in the order AddItem tries
+  // them), or null: a table finds the canonical item for a content without making one.
+  template <typename Matches>
+  HashTableItem* FindStored(uint32_t key, Matches&& matches) const {
+    if (buckets_.empty()) return nullptr;
+    for (HashTableItem* p = buckets_[key & (buckets_.size() - 1)]; p; p = p->next_)
+      if (p->key_ == key && matches(*p)) return p;
+    return nullptr;
+  }
   // An item of this table is being freed.
   virtual void ItemDeleted(HashTableItem* /*item*/) {}
   // Takes a stored item out of the store, lets `change` alter its content and stores it
@@ -113,6 +125,17 @@ class HashTable {
   uint32_t nextSequence_ = 0;
   bool clearing_ = false;
 };
+
+inline void HashTableItem::AddRef() {
+  ++refCount_;
+  if (table_) ++table_->count_;
+}
+
+inline void HashTableItem::Release() {
+  --refCount_;
+  if (table_) --table_->count_;
+  if (refCount_ < 1) Free();
+}
 
 // The reference swap of a handle field: when `value` differs, references it, stores it and
 // releases the old one. True when something changed.

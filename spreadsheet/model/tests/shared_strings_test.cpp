@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/stream.h"
 #include "platform/graphics/image.h"
 #include "spreadsheet/model/shared_strings.h"
@@ -32,6 +34,25 @@ TEST_F(SharedStringsTest, ExactTextIsOneString) {
   auto* rich = new SpreadSheetFormattedSharedString(u"Total");
   EXPECT_NE(table.Add(rich), a);  // another class, another item
   EXPECT_EQ(table.GetUniqueCount(), 3u);
+}
+
+// A text is found among the stored strings without making one: a rich string of the same
+// text (the same key, met first in its chain) is not it, and lookups add no reference.
+TEST_F(SharedStringsTest, TextMetAgainIsTheStoredPlainString) {
+  SpreadSheetSharedString* rich = table.Add(new SpreadSheetFormattedSharedString(u"Total"));
+  SpreadSheetSharedString* plain = table.Add(u"Total");
+  EXPECT_NE(plain, rich);
+  EXPECT_EQ(plain->GetKind(), 0);
+  EXPECT_EQ(table.Add(u"Total"), plain);
+  EXPECT_EQ(table.Add(new SpreadSheetSharedString(u"Total")), plain);
+  SpreadSheetSharedString* empty = table.Add(u"");
+  EXPECT_EQ(table.Add(u""), empty);
+  // Enough texts that the table grows between a text's first and second meeting.
+  std::vector<SpreadSheetSharedString*> stored;
+  for (int i = 0; i < 1000; ++i) stored.push_back(table.Add(u"t" + core::IntToStr(i)));
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(table.Add(u"t" + core::IntToStr(i)), stored[i]) << i;
+  EXPECT_EQ(table.GetUniqueCount(), 1003u);
+  EXPECT_EQ(table.Count(), 0);
 }
 
 TEST_F(SharedStringsTest, RichRecordsRoundTripAndShareFonts) {
