@@ -180,19 +180,29 @@ Area ParseArea(StringView text) {
 // ---- Formulas as text -------------------------------------------------------------------------
 
 std::unique_ptr<SpreadSheetFormulaAsTextInfo> XLSXFormulaAsTextInfoList::CreateItem() {
+  if (made_) return std::move(made_);
   return std::make_unique<XLSXFormulaAsTextInfo>();
 }
 
+std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(StringView text) {
+  auto info = std::make_unique<XLSXFormulaAsTextInfo>();
+  String& formula = info->Formula;
+  formula.reserve(text.size() + 1);
+  if (text.empty() || text[0] != u'=') formula.push_back(u'=');
+  formula.append(text);
+  return info;
+}
+
 void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetIndex,
-                                           StringView text, const Area& reference,
-                                           int32_t sharedIndex, bool isArray) {
-  if (!text.empty()) {
+                                           std::unique_ptr<XLSXFormulaAsTextInfo> made,
+                                           const Area& reference, int32_t sharedIndex,
+                                           bool isArray) {
+  if (made) {
+    // The record made with its text is the one Add takes (through CreateItem).
+    String formula = std::move(made->Formula);
+    made_ = std::move(made);
     auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, u"", reference, false, isArray));
-    // The text is made once, in the record.
-    String& formula = info->Formula;
-    formula.reserve(text.size() + 1);
-    if (text[0] != u'=') formula.push_back(u'=');
-    formula.append(text);
+    info->Formula = std::move(formula);
     info->SheetIndex = sheetIndex;
     if (sharedIndex >= 0) {
       info->SharedIndex = sharedIndex;
@@ -1246,7 +1256,7 @@ struct XlsxCellRecord {
     BadRow,   // a row whose "r" is no row (the text); its cells were skipped
     Cell,     // Index: the column (-1: none given, -2: the text is no column); Style
     Value,    // Type: how the text is taken; Index, Number or the text as the type needs
-    Formula,  // Index: the shared group (-1: none); Reference; the text (in Units)
+    Formula,  // Index: the shared group (-1: none); Reference; Text: its record in Formulas
     // An inline string: the storing thread reads it from the walker, the walk waiting.
     Inline,
   };
@@ -1269,10 +1279,14 @@ struct XlsxCellBatch {
   std::vector<XlsxCellRecord> Records;
   std::string Bytes;
   String Units;
+  // The formulas' records with their texts, made by the walk (null for a formula without
+  // text); the storing takes them.
+  std::vector<std::unique_ptr<XLSXFormulaAsTextInfo>> Formulas;
   void Clear() {
     Records.clear();
     Bytes.clear();
     Units.clear();
+    Formulas.clear();
   }
   std::string_view BytesOf(const XlsxCellRecord& r) const {
     return std::string_view(Bytes).substr(r.Text, r.Size);
@@ -1574,15 +1588,21 @@ class XlsxCellWalk {
   }
 
   void FormulaText(Record& formula, std::string_view utf8) {
+    formula.Text = static_cast<uint32_t>(batch_->Formulas.size());
+    if (utf8.empty()) {
+      batch_->Formulas.emplace_back();
+      return;
+    }
     const bool ascii = std::all_of(utf8.begin(), utf8.end(),
                                    [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii && utf8.find('_') == std::string_view::npos) {
-      // Nothing to decode: widened straight into the batch.
-      String& units = batch_->Units;
-      formula.Text = static_cast<uint32_t>(units.size());
-      formula.Size = static_cast<uint32_t>(utf8.size());
-      units.resize(units.size() + utf8.size());
-      std::copy(utf8.begin(), utf8.end(), units.end() - static_cast<std::ptrdiff_t>(utf8.size()));
+      // Nothing to decode: widened straight into the record's text.
+      auto info = std::make_unique<XLSXFormulaAsTextInfo>();
+      String& text = info->Formula;
+      text.resize(utf8.size() + (utf8[0] != '='));
+      std::copy(utf8.begin(), utf8.end(), text.end() - static_cast<std::ptrdiff_t>(utf8.size()));
+      if (utf8[0] != '=') text[0] = u'=';
+      batch_->Formulas.push_back(std::move(info));
       return;
     }
     if (ascii)
@@ -1591,7 +1611,8 @@ class XlsxCellWalk {
       formulaText_ = core::U16(utf8);
     if (formulaText_.find(u'_') != String::npos)
       formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
-    SetUnits(formula, formulaText_);
+    batch_->Formulas.push_back(
+        formulaText_.empty() ? nullptr : XLSXFormulaAsTextInfoList::MakeFormula(formulaText_));
   }
 
   // ---- The general way, through the reader ---------------------------------------------------
@@ -1642,7 +1663,7 @@ class XlsxCellWalk {
     if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
     XlsxCellBatch& batch = *batch_;
     const size_t records = batch.Records.size(), bytes = batch.Bytes.size(),
-                 units = batch.Units.size();
+                 units = batch.Units.size(), formulas = batch.Formulas.size();
     holding_ = true;
     const bool scanned = ScanRow(p);
     holding_ = false;
@@ -1650,6 +1671,7 @@ class XlsxCellWalk {
       batch.Records.resize(records);
       batch.Bytes.resize(bytes);
       batch.Units.resize(units);
+      batch.Formulas.resize(formulas);
     }
     return scanned;
   }
@@ -1797,7 +1819,7 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   SpreadSheetCellStyleHandle* StyleAt(int32_t index);
   void ReadView();
   // The records of a sheetData walk, stored in their order.
-  void StoreCells(const XlsxCellBatch& batch);
+  void StoreCells(XlsxCellBatch& batch);
   void StoreRow(const XlsxCellRecord& record);
   void StoreCell(const XlsxCellRecord& record, const XlsxCellBatch& batch);
   void StoreValue(const XlsxCellRecord& value, const XlsxCellBatch& batch);
@@ -2041,7 +2063,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCell(const XlsxCellReco
     if (SpreadSheetCellStyleHandle* style = StyleAt(record.Style)) cell->SetStyleHandle(style);
 }
 
-void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(const XlsxCellBatch& batch) {
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& batch) {
   using K = XlsxCellRecord::Kind;
   for (const XlsxCellRecord& record : batch.Records) {
     switch (record.What) {
@@ -2062,8 +2084,9 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(const XlsxCellBat
         if (!row) break;
         if (record.Flags & XlsxCellRecord::kArray) impl.owner.CountArrayElements(record.Reference);
         // The value that follows is the result the file stored for the formula.
-        impl.formulas.AddFormula(cell, sheetIndex, batch.UnitsOf(record), record.Reference,
-                                 record.Index, (record.Flags & XlsxCellRecord::kArray) != 0);
+        impl.formulas.AddFormula(cell, sheetIndex, std::move(batch.Formulas[record.Text]),
+                                 record.Reference, record.Index,
+                                 (record.Flags & XlsxCellRecord::kArray) != 0);
         break;
       case K::Inline:
         // The walk waits on this record: the walker is this thread's until the next batch.
@@ -2098,7 +2121,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
         walk.SheetData();
       });
   if (ahead) {
-    while (const XlsxCellBatch* batch = ahead->Next()) StoreCells(*batch);
+    while (XlsxCellBatch* batch = ahead->Next()) StoreCells(*batch);
   } else {
     // A small one (or any, with threads off) is walked here, each batch stored as it fills.
     XlsxCellBatch batch;

@@ -43,8 +43,12 @@ class XLSXFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
 class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
  public:
   using SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList;
-  void AddFormula(SpreadSheetCell* cell, int32_t sheetIndex, StringView text, const Area& reference,
+  // `made`: the record with its text ("=" first), made beside the reading (null: no text).
+  void AddFormula(SpreadSheetCell* cell, int32_t sheetIndex,
+                  std::unique_ptr<XLSXFormulaAsTextInfo> made, const Area& reference,
                   int32_t sharedIndex, bool isArray);
+  // A record for the text, as AddFormula takes it.
+  static std::unique_ptr<XLSXFormulaAsTextInfo> MakeFormula(StringView text);
   // Plain and array formulas first, then the copies of each shared group's master.
   void ResolveReferences() override;
   XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;
@@ -56,6 +60,7 @@ class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList 
 
  private:
   std::unordered_map<int64_t, XLSXFormulaAsTextInfo*> sharedFormulas_;
+  std::unique_ptr<XLSXFormulaAsTextInfo> made_;  // what CreateItem gives next
 };
 
 class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {
