@@ -1816,7 +1816,12 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   static const Element kElements[];
   void ReadElement(std::string_view name);
 
-  SpreadSheetCellStyleHandle* StyleAt(int32_t index);
+  SpreadSheetCellStyleHandle* StyleAt(int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < impl.styles.Size())
+      return impl.styles.At(static_cast<size_t>(index));
+    return StyleNotListed(index);
+  }
+  SpreadSheetCellStyleHandle* StyleNotListed(int32_t index);
   void ReadView();
   // The records of a sheetData walk, stored in their order.
   void StoreCells(XlsxCellBatch& batch);
@@ -1861,9 +1866,8 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::ReadElement(std::string_view
   XlsxReadWorksheetPrintElement(w, name, sheet);
 }
 
-SpreadSheetCellStyleHandle* SpreadSheetXLSXReader::Impl::WorksheetReading::StyleAt(int32_t index) {
-  if (index >= 0 && static_cast<size_t>(index) < impl.styles.Size())
-    return impl.styles.At(static_cast<size_t>(index));
+SpreadSheetCellStyleHandle* SpreadSheetXLSXReader::Impl::WorksheetReading::StyleNotListed(
+    int32_t index) {
   // A styles part without cell formats (or none): every cell has the default style.
   if (impl.styles.Size() == 0) return nullptr;
   impl.Resource(u"sqeSpreadSheetStyleIndexIsInvalid", IntText(index));
