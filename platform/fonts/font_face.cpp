@@ -3,8 +3,6 @@
 #include "platform/fonts/font_face.h"
 
 #include <fontconfig/fontconfig.h>
-#include <hb-ot.h>
-#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +11,11 @@
 #include <utility>
 
 #include "platform/fonts/font_tables.h"
+#include "platform/fonts/harfbuzz_library.h"
 
 namespace qv::platform::fonts {
+
+using harfbuzz_library::HarfBuzz;
 
 namespace {
 
@@ -323,60 +324,61 @@ std::vector<InstalledFamily> ListInstalledOutlineFamilies() {
 }
 
 std::shared_ptr<const FontFace> FontFace::Open(const FontFaceLocation& location) {
-  hb_blob_t* blob = hb_blob_create_from_file_or_fail(location.File.c_str());
+  hb_blob_t* blob = HarfBuzz().hb_blob_create_from_file_or_fail(location.File.c_str());
   if (!blob) return nullptr;
   std::shared_ptr<FontFace> face(new FontFace());
   const bool ok = face->Init(blob, location.Index);
-  hb_blob_destroy(blob);
+  HarfBuzz().hb_blob_destroy(blob);
   face->file_ = location.File;
   return ok ? face : nullptr;
 }
 
 std::shared_ptr<const FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, int32_t index) {
   auto* owned = new std::vector<uint8_t>(std::move(bytes));
-  hb_blob_t* blob =
-      hb_blob_create_or_fail(reinterpret_cast<const char*>(owned->data()),
-                             static_cast<unsigned>(owned->size()), HB_MEMORY_MODE_READONLY, owned,
-                             [](void* data) { delete static_cast<std::vector<uint8_t>*>(data); });
+  hb_blob_t* blob = HarfBuzz().hb_blob_create_or_fail(
+      reinterpret_cast<const char*>(owned->data()), static_cast<unsigned>(owned->size()),
+      HB_MEMORY_MODE_READONLY, owned,
+      [](void* data) { delete static_cast<std::vector<uint8_t>*>(data); });
   if (!blob) return nullptr;  // HarfBuzz freed the bytes
   std::shared_ptr<FontFace> face(new FontFace());
   const bool ok = face->Init(blob, index);
-  hb_blob_destroy(blob);
+  HarfBuzz().hb_blob_destroy(blob);
   return ok ? face : nullptr;
 }
 
 bool FontFace::Init(void* blob, int32_t index) {
-  if (index < 0 || static_cast<unsigned>(index) >= hb_face_count(AsBlob(blob))) return false;
+  if (index < 0 || static_cast<unsigned>(index) >= HarfBuzz().hb_face_count(AsBlob(blob)))
+    return false;
   index_ = index;
-  hb_face_t* face = hb_face_create(AsBlob(blob), static_cast<unsigned>(index));
+  hb_face_t* face = HarfBuzz().hb_face_create(AsBlob(blob), static_cast<unsigned>(index));
   face_ = face;
-  glyphCount_ = hb_face_get_glyph_count(face);
-  unitsPerEm_ = hb_face_get_upem(face);
+  glyphCount_ = HarfBuzz().hb_face_get_glyph_count(face);
+  unitsPerEm_ = HarfBuzz().hb_face_get_upem(face);
   if (glyphCount_ == 0 || unitsPerEm_ == 0) return false;
-  font_ = hb_font_create(face);
+  font_ = HarfBuzz().hb_font_create(face);
   ranges_ = ReadCmapRanges(GetTable(kCmapTag));
   return true;
 }
 
 FontFace::~FontFace() {
-  for (auto& [em, font] : fonts_) hb_font_destroy(AsFont(font));
-  if (font_) hb_font_destroy(AsFont(font_));
-  if (face_) hb_face_destroy(AsFace(face_));
+  for (auto& [em, font] : fonts_) HarfBuzz().hb_font_destroy(AsFont(font));
+  if (font_) HarfBuzz().hb_font_destroy(AsFont(font_));
+  if (face_) HarfBuzz().hb_face_destroy(AsFace(face_));
 }
 
 std::vector<uint8_t> FontFace::GetTable(uint32_t tag) const {
-  hb_blob_t* table = hb_face_reference_table(AsFace(face_), tag);
+  hb_blob_t* table = HarfBuzz().hb_face_reference_table(AsFace(face_), tag);
   unsigned length = 0;
-  const char* data = hb_blob_get_data(table, &length);
+  const char* data = HarfBuzz().hb_blob_get_data(table, &length);
   std::vector<uint8_t> bytes(data, data + length);
-  hb_blob_destroy(table);
+  HarfBuzz().hb_blob_destroy(table);
   return bytes;
 }
 
 bool FontFace::HasTable(uint32_t tag) const {
-  hb_blob_t* table = hb_face_reference_table(AsFace(face_), tag);
-  const bool present = hb_blob_get_length(table) > 0;
-  hb_blob_destroy(table);
+  hb_blob_t* table = HarfBuzz().hb_face_reference_table(AsFace(face_), tag);
+  const bool present = HarfBuzz().hb_blob_get_length(table) > 0;
+  HarfBuzz().hb_blob_destroy(table);
   return present;
 }
 
@@ -385,7 +387,8 @@ void FontFace::BuildGlyphMap() const {
   for (const CharacterRange& range : ranges_) {
     for (int32_t c = range.Low; c <= range.High; ++c) {
       hb_codepoint_t glyph = 0;
-      if (!hb_font_get_nominal_glyph(AsFont(font_), hb_codepoint_t(c), &glyph) || glyph > 0xFFFF)
+      if (!HarfBuzz().hb_font_get_nominal_glyph(AsFont(font_), hb_codepoint_t(c), &glyph) ||
+          glyph > 0xFFFF)
         continue;
       characterGlyphs_.emplace_back(char16_t(c), uint16_t(glyph));
       if (glyph < glyphCharacters_.size() && glyphCharacters_[glyph] == 0)
@@ -406,8 +409,8 @@ char16_t FontFace::CharacterOfGlyph(uint16_t glyph) const {
 
 double FontFace::CharacterAdvance(char32_t character, double emSize) const {
   hb_codepoint_t glyph = 0;
-  if (!hb_font_get_nominal_glyph(AsFont(font_), character, &glyph)) glyph = 0;
-  const hb_position_t advance = hb_font_get_glyph_h_advance(AsFont(font_), glyph);
+  if (!HarfBuzz().hb_font_get_nominal_glyph(AsFont(font_), character, &glyph)) glyph = 0;
+  const hb_position_t advance = HarfBuzz().hb_font_get_glyph_h_advance(AsFont(font_), glyph);
   return advance * emSize / unitsPerEm_;
 }
 
@@ -415,8 +418,8 @@ void* FontFace::FontAt(int32_t emSize) const {
   std::lock_guard lock(fontsMutex_);
   void*& font = fonts_[emSize];
   if (!font) {
-    hb_font_t* scaled = hb_font_create(AsFace(face_));
-    hb_font_set_scale(scaled, emSize, emSize);
+    hb_font_t* scaled = HarfBuzz().hb_font_create(AsFace(face_));
+    HarfBuzz().hb_font_set_scale(scaled, emSize, emSize);
     font = scaled;
   }
   return font;
@@ -428,14 +431,14 @@ int32_t FontFace::Shape(core::StringView text, int32_t emSize, std::span<int32_t
   std::fill_n(advances.begin(), n, 0);
   std::fill_n(glyphs.begin(), n, uint16_t{0});
   if (n == 0 || emSize <= 0) return 0;
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(n),
-                      0, static_cast<int>(n));
-  hb_buffer_guess_segment_properties(buffer);
-  hb_shape(AsFont(FontAt(emSize)), buffer, nullptr, 0);
+  hb_buffer_t* buffer = HarfBuzz().hb_buffer_create();
+  HarfBuzz().hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
+                                 static_cast<int>(n), 0, static_cast<int>(n));
+  HarfBuzz().hb_buffer_guess_segment_properties(buffer);
+  HarfBuzz().hb_shape(AsFont(FontAt(emSize)), buffer, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  const hb_glyph_info_t* infos = HarfBuzz().hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = HarfBuzz().hb_buffer_get_glyph_positions(buffer, &count);
   int32_t width = 0;
   for (unsigned i = 0; i < count; ++i) {
     const size_t cluster = std::min<size_t>(infos[i].cluster, n - 1);
@@ -443,7 +446,7 @@ int32_t FontFace::Shape(core::StringView text, int32_t emSize, std::span<int32_t
     if (glyphs[cluster] == 0) glyphs[cluster] = static_cast<uint16_t>(infos[i].codepoint);
     width += positions[i].x_advance;
   }
-  hb_buffer_destroy(buffer);
+  HarfBuzz().hb_buffer_destroy(buffer);
   return width;
 }
 
@@ -455,9 +458,9 @@ namespace {
 // A mark by the face's glyph classes, or by the character's category without them.
 bool IsMarkOfFace(hb_face_t* face, hb_codepoint_t glyph, bool faceHasClasses, char32_t character) {
   if (faceHasClasses)
-    return hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
+    return HarfBuzz().hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK;
   const hb_unicode_general_category_t category =
-      hb_unicode_general_category(hb_unicode_funcs_get_default(), character);
+      HarfBuzz().hb_unicode_general_category(HarfBuzz().hb_unicode_funcs_get_default(), character);
   return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
          category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
 }
@@ -477,17 +480,18 @@ std::vector<PlacedGlyph> FontFace::ShapeRun(core::StringView text, bool rightToL
                                             uint32_t script, int32_t emSize) const {
   std::vector<PlacedGlyph> placed;
   if (text.empty() || emSize <= 0) return placed;
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
-                      static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
-  hb_buffer_guess_segment_properties(buffer);
-  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  if (script != 0) hb_buffer_set_script(buffer, hb_script_from_iso15924_tag(script));
-  hb_shape(AsFont(FontAt(emSize)), buffer, nullptr, 0);
+  hb_buffer_t* buffer = HarfBuzz().hb_buffer_create();
+  HarfBuzz().hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t*>(text.data()),
+                                 static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  HarfBuzz().hb_buffer_guess_segment_properties(buffer);
+  HarfBuzz().hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  if (script != 0)
+    HarfBuzz().hb_buffer_set_script(buffer, HarfBuzz().hb_script_from_iso15924_tag(script));
+  HarfBuzz().hb_shape(AsFont(FontAt(emSize)), buffer, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
-  const bool classes = hb_ot_layout_has_glyph_classes(AsFace(face_));
+  const hb_glyph_info_t* infos = HarfBuzz().hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = HarfBuzz().hb_buffer_get_glyph_positions(buffer, &count);
+  const bool classes = HarfBuzz().hb_ot_layout_has_glyph_classes(AsFace(face_));
   placed.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
     PlacedGlyph g;
@@ -500,7 +504,7 @@ std::vector<PlacedGlyph> FontFace::ShapeRun(core::StringView text, bool rightToL
                                CodePointAtUnit(text, infos[i].cluster));
     placed.push_back(g);
   }
-  hb_buffer_destroy(buffer);
+  HarfBuzz().hb_buffer_destroy(buffer);
   return placed;
 }
 
@@ -509,14 +513,14 @@ std::vector<PlacedGlyph> FontFace::PlaceGlyphs(std::span<const uint16_t> glyphs,
   std::vector<PlacedGlyph> placed;
   if (emSize <= 0) return placed;
   hb_font_t* font = AsFont(FontAt(emSize));
-  const bool classes = hb_ot_layout_has_glyph_classes(AsFace(face_));
+  const bool classes = HarfBuzz().hb_ot_layout_has_glyph_classes(AsFace(face_));
   placed.reserve(glyphs.size());
   for (size_t i = 0; i < glyphs.size(); ++i) {
     PlacedGlyph g;
     g.Glyph = glyphs[i];
-    g.Advance = hb_font_get_glyph_h_advance(font, glyphs[i]);
+    g.Advance = HarfBuzz().hb_font_get_glyph_h_advance(font, glyphs[i]);
     g.Cluster = static_cast<uint32_t>(i);
-    g.Diacritic = classes && hb_ot_layout_get_glyph_class(AsFace(face_), glyphs[i]) ==
+    g.Diacritic = classes && HarfBuzz().hb_ot_layout_get_glyph_class(AsFace(face_), glyphs[i]) ==
                                  HB_OT_LAYOUT_GLYPH_CLASS_MARK;
     placed.push_back(g);
   }

@@ -2,13 +2,67 @@
 // checked before anything is allocated) and writing of one quantised frame.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <gif_lib.h>
 
+#include "core/shared_library.h"
 #include "platform/imaging/codec_support.h"
 #include "platform/imaging/color_quantizer.h"
 
 namespace qv::platform::imaging {
+
+namespace {
+
+// giflib's functions, loaded with it when a GIF picture is first read or written: a program that
+// reads no such picture starts without it.
+#define QV_GIF_FUNCTIONS(X) \
+  X(DGifCloseFile)          \
+  X(DGifExtensionToGCB)     \
+  X(DGifGetExtension)       \
+  X(DGifGetExtensionNext)   \
+  X(DGifGetImageDesc)       \
+  X(DGifGetLine)            \
+  X(DGifGetRecordType)      \
+  X(DGifOpen)               \
+  X(EGifCloseFile)          \
+  X(EGifGCBToExtension)     \
+  X(EGifOpen)               \
+  X(EGifPutExtension)       \
+  X(EGifPutImageDesc)       \
+  X(EGifPutLine)            \
+  X(EGifPutScreenDesc)      \
+  X(EGifSetGifVersion)      \
+  X(GifErrorString)         \
+  X(GifFreeMapObject)       \
+  X(GifMakeMapObject)
+struct GifLibrary {
+#define QV_GIF_MEMBER(name) decltype(&::name) name = nullptr;
+  QV_GIF_FUNCTIONS(QV_GIF_MEMBER)
+#undef QV_GIF_MEMBER
+};
+
+// Loaded once; throws ImagingException with the reason when it cannot be (then and at every
+// later call).
+const GifLibrary& Gif() {
+  struct Loaded {
+    GifLibrary Functions;
+    std::string Error;
+  };
+  static const Loaded loaded = [] {
+    Loaded result;
+    core::SharedLibrary library("libgif.so.7", "GIF pictures need giflib", "giflib");
+#define QV_GIF_FIND(name) library.Find(result.Functions.name, #name);
+    QV_GIF_FUNCTIONS(QV_GIF_FIND)
+#undef QV_GIF_FIND
+    result.Error = library.Error();
+    return result;
+  }();
+  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
+  return loaded.Functions;
+}
+
+}  // namespace
 
 namespace {
 
@@ -32,12 +86,12 @@ struct GifReader {
   GifFileType* gif = nullptr;
   ~GifReader() {
     int err = 0;
-    if (gif) DGifCloseFile(gif, &err);
+    if (gif) Gif().DGifCloseFile(gif, &err);
   }
 };
 
 [[noreturn]] void FailGif(int code) {
-  const char* text = GifErrorString(code);
+  const char* text = Gif().GifErrorString(code);
   detail::Fail("GIF", text ? text : "the file cannot be read");
 }
 
@@ -75,31 +129,32 @@ Bitmap DecodeGif(std::span<const uint8_t> data, const DecodeOptions& options) {
   Source src{data.data(), data.size(), 0};
   int err = 0;
   GifReader r;
-  r.gif = DGifOpen(&src, OnRead, &err);
+  r.gif = Gif().DGifOpen(&src, OnRead, &err);
   if (!r.gif) FailGif(err);
   GifFileType* gif = r.gif;
   int transparent = -1;
   const int64_t dataLimit = int64_t(data.size()) * kMaxLzwPixelsPerByte + 4096;
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) FailGif(gif->Error);
+    if (Gif().DGifGetRecordType(gif, &type) == GIF_ERROR) FailGif(gif->Error);
     if (type == TERMINATE_RECORD_TYPE) detail::Fail("GIF", "the file holds no image");
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* ext = nullptr;
-      if (DGifGetExtension(gif, &code, &ext) == GIF_ERROR) FailGif(gif->Error);
+      if (Gif().DGifGetExtension(gif, &code, &ext) == GIF_ERROR) FailGif(gif->Error);
       if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) {
         GraphicsControlBlock gcb;
-        if (DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+        if (Gif().DGifExtensionToGCB(ext[0], ext + 1, &gcb) == GIF_OK)
+          transparent = gcb.TransparentColor;
       }
       while (ext) {
-        if (DGifGetExtensionNext(gif, &ext) == GIF_ERROR) FailGif(gif->Error);
+        if (Gif().DGifGetExtensionNext(gif, &ext) == GIF_ERROR) FailGif(gif->Error);
       }
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) continue;
 
-    if (DGifGetImageDesc(gif) == GIF_ERROR) FailGif(gif->Error);
+    if (Gif().DGifGetImageDesc(gif) == GIF_ERROR) FailGif(gif->Error);
     const GifImageDesc& desc = gif->Image;
     const int64_t fw = desc.Width, fh = desc.Height, left = desc.Left, top = desc.Top;
     detail::CheckDecodeSize("GIF", fw, fh, options, dataLimit);
@@ -131,7 +186,7 @@ Bitmap DecodeGif(std::span<const uint8_t> data, const DecodeOptions& options) {
       const int64_t start = desc.Interlace ? kStart[pass] : 0;
       const int64_t step = desc.Interlace ? kStep[pass] : 1;
       for (int64_t y = start; y < fh; y += step) {
-        if (DGifGetLine(gif, line.data(), int(fw)) == GIF_ERROR) FailGif(gif->Error);
+        if (Gif().DGifGetLine(gif, line.data(), int(fw)) == GIF_ERROR) FailGif(gif->Error);
         uint8_t* row = out.ScanLine(int32_t(top + y)) + size_t(left) * 4;
         for (int64_t x = 0; x < fw; ++x) std::memcpy(row + x * 4, &palette[line[size_t(x)]], 4);
       }
@@ -150,18 +205,18 @@ std::vector<uint8_t> EncodeGif(const Bitmap& bitmap) {
   for (int i = 0; i < used; ++i)
     colors[size_t(i)] = {indexed.Palette[size_t(i) * 3], indexed.Palette[size_t(i) * 3 + 1],
                          indexed.Palette[size_t(i) * 3 + 2]};
-  ColorMapObject* map = GifMakeMapObject(size, colors.data());
+  ColorMapObject* map = Gif().GifMakeMapObject(size, colors.data());
   if (!map) throw ImagingException("GIF: out of memory");
 
   Sink sink;
   int err = 0;
-  GifFileType* gif = EGifOpen(&sink, OnWrite, &err);
+  GifFileType* gif = Gif().EGifOpen(&sink, OnWrite, &err);
   if (!gif) {
-    GifFreeMapObject(map);
+    Gif().GifFreeMapObject(map);
     FailGif(err);
   }
-  EGifSetGifVersion(gif, true);
-  bool ok = EGifPutScreenDesc(gif, bitmap.Width(), bitmap.Height(), 8, 0, map) == GIF_OK;
+  Gif().EGifSetGifVersion(gif, true);
+  bool ok = Gif().EGifPutScreenDesc(gif, bitmap.Width(), bitmap.Height(), 8, 0, map) == GIF_OK;
   if (ok && indexed.TransparentIndex >= 0) {
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
@@ -169,19 +224,20 @@ std::vector<uint8_t> EncodeGif(const Bitmap& bitmap) {
     gcb.DelayTime = 0;
     gcb.TransparentColor = indexed.TransparentIndex;
     GifByteType ext[4];
-    const size_t len = EGifGCBToExtension(&gcb, ext);
-    ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext) == GIF_OK;
+    const size_t len = Gif().EGifGCBToExtension(&gcb, ext);
+    ok = Gif().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(len), ext) == GIF_OK;
   }
-  ok = ok && EGifPutImageDesc(gif, 0, 0, bitmap.Width(), bitmap.Height(), false, nullptr) == GIF_OK;
+  ok = ok &&
+       Gif().EGifPutImageDesc(gif, 0, 0, bitmap.Width(), bitmap.Height(), false, nullptr) == GIF_OK;
   for (int32_t y = 0; ok && y < bitmap.Height(); ++y)
-    ok = EGifPutLine(
+    ok = Gif().EGifPutLine(
              gif,
              const_cast<GifPixelType*>(indexed.Indices.data() + size_t(y) * size_t(bitmap.Width())),
              bitmap.Width()) == GIF_OK;
   const int code = gif->Error;
   int closeErr = 0;
-  const bool closed = EGifCloseFile(gif, &closeErr) == GIF_OK;
-  GifFreeMapObject(map);
+  const bool closed = Gif().EGifCloseFile(gif, &closeErr) == GIF_OK;
+  Gif().GifFreeMapObject(map);
   if (!ok) FailGif(code);
   if (!closed || sink.failed) FailGif(closeErr ? closeErr : E_GIF_ERR_WRITE_FAILED);
   return std::vector<uint8_t>(sink.data, sink.data + sink.size);

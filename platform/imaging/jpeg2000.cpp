@@ -8,9 +8,64 @@
 #include <memory>
 #include <string>
 
+#include "core/shared_library.h"
 #include "platform/imaging/codec_support.h"
 
 namespace qv::platform::imaging {
+
+namespace {
+
+// OpenJPEG's functions, loaded with it when a JPEG 2000 picture is first read: a program that reads
+// no such picture starts without it.
+#define QV_OPENJPEG_FUNCTIONS(X)        \
+  X(opj_create_decompress)              \
+  X(opj_decode)                         \
+  X(opj_destroy_codec)                  \
+  X(opj_destroy_cstr_info)              \
+  X(opj_end_decompress)                 \
+  X(opj_get_cstr_info)                  \
+  X(opj_get_decoded_tile)               \
+  X(opj_image_destroy)                  \
+  X(opj_read_header)                    \
+  X(opj_set_default_decoder_parameters) \
+  X(opj_set_error_handler)              \
+  X(opj_set_info_handler)               \
+  X(opj_set_warning_handler)            \
+  X(opj_setup_decoder)                  \
+  X(opj_stream_create)                  \
+  X(opj_stream_destroy)                 \
+  X(opj_stream_set_read_function)       \
+  X(opj_stream_set_seek_function)       \
+  X(opj_stream_set_skip_function)       \
+  X(opj_stream_set_user_data)           \
+  X(opj_stream_set_user_data_length)
+struct OpenJpegLibrary {
+#define QV_OPENJPEG_MEMBER(name) decltype(&::name) name = nullptr;
+  QV_OPENJPEG_FUNCTIONS(QV_OPENJPEG_MEMBER)
+#undef QV_OPENJPEG_MEMBER
+};
+
+// Loaded once; throws ImagingException with the reason when it cannot be (then and at every
+// later call).
+const OpenJpegLibrary& OpenJpeg() {
+  struct Loaded {
+    OpenJpegLibrary Functions;
+    std::string Error;
+  };
+  static const Loaded loaded = [] {
+    Loaded result;
+    core::SharedLibrary library("libopenjp2.so.7", "JPEG 2000 pictures need OpenJPEG", "OpenJPEG");
+#define QV_OPENJPEG_FIND(name) library.Find(result.Functions.name, #name);
+    QV_OPENJPEG_FUNCTIONS(QV_OPENJPEG_FIND)
+#undef QV_OPENJPEG_FIND
+    result.Error = library.Error();
+    return result;
+  }();
+  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
+  return loaded.Functions;
+}
+
+}  // namespace
 
 namespace {
 
@@ -63,9 +118,9 @@ struct Jpeg2000Decoder {
   opj_stream_t* stream = nullptr;
   opj_image_t* image = nullptr;
   ~Jpeg2000Decoder() {
-    if (image) opj_image_destroy(image);
-    if (stream) opj_stream_destroy(stream);
-    if (codec) opj_destroy_codec(codec);
+    if (image) OpenJpeg().opj_image_destroy(image);
+    if (stream) OpenJpeg().opj_stream_destroy(stream);
+    if (codec) OpenJpeg().opj_destroy_codec(codec);
   }
 };
 
@@ -106,25 +161,27 @@ void OpenJpeg2000(Jpeg2000Decoder& d, Jpeg2000Input& input, std::string& error,
   if (!IsJpeg2000(data))
     detail::Fail("JPEG 2000", "the data is neither a JP2 file nor a codestream");
   const bool jp2 = data[0] == 0;
-  d.codec = opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
-  d.stream = opj_stream_create(64 * 1024, OPJ_TRUE);
+  d.codec = OpenJpeg().opj_create_decompress(jp2 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K);
+  d.stream = OpenJpeg().opj_stream_create(64 * 1024, OPJ_TRUE);
   if (!d.codec || !d.stream) detail::Fail("JPEG 2000", "the decoder could not be created");
-  opj_set_error_handler(d.codec, KeepJpeg2000Error, &error);
-  opj_set_warning_handler(d.codec, IgnoreJpeg2000Message, nullptr);
-  opj_set_info_handler(d.codec, IgnoreJpeg2000Message, nullptr);
-  opj_stream_set_user_data(d.stream, &input, nullptr);
-  opj_stream_set_user_data_length(d.stream, data.size());
-  opj_stream_set_read_function(d.stream, ReadJpeg2000Input);
-  opj_stream_set_skip_function(d.stream, SkipJpeg2000Input);
-  opj_stream_set_seek_function(d.stream, SeekJpeg2000Input);
+  OpenJpeg().opj_set_error_handler(d.codec, KeepJpeg2000Error, &error);
+  OpenJpeg().opj_set_warning_handler(d.codec, IgnoreJpeg2000Message, nullptr);
+  OpenJpeg().opj_set_info_handler(d.codec, IgnoreJpeg2000Message, nullptr);
+  OpenJpeg().opj_stream_set_user_data(d.stream, &input, nullptr);
+  OpenJpeg().opj_stream_set_user_data_length(d.stream, data.size());
+  OpenJpeg().opj_stream_set_read_function(d.stream, ReadJpeg2000Input);
+  OpenJpeg().opj_stream_set_skip_function(d.stream, SkipJpeg2000Input);
+  OpenJpeg().opj_stream_set_seek_function(d.stream, SeekJpeg2000Input);
   opj_dparameters_t parameters;
-  opj_set_default_decoder_parameters(&parameters);
+  OpenJpeg().opj_set_default_decoder_parameters(&parameters);
   if (keepIndices) parameters.flags |= OPJ_DPARAMETERS_IGNORE_PCLR_CMAP_CDEF_FLAG;
   auto failed = [&](const char* what) {
     detail::Fail("JPEG 2000", error.empty() ? std::string(what) : error);
   };
-  if (!opj_setup_decoder(d.codec, &parameters)) failed("the decoder could not be set up");
-  if (!opj_read_header(d.stream, d.codec, &d.image) || !d.image) failed("the header is malformed");
+  if (!OpenJpeg().opj_setup_decoder(d.codec, &parameters))
+    failed("the decoder could not be set up");
+  if (!OpenJpeg().opj_read_header(d.stream, d.codec, &d.image) || !d.image)
+    failed("the header is malformed");
 
   const opj_image_t& header = *d.image;
   if (header.numcomps == 0 || header.numcomps > kMaxJpeg2000Components)
@@ -178,7 +235,8 @@ Jpeg2000Image DecodeJpeg2000(std::span<const uint8_t> data, const DecodeOptions&
   Jpeg2000Decoder d;
   std::string error;
   OpenJpeg2000(d, input, error, options);
-  if (!opj_decode(d.codec, d.stream, d.image) || !opj_end_decompress(d.codec, d.stream))
+  if (!OpenJpeg().opj_decode(d.codec, d.stream, d.image) ||
+      !OpenJpeg().opj_end_decompress(d.codec, d.stream))
     detail::Fail("JPEG 2000", error.empty() ? "the data could not be decoded" : error);
   return TakeJpeg2000Image(*d.image, error);
 }
@@ -227,7 +285,7 @@ Jpeg2000TileDecoder::Jpeg2000TileDecoder(std::vector<uint8_t> data, const Decode
   width_ = static_cast<int32_t>(d.image->x1 - d.image->x0);
   height_ = static_cast<int32_t>(d.image->y1 - d.image->y0);
   components_ = static_cast<int32_t>(d.image->numcomps);
-  opj_codestream_info_v2_t* info = opj_get_cstr_info(d.codec);
+  opj_codestream_info_v2_t* info = OpenJpeg().opj_get_cstr_info(d.codec);
   if (!info) detail::Fail("JPEG 2000", "the tile grid could not be read");
   tileX0_ = info->tx0;
   tileY0_ = info->ty0;
@@ -235,7 +293,7 @@ Jpeg2000TileDecoder::Jpeg2000TileDecoder(std::vector<uint8_t> data, const Decode
   tileHeight_ = info->tdy;
   const int64_t columns = info->tw;
   const int64_t rows = info->th;
-  opj_destroy_cstr_info(&info);
+  OpenJpeg().opj_destroy_cstr_info(&info);
   if (tileWidth_ <= 0 || tileHeight_ <= 0 || columns <= 0 || rows <= 0 || columns * rows > 65535 ||
       tileX0_ > x0_ || tileY0_ > y0_)
     detail::Fail("JPEG 2000", "the tile grid is malformed");
@@ -255,7 +313,7 @@ Jpeg2000Image Jpeg2000TileDecoder::DecodeTile(int32_t index) const {
   Jpeg2000Decoder d;
   std::string error;
   OpenJpeg2000(d, input, error, options_, keepIndices_);
-  if (!opj_get_decoded_tile(d.codec, d.stream, d.image, static_cast<OPJ_UINT32>(index)))
+  if (!OpenJpeg().opj_get_decoded_tile(d.codec, d.stream, d.image, static_cast<OPJ_UINT32>(index)))
     detail::Fail("JPEG 2000", error.empty() ? "the tile could not be decoded" : error);
   return TakeJpeg2000Image(*d.image, error);
 }

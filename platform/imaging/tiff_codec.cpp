@@ -8,12 +8,61 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <tiffio.h>
 
+#include "core/shared_library.h"
 #include "platform/imaging/codec_support.h"
 
 namespace qv::platform::imaging {
+
+namespace {
+
+// libtiff's functions, loaded with it when a TIFF picture is first read or written: a program that
+// reads no such picture starts without it.
+#define QV_TIFF_FUNCTIONS(X)              \
+  X(TIFFClientOpenExt)                    \
+  X(TIFFClose)                            \
+  X(TIFFGetField)                         \
+  X(TIFFGetFieldDefaulted)                \
+  X(TIFFOpenOptionsAlloc)                 \
+  X(TIFFOpenOptionsFree)                  \
+  X(TIFFOpenOptionsSetErrorHandlerExtR)   \
+  X(TIFFOpenOptionsSetMaxSingleMemAlloc)  \
+  X(TIFFOpenOptionsSetWarningHandlerExtR) \
+  X(TIFFRGBAImageOK)                      \
+  X(TIFFReadRGBAImageOriented)            \
+  X(TIFFSetField)                         \
+  X(TIFFWriteDirectory)                   \
+  X(TIFFWriteScanline)
+struct TiffLibrary {
+#define QV_TIFF_MEMBER(name) decltype(&::name) name = nullptr;
+  QV_TIFF_FUNCTIONS(QV_TIFF_MEMBER)
+#undef QV_TIFF_MEMBER
+};
+
+// Loaded once; throws ImagingException with the reason when it cannot be (then and at every
+// later call).
+const TiffLibrary& Tiff() {
+  struct Loaded {
+    TiffLibrary Functions;
+    std::string Error;
+  };
+  static const Loaded loaded = [] {
+    Loaded result;
+    core::SharedLibrary library("libtiff.so.6", "TIFF pictures need libtiff", "libtiff");
+#define QV_TIFF_FIND(name) library.Find(result.Functions.name, #name);
+    QV_TIFF_FUNCTIONS(QV_TIFF_FIND)
+#undef QV_TIFF_FIND
+    result.Error = library.Error();
+    return result;
+  }();
+  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
+  return loaded.Functions;
+}
+
+}  // namespace
 
 // Named, not anonymous: TiffPagesEncoder::Impl, a type with linkage, holds them.
 namespace tiff_codec_memory {
@@ -32,7 +81,7 @@ struct Memory {
 struct File {
   TIFF* tif = nullptr;
   ~File() {
-    if (tif) TIFFClose(tif);
+    if (tif) Tiff().TIFFClose(tif);
   }
 };
 
@@ -122,14 +171,14 @@ int OnMap(thandle_t h, void** base, toff_t* size) {
 void OnUnmap(thandle_t, void*, toff_t) {}
 
 TIFF* Open(Memory& m, const char* mode) {
-  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  TIFFOpenOptions* options = Tiff().TIFFOpenOptionsAlloc();
   if (!options) return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
-  TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &m);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &m);
-  TIFF* tif = TIFFClientOpenExt("TIFF", mode, &m, OnRead, OnWrite, OnSeek, OnClose, OnSize, OnMap,
-                                OnUnmap, options);
-  TIFFOpenOptionsFree(options);
+  Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxLibtiffAllocation);
+  Tiff().TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &m);
+  Tiff().TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &m);
+  TIFF* tif = Tiff().TIFFClientOpenExt("TIFF", mode, &m, OnRead, OnWrite, OnSeek, OnClose, OnSize,
+                                       OnMap, OnUnmap, options);
+  Tiff().TIFFOpenOptionsFree(options);
   return tif;
 }
 
@@ -157,15 +206,15 @@ struct Page {
 
 Page ReadPage(TIFF* tif, const Memory& m, size_t dataSize, const DecodeOptions& options) {
   Page p;
-  if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &p.width) ||
-      !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &p.height))
+  if (!Tiff().TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &p.width) ||
+      !Tiff().TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &p.height))
     FailTiff(m, "the image size is missing");
-  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &p.bitsPerSample);
-  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &p.samplesPerPixel);
-  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &p.photometric))
+  Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &p.bitsPerSample);
+  Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &p.samplesPerPixel);
+  if (!Tiff().TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &p.photometric))
     p.photometric = PHOTOMETRIC_MINISWHITE;
   uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
 
   // Pixels per byte of data that no stream of the compression can exceed.
   const uint64_t bitsPerPixel =
@@ -204,10 +253,10 @@ Page ReadPage(TIFF* tif, const Memory& m, size_t dataSize, const DecodeOptions& 
 
   float x = 0, y = 0;
   uint16_t unit = RESUNIT_INCH;
-  TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
-  if (unit != RESUNIT_NONE && TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) &&
-      TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) && std::isfinite(x) && std::isfinite(y) && x > 0 &&
-      y > 0) {
+  Tiff().TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (unit != RESUNIT_NONE && Tiff().TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) &&
+      Tiff().TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) && std::isfinite(x) && std::isfinite(y) &&
+      x > 0 && y > 0) {
     const double scale = unit == RESUNIT_CENTIMETER ? 2.54 : 1.0;
     p.dpi = Resolution{x * scale, y * scale};
   }
@@ -230,26 +279,26 @@ void ToBgraStraight(Bitmap& b) {
 bool WritePage(TIFF* tif, const Bitmap& bitmap, bool alpha, Resolution dpi) {
   const uint32_t w = uint32_t(bitmap.Width()), h = uint32_t(bitmap.Height());
   const uint16_t samples = alpha ? 4 : 3;
-  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
-  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
-  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
-  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
-  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
-  TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
-  TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
-  TIFFSetField(tif, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
+  Tiff().TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, w);
+  Tiff().TIFFSetField(tif, TIFFTAG_IMAGELENGTH, h);
+  Tiff().TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+  Tiff().TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  Tiff().TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+  Tiff().TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+  Tiff().TIFFSetField(tif, TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
+  Tiff().TIFFSetField(tif, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+  Tiff().TIFFSetField(tif, TIFFTAG_PREDICTOR, uint16_t(PREDICTOR_HORIZONTAL));
   if (alpha) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
-    TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
+    Tiff().TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &extra);
   }
-  TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi.X > 0 ? dpi.X : 96.0));
-  TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi.Y > 0 ? dpi.Y : 96.0));
-  TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+  Tiff().TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi.X > 0 ? dpi.X : 96.0));
+  Tiff().TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi.Y > 0 ? dpi.Y : 96.0));
+  Tiff().TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
   // Strips of about 64 KiB.
   const uint32_t rowBytes = w * samples;
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
-               std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, rowBytes)));
+  Tiff().TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
+                      std::max<uint32_t>(1, 65536 / std::max<uint32_t>(1, rowBytes)));
   uint8_t* row = static_cast<uint8_t*>(std::malloc(rowBytes));
   if (!row) return false;
   bool ok = true;
@@ -262,10 +311,10 @@ bool WritePage(TIFF* tif, const Bitmap& bitmap, bool alpha, Resolution dpi) {
       o[2] = s[x * 4];
       if (alpha) o[3] = s[x * 4 + 3];
     }
-    ok = TIFFWriteScanline(tif, row, y, 0) == 1;
+    ok = Tiff().TIFFWriteScanline(tif, row, y, 0) == 1;
   }
   std::free(row);
-  return ok && TIFFWriteDirectory(tif) == 1;
+  return ok && Tiff().TIFFWriteDirectory(tif) == 1;
 }
 
 }  // namespace
@@ -307,12 +356,13 @@ Bitmap DecodeTiff(std::span<const uint8_t> data, const DecodeOptions& options) {
   if (!f.tif) FailTiff(m, "the file cannot be read");
   const Page p = ReadPage(f.tif, m, data.size(), options);
   char why[1024] = {};
-  if (!TIFFRGBAImageOK(f.tif, why))
+  if (!Tiff().TIFFRGBAImageOK(f.tif, why))
     detail::Fail("TIFF", why[0] ? why : "the pixel layout is not supported");
   Bitmap out(int32_t(p.width), int32_t(p.height), 0);
   static_assert(sizeof(uint32_t) == 4);
-  if (!TIFFReadRGBAImageOriented(f.tif, p.width, p.height, reinterpret_cast<uint32_t*>(out.Bits()),
-                                 ORIENTATION_TOPLEFT, 1))
+  if (!Tiff().TIFFReadRGBAImageOriented(f.tif, p.width, p.height,
+                                        reinterpret_cast<uint32_t*>(out.Bits()),
+                                        ORIENTATION_TOPLEFT, 1))
     FailTiff(m, "the pixels cannot be read");
   ToBgraStraight(out);
   return out;
@@ -327,7 +377,7 @@ std::vector<uint8_t> EncodeTiff(const Bitmap& bitmap, Resolution dpi) {
   const bool ok = WritePage(f.tif, bitmap, bitmap.HasAlpha(), dpi);
   TIFF* tif = f.tif;
   f.tif = nullptr;
-  TIFFClose(tif);  // flushes
+  Tiff().TIFFClose(tif);  // flushes
   if (!ok || m.failed) FailTiff(m, "cannot write the image");
   return std::vector<uint8_t>(m.out, m.out + m.size);
 }
@@ -359,7 +409,7 @@ std::vector<uint8_t> TiffPagesEncoder::Finish() {
   std::unique_ptr<Impl> impl = std::move(impl_);
   TIFF* tif = impl->f.tif;
   impl->f.tif = nullptr;
-  TIFFClose(tif);
+  Tiff().TIFFClose(tif);
   if (impl->m.failed) FailTiff(impl->m, "cannot write the image");
   return std::vector<uint8_t>(impl->m.out, impl->m.out + impl->m.size);
 }
