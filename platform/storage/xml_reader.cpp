@@ -1362,9 +1362,35 @@ bool XmlPlainScan::Text(const char*& p, std::string_view& text, bool& tabOrLineF
   return true;
 }
 
+namespace {
+
+// The quoted value at `p` (its quote) as the plain scans take it; `p` moves past the closing
+// quote.
+inline bool XmlPlainQuotedValue(const char*& p, const char* end, std::string_view& value) {
+  constexpr size_t kLongestValue = 4096;
+  const char quote = *p;
+  if (quote != '"' && quote != '\'') return false;
+  const char* q = p + 1;
+  const char* const valueFrom = q;
+  for (;;) {
+    q = reinterpret_cast<const char*>(XmlSkipPlain<XmlScan::Value>(
+        reinterpret_cast<const uint8_t*>(q), reinterpret_cast<const uint8_t*>(end)));
+    while (kXmlBytes.PlainValue[static_cast<uint8_t>(*q)]) ++q;
+    if (*q == quote) break;
+    if (*q != '"' && *q != '\'') return false;
+    ++q;  // the other quote
+  }
+  if (static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
+  value = std::string_view(valueFrom, static_cast<size_t>(q - valueFrom));
+  p = q + 1;
+  return true;
+}
+
+}  // namespace
+
 bool XmlPlainScan::PrefixedStartTag(const char*& p, const char* end, std::string_view& name,
                                     bool& empty, std::vector<Attribute>& attributes) {
-  constexpr size_t kLongestName = 64, kLongestValue = 4096;
+  constexpr size_t kLongestName = 64;
   const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
   const auto nameStart = [&](const char* q) {
     return kXmlBytes.NameStart[at(q)] && kXmlBytes.NameAscii[at(q)];
@@ -1412,29 +1438,31 @@ bool XmlPlainScan::PrefixedStartTag(const char*& p, const char* end, std::string
     if (*q != '=') return false;
     ++q;
     SkipBlanks(q);
-    const char quote = *q;
-    if (quote != '"' && quote != '\'') return false;
-    const char* valueFrom = ++q;
-    for (;;) {
-      q = reinterpret_cast<const char*>(XmlSkipPlain<XmlScan::Value>(
-          reinterpret_cast<const uint8_t*>(q), reinterpret_cast<const uint8_t*>(end)));
-      while (kXmlBytes.PlainValue[at(q)]) ++q;
-      if (*q == quote) break;
-      if (*q != '"' && *q != '\'') return false;
-      ++q;
-    }
-    if (static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
+    std::string_view value;
+    if (!XmlPlainQuotedValue(q, end, value)) return false;
     // Prefixed names share their first bytes: the last one tells them apart.
     const uint64_t kind = uint64_t{1} << ((attribute.size() * 5 + at(&attribute.back())) & 63);
     if (kinds & kind)
       for (size_t i = first; i < attributes.size(); ++i)
         if (XmlSameBytes(attributes[i].Name, attribute)) return false;
     kinds |= kind;
-    attributes.push_back(
-        {attribute, std::string_view(valueFrom, static_cast<size_t>(q - valueFrom))});
-    ++q;
+    attributes.push_back({attribute, value});
   }
   p = q;
+  return true;
+}
+
+bool XmlPlainScan::LocalAttribute(const char*& p, const char* end, std::string_view& local,
+                                  std::string_view& value) {
+  const uint8_t c = static_cast<uint8_t>(*p);
+  if (!kXmlBytes.NameStart[c] || !kXmlBytes.NameAscii[c]) return false;
+  const char* q = XmlSkipNameAscii(p + 1, end);
+  if (*q != '=') return false;
+  const char* const name = p;
+  const char* valueAt = q + 1;
+  if (!XmlPlainQuotedValue(valueAt, end, value)) return false;
+  local = std::string_view(name, static_cast<size_t>(q - name));
+  p = valueAt;
   return true;
 }
 

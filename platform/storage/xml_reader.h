@@ -337,6 +337,11 @@ struct XmlPlainScan {
   // `end` is the end of the bytes at hand (where their NUL is).
   static bool PrefixedStartTag(const char*& p, const char* end, std::string_view& name, bool& empty,
                                std::vector<Attribute>& attributes);
+  // For a caller that reads the prefixes it knows itself: the rest of an attribute after its
+  // prefix and ':', written without blanks around its '=' (a local name of ASCII, '=', the
+  // quoted value), as PrefixedStartTag takes it; `p` moves past the closing quote.
+  static bool LocalAttribute(const char*& p, const char* end, std::string_view& local,
+                             std::string_view& value);
 };
 
 }  // namespace qv::platform::storage

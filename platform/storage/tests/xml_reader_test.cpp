@@ -368,6 +368,48 @@ TEST(XmlReader, ThePrefixedPlainScanTakesOnlyWhatReadsAlike) {
   }
 }
 
+// The rest of an attribute after its prefix: taken only as written without blanks and as the
+// reader reads it.
+TEST(XmlReader, ThePlainLocalAttributeTakesOnlyWhatReadsAlike) {
+  const std::pair<std::string, bool> cases[] = {
+      {"r=\"1\"", true},
+      {"r='a\"b'", true},
+      {"_r-1.x=\"\"", true},
+      {std::string(40, 'r') + "=\"" + std::string(40, 'v') + "\"", true},
+      {"r =\"1\"", false},
+      {"r= \"1\"", false},
+      {"r:s=\"1\"", false},
+      {"1r=\"1\"", false},
+      {"-r=\"1\"", false},
+      {"r=\"&amp;\"", false},
+      {"r=\"a\tb\"", false},
+      {"r\xC3\xA9=\"1\"", false},
+      {"r=\"\xC3\xA9\"", false},
+      {std::string(20, 'r') + "=\"" + std::string(20, 'v') + "&amp;\"", false},
+  };
+  for (const auto& [rest, taken] : cases) {
+    SCOPED_TRACE(rest);
+    const std::string document = "<root xmlns:t=\"urn:t\"><t:c t:" + rest + "/></root>";
+    const char* p = document.c_str() + document.find(rest);
+    const char* const before = p;
+    std::string_view local, value;
+    ASSERT_EQ(XmlPlainScan::LocalAttribute(p, document.c_str() + document.size(), local, value),
+              taken);
+    if (!taken) {
+      EXPECT_EQ(p, before);
+      continue;
+    }
+    EXPECT_EQ(p, before + rest.size());
+    XmlReader reader = ReaderOf(document);
+    ASSERT_TRUE(reader.Read() && reader.Read());
+    ASSERT_EQ(reader.AttributeCount(), 1u);
+    std::string_view readLocal, uri, readValue;
+    reader.AttributeUtf8(0, readLocal, uri, readValue);
+    EXPECT_EQ(local, readLocal);
+    EXPECT_EQ(value, readValue);
+  }
+}
+
 TEST(XmlReader, EntitiesAndDtdsAreNeitherExpandedNorFetched) {
   test::TempDir dir;
   const core::String dtd = dir.Write(u"x.dtd", "<!ATTLIST d def CDATA \"from the dtd\">");

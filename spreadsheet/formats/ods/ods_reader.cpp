@@ -68,6 +68,31 @@ int64_t ODSCount(std::string_view text, int64_t limit) {
 inline bool ODSSame(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
+// Against a name written here: compared as words of its known length.
+template <size_t N>
+inline bool ODSSame(std::string_view a, const char (&b)[N]) {
+  return a.size() == N - 1 && std::memcmp(a.data(), b, N - 1) == 0;
+}
+
+// Bytes known to be ASCII appended to `out`, widened as they are.
+void ODSAppendAscii(core::String& out, std::string_view ascii) {
+  const size_t at = out.size();
+  out.resize(at + ascii.size());
+  char16_t* to = out.data() + at;
+  for (size_t i = 0; i < ascii.size(); ++i) to[i] = static_cast<unsigned char>(ascii[i]);
+}
+
+// `utf8` into `out` as UTF-16: ASCII alone, as plain markup mostly is, needs no decoding.
+void ODSAssignUtf16(core::String& out, std::string_view utf8) {
+  unsigned char any = 0;
+  for (const char c : utf8) any |= static_cast<unsigned char>(c);
+  if (any & 0x80) {
+    out = core::U16(utf8);
+    return;
+  }
+  out.clear();
+  ODSAppendAscii(out, utf8);
+}
 
 bool ODSDouble(std::string_view text, double& value) {
   if (ReadShortDecimal(text, value)) return true;
@@ -558,9 +583,9 @@ struct OdsCellReading {
       record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
     if (has(CellAttribute::Formula)) {
       // Converted once; only a text naming a name with its prefix ("$$") is copied again.
-      record.Formula = attribute.find('$') == std::string_view::npos
-                           ? core::U16(attribute)
-                           : SpreadSheetODSFormula::WithoutNamePrefixes(core::U16(attribute));
+      ODSAssignUtf16(record.Formula, attribute);
+      if (attribute.find('$') != std::string_view::npos)
+        record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(std::move(record.Formula));
     }
     if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
     record.HasChildren = hasChildren;
@@ -863,19 +888,20 @@ struct OdsRecordWalk {
     return Ns::None;
   }
   // The end tag of `name` at `p`: compared in one go where the bytes at hand hold it.
-  bool EndTag(const char*& p, std::string_view name) const {
-    const size_t n = name.size();
-    if (static_cast<size_t>(end_ - p) > n + 2 && p[0] == '<' && p[1] == '/' && p[n + 2] == '>' &&
-        std::memcmp(p + 2, name.data(), n) == 0) {
-      p += n + 3;
+  template <size_t N>
+  bool EndTag(const char*& p, const char (&name)[N]) const {
+    if (static_cast<size_t>(end_ - p) > N + 1 && p[0] == '<' && p[1] == '/' && p[N + 1] == '>' &&
+        std::memcmp(p + 2, name, N - 1) == 0) {
+      p += N + 2;
       return true;
     }
-    return Scan::EndTag(p, name);
+    return Scan::EndTag(p, std::string_view(name, N - 1));
   }
   const char* end_ = nullptr;  // the end of the bytes at hand
   struct PlainAttribute {
     std::string_view Local, Value;
     Ns In;
+    uint8_t Prefix = 0;  // which of the four prefixes QuickStartTag met
   };
   struct PlainCell {
     uint32_t AttributesBegin, AttributesEnd, ParagraphsBegin, ParagraphsEnd;
@@ -899,6 +925,68 @@ struct OdsRecordWalk {
     scanned_.clear();
     return true;
   }
+  // The start tag "<name" at `p` as PrefixedStartTag and KeepAttributes take it, where it is
+  // written as producers mostly write it: one space before each attribute, each of the four
+  // prefixes, '=' and the quote right after its name. False, with nothing kept and `p` as it
+  // was, for any other writing, which the general scan then takes or refuses.
+  template <size_t N>
+  bool QuickStartTag(const char*& p, const char (&name)[N], bool& empty) {
+    constexpr size_t kLongestName = 64;
+    // "<name" and the next byte; an attribute's prefix is looked for in its first eight bytes.
+    if (static_cast<size_t>(end_ - p) <= N || p[0] != '<' || std::memcmp(p + 1, name, N - 1) != 0)
+      return false;
+    const char* q = p + N;
+    const size_t first = attributes_.size();
+    const auto refuse = [&] {
+      attributes_.resize(first);
+      return false;
+    };
+    uint64_t kinds = 0;
+    for (;;) {
+      if (*q == '>') {
+        empty = false;
+        ++q;
+        break;
+      }
+      if (*q == '/') {
+        if (q[1] != '>') return refuse();
+        empty = true;
+        q += 2;
+        break;
+      }
+      if (*q != ' ' || end_ - q <= 8) return refuse();
+      const char* const from = ++q;
+      Ns in = Ns::None;
+      uint8_t prefix = 0;
+      if (std::memcmp(q, "table:", 6) == 0) {
+        in = prefixes_.Table, prefix = 1, q += 6;
+      } else if (std::memcmp(q, "office:", 7) == 0) {
+        in = prefixes_.Office, prefix = 2, q += 7;
+      } else if (std::memcmp(q, "calcext:", 8) == 0) {
+        in = prefixes_.CalcExt, prefix = 3, q += 8;
+      } else if (std::memcmp(q, "text:", 5) == 0) {
+        in = prefixes_.Text, prefix = 4, q += 5;
+      } else {
+        return refuse();
+      }
+      std::string_view local, value;
+      if (!Scan::LocalAttribute(q, end_, local, value) ||
+          static_cast<size_t>(local.data() + local.size() - from) > kLongestName)
+        return refuse();
+      // A name written twice is the general scan's to refuse.
+      const uint64_t kind =
+          uint64_t{1} << ((local.size() * 5 + static_cast<uint8_t>(local.back()) + prefix * 13) &
+                          63);
+      if (kinds & kind)
+        for (size_t i = first; i < attributes_.size(); ++i)
+          if (attributes_[i].Prefix == prefix && ODSSame(attributes_[i].Local, local))
+            return refuse();
+      kinds |= kind;
+      attributes_.push_back({local, value, in, prefix});
+    }
+    p = q;
+    return true;
+  }
   // One row at `p` into the lists; false (nothing made) for a shape left to the reader.
   bool ScanRow(const char*& p) {
     scanned_.clear();
@@ -908,8 +996,9 @@ struct OdsRecordWalk {
     std::string_view name;
     bool empty = false;
     const char* q = p;
-    if (!Scan::PrefixedStartTag(q, end_, name, empty, scanned_) ||
-        !ODSSame(name, "table:table-row") || !KeepAttributes())
+    if (!QuickStartTag(q, "table:table-row", empty) &&
+        (!Scan::PrefixedStartTag(q, end_, name, empty, scanned_) ||
+         !ODSSame(name, "table:table-row") || !KeepAttributes()))
       return false;
     rowAttributes_ = static_cast<uint32_t>(attributes_.size());
     while (!empty) {
@@ -921,17 +1010,25 @@ struct OdsRecordWalk {
       }
       PlainCell cell;
       cell.AttributesBegin = static_cast<uint32_t>(attributes_.size());
-      if (!Scan::PrefixedStartTag(q, end_, name, cell.Empty, scanned_)) return false;
-      cell.Covered = ODSSame(name, "table:covered-table-cell");
-      if ((!cell.Covered && !ODSSame(name, "table:table-cell")) || !KeepAttributes()) return false;
+      if (QuickStartTag(q, "table:table-cell", cell.Empty)) {
+        cell.Covered = false;
+      } else if (QuickStartTag(q, "table:covered-table-cell", cell.Empty)) {
+        cell.Covered = true;
+      } else {
+        if (!Scan::PrefixedStartTag(q, end_, name, cell.Empty, scanned_)) return false;
+        cell.Covered = ODSSame(name, "table:covered-table-cell");
+        if ((!cell.Covered && !ODSSame(name, "table:table-cell")) || !KeepAttributes())
+          return false;
+      }
       cell.AttributesEnd = static_cast<uint32_t>(attributes_.size());
       cell.ParagraphsBegin = static_cast<uint32_t>(paragraphs_.size());
-      const std::string_view cellName = name;
       for (bool cellEnd = cell.Empty; !cellEnd;) {
         Scan::SkipBlanks(q);
         if (*q != '<') return false;
         if (q[1] == '/') {
-          if (!EndTag(q, cellName)) return false;
+          if (!(cell.Covered ? EndTag(q, "table:covered-table-cell")
+                             : EndTag(q, "table:table-cell")))
+            return false;
           break;
         }
         // A paragraph's attributes name nothing the reading takes.
@@ -940,7 +1037,6 @@ struct OdsRecordWalk {
         if (static_cast<size_t>(end_ - q) > kParagraph.size() &&
             std::memcmp(q, kParagraph.data(), kParagraph.size()) == 0) {
           q += kParagraph.size();
-          name = "text:p";
         } else if (!Scan::PrefixedStartTag(q, end_, name, paragraphEmpty, scanned_) ||
                    !ODSSame(name, "text:p")) {
           return false;
@@ -948,7 +1044,7 @@ struct OdsRecordWalk {
         scanned_.clear();
         std::string_view text;
         bool tabOrLineFeed = false;
-        if (!paragraphEmpty && (!Scan::Text(q, text, tabOrLineFeed) || !EndTag(q, name)))
+        if (!paragraphEmpty && (!Scan::Text(q, text, tabOrLineFeed) || !EndTag(q, "text:p")))
           return false;
         paragraphs_.push_back(text);
       }
@@ -1007,7 +1103,7 @@ struct OdsRecordWalk {
            i < cell.ParagraphsEnd && OdsCellReading::ReadsParagraphs(record, way); ++i) {
         if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
         const std::string_view paragraph = paragraphs_[i];
-        text.append(paragraph.begin(), paragraph.end());
+        ODSAppendAscii(text, paragraph);
         if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
       }
       reading.hyperlink.clear();
@@ -1601,8 +1697,9 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     ReadRowCells(spare);
     StoreRow(table, spare);
   }
-  // The row's content in the table at its place.
-  void StoreRow(TableState& table, const OdsTableRecord& read) {
+  // The row's content in the table at its place. Each cell's formula text goes to the formula
+  // list at its last place, the record being done with then.
+  void StoreRow(TableState& table, OdsTableRecord& read) {
     SpreadSheetTableView* sheet = table.Sheet;
     const int32_t row = table.Row;
     const int64_t rowsLeft = int64_t{kMaxRowIndex} + 1 - row;
@@ -1611,7 +1708,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     const bool hidden = read.Hidden;
     SpreadSheetCellStyleHandle* rowCellStyle = read.CellStyle;
     const int64_t objectCells = read.ObjectCells;
-    const std::vector<ODSCellRecord>& cells = read.Cells;
+    std::vector<ODSCellRecord>& cells = read.Cells;
     if (rowsLeft <= 0) return;
     table.Row += static_cast<int32_t>(repeat);
     // Every repetition gets the row's content; count what that makes before making it.
@@ -1655,14 +1752,14 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     for (int64_t r = 0; makesCells && r < repeat; ++r) {
       int64_t c = 0;
       SpreadSheetTableRow* rowItem = nullptr;
-      for (const ODSCellRecord& record : cells) {
+      for (ODSCellRecord& record : cells) {
         if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
           c += record.Repeat;
           continue;
         }
         for (int64_t k = 0; k < record.Repeat; ++k, ++c) {
           MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
-                   rowCellStyle, rowItem);
+                   rowCellStyle, rowItem, r + 1 == repeat && k + 1 == record.Repeat);
           // A cell's drawings once, at its first place.
           if (r == 0 && k == 0 && !record.Drawings.empty()) {
             rowItem = nullptr;
@@ -1704,9 +1801,10 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
   }
 
-  void MakeCell(SpreadSheetTableView* sheet, int32_t row, int32_t column,
-                const ODSCellRecord& record, SpreadSheetCellStyleHandle* rowCellStyle,
-                SpreadSheetTableRow*& rowItem) {
+  // `last`: the record's last cell, which takes its formula text rather than a copy.
+  void MakeCell(SpreadSheetTableView* sheet, int32_t row, int32_t column, ODSCellRecord& record,
+                SpreadSheetCellStyleHandle* rowCellStyle, SpreadSheetTableRow*& rowItem,
+                bool last) {
     using Kind = ODSCellRecord::Kind;
     if (record.ColumnsSpanned > 1 || record.RowsSpanned > 1) {
       // Merging may take cells away: the row is looked up again after it.
@@ -1772,7 +1870,12 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
           std::min<int64_t>(int64_t{row} + record.MatrixRows - 1, kMaxRowIndex));
       owner.CountArrayElements(reference);
     }
-    formulas.Add(cell, record.Formula, reference, false, isArray);
+    if (!last) {
+      formulas.Add(cell, record.Formula, reference, false, isArray);
+      return;
+    }
+    formulas.Add(cell, u"", reference, false, isArray)->Formula = std::move(record.Formula);
+    record.Formula.clear();
   }
 };
 

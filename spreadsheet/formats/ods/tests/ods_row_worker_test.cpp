@@ -299,6 +299,55 @@ TEST(OdsRowWorker, PlainRowsAreStoredAsOnTheReadingThread) {
   EXPECT_EQ(all.find(longest + "x"), std::string::npos);
 }
 
+TEST(OdsRowWorker, CellTagsWrittenEveryWayReadAsOnTheReadingThread) {
+  // Each cell tag between two plain cells of its row, in a table binding calcext as producers
+  // do: the worker's reading of the tag (or its leaving it to the reader) must give what the
+  // reader gives, errors included.
+  const std::string plain =
+      "<table:table-cell office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p>"
+      "</table:table-cell>";
+  const std::string longName(60, 'n');
+  for (const std::string& tag : std::initializer_list<std::string>{
+           "<table:table-cell office:value-type=\"float\" office:value=\"2\">",
+           "<table:table-cell office:value-type=\"float\" office:value=\"2\" "
+           "office:value=\"3\">",
+           "<table:table-cell calcext:value-type=\"float\" calcext:value-type=\"float\">",
+           "<table:table-cell table:value-type=\"string\" office:value-type=\"float\" "
+           "office:value=\"4\">",
+           "<table:table-cell calcext:value-type=\"string\" office:value-type=\"float\" "
+           "office:value=\"5\">",
+           "<table:table-cell  office:value-type=\"float\" office:value=\"6\">",
+           "<table:table-cell\toffice:value-type=\"float\" office:value=\"6\">",
+           "<table:table-cell office:value-type = \"float\" office:value=\"6\">",
+           "<table:table-cell office:value-type=\"float\" office:value=\"7\" >",
+           "<table:table-cell table:" + longName +
+               "=\"1\" office:value-type=\"float\" "
+               "office:value=\"8\">",
+           "<table:table-cell table:a:b=\"1\">",
+           "<table:table-cell table:1b=\"1\">",
+           "<table:table-cell table:-b=\"1\">",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"it's\">",
+           "<table:table-cell office:value-type=\"string\" office:string-value='say \"a\"'>",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"a&amp;b\">",
+           "<table:table-cell office:value-type=\"string\" office:string-value=\"a<b\">",
+           "<table:table-cell office:value-type=\"float\" office:value=\"9\"",
+           "<table:table-cellx office:value-type=\"float\" office:value=\"9\">",
+           "<table:table-cell Office:value-type=\"float\" office:value=\"9\">",
+           "<table:table-cell text:style-name=\"ce1\" table:style-name=\"ce1\">",
+           "<table:covered-table-cell office:value-type=\"float\" office:value=\"10\">",
+       }) {
+    SCOPED_TRACE(tag);
+    const bool covered = tag.starts_with("<table:covered");
+    const std::string cell = tag + "<text:p>t</text:p>" +
+                             (covered ? "</table:covered-table-cell>" : "</table:table-cell>");
+    ExpectSameOnWorker(
+        ContentOf("<table:table table:name=\"T\" xmlns:calcext=\"urn:org:documentfoundation:"
+                  "names:experimental:calc:xmlns:calcext:1.0\"><table:table-row>" +
+                  plain + cell + plain + "</table:table-row></table:table>"),
+        kMaxCellsPerLoad, {1, 256});
+  }
+}
+
 TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
   const std::string content = ContentOf(kTables);
   const size_t from = content.find("<table:table ");
