@@ -338,16 +338,23 @@ inline void SpreadSheetCell::ReleaseValue() {
   rawTail_[0] = rawTail_[1] = 0;
 }
 
+void SpreadSheetCell::AddValueChangeCommand(SpreadSheetHistory& history) {
+  history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellCommand>(this));
+}
+
+void SpreadSheetCell::AddStyleChangeCommand(SpreadSheetHistory& history) {
+  history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellStyleCommand>(this));
+}
+
+// The check inline, the command made apart: every value a load sets passes here.
 inline void SpreadSheetCell::RecordValueChange() {
   SpreadSheetHistory& history = View()->SpreadSheet()->History();
-  if (history.CanAddCommand())
-    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellCommand>(this));
+  if (history.CanAddCommand()) AddValueChangeCommand(history);
 }
 
 inline void SpreadSheetCell::RecordStyleChange() {
   SpreadSheetHistory& history = View()->SpreadSheet()->History();
-  if (history.CanAddCommand())
-    history.AddCommand(std::make_unique<SpreadSheetHistoryChangeCellStyleCommand>(this));
+  if (history.CanAddCommand()) AddStyleChangeCommand(history);
 }
 
 void SpreadSheetCell::CellStyleChanging() {

@@ -26,6 +26,7 @@ class Writer;
 class SpreadSheetFormula;
 class SpreadSheetFormatHandle;
 class SpreadSheetFormulaAsTextInfoList;
+class SpreadSheetHistory;
 class SpreadSheetSharedString;
 class SpreadSheetTableRow;
 class SpreadSheetTableRowCells;
@@ -216,6 +217,9 @@ class SpreadSheetCell final : public DynamicListItem,
   // Records the value before it changes, when the history takes commands.
   void RecordValueChange();
   void RecordStyleChange();
+  // Their commands, made where the history takes one (not on a load).
+  void AddValueChangeCommand(SpreadSheetHistory& history);
+  void AddStyleChangeCommand(SpreadSheetHistory& history);
   void StoreValue(SpreadSheetCellDataType type, const ValueSlot& value);
   // The shown text of the cell's value in the format, into `result`.
   void FormatShownValue(const core::Variant& value, SpreadSheetFormatHandle* format,

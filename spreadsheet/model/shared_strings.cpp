@@ -161,9 +161,10 @@ SpreadSheetSharedString* SpreadSheetSharedStringTable::Add(StringView text) {
   // is made for it: the plain string AddItem would take it for, the first in its chain.
   uint32_t key = 0;  // a plain string's initial key
   HashFoldText(key, text);
+  // Every item of this table is a shared string (its Add and load take nothing else).
   if (HashTableItem* found = FindStored(key, [text](const HashTableItem& item) {
-        const auto* stored = dynamic_cast<const SpreadSheetSharedString*>(&item);
-        return stored && stored->GetKind() == 0 && stored->Value() == text;
+        const auto& stored = static_cast<const SpreadSheetSharedString&>(item);
+        return stored.GetKind() == 0 && stored.Value() == text;
       }))
     return static_cast<SpreadSheetSharedString*>(found);
   return Add(new SpreadSheetSharedString(String(text)));

@@ -2,6 +2,7 @@
 #include "spreadsheet/styles/hash_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/exception.h"
@@ -107,7 +108,12 @@ void HashFoldByte(uint32_t& key, uint8_t value) {
 }
 
 void HashFoldText(uint32_t& key, core::StringView text) {
-  // UTF-16LE code units; kept on the stack for short texts.
+  // UTF-16LE code units: on a little-endian machine the text's own bytes.
+  if constexpr (std::endian::native == std::endian::little) {
+    HashFold(key, text.data(), text.size() * 2);
+    return;
+  }
+  // Elsewhere they are laid out first, on the stack for short texts.
   uint8_t local[256];
   std::vector<uint8_t> heap;
   uint8_t* bytes = local;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "core/stream.h"
 #include "platform/text/locale_format.h"
@@ -16,6 +17,22 @@ TEST(Lookup3, PublishedValues) {
   const char* text = "Four score and seven years ago";
   EXPECT_EQ(Lookup3(text, std::strlen(text), 0), 0x17770551u);
   EXPECT_EQ(Lookup3(text, std::strlen(text), 1), 0xCD628161u);
+}
+
+// A text's key is the hash of its UTF-16LE code units, whatever the machine's byte order;
+// short texts and long ones alike.
+TEST(Lookup3, TextFoldsItsLittleEndianCodeUnits) {
+  for (const String& text :
+       {String(), String(u"Total \u00e9\u4e2d\u20ac"), String(300, u'\u0101')}) {
+    std::vector<uint8_t> bytes;
+    for (const char16_t c : text) {
+      bytes.push_back(static_cast<uint8_t>(c));
+      bytes.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    uint32_t key = 7;
+    HashFoldText(key, text);
+    EXPECT_EQ(key, Lookup3(bytes.data(), bytes.size(), 7)) << text.size();
+  }
 }
 
 TEST(StyleInterning, EqualContentIsOneHandleAndDefaultsComeBack) {
