@@ -10,6 +10,14 @@ namespace qv::platform::memory {
 // of its memory has just been freed (a document window closed), not during work.
 void ReleaseFreeMemory();
 
+// Gives the allocator address space that the system backs with huge pages (2 MiB) as it is
+// first touched, for a large model about to be made of many small objects (a large sheet
+// being read): their memory then costs a page fault and its zeroing every 2 MiB rather than
+// every 4 KiB, some 12,000 faults fewer for a 100,000-row sheet. Untouched, the space costs
+// no memory. Once a process, and only under the thread-caching allocator, which keeps what is
+// freed for its next allocations (the C library's allocator would give the space straight back).
+void PrepareLargeHeap();
+
 // The bytes the program's allocations hold now (allocated and not yet freed), as the
 // process's allocator counts them; for measurements. Subtract two readings as signed.
 size_t AllocatedBytes();

@@ -3,14 +3,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <utility>
-#include <vector>
 
-#include "platform/threading/parallel_visit.h"
-#include "platform/threading/task_dispatcher.h"
+#include "platform/memory/allocator.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QV_ITEM_POOL_ASAN 1
@@ -54,9 +50,9 @@ namespace {
 
 constexpr size_t kHeaderSize = (sizeof(ItemPool::Block) + 63) / 64 * 64;
 
-// Blocks a load makes before the next one is made ready ahead: a small sheet's load never
-// starts it.
-constexpr size_t kBlocksBeforeReadyAhead = 2;
+// A pool that makes its second block is filling a large sheet: the allocator is readied for
+// the many small objects that come with one (its texts and formulas).
+constexpr size_t kBlocksOfALargeModel = 2;
 
 // A block's memory, given as huge pages where the system has them.
 void* BlockMemory() {
@@ -68,99 +64,13 @@ void* BlockMemory() {
   return memory;
 }
 
-// A block's memory with every page touched once, so that the system has made it usable.
-void* TouchedBlockMemory() {
-  void* memory = BlockMemory();
-  constexpr size_t kPage = 4096;
-  for (size_t at = 0; at < kBlockSize; at += kPage) static_cast<volatile char*>(memory)[at] = 0;
-  return memory;
-}
-
 }  // namespace
-
-struct ItemPool::ReadyMemory {
-  std::mutex Mutex;
-  bool Done = false;
-  bool Abandoned = false;  // no longer wanted: the task gives the memory back itself
-  void* Memory = nullptr;  // null when the system had none to give
-};
-
-namespace {
-
-class ReadyMemoryTask final : public platform::threading::ITask {
- public:
-  explicit ReadyMemoryTask(std::shared_ptr<ItemPool::ReadyMemory> ready)
-      : ready_(std::move(ready)) {}
-  platform::threading::TaskCompletedStatus Run(
-      const platform::threading::TaskCancelCallback&) override {
-    void* memory = nullptr;
-    try {
-      memory = TouchedBlockMemory();
-    } catch (const std::bad_alloc&) {
-      // The block is made when it is needed, and fails there.
-    }
-    std::lock_guard lock(ready_->Mutex);
-    if (ready_->Abandoned)
-      std::free(memory);
-    else
-      ready_->Memory = memory;
-    ready_->Done = true;
-    return platform::threading::TaskCompletedStatus::Success;
-  }
-  void OnComplete(platform::threading::TaskCompletedStatus) override {}
-
- private:
-  std::shared_ptr<ItemPool::ReadyMemory> ready_;
-};
-
-// The pools in existence and the loads running, for giving back what was made ahead when the
-// last load ends.
-struct ReadAheadState {
-  std::mutex Mutex;
-  std::vector<ItemPool*> Pools;
-  int Loads = 0;
-};
-
-ReadAheadState& ReadAhead() {
-  // Never destroyed: pools outlive static destruction order.
-  static ReadAheadState* state = new ReadAheadState;
-  return *state;
-}
-
-std::atomic<int> loadsRunning{0};
-
-}  // namespace
-
-ItemPoolReadAhead::ItemPoolReadAhead() {
-  ReadAheadState& state = ReadAhead();
-  std::lock_guard lock(state.Mutex);
-  ++state.Loads;
-  loadsRunning.store(state.Loads);
-}
-
-ItemPoolReadAhead::~ItemPoolReadAhead() {
-  ReadAheadState& state = ReadAhead();
-  std::lock_guard lock(state.Mutex);
-  loadsRunning.store(--state.Loads);
-  if (state.Loads > 0) return;
-  for (ItemPool* pool : state.Pools) pool->DropBlockAhead();
-}
 
 ItemPool::ItemPool(size_t slotSize, size_t alignment)
     : slotSize_((std::max(slotSize, sizeof(void*)) + alignment - 1) / alignment * alignment),
-      slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {
-  ReadAheadState& state = ReadAhead();
-  std::lock_guard lock(state.Mutex);
-  state.Pools.push_back(this);
-}
+      slotsPerBlock_((kBlockSize - kHeaderSize) / slotSize_) {}
 
 ItemPool::~ItemPool() {
-  {
-    ReadAheadState& state = ReadAhead();
-    std::lock_guard lock(state.Mutex);
-    std::erase(state.Pools, this);
-  }
-  DropBlockAhead();
   if (!spare_) return;
   QV_UNPOISON(reinterpret_cast<char*>(spare_) + kHeaderSize, kBlockSize - kHeaderSize);
   spare_->~Block();
@@ -168,47 +78,11 @@ ItemPool::~ItemPool() {
 }
 
 ItemPool::Block* ItemPool::NewBlock() {
-  void* memory = nullptr;
-  bool pending = false;  // the ready memory is still being made: kept for the next block
-  if (next_) {
-    std::lock_guard lock(next_->Mutex);
-    if (next_->Done)
-      memory = std::exchange(next_->Memory, nullptr);
-    else
-      pending = true;
-  }
-  if (!pending) next_.reset();
-  if (!memory) memory = BlockMemory();
-  if (++blocksMade_ >= kBlocksBeforeReadyAhead && !next_ && loadsRunning.load() > 0 &&
-      platform::threading::MultithreadingAllowed()) {
-    next_ = std::make_shared<ReadyMemory>();
-    platform::threading::TaskDispatcher::Instance().RunDetached(
-        std::make_shared<ReadyMemoryTask>(next_));
-  }
+  void* memory = BlockMemory();
+  if (++blocksMade_ == kBlocksOfALargeModel) platform::memory::PrepareLargeHeap();
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
   return block;
-}
-
-void ItemPool::DropBlockAhead() {
-  std::shared_ptr<ReadyMemory> next;
-  {
-    std::lock_guard lock(lock_);
-    next = std::move(next_);
-    blocksMade_ = 0;  // the next load counts its own
-  }
-  if (!next) return;
-  std::lock_guard lock(next->Mutex);
-  if (next->Done) {
-    std::free(std::exchange(next->Memory, nullptr));
-  } else {
-    next->Abandoned = true;
-  }
-}
-
-bool ItemPool::HasBlockAhead() {
-  std::lock_guard lock(lock_);
-  return next_ != nullptr;
 }
 
 void ItemPool::Link(Block* block) {

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -40,12 +39,8 @@ class ItemPool {
   void* Allocate();
   // A slot of any pool, found by its address.
   static void Free(void* slot);
-  // Whether a block is being made ready, or is ready, ahead of its need.
-  bool HasBlockAhead();
 
   struct Block;
-  // A block's memory being made ready on a worker (shared with its task).
-  struct ReadyMemory;
 
  private:
   Block* NewBlock();
@@ -58,28 +53,7 @@ class ItemPool {
   ItemPoolLock lock_;
   Block* open_ = nullptr;   // blocks with a free slot, the one to fill first at the head
   Block* spare_ = nullptr;  // an empty block kept back
-  // Gives back the block made ahead, if any (a load ended).
-  void DropBlockAhead();
-  friend class ItemPoolReadAhead;
-
-  // While a load runs (ItemPoolReadAhead) and multithreading is allowed, once the pool has
-  // needed a few blocks (a large sheet being filled), the next one's memory is taken from the
-  // system and touched on a worker thread while this one fills the last: the system's
-  // first-use cost of the memory is paid beside the work instead of within it. A block wanted
-  // before its memory is ready is made here, the ready one kept for the next.
-  size_t blocksMade_ = 0;
-  std::shared_ptr<ReadyMemory> next_;
-};
-
-// Marks a load filling the pools: while one lives, pools make their next block ahead; when the
-// last ends, every block made ahead and not taken goes back to the system, so no more memory
-// is held ahead than a load uses.
-class ItemPoolReadAhead {
- public:
-  ItemPoolReadAhead();
-  ~ItemPoolReadAhead();
-  ItemPoolReadAhead(const ItemPoolReadAhead&) = delete;
-  ItemPoolReadAhead& operator=(const ItemPoolReadAhead&) = delete;
+  size_t blocksMade_ = 0;   // the second tells a large model being made
 };
 
 // Gives a class its allocation from a pool of its own size. A derived class of another size

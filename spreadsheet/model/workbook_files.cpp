@@ -9,7 +9,6 @@
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/history.h"
-#include "spreadsheet/model/item_pool.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
@@ -144,7 +143,6 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
       std::unique_ptr<SpreadSheetCustomReader> reader = format->CreateReader(this, stream);
       if (!reader) RaiseUnsupportedFormat();
       reader->OnProgress = progress;
-      const ItemPoolReadAhead readAhead;
       reader->ReadData();
       reader.reset();
       if (sheets_.empty()) AddSheet();

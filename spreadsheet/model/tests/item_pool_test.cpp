@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/model/item_pool.h"
 
 namespace qv::sheet {
@@ -51,10 +50,9 @@ TEST(ItemPoolTest, SlotsOverManyBlocksStayDistinctAndIntact) {
   for (void* slot : slots) ItemPool::Free(slot);
 }
 
-// One pool filled and emptied from several threads at once while its next blocks are made
-// ready on threads of its own; every slot stays its taker's. The race checker's build runs it.
-TEST(ItemPoolTest, ThreadsShareOnePoolWhileItsBlocksAreMadeAhead) {
-  const ItemPoolReadAhead load;
+// One pool filled and emptied from several threads at once, over many blocks; every slot stays
+// its taker's. The race checker's build runs it.
+TEST(ItemPoolTest, ThreadsShareOnePool) {
   ItemPool pool(48, 8);
   constexpr int kThreads = 4, kEach = 40000;  // many blocks' worth
   std::vector<std::vector<void*>> taken(kThreads);
@@ -87,42 +85,6 @@ TEST(ItemPoolTest, ThreadsShareOnePoolWhileItsBlocksAreMadeAhead) {
   EXPECT_EQ(distinct.size(), size_t(kThreads) * (kEach - (kEach + 2) / 3));
   for (const auto& mine : taken)
     for (void* slot : mine) ItemPool::Free(slot);
-}
-
-// A block is made ahead only while a load runs and threads are allowed, and one made ahead is
-// given back when the last load ends (nested loads keep it until then).
-TEST(ItemPoolTest, BlocksAreMadeAheadOnlyWhileALoadMayUseThreads) {
-  struct Case {
-    const char* Name;
-    bool Load;
-    bool Threads;
-    bool Ahead;
-  };
-  const bool threadsWere = platform::threading::MultithreadingAllowed();
-  for (const Case& c :
-       {Case{"load, threads", true, true, true}, Case{"load, no threads", true, false, false},
-        Case{"no load", false, true, false}}) {
-    SCOPED_TRACE(c.Name);
-    platform::threading::SetMultithreadingAllowed(c.Threads);
-    ItemPool pool(64 << 10, 8);  // 31 slots a block
-    std::vector<void*> slots;
-    {
-      std::unique_ptr<ItemPoolReadAhead> load;
-      if (c.Load) load = std::make_unique<ItemPoolReadAhead>();
-      for (int i = 0; i < 31 * 4; ++i) slots.push_back(pool.Allocate());
-      EXPECT_EQ(pool.HasBlockAhead(), c.Ahead);
-      if (c.Load) {
-        const ItemPoolReadAhead nested;
-      }
-      EXPECT_EQ(pool.HasBlockAhead(), c.Ahead);
-    }
-    EXPECT_FALSE(pool.HasBlockAhead());
-    // Filling on after the load makes no block ahead.
-    for (int i = 0; i < 31 * 4; ++i) slots.push_back(pool.Allocate());
-    EXPECT_FALSE(pool.HasBlockAhead());
-    for (void* slot : slots) ItemPool::Free(slot);
-  }
-  platform::threading::SetMultithreadingAllowed(threadsWere);
 }
 
 struct PoolBase {
