@@ -112,7 +112,7 @@ bool DigitBuffer::LoadShortDecimal(double magnitude) {
   return true;
 }
 
-void DigitBuffer::Load(double value) {
+void DigitBuffer::Load(double value, bool notShort) {
   std::memset(Digits, 0, sizeof Digits);
   Negative = false;
   Point = 0;
@@ -120,13 +120,15 @@ void DigitBuffer::Load(double value) {
   if (!std::isfinite(value) || value == 0) return;
   Negative = value < 0;
   const double magnitude = std::fabs(value);
-  if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
-    // A whole number of up to 15 digits is its own 15 significant digits: no rounding, and
-    // no text to read them from.
-    StoreDigits(*this, static_cast<uint64_t>(magnitude), 0);
-    return;
+  if (!notShort) {
+    if (magnitude < 1e15 && magnitude == std::trunc(magnitude)) {
+      // A whole number of up to 15 digits is its own 15 significant digits: no rounding,
+      // and no text to read them from.
+      StoreDigits(*this, static_cast<uint64_t>(magnitude), 0);
+      return;
+    }
+    if (LoadShortDecimal(magnitude)) return;
   }
-  if (LoadShortDecimal(magnitude)) return;
   char text[40];
   const auto result = std::to_chars(text, text + sizeof text, std::fabs(value),
                                     std::chars_format::scientific, kSignificant - 1);
@@ -314,7 +316,7 @@ void AppendFloatFixedSignificant(core::String& out, double value, int significan
       AppendFixedSignificantOfDigits(out, value < 0, digits, scale, significant, decimalSeparator))
     return;
   DigitBuffer b;
-  b.Load(value);
+  b.Load(value, scale < 0);
   // The integer digits of the value rounded to a whole number (at least one).
   DigitBuffer whole = b;
   whole.Round(0);

@@ -22,8 +22,10 @@ struct DigitBuffer {
 
   // The value rounded once to 15 significant digits, as spreadsheets show numbers, so
   // that 1.005 (1.00499999999999989 in binary) is 1.005 and 0.1 + 0.2 is 0.3; zero has
-  // no digits, Point 0. NaN and the infinities load as zero.
-  void Load(double value);
+  // no digits, Point 0. NaN and the infinities load as zero. `notShort` tells that the
+  // value is known to be neither whole nor a short decimal (see LoadShortDecimal), which
+  // are then not tried again.
+  void Load(double value, bool notShort = false);
   // Outside 0..18 a position reads 0; writes there, and digits outside 0..9, do nothing.
   int Digit(int index) const { return index >= 0 && index < kSize ? Digits[index] : 0; }
   void SetDigit(int index, int digit) {

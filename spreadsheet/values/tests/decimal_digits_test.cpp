@@ -44,15 +44,18 @@ void AppendReaderDecimals(std::vector<double>& values) {
   }
 }
 
+// Both ways: with the whole and short tries, and without them (a value known to be neither).
 void ExpectLoads(double value) {
-  DigitBuffer loaded;
-  loaded.Load(value);
   const DigitBuffer expected = Expected(value);
-  EXPECT_EQ(std::memcmp(loaded.Digits, expected.Digits, sizeof loaded.Digits), 0)
-      << std::hexfloat << value;
-  EXPECT_EQ(loaded.Point, expected.Point) << std::hexfloat << value;
-  EXPECT_EQ(loaded.Length, expected.Length) << std::hexfloat << value;
-  EXPECT_EQ(loaded.Negative, expected.Negative) << std::hexfloat << value;
+  for (const bool notShort : {false, true}) {
+    DigitBuffer loaded;
+    loaded.Load(value, notShort);
+    EXPECT_EQ(std::memcmp(loaded.Digits, expected.Digits, sizeof loaded.Digits), 0)
+        << std::hexfloat << value << " " << notShort;
+    EXPECT_EQ(loaded.Point, expected.Point) << std::hexfloat << value << " " << notShort;
+    EXPECT_EQ(loaded.Length, expected.Length) << std::hexfloat << value << " " << notShort;
+    EXPECT_EQ(loaded.Negative, expected.Negative) << std::hexfloat << value << " " << notShort;
+  }
 }
 
 TEST(DigitBuffer, LoadGivesTheFifteenSignificantDigitsOfEveryKindOfValue) {
