@@ -319,6 +319,7 @@ void SpreadSheetCustomFormula::CalculateResult() {
   } else if (allowed) {
     // Arithmetic on numbers in cells (most formulas) has its value kept alone, as a
     // one-value result is (see StoreResult), with no stack made for it.
+    bool plainTried = false;
     if (keepsValueResults_ && !isArrayFormula_ && controller_ && !controller_->circularReference_)
       try {
         Variant value;
@@ -327,10 +328,11 @@ void SpreadSheetCustomFormula::CalculateResult() {
           if (outer == 0) iteration_ = 0;
           return;
         }
+        plainTried = true;
       } catch (const std::exception&) {
         // Calculated the general way, which makes the fault the formula's error.
       }
-    result = EvaluateChain(tokens_);
+    result = EvaluateChain(tokens_, plainTried);
   } else {
     result = std::make_unique<SpreadSheetFormulaResult>(this);
     result->AddValue(int32_t{0});
@@ -491,7 +493,7 @@ void SpreadSheetCustomFormula::DropByHolder() {
 }
 
 std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChain(
-    SpreadSheetFormulaToken* first) {
+    SpreadSheetFormulaToken* first, bool plainTried) {
   std::unique_ptr<SpreadSheetFormulaResult> result;
   if (controller_ && controller_->spareResult_) {
     result = std::move(controller_->spareResult_);
@@ -513,7 +515,7 @@ std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChai
   }
   try {
     // Most formulas are arithmetic on numbers in cells: computed without a stack of tokens.
-    if (!SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(first, *result))
+    if (plainTried || !SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(first, *result))
       for (auto* t = first; t && result->Validate(); t = t->Next()) t->Calculate(*result);
     result->CheckValue();
   } catch (const std::exception& e) {

@@ -141,8 +141,10 @@ class SpreadSheetCustomFormula {
   // A token of this formula kept a result for the rest of the calculation.
   void NoteCachedResults() { mayHoldCachedResults_ = true; }
 
-  // A new stack (the caller frees it) with the chain evaluated on it.
-  std::unique_ptr<SpreadSheetFormulaResult> EvaluateChain(SpreadSheetFormulaToken* first);
+  // A new stack (the caller frees it) with the chain evaluated on it. `plainTried` tells
+  // that the chain's plain arithmetic was tried and gave no value, so it is not tried again.
+  std::unique_ptr<SpreadSheetFormulaResult> EvaluateChain(SpreadSheetFormulaToken* first,
+                                                          bool plainTried = false);
   std::unique_ptr<SpreadSheetFormulaResult> EvaluateChainAsArray(SpreadSheetFormulaToken* first);
 
  protected:
