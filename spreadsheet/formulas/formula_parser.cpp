@@ -1425,12 +1425,12 @@ inline size_t ReferenceWordEnd(StringView text, size_t i) {
 
 }  // namespace formula_parser_detail
 
-bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t anchorRow,
+bool SpreadSheetCustomFormulaParser::RelativeFormKey(SpreadSheetRelativeReferenceForm form,
+                                                     StringView text, int32_t anchorRow,
                                                      int32_t anchorColumn, String& key,
-                                                     RelativeRows* rows) const {
+                                                     RelativeRows* rows) {
   using namespace formula_parser_detail;
-  const auto form = relativeReferenceForm_;
-  if (form == SpreadSheetRelativeReferenceForm::None || R1C1Reference()) return false;
+  if (form == SpreadSheetRelativeReferenceForm::None) return false;
   if (rows) {
     rows->Cells.clear();
     rows->Complete = true;
@@ -1580,11 +1580,11 @@ bool SpreadSheetCustomFormulaParser::RelativeFormKey(StringView text, int32_t an
   return true;
 }
 
-bool SpreadSheetCustomFormulaParser::HasKeyOf(StringView text, int32_t anchorRow,
+bool SpreadSheetCustomFormulaParser::HasKeyOf(SpreadSheetRelativeReferenceForm form,
+                                              StringView text, int32_t anchorRow,
                                               int32_t anchorColumn, StringView keyed,
-                                              int32_t keyedColumn, const RelativeRows& rows) const {
-  if (relativeReferenceForm_ == SpreadSheetRelativeReferenceForm::None || R1C1Reference())
-    return false;
+                                              int32_t keyedColumn, const RelativeRows& rows) {
+  if (form == SpreadSheetRelativeReferenceForm::None) return false;
   // The key reads nothing but the characters, each relative cell row's offset and the
   // anchor's column: with these the same, each word reads as the same kind of word.
   if (!rows.Complete || anchorColumn != keyedColumn || text.size() != keyed.size()) return false;
@@ -1608,6 +1608,23 @@ bool SpreadSheetCustomFormulaParser::HasKeyOf(StringView text, int32_t anchorRow
     from = digits.Start + digits.Size;
   }
   return same(from, text.size());
+}
+
+const std::shared_ptr<const String>& SpreadSheetLikeFormulaKeys::KeyOf(StringView text, int32_t row,
+                                                                       int32_t column) {
+  KeyedText& keyed = keyed_[static_cast<size_t>(column) % kKeyedColumns];
+  if (keyed.Key && SpreadSheetCustomFormulaParser::HasKeyOf(form_, text, row, column, keyed.Text,
+                                                            keyed.Column, keyed.Rows))
+    return keyed.Key;
+  // A new key is a new string: the last one may be held by another thread.
+  keyed.Key.reset();
+  if (!SpreadSheetCustomFormulaParser::RelativeFormKey(form_, text, row, column, scratch_,
+                                                       &keyed.Rows))
+    return none_;
+  keyed.Key = std::make_shared<const String>(scratch_);
+  keyed.Text.assign(text);
+  keyed.Column = column;
+  return keyed.Key;
 }
 
 }  // namespace qv::sheet

@@ -219,13 +219,29 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
   };
   // With `rows`, also where the text writes its relative rows (see HasKeyOf).
   bool RelativeFormKey(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
-                       core::String& key, RelativeRows* rows = nullptr) const;
+                       core::String& key, RelativeRows* rows = nullptr) const {
+    return RelativeFormKey(KeyForm(), text, anchorRow, anchorColumn, key, rows);
+  }
   // Whether `text` at its anchor has the key `keyed` had at its own, `rows` being what
   // RelativeFormKey gave for it: the same text but for each relative row's digits, which
   // are as many and give the same offset from this anchor, in the same column. False
   // says nothing (the key may still be the same); true only where it is.
   bool HasKeyOf(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
-                core::StringView keyed, int32_t keyedColumn, const RelativeRows& rows) const;
+                core::StringView keyed, int32_t keyedColumn, const RelativeRows& rows) const {
+    return HasKeyOf(KeyForm(), text, anchorRow, anchorColumn, keyed, keyedColumn, rows);
+  }
+  // The same for a grammar's form alone (A1 references): they read nothing else, so any
+  // thread may call them.
+  static bool RelativeFormKey(SpreadSheetRelativeReferenceForm form, core::StringView text,
+                              int32_t anchorRow, int32_t anchorColumn, core::String& key,
+                              RelativeRows* rows = nullptr);
+  static bool HasKeyOf(SpreadSheetRelativeReferenceForm form, core::StringView text,
+                       int32_t anchorRow, int32_t anchorColumn, core::StringView keyed,
+                       int32_t keyedColumn, const RelativeRows& rows);
+  // The form this parser's keys are made in: None where references are R1C1.
+  SpreadSheetRelativeReferenceForm KeyForm() const {
+    return R1C1Reference() ? SpreadSheetRelativeReferenceForm::None : relativeReferenceForm_;
+  }
 
   // A row/column pair and link of a token that can be a range end.
   using TokenToReferenceAdapter =
@@ -307,6 +323,51 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
   SpreadSheetFormulaParserIdentList knownErrors_;
   SpreadSheetFormulaParserIdentList knownOperations_;
   std::unordered_map<std::type_index, TokenToReferenceAdapter> tokenToReferenceAdapters_;
+};
+
+// A formula text's key as a reader may make it ahead, on its own thread, for the parser of
+// the load (see SpreadSheetFormulaParser::ParseFormulaReusing): the key and the form it was
+// made in.
+struct SpreadSheetLikeFormulaKey {
+  // Null where the text has no key. Never changed once made, so threads may share it.
+  std::shared_ptr<const core::String> Text;
+  // None: no key was made, and the parser makes it.
+  SpreadSheetRelativeReferenceForm Form = SpreadSheetRelativeReferenceForm::None;
+};
+
+// The keys of formula texts of one form, each a function of the text and its cell's place
+// alone (no workbook, no parser). A text that is its column's last keyed one moved down (a
+// column of like formulas) is told so without making its key again, and shares that key.
+// One object serves one thread at a time; the keys it gives may go to any thread.
+class SpreadSheetLikeFormulaKeys {
+ public:
+  explicit SpreadSheetLikeFormulaKeys(
+      SpreadSheetRelativeReferenceForm form = SpreadSheetRelativeReferenceForm::None)
+      : form_(form) {}
+  SpreadSheetRelativeReferenceForm Form() const { return form_; }
+  // The key of `text` in the cell at (row, column), null where it has none (a form of
+  // None gives none). It stays this column's last key until the next text of a column
+  // that shares its slot.
+  const std::shared_ptr<const core::String>& KeyOf(core::StringView text, int32_t row,
+                                                   int32_t column);
+  // The key as a reader hands it on.
+  SpreadSheetLikeFormulaKey Make(core::StringView text, int32_t row, int32_t column) {
+    return {KeyOf(text, row, column), form_};
+  }
+
+ private:
+  struct KeyedText {
+    core::String Text;
+    std::shared_ptr<const core::String> Key;
+    int32_t Column = 0;
+    SpreadSheetCustomFormulaParser::RelativeRows Rows;
+  };
+  // A few columns keep theirs, as a load reads a row's formulas of several columns in turn.
+  static constexpr size_t kKeyedColumns = 8;
+  SpreadSheetRelativeReferenceForm form_;
+  KeyedText keyed_[kKeyedColumns];
+  core::String scratch_;
+  std::shared_ptr<const core::String> none_;
 };
 
 // Drops a leading "=" / adds one when it is missing; the empty text stays empty.

@@ -182,26 +182,30 @@ bool SpreadSheetFormulaParser::HasReferenceLikeName() const {
   return false;
 }
 
-bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell) {
+bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell,
+                                                   const SpreadSheetLikeFormulaKey* given) {
   if (reuseAllowed_ < 0) reuseAllowed_ = HasReferenceLikeName() ? 0 : 1;
   const int32_t row = cell->RowIndex(), column = cell->ColumnIndex();
   if (!reuseAllowed_) return ParseFormula(text, cell);
-  // A text that is its column's last keyed one moved down (a column of like formulas) has
-  // its key, told without making it again.
-  KeyedText& keyed = keyed_[static_cast<size_t>(column) % kKeyedColumns];
-  if (!keyed.Keyed || !HasKeyOf(text, row, column, keyed.Text, keyed.Column, keyed.Rows)) {
-    keyed.Keyed = false;
-    if (!RelativeFormKey(text, row, column, keyed.Key, &keyed.Rows))
-      return ParseFormula(text, cell);
-    keyed.Text.assign(text);
-    keyed.Column = column;
-    keyed.Slot = std::hash<core::StringView>()(keyed.Key) % kReusedParseSlots;
-    keyed.Keyed = true;
+  const SpreadSheetRelativeReferenceForm form = KeyForm();
+  const std::shared_ptr<const core::String>* key;
+  if (given && given->Form != SpreadSheetRelativeReferenceForm::None && given->Form == form) {
+    key = &given->Text;
+  } else {
+    if (keys_.Form() != form) keys_ = SpreadSheetLikeFormulaKeys(form);
+    key = &keys_.KeyOf(text, row, column);
+  }
+  if (!*key) return ParseFormula(text, cell);
+  KeySlot& keyed = keySlots_[static_cast<size_t>(column) % kKeySlotColumns];
+  if (keyed.Key != *key) {
+    keyed.Key = *key;
+    keyed.Slot = std::hash<core::StringView>()(**key) % kReusedParseSlots;
   }
   if (reused_.empty()) reused_.resize(kReusedParseSlots);
   LinkedObject* view = cell->View();
   ReusedParse& slot = reused_[keyed.Slot];
-  const bool seen = slot.View == view && slot.Key == keyed.Key;
+  const bool seen =
+      slot.View == view && (slot.Key == keyed.Key || (slot.Key && *slot.Key == *keyed.Key));
   if (seen && !slot.Copyable) return ParseFormula(text, cell);
   if (seen && slot.Tokens)
     if (SpreadSheetFormulaToken* copy =

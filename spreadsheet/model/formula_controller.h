@@ -82,8 +82,11 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
   // The same for the many formulas of a file being read, while the workbook's sheets and
   // names stay as they are: a text that differs from a recent one only in where its
   // relative references point (the same formula down a column) takes a copy of that
-  // one's tokens instead of being parsed again.
-  bool ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell);
+  // one's tokens instead of being parsed again. `key`, where given and made in this
+  // parser's form, is the text's key at the cell (a reader may make it on another thread
+  // with SpreadSheetLikeFormulaKeys); otherwise the parser makes it.
+  bool ParseFormulaReusing(core::StringView text, SpreadSheetCell* cell,
+                           const SpreadSheetLikeFormulaKey* key = nullptr);
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
  protected:
@@ -98,7 +101,7 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
   // A recent text's relative form at its sheet, and its tokens once the form came twice.
   struct ReusedParse {
     LinkedObject* View = nullptr;
-    core::String Key;
+    std::shared_ptr<const core::String> Key;
     SpreadSheetFormulaToken* Tokens = nullptr;
     SpreadSheetFormulaToken::CopyMeasure Measure;  // of Tokens
     bool Copyable = true;
@@ -111,18 +114,15 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
   CustomSpreadSheet* spreadSheet_;
   std::vector<ReusedParse> reused_;
   int8_t reuseAllowed_ = -1;  // -1 until the names are looked at
-  // The last text keyed in a column, its key, slot and where it writes its relative rows:
-  // the next rows' texts of the same form keep that key and its slot. A few columns each
-  // keep theirs, as a load reads a row's formulas of several columns in turn.
-  struct KeyedText {
-    core::String Text, Key;
-    int32_t Column = 0;
-    RelativeRows Rows;
+  // The keys this parser makes, and each column's last key with its slot: the same key
+  // object again (a column of like formulas) has the same slot.
+  SpreadSheetLikeFormulaKeys keys_;
+  struct KeySlot {
+    std::shared_ptr<const core::String> Key;
     size_t Slot = 0;
-    bool Keyed = false;
   };
-  static constexpr size_t kKeyedColumns = 8;
-  std::array<KeyedText, kKeyedColumns> keyed_;
+  static constexpr size_t kKeySlotColumns = 8;
+  std::array<KeySlot, kKeySlotColumns> keySlots_;
 };
 
 class SpreadSheetFormulaController final : public SpreadSheetCustomFormulaController {

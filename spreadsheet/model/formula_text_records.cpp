@@ -41,7 +41,7 @@ SpreadSheetFormulaAsTextInfo::SpreadSheetFormulaAsTextInfo(SpreadSheetCustomForm
 void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& parser) {
   if (!Cell || Formula.empty()) return;
   if (IsArray || IsShared) CheckFormulaRecordArea(Reference, Formula);
-  if (!parser.ParseFormulaReusing(Formula, Cell) || !Cell->GetAsFormula())
+  if (!parser.ParseFormulaReusing(Formula, Cell, &LikeKey) || !Cell->GetAsFormula())
     throw SpreadSheetFormulaTextError(
         core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {Formula}));
   SpreadSheetFormula* formula = Cell->GetAsFormula();

@@ -10,6 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/variant.h"
+#include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -61,6 +62,9 @@ class SpreadSheetFormulaAsTextInfo {
   bool HasStoredResult = false;
   core::Variant StoredValue;
   SpreadSheetFormulaErrorCode StoredError = SpreadSheetFormulaErrorCode::ecNone;
+  // The formula's key at the cell where the reader made it (SpreadSheetLikeFormulaKeys);
+  // else the parser makes it.
+  SpreadSheetLikeFormulaKey LikeKey;
   // Takes the cell's value as the stored result, when it has one and none was given.
   void TakeStoredResultFromCell();
   // Gives the stored result to the cell's formula.

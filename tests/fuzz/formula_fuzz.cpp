@@ -77,6 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       keyed[i] = formulas[i]->Tokens() && formulas[i]->ErrorIndex() == 0 &&
                  parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
                                          formulas[i]->AnchorColumn(), keys[i], &rows[i]);
+    // The keys a reader makes in turn are the texts' own keys.
+    sheet::SpreadSheetLikeFormulaKeys made(parser->KeyForm());
+    for (size_t i = 0; i < formulas.size(); ++i) {
+      qv::core::String key;
+      const bool has = parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
+                                               formulas[i]->AnchorColumn(), key);
+      const auto& given =
+          made.KeyOf(texts[i], formulas[i]->AnchorRow(), formulas[i]->AnchorColumn());
+      if (has != (given != nullptr) || (has && *given != key)) std::abort();
+    }
     for (size_t i = 0; i < formulas.size(); ++i)
       for (size_t j = 0; j < formulas.size(); ++j) {
         if (i == j || !keyed[i]) continue;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/stream.h"
@@ -250,9 +251,9 @@ TEST_F(CellTestLocale, NativeRecordsRoundTripAndRefuseBadKinds) {
 }
 
 // Like formulas of three columns, given row by row as a load gives them: each cell gets
-// its own column's form, moved to its row.
+// its own column's form, moved to its row, whether the parser makes the keys or a reader
+// made them ahead on its own thread (a key of another form is not taken).
 TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
-  SpreadSheetFormulaAsTextInfoList list(book_.get());
   const auto text = [](const char16_t* form, int row) {
     core::String out;
     for (const char16_t* c = form; *c; ++c)
@@ -263,19 +264,45 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
     return out;
   };
   const std::pair<const char16_t*, const char16_t*> columns[] = {
-      {u"B", u"=A#*2"}, {u"C", u"=A#+B#"}, {u"D", u"=$A$1-C#"}};
-  for (int row = 1; row <= 6; ++row)
-    for (const auto& [column, form] : columns) {
-      SpreadSheetCell* cell = Cell(core::String(column) + core::IntToStr(row));
-      list.Add(cell, text(form, row),
-               Area{cell->ColumnIndex(), row - 1, cell->ColumnIndex(), row - 1}, false, false);
+      {u"B", u"=A#*2"}, {u"C", u"=A#+B#"}, {u"D", u"=$A$1-C#"}, {u"E", u"=SUM(A:A)+#"}};
+  enum class Keys { Parser, Reader, OtherForm };
+  for (const Keys keys : {Keys::Parser, Keys::Reader, Keys::OtherForm}) {
+    SCOPED_TRACE(static_cast<int>(keys));
+    book_ = std::make_unique<CustomSpreadSheet>();
+    SpreadSheetFormulaAsTextInfoList list(book_.get());
+    std::vector<SpreadSheetFormulaAsTextInfo*> records;
+    for (int row = 1; row <= 12; ++row)
+      for (const auto& [column, form] : columns) {
+        SpreadSheetCell* cell = Cell(core::String(column) + core::IntToStr(row));
+        records.push_back(list.Add(cell, text(form, row),
+                                   Area{cell->ColumnIndex(), row - 1, cell->ColumnIndex(), row - 1},
+                                   false, false));
+      }
+    if (keys != Keys::Parser) {
+      std::thread reader([&] {
+        SpreadSheetLikeFormulaKeys made(keys == Keys::Reader
+                                            ? SpreadSheetRelativeReferenceForm::Words
+                                            : SpreadSheetRelativeReferenceForm::Bracketed);
+        for (SpreadSheetFormulaAsTextInfo* record : records)
+          record->LikeKey = made.Make(record->Formula, record->Anchor.Y, record->Anchor.X);
+      });
+      reader.join();
+      if (keys == Keys::Reader) {
+        // Down a column the key is shared; a text with none has none.
+        EXPECT_TRUE(records[0]->LikeKey.Text);
+        EXPECT_EQ(records[4]->LikeKey.Text, records[8]->LikeKey.Text);
+        EXPECT_NE(records[0]->LikeKey.Text, records[1]->LikeKey.Text);
+      }
     }
-  list.ResolveReferences();
-  for (int row = 1; row <= 6; ++row)
-    for (const auto& [column, form] : columns)
-      EXPECT_EQ(Cell(core::String(column) + core::IntToStr(row))->GetAsFormula()->AsText(),
-                text(form, row))
-          << core::U8(core::String(column)) << row;
+    list.ResolveReferences();
+    for (int row = 1; row <= 12; ++row)
+      for (const auto& [column, form] : columns) {
+        SpreadSheetFormula* formula =
+            Cell(core::String(column) + core::IntToStr(row))->GetAsFormula();
+        ASSERT_NE(formula, nullptr) << core::U8(core::String(column)) << row;
+        EXPECT_EQ(formula->AsText(), text(form, row)) << core::U8(core::String(column)) << row;
+      }
+  }
 }
 
 TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
