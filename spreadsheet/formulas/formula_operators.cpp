@@ -297,58 +297,44 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
 }
 
 // The value of a flat chain of plain operands and binary arithmetic (see
-// CalculatePlainArithmetic); false for any other.
+// CalculatePlainArithmetic); false for any other. One pass: an operand is read as it comes,
+// and reading one changes nothing (see TryPlainNumber), so a chain found of another shape
+// later has only read some cells.
 bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant& value) {
-  // The shape first, so that a chain of other tokens reads no cell. Types are told apart by
-  // their type_info objects alone (no name comparison): a type seen as another only sends
-  // the chain the general way.
+  // Types are told apart by their type_info objects alone (no name comparison): a type
+  // seen as another only sends the chain the general way.
   constexpr int kMaxTokens = 15, kMaxDepth = 8;
-  SpreadSheetFormulaToken* tokens[kMaxTokens];
-  bool operations[kMaxTokens];
+  // The numbers as the operators would read them, each result a value as they would make
+  // it (whole while whole numbers give one that fits).
+  PlainNumber numbers[kMaxDepth];
   int count = 0, depth = 0;
   for (SpreadSheetFormulaToken* t = first; t; t = t->Next()) {
     if (count == kMaxTokens || t->FirstChild()) return false;
+    ++count;
     const std::type_info* type = &typeid(*t);
-    const bool operation = type == &typeid(SpreadSheetFormulaOperationToken);
-    if (operation) {
-      const Op op = static_cast<SpreadSheetFormulaOperationToken*>(t)->Operation();
+    if (type == &typeid(SpreadSheetFormulaOperationToken)) {
+      auto* operation = static_cast<SpreadSheetFormulaOperationToken*>(t);
+      const Op op = operation->Operation();
       if (depth < 2 || !IsArithmetic(op) || IsUnary(op)) return false;
+      SpreadSheetCustomFormula* owner = operation->Owner();
+      if (owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray())) return false;
+      const PlainNumber l = numbers[depth - 2], r = numbers[depth - 1];
+      FormulaError error = FormulaError::ecNone;
+      ComputeNumbers(op, l.Value, r.Value, l.Integer && r.Integer, error, numbers[depth - 2]);
+      if (error != FormulaError::ecNone) return false;
       --depth;
     } else if (type == &typeid(SpreadSheetFormulaReferenceToken) ||
                type == &typeid(SpreadSheetFormulaIntegerValueToken) ||
                type == &typeid(SpreadSheetFormulaFloatValueToken) ||
                type == &typeid(SpreadSheetFormulaVariantToken)) {
-      if (++depth > kMaxDepth) return false;
+      if (depth == kMaxDepth || !TryPlainNumber(t, reads, numbers[depth])) return false;
+      ++depth;
     } else {
       return false;
     }
-    tokens[count] = t;
-    operations[count] = operation;
-    ++count;
   }
   // A lone operand stays a reference or constant on the stack: no value to compute.
   if (depth != 1 || count < 3) return false;
-
-  // The numbers as the operators would read them, each result a value as they would
-  // make it (whole while whole numbers give one that fits).
-  PlainNumber numbers[kMaxDepth];
-  depth = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!operations[i]) {
-      if (!TryPlainNumber(tokens[i], reads, numbers[depth])) return false;
-      ++depth;
-      continue;
-    }
-    auto* operation = static_cast<SpreadSheetFormulaOperationToken*>(tokens[i]);
-    SpreadSheetCustomFormula* owner = operation->Owner();
-    if (owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray())) return false;
-    const PlainNumber l = numbers[depth - 2], r = numbers[depth - 1];
-    FormulaError error = FormulaError::ecNone;
-    ComputeNumbers(operation->Operation(), l.Value, r.Value, l.Integer && r.Integer, error,
-                   numbers[depth - 2]);
-    if (error != FormulaError::ecNone) return false;
-    --depth;
-  }
   value = NumberValue(numbers[0]);
   return true;
 }
