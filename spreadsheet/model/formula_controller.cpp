@@ -7,6 +7,7 @@
 
 #include "platform/text/locale_format.h"
 #include "spreadsheet/conditionalformatting/style_based_rules.h"
+#include "spreadsheet/formulas/reference_tokens.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
@@ -70,7 +71,8 @@ void SpreadSheetFormula::Bind(SpreadSheetCell* cell) {
   SetKeepsValueResults(true);
   UpdateAnchorAndBounds();
   // Tokens copied from another cell's formula are ordered for this one.
-  OrderAreaCorners();
+  if (!tokensWithoutAreas_) OrderAreaCorners();
+  tokensWithoutAreas_ = false;
   cell->SpreadSheet()->FormulaController().Add(this);
   PrintSourceText();
 }
@@ -170,6 +172,19 @@ SpreadSheetFormulaParser::~SpreadSheetFormulaParser() {
   for (ReusedParse& slot : reused_) SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
 }
 
+namespace {
+
+// Whether a chain (its arguments included) holds an area, whose corners are ordered for
+// the anchor of each formula that takes a copy.
+bool HoldsArea(const SpreadSheetFormulaToken* chain) {
+  for (const SpreadSheetFormulaToken* t = chain; t; t = t->Next())
+    if (dynamic_cast<const SpreadSheetFormulaAreaReferenceToken*>(t) || HoldsArea(t->FirstChild()))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool SpreadSheetFormulaParser::HasReferenceLikeName() const {
   SpreadSheetDefinedNames& names = spreadSheet_->DefinedNames();
   for (int32_t i = 0; i < names.Count(); ++i) {
@@ -216,6 +231,7 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
       auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
       formula->SetAnchor(row, column);
       formula->SetTokens(copy);
+      if (!slot.Areas) formula->SetTokensWithoutAreas();
       errorCode_ = SpreadSheetFormulaParserErrorCode::pecNone;
       errorIndex_ = 0;
       cell->SetAsFormula(formula.release());
@@ -231,12 +247,14 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
       SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
       slot.Tokens = SpreadSheetFormulaToken::CopyChain(formula->Tokens());
       slot.Measure = SpreadSheetFormulaToken::MeasureChain(slot.Tokens);
+      slot.Areas = HoldsArea(slot.Tokens);
     }
     // Tokens of a kind not copied (defined names, say) are parsed each time.
     slot.Copyable = slot.Tokens != nullptr;
   } else {
     SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
     slot.Measure = {};
+    slot.Areas = true;
     slot.Copyable = true;
     slot.View = view;
     slot.Key = keyed.Key;

@@ -49,6 +49,8 @@ class SpreadSheetFormula : public SpreadSheetCustomFormula, public PooledItem<Sp
   SpreadSheetCell* Cell() const { return cell_; }
   // Binds a detached formula: anchor, controller, source text from its tokens.
   void Bind(SpreadSheetCell* cell);
+  // The tokens given hold no area, so the next Bind has no corners to order.
+  void SetTokensWithoutAreas() { tokensWithoutAreas_ = true; }
   // The formula moved to another cell (exchanging cells).
   void Rebind(SpreadSheetCell* cell);
   // Resolves relative references against a cell without binding (parsing and cloning).
@@ -67,6 +69,7 @@ class SpreadSheetFormula : public SpreadSheetCustomFormula, public PooledItem<Sp
  private:
   SpreadSheetCell* cell_;
   bool bound_ = false;
+  bool tokensWithoutAreas_ = false;
 };
 
 // The parser of one workbook: its sheets by caption, its defined names, its external
@@ -104,6 +107,7 @@ class SpreadSheetFormulaParser : public SpreadSheetCustomFormulaParser {
     std::shared_ptr<const core::String> Key;
     SpreadSheetFormulaToken* Tokens = nullptr;
     SpreadSheetFormulaToken::CopyMeasure Measure;  // of Tokens
+    bool Areas = true;                             // whether Tokens hold an area
     bool Copyable = true;
   };
   static constexpr size_t kReusedParseSlots = 64;

@@ -263,8 +263,19 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
         out += *c;
     return out;
   };
-  const std::pair<const char16_t*, const char16_t*> columns[] = {
-      {u"B", u"=A#*2"}, {u"C", u"=A#+B#"}, {u"D", u"=$A$1-C#"}, {u"E", u"=SUM(A:A)+#"}};
+  const std::pair<const char16_t*, const char16_t*> columns[] = {{u"B", u"=A#*2"},
+                                                                 {u"C", u"=A#+B#"},
+                                                                 {u"D", u"=$A$1-C#"},
+                                                                 {u"E", u"=SUM(A:A)+#"},
+                                                                 {u"F", u"=SUM($A$5:$A#)"}};
+  // What each text parses into alone: an area's corners are ordered for its cell (above
+  // row 5 the rows change places).
+  CustomSpreadSheet alone;
+  const auto parsed = [&](const core::String& a1, const core::String& formula) {
+    SpreadSheetCell* cell = alone.ActiveSheetAsTable()->CreateCell(a1);
+    cell->SetText(formula);
+    return cell->GetAsFormula()->AsText();
+  };
   enum class Keys { Parser, Reader, OtherForm };
   for (const Keys keys : {Keys::Parser, Keys::Reader, Keys::OtherForm}) {
     SCOPED_TRACE(static_cast<int>(keys));
@@ -290,7 +301,7 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
       if (keys == Keys::Reader) {
         // Down a column the key is shared; a text with none has none.
         EXPECT_TRUE(records[0]->LikeKey.Text);
-        EXPECT_EQ(records[4]->LikeKey.Text, records[8]->LikeKey.Text);
+        EXPECT_EQ(records[5]->LikeKey.Text, records[10]->LikeKey.Text);
         EXPECT_NE(records[0]->LikeKey.Text, records[1]->LikeKey.Text);
       }
     }
@@ -300,7 +311,9 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
         SpreadSheetFormula* formula =
             Cell(core::String(column) + core::IntToStr(row))->GetAsFormula();
         ASSERT_NE(formula, nullptr) << core::U8(core::String(column)) << row;
-        EXPECT_EQ(formula->AsText(), text(form, row)) << core::U8(core::String(column)) << row;
+        EXPECT_EQ(formula->AsText(),
+                  parsed(core::String(column) + core::IntToStr(row), text(form, row)))
+            << core::U8(core::String(column)) << row;
       }
   }
 }
