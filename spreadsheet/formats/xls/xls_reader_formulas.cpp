@@ -236,9 +236,7 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
   }
   if (!made) return;
   cell->SetAsFormula(cellFormula.release());
-  // The text goes to the cell when it comes.
-  if (SpreadSheetFormula* kept = cell->GetAsFormula(); kept && result.Has)
-    kept->SetStoredResult(result.Value, result.Error);
+  KeepStoredResult(cell, result);
 }
 
 // ---- What formulas refer to -------------------------------------------------------------
