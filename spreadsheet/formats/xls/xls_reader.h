@@ -254,6 +254,8 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   // itself is not held while its records are read (empty when it has none or it is damaged).
   std::vector<uint8_t> summaryInformation_;
   std::unique_ptr<XLSRecordReader> record_;
+  // The progress StoreRecords gave last (-1 before the first).
+  int32_t aheadPercent_ = -1;
   std::unique_ptr<XLSReader> reader_;
   std::vector<Handler> readers_;
   std::unique_ptr<platform::text::CodePageDecoder> decoder_;

@@ -17,7 +17,18 @@ namespace qv::sheet {
 
 // A record as the worker hands it over: a cell decoded, or a record for its handler.
 struct XlsCellRecord {
-  enum class Kind : uint8_t { Record, Progress, Blank, Number, LabelSST, Row, FormulaMember };
+  enum class Kind : uint8_t {
+    Record,
+    Progress,
+    // Progress the reading thread alone gives only where it skips the record after this
+    // entry: past each MSODRAWINGGROUP record the loaded one joins, which it skips apart.
+    ProgressWhenSkipped,
+    Blank,
+    Number,
+    LabelSST,
+    Row,
+    FormulaMember
+  };
   Kind What;
   uint16_t Row = 0, Column = 0, Xf = 0;
   // The progress after the record whose last entry this is; -1 on the others and where it
@@ -34,6 +45,8 @@ struct XlsCellBatch {
   struct Record {
     uint16_t ID;
     size_t Start;  // of its header in the stream
+    // The bytes where the stream holds them, else at BytesFrom in Bytes.
+    const uint8_t* InStream;
     size_t BytesFrom, BytesSize, PartsFrom, PartsCount;
   };
   std::vector<XlsCellRecord> Cells;
@@ -150,10 +163,13 @@ void SpreadSheetXLSReader::DecodeRecord(const XLSRecordReader& record, XlsCellBa
     default:
       break;
   }
+  // A record the stream holds in one piece is handed over where it lies; one of parts put
+  // together (or decrypted) is copied, as the framing reuses its buffer.
   const std::vector<size_t>& parts = record.Parts();
-  batch.Records.push_back({record.ID(), record.StartPosition(), batch.Bytes.size(), size,
-                           batch.Parts.size(), parts.size()});
-  batch.Bytes.insert(batch.Bytes.end(), d.begin(), d.end());
+  const bool inStream = record.DataInStream();
+  batch.Records.push_back({record.ID(), record.StartPosition(), inStream ? d.data() : nullptr,
+                           batch.Bytes.size(), size, batch.Parts.size(), parts.size()});
+  if (!inStream) batch.Bytes.insert(batch.Bytes.end(), d.begin(), d.end());
   batch.Parts.insert(batch.Parts.end(), parts.begin(), parts.end());
   cell(K::Record, 0, 0, 0).Index = uint32_t(batch.Records.size() - 1);
 }
@@ -174,12 +190,20 @@ bool SpreadSheetXLSReader::ReadRecordsAhead() {
         while (framing.HasRecord()) {
           XlsCellBatch* batch = &sink.Current();
           if (batch->Cells.capacity() == 0) batch->Cells.reserve(perBatch + 256);
-          const size_t before = batch->Cells.size();
+          size_t before = batch->Cells.size();
           framing.PrepareRecord();
           const uint16_t id = framing.ID();
           // What ReadRecords may dispatch is loaded; whether it is, this thread decides.
           if (id == xls::kBOF || id == xls::kEOF || (id < readers_.size() && readers_[id])) {
             framing.Initialize();
+            if (!framing.DataInStream()) {
+              for (const size_t joined : framing.JoinedAt()) {
+                XlsCellRecord& step = batch->Cells.emplace_back();
+                step.What = XlsCellRecord::Kind::ProgressWhenSkipped;
+                step.Percent = int32_t(int64_t(joined) * 100 / int64_t(streamSize));
+              }
+              before = batch->Cells.size();
+            }
             DecodeRecord(framing, *batch);
           } else {
             framing.SkipRecord();
@@ -219,7 +243,9 @@ void SpreadSheetXLSReader::StoreRecords(const XlsCellBatch& batch) {
       case K::Record: {
         const XlsCellBatch::Record& r = batch.Records[c.Index];
         if (!read && r.ID != xls::kBOF && r.ID != xls::kEOF) break;
-        record_->Show(r.ID, r.Start, std::span(batch.Bytes).subspan(r.BytesFrom, r.BytesSize),
+        record_->Show(r.ID, r.Start,
+                      r.InStream ? std::span(r.InStream, r.BytesSize)
+                                 : std::span(batch.Bytes).subspan(r.BytesFrom, r.BytesSize),
                       std::span(batch.Parts).subspan(r.PartsFrom, r.PartsCount));
         reader_->Reset();
         cellRow_ = nullptr;
@@ -227,6 +253,9 @@ void SpreadSheetXLSReader::StoreRecords(const XlsCellBatch& batch) {
         break;
       }
       case K::Progress:
+        break;
+      case K::ProgressWhenSkipped:
+        if (read) continue;
         break;
       case K::Blank:
         if (read) StoreBlank(c.Row, c.Column, c.Xf);
@@ -247,7 +276,7 @@ void SpreadSheetXLSReader::StoreRecords(const XlsCellBatch& batch) {
                              uint16_t(c.Index & 0xFFFF), StoredResult(c.Bits));
         break;
     }
-    if (c.Percent >= 0) DoProgress(c.Percent);
+    if (c.Percent >= 0 && c.Percent != aheadPercent_) DoProgress(aheadPercent_ = c.Percent);
   }
 }
 

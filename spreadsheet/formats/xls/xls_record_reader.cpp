@@ -77,9 +77,12 @@ void XLSRecordReader::AppendPart(size_t at, size_t size) {
 
 void XLSRecordReader::InitializeParts(size_t end) {
   data_.clear();
+  joinedAt_.clear();
+  inStream_ = false;
   AppendPart(position_, size_);
   position_ = end;
   while (ContinuesAt(position_)) {
+    if (StreamWordAt(position_) != xls::kContinue) joinedAt_.push_back(position_);
     const size_t size = StreamWordAt(position_ + 2);
     AppendPart(position_ + 4, size);
     position_ = std::min(streamSize_, position_ + 4 + size);

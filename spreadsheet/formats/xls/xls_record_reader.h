@@ -48,6 +48,7 @@ class XLSRecordReader {
       const uint8_t* at = size > 0 ? InOneRun(position_, size) : nullptr;
       if (at || size == 0) {
         view_ = {at, size};
+        inStream_ = true;
         parts_.push_back(size);
         position_ = end;
         return;
@@ -67,6 +68,12 @@ class XLSRecordReader {
   std::span<const uint8_t> Data() const { return view_; }
   // The end offset of each part in the data.
   const std::vector<size_t>& Parts() const { return parts_; }
+  // Whether Data lies where the stream holds it (alive as long as the stream's bytes) rather
+  // than in this reader's buffer, which the next record reuses.
+  bool DataInStream() const { return inStream_; }
+  // For a record not DataInStream: where each MSODRAWINGGROUP record joined to it starts in
+  // the stream.
+  const std::vector<size_t>& JoinedAt() const { return joinedAt_; }
   // Parts read from now on are decrypted (none: no longer).
   void SetDecryptor(XLSCustomEncryptor* decryptor) { decryptor_ = decryptor; }
   XLSCustomEncryptor* Decryptor() const { return decryptor_; }
@@ -77,6 +84,7 @@ class XLSRecordReader {
     id_ = id;
     start_ = start;
     view_ = data;
+    inStream_ = false;
     parts_.assign(parts.begin(), parts.end());
   }
 
@@ -121,7 +129,9 @@ class XLSRecordReader {
   uint16_t size_ = 0;
   std::vector<uint8_t> data_;
   std::span<const uint8_t> view_;
+  bool inStream_ = false;
   std::vector<size_t> parts_;
+  std::vector<size_t> joinedAt_;
   XLSCustomEncryptor* decryptor_ = nullptr;
 };
 

@@ -283,6 +283,25 @@ TEST_F(XlsCellWorkerTest, EveryRecordKindIsStoredAsOnTheReadingThread) {
   EXPECT_FALSE(sheet->Rows().Items(1)->Visible());
 }
 
+TEST_F(XlsCellWorkerTest, ProgressThroughASkippedSubstreamIsTheReadingThreadsToTheEnd) {
+  // An embedded chart, skipped, holding a chain of MSODRAWINGGROUP records (one with a
+  // CONTINUE), each long enough for the progress to move past it: the reading thread skips
+  // them one by one, the worker loads them as one record.
+  XlsCellRecords sheet = {{0x0203, XlsCellJoin({XlsCellW({0, 0, 15}), XlsCellDouble(1)})},
+                          {0x0809, XlsCellBof(0x0020)}};
+  for (uint8_t k = 0; k < 4; ++k) {
+    sheet.push_back({0x00EB, XlsCellBytes(90, k)});
+    if (k == 1) sheet.push_back({0x003C, XlsCellBytes(40, 9)});
+  }
+  sheet.push_back({0x000A, {}});
+  sheet.push_back({0x0203, XlsCellJoin({XlsCellW({1, 0, 15}), XlsCellDouble(2)})});
+  const XlsCellBytes file = XlsCellFile(XlsCellStream({sheet}));
+  ExpectSameOnWorker(file);
+  const XlsCellOutcome read = XlsCellLoad(file, 2);
+  ASSERT_FALSE(read.Progress.empty());
+  EXPECT_EQ(read.Progress.back(), 100);
+}
+
 TEST_F(XlsCellWorkerTest, WhatStopsTheLoadStopsItInItsPlace) {
   for (const auto& [id, data] : kXlsCellStopping) {
     SCOPED_TRACE(testing::Message() << "record " << id << ", " << data.size() << " bytes");
