@@ -201,10 +201,57 @@ struct ODSCellRecord {
   std::vector<std::pair<int32_t, SpreadSheetFontHandle*>> Runs;
   // Comments, frames and shapes anchored at the cell.
   std::vector<ods::Element> Drawings;
+  // Back to a fresh record, its texts and lists keeping their room.
+  void Reset() {
+    Repeat = 1;
+    ValueKind = Kind::None;
+    Number = 0;
+    Boolean = false;
+    Text.clear();
+    Formula.clear();
+    Hyperlink.clear();
+    ColumnsSpanned = RowsSpanned = 1;
+    MatrixColumns = MatrixRows = 0;
+    Style = nullptr;
+    HasChildren = false;
+    Runs.clear();
+    Drawings.clear();
+  }
   bool HasContent() const { return ValueKind != Kind::None || !Formula.empty(); }
   bool MakesObject() const {
     return HasContent() || Style || ColumnsSpanned > 1 || RowsSpanned > 1;
   }
+};
+
+// A row's cell records. Emptied, they are kept with their texts' room, so that a worker's
+// batches make their records again in the same ones.
+class ODSCellRecords {
+ public:
+  // A fresh record at the end.
+  ODSCellRecord& emplace_back() {
+    if (used_ == records_.size()) {
+      ++used_;
+      return records_.emplace_back();
+    }
+    ODSCellRecord& record = records_[used_++];
+    // The room of a long text goes with it.
+    constexpr size_t kKeptRoom = 256;
+    if (record.Text.capacity() > kKeptRoom) record.Text = core::String();
+    record.Reset();
+    return record;
+  }
+  ODSCellRecord& back() { return records_[used_ - 1]; }
+  void pop_back() { --used_; }
+  void clear() { used_ = 0; }
+  size_t size() const { return used_; }
+  ODSCellRecord* begin() { return records_.data(); }
+  ODSCellRecord* end() { return records_.data() + used_; }
+  const ODSCellRecord* begin() const { return records_.data(); }
+  const ODSCellRecord* end() const { return records_.data() + used_; }
+
+ private:
+  std::vector<ODSCellRecord> records_;
+  size_t used_ = 0;
 };
 
 constexpr char16_t kManifestNsText[] = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
@@ -275,7 +322,7 @@ struct OdsTableRecord {
   bool Hidden = false;
   SpreadSheetCellStyleHandle* CellStyle = nullptr;  // the row's or column's cells' default
   int64_t ObjectCells = 0;
-  std::vector<ODSCellRecord> Cells;
+  ODSCellRecords Cells;
   OdsTableStart Table;
 };
 
@@ -619,7 +666,7 @@ struct OdsCellReading {
     CellTextWay way;
     way.TextType = textType;
     if (ODSSame(type, "string") && has(CellAttribute::StringValue)) {
-      record.Text = core::U16(attribute);
+      ODSAssignUtf16(record.Text, attribute);
       way.StringValue = true;
     }
     return way;
@@ -630,7 +677,8 @@ struct OdsCellReading {
     const bool stringValue = way.StringValue;
     if (record.ValueKind == Kind::None && (way.TextType || paragraphs > 0)) {
       if (!stringValue) {
-        record.Text = std::move(text);
+        // The record's room goes to the next cell's text.
+        record.Text.swap(text);
         record.Hyperlink = std::move(hyperlink);
       }
       if (stringValue || paragraphs > 0) record.ValueKind = Kind::Text;
@@ -912,6 +960,7 @@ struct OdsRecordWalk {
   std::vector<std::string_view> paragraphs_;
   std::vector<PlainCell> cells_;
   uint32_t rowAttributes_ = 0;
+  core::String text_;  // a cell's text, its room kept from cell to cell
 
   // The attributes scanned last kept with their namespaces; false at a prefix not looked up,
   // which may stand for anything.
@@ -1084,7 +1133,7 @@ struct OdsRecordWalk {
       return false;
     });
     int64_t column = 0, objectCells = 0;
-    core::String text;
+    core::String& text = text_;
     for (const PlainCell& cell : cells_) {
       ODSCellRecord& record = row.Cells.emplace_back();
       reading.cellAttributesFound = 0;
@@ -1708,7 +1757,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     const bool hidden = read.Hidden;
     SpreadSheetCellStyleHandle* rowCellStyle = read.CellStyle;
     const int64_t objectCells = read.ObjectCells;
-    std::vector<ODSCellRecord>& cells = read.Cells;
+    ODSCellRecords& cells = read.Cells;
     if (rowsLeft <= 0) return;
     table.Row += static_cast<int32_t>(repeat);
     // Every repetition gets the row's content; count what that makes before making it.

@@ -348,6 +348,45 @@ TEST(OdsRowWorker, CellTagsWrittenEveryWayReadAsOnTheReadingThread) {
   }
 }
 
+TEST(OdsRowWorker, CellRecordsMadeAgainCarryNothingOver) {
+  // A row of cells with a link, an array formula and rich text, then rows whose cells, made
+  // in the same records again on either thread, have none of them.
+  const std::string special =
+      "<table:table-row><table:table-cell office:value-type=\"string\"><text:p><text:a "
+      "xlink:href=\"#T.A1\">link</text:a></text:p></table:table-cell><table:table-cell "
+      "table:formula=\"of:=SUM([.A1:.A2])\" table:number-matrix-columns-spanned=\"1\" "
+      "table:number-matrix-rows-spanned=\"1\" office:value-type=\"float\" office:value=\"0\"/>"
+      "<table:table-cell office:value-type=\"string\"><text:p>a<text:span "
+      "text:style-name=\"T1\">b</text:span></text:p></table:table-cell></table:table-row>";
+  std::string plain;
+  for (int i = 0; i < 12; ++i)
+    plain +=
+        "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\">"
+        "<text:p>1</text:p></table:table-cell><table:table-cell table:formula=\"of:=1\" "
+        "office:value-type=\"float\" office:value=\"1\"><text:p>1</text:p></table:table-cell>"
+        "<table:table-cell office:value-type=\"string\"><text:p>plain " +
+        std::to_string(i) + "</text:p></table:table-cell></table:table-row>";
+  const std::string content =
+      ContentOf("<table:table table:name=\"T\">" + special + plain + "</table:table>");
+  ExpectSameOnWorker(content, kMaxCellsPerLoad, {1, 2});
+  for (const size_t perBatch : {0, 1}) {
+    SCOPED_TRACE(perBatch);
+    const OdsLoadOutcome loaded = LoadWith(PackageOf(content), perBatch, kMaxCellsPerLoad);
+    std::string sheet;
+    for (const auto& [name, text] : loaded.Saved)
+      if (name.starts_with("xl/worksheets/")) sheet += text;
+    const std::string& strings = loaded.Saved.at("xl/sharedStrings.xml");
+    const auto count = [](const std::string& text, const std::string& what) {
+      size_t n = 0;
+      for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+      return n;
+    };
+    EXPECT_EQ(count(sheet, "<hyperlink "), 1u) << sheet;
+    EXPECT_EQ(count(sheet, "t=\"array\""), 1u) << sheet;
+    EXPECT_EQ(count(strings, "<r>"), 2u) << strings;
+  }
+}
+
 TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
   const std::string content = ContentOf(kTables);
   const size_t from = content.find("<table:table ");
