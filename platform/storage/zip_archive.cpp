@@ -1,6 +1,8 @@
-// The ZIP reader (libzip's directory, zlib's inflating, libdeflate's CRC-32) and writer (zlib).
+// The ZIP reader (libzip's directory, ISA-L's inflating, libdeflate's CRC-32; zlib's inflating
+// for what a damaged entry holds) and writer (zlib).
 #include "platform/storage/zip_archive.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <sys/mman.h>
 #include <zip.h>
@@ -26,6 +28,9 @@ namespace {
 
 constexpr uint32_t kZip32Max = 0xFFFFFFFF;
 constexpr size_t kZipChunk = 64 * 1024;
+// The pieces a deflated entry is inflated in, and read in where it is read whole: the
+// read-ahead's blocks hold two, and fewer pieces are fewer copies of the decoder's history.
+constexpr size_t kInflateWindow = 128 * 1024;
 
 // A large buffer about to be filled asks for huge pages where the system gives them on
 // request: a 70 MB part otherwise costs some 17,000 page faults as it is written.
@@ -99,11 +104,19 @@ bool ZipMethodReadHere(const zip_stat_t& stat) {
 }  // namespace
 
 // An entry's data as it is read: inflated here when it is stored or deflated and not
-// encrypted, else by libzip. libzip checks the CRC-32 of what it inflates with zlib's table
-// routine; libdeflate's, with carry-less multiplication, is some four times faster, and the
-// check is a third of a large part's inflating. Reads and failures are zip_fread's, the
-// failures' texts libzip's own for the same faults. (Named outside the file's anonymous
-// namespace: an entry read in pieces holds one.)
+// encrypted, else by libzip. libzip inflates with zlib and checks the CRC-32 with zlib's table
+// routine; ISA-L's decoder inflates a large part's XML in some half of zlib's time, and
+// libdeflate's CRC-32, with carry-less multiplication, is some four times faster than zlib's.
+// Reads and failures are zip_fread's, the failures' texts libzip's own for the same faults.
+// Opened unchecked, it gives what the stored bytes inflate to, however damaged: the end, a
+// fault in the data or bytes cut short end it quietly (a tolerant read's rest).
+//
+// Where damaged data stops coming out depends on the pieces the decoder is given to fill, so
+// it always fills the same ones: the bytes in windows of kInflateWindow from the entry's
+// start, each straight into the caller's buffer when it holds the window's rest, else into a
+// window of its own that later reads take from. Every read of an entry, whole, in pieces or
+// unchecked, so meets the same bytes and the same fault at the same place. (Named outside the
+// file's anonymous namespace: an entry read in pieces holds one.)
 class ZipFileReader {
  public:
   ZipFileReader() = default;
@@ -112,26 +125,25 @@ class ZipFileReader {
   ~ZipFileReader() { Close(); }
 
   // False when the entry cannot be opened; zip_strerror of the archive says why.
-  bool Open(zip_t* archive, zip_uint64_t index) {
+  bool Open(zip_t* archive, zip_uint64_t index, bool checked = true) {
     Close();
     zip_stat_t stat;
     zip_stat_init(&stat);
     const bool own = zip_stat_index(archive, index, 0, &stat) == 0 && ZipMethodReadHere(stat) &&
-                     (stat.valid & ZIP_STAT_CRC);
+                     (!checked || (stat.valid & ZIP_STAT_CRC));
+    if (!checked && !own) return false;
     file_ = zip_fopen_index(archive, index, own ? ZIP_FL_COMPRESSED : 0);
     if (!file_) return false;
     own_ = own;
+    checked_ = checked;
     if (!own_) return true;
     expected_ = stat.crc;
     if (stat.comp_method == ZIP_CM_DEFLATE) {
-      if (inflateInit2(&z_, -MAX_WBITS) != Z_OK) {
-        zip_fclose(file_);
-        file_ = nullptr;
-        zip_error_set(zip_get_error(archive), ZIP_ER_MEMORY, 0);
-        return false;
-      }
+      if (!inflater_) inflater_ = std::make_unique<inflate_state>();
+      isal_inflate_init(inflater_.get());
+      inflater_->crc_flag = ISAL_DEFLATE;  // raw deflate, no wrapper or check of its own
       inflating_ = true;
-      in_ = std::make_unique<uint8_t[]>(kZipChunk);
+      if (!in_) in_ = std::make_unique<uint8_t[]>(kZipChunk);
     }
     return true;
   }
@@ -139,88 +151,143 @@ class ZipFileReader {
   void Close() {
     if (file_) zip_fclose(file_);
     file_ = nullptr;
-    if (inflating_) inflateEnd(&z_);
     inflating_ = false;
-    z_ = {};
-    own_ = ended_ = inputEnded_ = streamEnded_ = failed_ = false;
+    own_ = ended_ = inputEnded_ = streamEnded_ = stopped_ = failed_ = false;
+    inflated_ = windowAt_ = windowEnd_ = 0;
     crc_ = 0;
     error_.clear();
   }
 
   // As zip_fread: the bytes read, 0 at the end, -1 on a failure (Error() says what), and
-  // every read after a failure fails again.
+  // every read after a failure fails again. An unchecked read never fails.
   zip_int64_t Read(void* buffer, zip_uint64_t count) {
     if (!own_) return zip_fread(file_, buffer, count);
     if (failed_) return -1;
     if (ended_ || count == 0) return 0;
     auto* out = static_cast<uint8_t*>(buffer);
-    const auto room = static_cast<uInt>(std::min<zip_uint64_t>(count, UINT_MAX));
+    const size_t room = static_cast<size_t>(std::min<zip_uint64_t>(count, UINT_MAX));
     size_t produced = 0;
     if (!inflating_) {
       const zip_int64_t read = zip_fread(file_, out, room);
-      if (read < 0) return FailWith(zip_file_strerror(file_));
+      if (read < 0) return checked_ ? FailWith(zip_file_strerror(file_)) : End();
       produced = static_cast<size_t>(read);
+      crc_ = static_cast<uint32_t>(libdeflate_crc32(crc_, out, produced));
     } else {
-      while (produced == 0 && !streamEnded_) {
-        if (z_.avail_in == 0 && !inputEnded_) {
-          const zip_int64_t read = zip_fread(file_, in_.get(), kZipChunk);
-          if (read < 0) return FailWith(zip_file_strerror(file_));
-          inputEnded_ = read == 0;
-          z_.next_in = in_.get();
-          z_.avail_in = static_cast<uInt>(read);
+      while (produced < room) {
+        if (windowAt_ < windowEnd_) {
+          const size_t n = std::min(room - produced, windowEnd_ - windowAt_);
+          std::memcpy(out + produced, window_.get() + windowAt_, n);
+          windowAt_ += n;
+          produced += n;
+          continue;
         }
-        z_.next_out = out;
-        z_.avail_out = room;
-        const int status = inflate(&z_, Z_NO_FLUSH);
-        produced = room - z_.avail_out;
-        if (status == Z_STREAM_END) {
-          streamEnded_ = true;
-        } else if (status == Z_BUF_ERROR && inputEnded_) {
-          // The stored bytes end before the stream does: what came out is all there is,
-          // and the CRC-32 tells the damage.
-          if (produced == 0) break;
-        } else if (status != Z_OK && status != Z_BUF_ERROR) {
-          zip_error_t error;
-          zip_error_init(&error);
-          zip_error_set(&error, ZIP_ER_ZLIB, status);
-          const zip_int64_t failed = FailWith(zip_error_strerror(&error));
-          zip_error_fini(&error);
-          return failed;
+        if (streamEnded_ || stopped_) break;
+        const size_t windowRoom = kInflateWindow - inflated_ % kInflateWindow;
+        const bool direct = room - produced >= windowRoom;
+        if (!direct && !window_) window_ = std::make_unique<uint8_t[]>(kInflateWindow);
+        uint8_t* target = direct ? out + produced : window_.get();
+        const int64_t step = Inflate(target, windowRoom);
+        if (step < 0) {
+          failed_ = true;
+          return -1;
+        }
+        const auto made = static_cast<size_t>(step);
+        inflated_ += made;
+        crc_ = static_cast<uint32_t>(libdeflate_crc32(crc_, target, made));
+        if (direct) {
+          produced += made;
+        } else {
+          windowAt_ = 0;
+          windowEnd_ = made;
         }
       }
     }
-    if (produced > 0) {
-      crc_ = static_cast<uint32_t>(libdeflate_crc32(crc_, out, produced));
-      return static_cast<zip_int64_t>(produced);
-    }
-    if (crc_ != expected_) {
+    if (produced > 0) return static_cast<zip_int64_t>(produced);
+    if (checked_ && crc_ != expected_) {
       zip_error_t error;
       zip_error_init_with_code(&error, ZIP_ER_CRC);
       const zip_int64_t failed = FailWith(zip_error_strerror(&error));
       zip_error_fini(&error);
       return failed;
     }
-    ended_ = true;
-    return 0;
+    return End();
   }
 
   // What the last failed read met.
   String Error() const { return own_ ? error_ : core::U16(zip_file_strerror(file_)); }
 
  private:
+  // Inflates into `out` (up to `room` bytes, the rest of a window) until some bytes come out
+  // or the stream stops: the bytes, or -1 when a checked read meets a fault (error_ says which).
+  int64_t Inflate(uint8_t* out, size_t room) {
+    inflate_state& z = *inflater_;
+    for (;;) {
+      if (z.avail_in == 0 && !inputEnded_) {
+        zip_int64_t read = zip_fread(file_, in_.get(), kZipChunk);
+        if (read < 0) {
+          if (checked_) return Fault(zip_file_strerror(file_));
+          read = 0;
+        }
+        inputEnded_ = read == 0;
+        z.next_in = in_.get();
+        z.avail_in = static_cast<uint32_t>(read);
+      }
+      const uint32_t inputBefore = z.avail_in;
+      z.next_out = out;
+      z.avail_out = static_cast<uint32_t>(room);
+      const int status = isal_inflate(&z);
+      const size_t made = room - z.avail_out;
+      if (z.block_state == ISAL_BLOCK_FINISH) {
+        streamEnded_ = true;
+      } else if (status < 0) {
+        // A block, symbol or distance no deflate stream has: zlib's "data error", as libzip
+        // reports it; what came out before it is all an unchecked read gives.
+        if (checked_) {
+          zip_error_t error;
+          zip_error_init(&error);
+          zip_error_set(&error, ZIP_ER_ZLIB, Z_DATA_ERROR);
+          Fault(zip_error_strerror(&error));
+          zip_error_fini(&error);
+          return -1;
+        }
+        stopped_ = true;
+      } else if (made == 0 && (inputEnded_ || z.avail_in == inputBefore)) {
+        // The stored bytes end before the stream does (or give nothing more): what came out
+        // is all there is, and the CRC-32 tells the damage.
+        stopped_ = true;
+      }
+      if (made > 0 || streamEnded_ || stopped_) return static_cast<int64_t>(made);
+    }
+  }
+
+  int64_t Fault(const char* text) {
+    error_ = core::U16(text);
+    return -1;
+  }
+
   zip_int64_t FailWith(const char* text) {
     failed_ = true;
     error_ = core::U16(text);
     return -1;
   }
 
+  zip_int64_t End() {
+    ended_ = true;
+    return 0;
+  }
+
   zip_file_t* file_ = nullptr;
   bool own_ = false;
-  z_stream z_{};
+  bool checked_ = true;
+  std::unique_ptr<inflate_state> inflater_;  // some 85 KiB: made once, for a deflated entry
   bool inflating_ = false;
   std::unique_ptr<uint8_t[]> in_;
+  std::unique_ptr<uint8_t[]> window_;  // made when a read holds less than a window's rest
+  uint64_t inflated_ = 0;              // bytes inflated so far
+  size_t windowAt_ = 0, windowEnd_ = 0;
   bool inputEnded_ = false;
   bool streamEnded_ = false;
+  bool stopped_ = false;  // by damage
   bool ended_ = false;
   bool failed_ = false;
   uint32_t crc_ = 0;
@@ -392,7 +459,7 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
   uint64_t total = 0;
   for (;;) {
     // Never more than one byte past the declared size: that byte proves the size a lie.
-    const uint64_t want = std::min<uint64_t>(kZipChunk, entry.Size + 1 - total);
+    const uint64_t want = std::min<uint64_t>(kInflateWindow, entry.Size + 1 - total);
     uint8_t* data = buffer(static_cast<size_t>(want));
     const zip_int64_t read = file.Read(data, want);
     if (read < 0) ThrowZip(u"entry \"" + entry.Name + u"\" is damaged: " + file.Error());
@@ -409,7 +476,7 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
 
 void ZipArchiveReader::ExtractTo(int32_t index, core::Stream& target) {
   std::lock_guard lock(impl_->Lock);
-  std::vector<uint8_t> chunk(kZipChunk);
+  std::vector<uint8_t> chunk(kInflateWindow);
   Inflate(
       index, [&chunk](size_t) { return chunk.data(); },
       [&target](const uint8_t* data, size_t read) {
@@ -428,8 +495,8 @@ std::vector<uint8_t> ZipArchiveReader::ExtractTolerant(int32_t index, String& da
   AdviseHugePages(out.data(), out.capacity());
   size_t used = 0;
   for (;;) {
-    out.resize(used + kZipChunk);
-    const size_t read = entry->Read(out.data() + used, kZipChunk);
+    out.resize(used + kInflateWindow);
+    const size_t read = entry->Read(out.data() + used, kInflateWindow);
     if (read == 0) break;
     used += read;
   }
@@ -482,7 +549,7 @@ struct ZipEntryReader::State {
   // delivered passed over.
   std::vector<uint8_t> Raw;
   bool Stored = false;
-  z_stream Z{};
+  ZipFileReader RawFile;  // the deflated bytes inflated again, unchecked
   bool Inflating = false;
   uint64_t Produced = 0;  // bytes the stored ones gave so far
   uint64_t Limit = 0;
@@ -495,7 +562,7 @@ struct ZipEntryReader::State {
   }
   void Close() {
     File.Close();
-    if (Inflating) inflateEnd(&Z);
+    RawFile.Close();
     Inflating = false;
   }
   void Count(uint64_t bytes) {
@@ -591,21 +658,19 @@ void ZipEntryReader::StartRaw() {
     s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered, s.Pending.size()));
     return;
   }
-  if (inflateInit2(&s.Z, -MAX_WBITS) != Z_OK) Refuse(damage_);
+  // Only the stored bytes' size is wanted: they inflate as the entry's first read met them.
+  s.Raw = {};
+  if (!s.RawFile.Open(owner.impl_->Archive, index, false)) Refuse(damage_);
   s.Inflating = true;
-  s.Z.next_in = s.Raw.data();
-  s.Z.avail_in = static_cast<uInt>(std::min<size_t>(s.Raw.size(), UINT32_MAX));
 }
 
 size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
   State& s = *state_;
   while (s.PendingAt >= s.Pending.size() && s.Inflating) {
-    s.Pending.resize(kZipChunk);
+    s.Pending.resize(kInflateWindow);
     s.PendingAt = 0;
-    s.Z.next_out = s.Pending.data();
-    s.Z.avail_out = static_cast<uInt>(kZipChunk);
-    const int status = inflate(&s.Z, Z_NO_FLUSH);
-    const size_t produced = kZipChunk - s.Z.avail_out;
+    const auto produced = static_cast<size_t>(
+        std::max<zip_int64_t>(s.RawFile.Read(s.Pending.data(), kInflateWindow), 0));
     s.Pending.resize(produced);
     // What comes before the bytes already delivered is passed over.
     const uint64_t before = s.Produced;
@@ -617,8 +682,8 @@ size_t ZipEntryReader::ReadRaw(uint8_t* buffer, size_t count) {
     if (s.Delivered > before)
       s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered - before, produced));
     // The end of the data, a fault in it, or nothing more coming out.
-    if (status != Z_OK || produced == 0) {
-      inflateEnd(&s.Z);
+    if (produced == 0) {
+      s.RawFile.Close();
       s.Inflating = false;
     }
   }

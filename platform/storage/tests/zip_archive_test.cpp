@@ -4,7 +4,9 @@
 #include "platform/storage/zip_archive.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -408,6 +410,97 @@ TEST(ZipArchive, DamagedDataIsRefusedWithWhatWasWrong) {
     EXPECT_EQ(core::U8(ZipWhole(whole, false).Error), core::U8(expected));
     EXPECT_EQ(core::U8(ZipInPieces(pieces, false, 1000).Error), core::U8(expected));
     EXPECT_EQ(core::U8(ZipReadAhead(ahead, false, 65536).Error), core::U8(expected));
+  }
+}
+
+// An entry whose deflated bytes are cut short gives the same bytes read tolerantly whole, in
+// pieces (a byte at a time too) or read ahead: its data as far as its stored bytes inflate,
+// a few bytes short of zlib's reach at most; a checked read refuses it for its CRC-32.
+TEST(ZipArchive, AnEntryCutShortGivesWhatItsStoredBytesInflateTo) {
+  std::string text;
+  for (int row = 1; text.size() < 400000; ++row)
+    text += "<row r=\"" + std::to_string(row) + "\"><c><v>" + std::to_string(row * 7919 % 10007) +
+            "</v></c></row>";
+  const std::vector<uint8_t> data = ZipText(text);
+  const std::vector<uint8_t> archive = WriteArchive({{u"entry", data}});
+  uint32_t compressed = 0;
+  std::memcpy(&compressed, &archive[18], 4);
+  uint16_t nameSize = 0, extraSize = 0;
+  std::memcpy(&nameSize, &archive[26], 2);
+  std::memcpy(&extraSize, &archive[28], 2);
+  const uint8_t* deflated = archive.data() + 30 + nameSize + extraSize;
+  // zlib's inflating of the first `size` deflated bytes, as far as they go.
+  const auto inflated = [&](uint32_t size) {
+    std::vector<uint8_t> out(data.size() + 1);
+    z_stream z{};
+    EXPECT_EQ(inflateInit2(&z, -MAX_WBITS), Z_OK);
+    z.next_in = const_cast<uint8_t*>(deflated);
+    z.avail_in = size;
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_SYNC_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    inflateEnd(&z);
+    return out;
+  };
+  for (const uint32_t cut : {compressed - 8, compressed / 2, 1000u, 7u}) {
+    SCOPED_TRACE("cut to " + std::to_string(cut));
+    std::vector<uint8_t> bytes = archive;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      uint32_t signature = 0;
+      std::memcpy(&signature, &bytes[i], 4);
+      if (signature == 0x04034B50) std::memcpy(&bytes[i + 18], &cut, 4);
+      if (signature == 0x02014B50) std::memcpy(&bytes[i + 20], &cut, 4);
+    }
+    const std::vector<uint8_t> expected = inflated(cut);
+    ASSERT_LT(expected.size(), data.size());
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), data.begin()));
+    for (const size_t piece : {size_t{1}, size_t{1000}, size_t{65536}}) {
+      SCOPED_TRACE("pieces of " + std::to_string(piece));
+      ZipArchiveReader whole(bytes), pieces(bytes), ahead(bytes);
+      const ZipEntryOutcome read = ZipWhole(whole, true);
+      ASSERT_LE(read.Bytes.size(), expected.size());
+      EXPECT_LE(expected.size() - read.Bytes.size(), 8u);
+      EXPECT_TRUE(std::equal(read.Bytes.begin(), read.Bytes.end(), data.begin()));
+      EXPECT_EQ(core::U8(read.Damage),
+                "Invalid ZIP archive: entry \"entry\" is damaged: CRC error");
+      if (piece == 1 && cut > 1000) continue;  // a byte at a time is slow under the sanitizers
+      EXPECT_EQ(ZipInPieces(pieces, true, piece), read);
+      EXPECT_EQ(ZipReadAhead(ahead, true, piece), read);
+    }
+    ZipArchiveReader checked(bytes);
+    EXPECT_EQ(core::U8(ZipWhole(checked, false).Error),
+              "Invalid ZIP archive: entry \"entry\" is damaged: CRC error");
+  }
+}
+
+// Deflated bytes whose code lengths zlib refuses and lenient decoders take, inflating past the
+// declared size: whole, in small pieces and read ahead, a tolerant read gives the same bytes
+// and damage and a checked one the same error, wherever the pieces end.
+TEST(ZipArchive, DataPastItsSizeReadsTheSameInAnyPieces) {
+  const std::vector<uint8_t> deflated = {
+      0x15, 0xcc, 0x4d, 0x0a, 0x80, 0x20, 0x10, 0x40, 0xe1, 0xab, 0x84, 0xfb, 0x1c, 0x6b,
+      0xd1, 0x22, 0x4a, 0x2f, 0xd1, 0x05, 0x44, 0xa6, 0x1f, 0xca, 0x51, 0x9c, 0x21, 0xea,
+      0xf6, 0xe1, 0xf2, 0xf1, 0xc1, 0x9b, 0xdc, 0x13, 0xaf, 0xe6, 0xc6, 0xc2, 0x47, 0xa2,
+      0x59, 0x75, 0xda, 0x28, 0x67, 0xa7, 0xe5, 0xcd, 0xc8, 0x4d, 0x15, 0xe2, 0x59, 0xed,
+      0x22, 0x79, 0x04, 0xe0, 0xb0, 0x63, 0xf4, 0xac, 0xb2, 0x46, 0xaa, 0x12, 0xbd, 0xa6,
+      0x53, 0xd4, 0x2c, 0x1b, 0x64, 0x1f, 0x4e, 0xbf, 0x21, 0xf4, 0xc6, 0x0c, 0x10, 0x12,
+      0x09, 0x92, 0xb4, 0xf2, 0x3e, 0x14, 0xd8, 0x0f};
+  core::MemoryStream out;
+  ZipArchiveWriter writer(out);
+  writer.AddDeflatedEntry(u"entry", deflated, 0x6b74b8e6, 98);
+  writer.Close();
+  for (const bool tolerant : {true, false}) {
+    ZipArchiveReader reader(out.Data());
+    const ZipEntryOutcome whole = ZipWhole(reader, tolerant);
+    EXPECT_EQ(whole.Threw, !tolerant);
+    for (const size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1000}}) {
+      SCOPED_TRACE(std::string(tolerant ? "tolerant" : "checked") + ", pieces of " +
+                   std::to_string(piece));
+      ZipArchiveReader pieces(out.Data()), ahead(out.Data());
+      EXPECT_EQ(ZipInPieces(pieces, tolerant, piece), whole);
+      EXPECT_EQ(ZipReadAhead(ahead, tolerant, piece), whole);
+    }
   }
 }
 
