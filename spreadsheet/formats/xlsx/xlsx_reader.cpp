@@ -1439,7 +1439,12 @@ class XlsxCellWalk {
     if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
     const int32_t depth = r.Depth();
     for (;;) {
-      if (rowsAhead_) r.PassOver(RowsAhead(r.BytesAhead(3)));
+      if (rowsAhead_) {
+        if (skipAhead_ > 0)
+          --skipAhead_;
+        else
+          r.PassOver(RowsAhead(r.BytesAhead(3)));
+      }
       if (!r.Read()) return;
       const XmlNodeType type = r.NodeType();
       if (type == XmlNodeType::EndElement && r.Depth() == depth) return;
@@ -1743,18 +1748,28 @@ class XlsxCellWalk {
   }
 
   // The whole rows at the start of `bytes` (blanks before each passed over) made into
-  // records; how many bytes they took.
+  // records; how many bytes they took. Where rows keep being left to the reader (a shape
+  // the file's producer writes that the scan does not take), each next try waits for twice
+  // as many of the reader's steps, up to 64; a try that takes a row starts that over.
   size_t RowsAhead(std::string_view bytes) {
     if (bytes.empty()) return 0;
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
     const char* done = begin;
+    bool missed = false;
     for (;;) {
       const char* p = done;
       Scan::SkipBlanks(p);
-      if (p >= end || !RowAhead(p)) break;
+      if (p >= end) break;
+      if (!RowAhead(p)) {
+        missed = true;
+        break;
+      }
       done = p;
     }
+    if (done != begin) misses_ = 0;
+    // One miss alone (a row the bytes at hand cut, say) waits for nothing.
+    if (missed && ++misses_ >= 2) skipAhead_ = 1 << std::min(misses_ - 2, 6);
     return static_cast<size_t>(done - begin);
   }
 
@@ -1768,6 +1783,8 @@ class XlsxCellWalk {
   std::vector<XlsxAttribute> readerAttributes_;
   std::vector<XlsxAttribute> aheadAttributes_;
   bool holding_ = false;  // a row read ahead is being made: its batch stays
+  // Rows left to the reader in turn, and the reader's steps until the scan is tried again.
+  int32_t misses_ = 0, skipAhead_ = 0;
   std::string textScratch_;
 };
 
