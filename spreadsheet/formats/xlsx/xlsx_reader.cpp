@@ -1761,7 +1761,8 @@ class XlsxCellWalk {
       const char* p = done;
       Scan::SkipBlanks(p);
       if (p >= end) break;
-      if (!RowAhead(p)) {
+      // Text (no tag) is the reader's too.
+      if (*p != '<' || !RowAhead(p)) {
         missed = true;
         break;
       }

@@ -211,6 +211,8 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
       "<row r=\"15\"><c r=\"A15\"><v>1\x01</v></c></row>",
       "<row r=\"15\"><c r=\"A<15\"><v>1</v></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>\xC3(</v></c></row>",
+      // Text that reads as a row's tag but for its '<', then an end tag of no element.
+      "=row r=\"15\"><c r=\"A15\"><v>1</v></c></row>",
       // A row number that is none, after one that is.
       std::string(plain) + "<row r=\"x\"><c r=\"A9\"><v>1</v></c></row>" + plain,
   };
