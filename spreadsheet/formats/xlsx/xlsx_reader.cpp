@@ -198,6 +198,10 @@ void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetI
                                            const Area& reference, int32_t sharedIndex,
                                            bool isArray) {
   if (made) {
+    // A key made for another place than the cell's is not this formula's.
+    if (made->LikeKey.Text &&
+        (made->Anchor.X != cell->ColumnIndex() || made->Anchor.Y != cell->RowIndex()))
+      made->LikeKey = {};
     // The record made with its text is the one Add takes (through CreateItem).
     String formula = std::move(made->Formula);
     made_ = std::move(made);
@@ -306,6 +310,12 @@ struct SpreadSheetXLSXReader::Impl {
   HandleList<SpreadSheetSharedString> sharedStrings;
   std::vector<Color> indexedColors;
   XLSXFormulaAsTextInfoList formulas;
+  // The form the workbook's parser keys formulas in, told once.
+  std::optional<SpreadSheetRelativeReferenceForm> keyForm;
+  SpreadSheetRelativeReferenceForm KeyForm() {
+    if (!keyForm) keyForm = formulas.CreateParser()->KeyForm();
+    return *keyForm;
+  }
   std::vector<std::pair<String, SpreadSheetHyperlink*>> hyperlinks;
   std::unique_ptr<SpreadSheetExcelColumnWidthHelper> widthHelper;
   int64_t cellCount = 0;
@@ -1430,6 +1440,11 @@ class XlsxCellWalk {
 
   // Whether rows are read from the bytes at hand where they can be.
   void SetRowsAhead(bool on) { rowsAhead_ = on; }
+  // Formulas at a place the walk knows (row and column written) are keyed in this form, for
+  // the parser that resolves them; none where it is None.
+  void SetKeyForm(SpreadSheetRelativeReferenceForm form) {
+    if (form != SpreadSheetRelativeReferenceForm::None) keys_.emplace(form);
+  }
 
   // The sheetData element at the walker, left on its last node: the walker's visit of each
   // child, with the rows read ahead between them.
@@ -1501,6 +1516,7 @@ class XlsxCellWalk {
     const auto [style, customFormat, height, hidden, customHeight, level, collapsed] =
         ValuesOf(attributes, kNames);
     Record& row = Add(Record::Kind::Row);
+    rowIndex_ = columnIndex_ = -1;
     if (number) {
       int64_t index = 0;
       if (!ParseInt64(*number, index) || index > kMaxRowNumber) {
@@ -1509,6 +1525,7 @@ class XlsxCellWalk {
         return false;
       }
       row.Index = static_cast<int32_t>(index - 1);
+      rowIndex_ = row.Index;
     }
     if (level) {
       row.Flags |= Record::kOutline;
@@ -1544,6 +1561,7 @@ class XlsxCellWalk {
       }
     }
     cell.Style = IntOr(style, -1);
+    columnIndex_ = cell.Index;
     valueType_ = CellTypeOf(type.value_or(std::string_view()));
   }
 
@@ -1607,6 +1625,7 @@ class XlsxCellWalk {
       text.resize(utf8.size() + (utf8[0] != '='));
       std::copy(utf8.begin(), utf8.end(), text.end() - static_cast<std::ptrdiff_t>(utf8.size()));
       if (utf8[0] != '=') text[0] = u'=';
+      Keyed(*info);
       batch_->Formulas.push_back(std::move(info));
       return;
     }
@@ -1618,6 +1637,15 @@ class XlsxCellWalk {
       formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
     batch_->Formulas.push_back(
         formulaText_.empty() ? nullptr : XLSXFormulaAsTextInfoList::MakeFormula(formulaText_));
+    if (batch_->Formulas.back()) Keyed(*batch_->Formulas.back());
+  }
+
+  // The formula's key at the cell the walk places it in (its anchor, which the storing
+  // checks against the cell made).
+  void Keyed(XLSXFormulaAsTextInfo& info) {
+    if (!keys_ || rowIndex_ < 0 || columnIndex_ < 0) return;
+    info.Anchor = core::Point{columnIndex_, rowIndex_};
+    info.LikeKey = keys_->Make(info.Formula, rowIndex_, columnIndex_);
   }
 
   // ---- The general way, through the reader ---------------------------------------------------
@@ -1779,6 +1807,9 @@ class XlsxCellWalk {
   size_t perBatch_;
   Hand hand_;
   bool rowsAhead_ = true;
+  std::optional<SpreadSheetLikeFormulaKeys> keys_;
+  // The place of the cell being walked where its row and column are written (else -1).
+  int32_t rowIndex_ = -1, columnIndex_ = -1;
   T valueType_ = T::sxctUnknown;
   String formulaText_;  // reused from formula to formula
   std::vector<XlsxAttribute> readerAttributes_;
@@ -2126,6 +2157,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
   row = nullptr;
   const size_t perBatch = impl.owner.CellBatchRecords;
   const bool rowsAhead = impl.owner.CellRowsAhead;
+  const SpreadSheetRelativeReferenceForm keyForm = impl.KeyForm();
   // A large part's XML is walked on a worker a few batches ahead while this thread stores
   // the cells: the workbook and the formula parser are this thread's alone.
   using Ahead = platform::storage::ReadAheadBatches<XlsxCellBatch>;
@@ -2140,6 +2172,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
           return sink.Current();
         });
         walk.SetRowsAhead(rowsAhead);
+        walk.SetKeyForm(keyForm);
         walk.SheetData();
       });
   if (ahead) {
@@ -2156,6 +2189,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::SheetData() {
       return batch;
     });
     walk.SetRowsAhead(rowsAhead);
+    walk.SetKeyForm(keyForm);
     try {
       walk.SheetData();
     } catch (...) {

@@ -236,5 +236,45 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
   EXPECT_EQ(LoadWith(package, 2048, kMaxCellsPerLoad), reader);
 }
 
+// Formulas alike down columns keep the references written wherever their keys are made: in
+// rows and cells with their place written and without (a formula there must not take the
+// key of the place before it, whose like formulas point elsewhere).
+TEST_F(XlsxCellWorkerTest, LikeFormulasKeepTheirReferences) {
+  std::string rows, expected;
+  const auto cell = [&](const std::string& ref, const std::string& formula, bool placed) {
+    rows += (placed ? "<c r=\"" + ref + "\">" : std::string("<c>")) + "<f>" + formula + "</f></c>";
+    expected += ref + "=" + formula + " ";
+  };
+  for (int r = 1; r <= 6; ++r) {
+    const std::string n = std::to_string(r), next = std::to_string(r + 1);
+    rows += r == 4 ? std::string("<row>") : "<row r=\"" + n + "\">";
+    // B points a row down but in the row without its number; C a column left but in the
+    // cell without its place.
+    cell("B" + n, (r == 4 ? "A" + n : "A" + next) + "*2", true);
+    cell("C" + n, (r == 5 ? "A" : "B") + n + "+1", r != 5);
+    // More columns than keys are kept for.
+    for (char c = 'D'; c <= 'M'; ++c) cell(std::string(1, c) + n, std::string(1, c - 1) + n, true);
+    rows += "</row>";
+  }
+  const std::vector<uint8_t> package =
+      Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
+  for (const size_t perBatch : {0, 3, 2048}) {
+    SCOPED_TRACE(perBatch);
+    CustomSpreadSheet book;
+    book.CreateNew();
+    core::MemoryStream stream(package);
+    SpreadSheetXLSXReader reader(&book, stream);
+    reader.CellWorkerFrom = perBatch ? 0 : std::numeric_limits<int64_t>::max();
+    reader.CellBatchRecords = perBatch ? perBatch : 100000;
+    reader.ReadData();
+    std::string read;
+    dynamic_cast<SpreadSheetTableView*>(book.Sheets(0))
+        ->ForEachCell(Area{0, 0, 30, 30}, [&](SpreadSheetCell* c) {
+          if (c->IsFormula()) read += N(c->GetReference()) + N(c->GetAsFormula()->AsText()) + " ";
+        });
+    EXPECT_EQ(read, expected);
+  }
+}
+
 }  // namespace
 }  // namespace qv::sheet::xlsx_test
