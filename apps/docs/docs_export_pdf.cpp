@@ -8,6 +8,7 @@
 #include "apps/docs/docs_report_link.h"
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "pdf/objects/resource_strings.h"
 #include "pdf/writers/export/export_entry.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
@@ -47,7 +48,7 @@ pdf::PSPDFExportHooks DocsPdfWriterHooks(DocsReportLink& link, const DocsPdfExpo
   writer.OpenDocument = [](const core::String& fileName) { ui::ShellOpen(fileName); };
   // What the written file left out, in one message after the export.
   writer.ShowWarnings = [](const std::vector<core::String>& warnings) {
-    core::String text = u"The PDF file was written without some of the document's content:";
+    core::String text = pdf::ResourceString(pdf::sqePDFExportWarningsHeading);
     for (const core::String& w : warnings) text += u"\n" + w;
     ui::MessageDlg(text, ui::MsgDlgType::Warning, {ui::MsgDlgBtn::OK});
   };

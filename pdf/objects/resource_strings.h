@@ -16,10 +16,16 @@ inline constexpr char16_t sqePDFEncryptionAESNotSupported[] = u"sqePDFEncryption
 inline constexpr char16_t sqePDFStreamDecodeLimitExceeded[] = u"sqePDFStreamDecodeLimitExceeded";
 inline constexpr char16_t sqePDFUnsupportedBitsPerComponent[] =
     u"sqePDFUnsupportedBitsPerComponent";
-// SVG pictures the PDF export left out: their page and why.
+// SVG pictures the PDF export left out: their pages (sqePDFExportOnePage or
+// sqePDFExportPages) and why.
 inline constexpr char16_t sqePDFExportSVGPictureLeftOut[] = u"sqePDFExportSVGPictureLeftOut";
-// Other pictures the PDF export could not convert: their page and why.
+// Other pictures the PDF export could not convert: their pages and why.
 inline constexpr char16_t sqePDFExportPictureLeftOut[] = u"sqePDFExportPictureLeftOut";
+// A page's number, or a list of page numbers and ranges ("1, 3-5").
+inline constexpr char16_t sqePDFExportOnePage[] = u"sqePDFExportOnePage";
+inline constexpr char16_t sqePDFExportPages[] = u"sqePDFExportPages";
+// Above the warnings of a written PDF file, when they are shown together.
+inline constexpr char16_t sqePDFExportWarningsHeading[] = u"sqePDFExportWarningsHeading";
 // The units of file sizes.
 inline constexpr char16_t sqePDFFileSizeBytes[] = u"sqePDFFileSizeBytes";
 inline constexpr char16_t sqePDFFileSizeKB[] = u"sqePDFFileSizeKB";

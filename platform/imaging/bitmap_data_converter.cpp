@@ -139,6 +139,15 @@ BitmapData ConvertJpegData(std::span<const uint8_t> jpeg) {
   return result;
 }
 
+BitmapData ConvertJpegPicture(std::span<const uint8_t> jpeg,
+                              const std::function<const Bitmap&()>& pixels, bool indexed) {
+  try {
+    return ConvertJpegData(jpeg);
+  } catch (const ImagingException&) {
+    return ConvertBitmapData(pixels(), indexed);
+  }
+}
+
 BitmapData ConvertBitmapData(const Bitmap& pixels, bool indexed) {
   BitmapData result;
   result.Width = pixels.Width();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct BitmapData {
 // The data of JPEG bytes (whose header gives size and components), or of the pixels.
 // Throws ImagingException for JPEG bytes whose frame header cannot be found.
 BitmapData ConvertJpegData(std::span<const uint8_t> jpeg);
+// The same for a JPEG picture whose bytes a decoder read: a JPEG whose frame header this
+// does not find (stray bytes between its markers, say) goes as its pixels, which `pixels`
+// gives only then.
+BitmapData ConvertJpegPicture(std::span<const uint8_t> jpeg,
+                              const std::function<const Bitmap&()>& pixels, bool indexed = false);
 // `indexed`: the picture had a colour table. Its pixels become indexes when they hold at
 // most 256 colours (255 with transparent pixels) and are each either opaque or fully
 // transparent; otherwise they go as RGB.

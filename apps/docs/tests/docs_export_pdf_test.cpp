@@ -23,6 +23,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/resource_strings.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/report_canvas.h"
 #include "platform/graphics/graphic.h"
@@ -265,9 +266,9 @@ TEST_F(DocsExportPdfTest, PicturesLeftOutOfTheFileAreToldOnceAfterTheExport) {
   core::String error;
   std::vector<core::String> warnings;
   ASSERT_TRUE(ExportDocsToPdfFile(leftOut, file, error, &warnings)) << core::U8(error);
-  ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(core::U8(warnings[0]).find("page 2 "), std::string::npos) << core::U8(warnings[0]);
-  EXPECT_NE(core::U8(warnings[1]).find("page 5 "), std::string::npos) << core::U8(warnings[1]);
+  ASSERT_EQ(warnings.size(), 1u);
+  const core::String told = warnings[0];
+  EXPECT_NE(core::U8(told).find("pages 2, 5 "), std::string::npos) << core::U8(told);
   // A file with nothing left out has nothing to tell.
   ASSERT_TRUE(ExportDocsToPdfFile(*link, file, error, &warnings)) << core::U8(error);
   EXPECT_TRUE(warnings.empty());
@@ -279,9 +280,8 @@ TEST_F(DocsExportPdfTest, PicturesLeftOutOfTheFileAreToldOnceAfterTheExport) {
   EXPECT_TRUE(ExportDocsToPdf(leftOut, u"/docs/Report.docx", hooks));
   EXPECT_TRUE(core::FileExists(file));
   ASSERT_EQ(answers.Messages.size(), 1u);
-  const std::string message = core::U8(answers.Messages[0]);
-  EXPECT_NE(message.find("page 2 "), std::string::npos) << message;
-  EXPECT_NE(message.find("page 5 "), std::string::npos) << message;
+  EXPECT_EQ(answers.Messages[0],
+            pdf::ResourceString(pdf::sqePDFExportWarningsHeading) + u"\n" + told);
 }
 
 TEST_F(DocsExportPdfTest, TheOptionsDialogChoosesThePagesAndOpeningAfterExport) {

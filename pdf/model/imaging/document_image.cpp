@@ -147,16 +147,13 @@ Ref<PDFDocumentImage> PDFDocumentImage::Convert(const platform::graphics::Image&
   namespace imaging = platform::imaging;
   if (picture.Empty() || picture.IsMetafile())
     throw core::NotImplementedException("The picture has no pixels to convert");
-  imaging::BitmapData converted;
   const bool indexed = picture.PaletteSize() > 0;
-  try {
-    converted = picture.DataFormat() == platform::graphics::ImageDataFormat::Jpeg
-                    ? imaging::ConvertJpegData(picture.Data())
-                    : imaging::ConvertBitmapData(picture.Pixels(), indexed);
-  } catch (const imaging::ImagingException&) {
-    // A JPEG whose header this does not understand goes as pixels.
-    converted = imaging::ConvertBitmapData(picture.Pixels(), indexed);
-  }
+  imaging::BitmapData converted =
+      picture.DataFormat() == platform::graphics::ImageDataFormat::Jpeg
+          ? imaging::ConvertJpegPicture(
+                picture.Data(), [&]() -> const imaging::Bitmap& { return picture.Pixels(); },
+                indexed)
+          : imaging::ConvertBitmapData(picture.Pixels(), indexed);
   const auto predictor = [](int32_t colors, int32_t columns) {
     Ref<PDFDictionary> parameters = MakeRef<PDFDictionary>();
     parameters->Add(u"Predictor", 12);

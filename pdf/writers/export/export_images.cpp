@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "core/stream.h"
-#include "pdf/objects/resource_strings.h"
 #include "pdf/writers/common/page_canvas.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/graphics/canvas_image.h"
@@ -223,29 +222,36 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
   // The picture's pixels, or its JPEG bytes.
   const g::Graphic* graphic = info->Graphic();
   const auto* svg = dynamic_cast<const PSPDFSVGInfo*>(info.get());
-  if (!svg && (!graphic || graphic->Empty())) return -1;
+  if (!svg && !graphic) return -1;
   int32_t found = imageList_->FindImage(*info);
   if (found >= 0) return found;
 
   PSPDFFile& file = catalog_.Parent();
+  // The page being drawn, in the document's numbers.
+  const int32_t page =
+      file.DrawnPageNumber() > 0 ? file.DrawnPageNumber() : catalog_.PageList().PageCount();
+  // A picture left out before is not converted again: it is told on this page too.
+  for (PictureLeftOut& left : picturesLeftOut_)
+    if (left.Info->Equals(*info)) {
+      if (std::find(left.Pages.begin(), left.Pages.end(), page) == left.Pages.end())
+        left.Pages.push_back(page);
+      return -1;
+    }
   std::shared_ptr<BitmapData> data;
   try {
     im::Bitmap pixels;
     std::optional<BitmapData> candidate;
     bool indexed = false;
-    if (svg) {
+    if (!svg && graphic->Empty()) {
+      throw PSPDFException(std::string_view("the picture is empty"));
+    } else if (svg) {
       pixels = g::RenderSvg(
           std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(svg->SVGSource().data()),
                                    svg->SVGSource().size()),
           std::max(info->Bounds().Width(), 1), std::max(info->Bounds().Height(), 1));
     } else if (const auto* jpeg = dynamic_cast<const g::JpegImage*>(graphic)) {
-      // The bytes go in as they are when their headers read; a JPEG the decoder read past
-      // damage in (stray bytes between its markers) goes in from its pixels.
-      try {
-        candidate = im::ConvertJpegData(info->SavedBytes());
-      } catch (const core::Exception&) {
-        pixels = jpeg->Pixels();
-      }
+      candidate = im::ConvertJpegPicture(info->SavedBytes(),
+                                         [&]() -> const im::Bitmap& { return jpeg->Pixels(); });
     } else if (const auto* bmp = dynamic_cast<const g::GraphicBitmap*>(graphic)) {
       // A bitmap's alpha is dropped, as a 24-bit copy would.
       pixels = bmp->Pixels();
@@ -279,13 +285,10 @@ int32_t PSPDFResources::AddImage(std::unique_ptr<PSPDFGraphicInfo> info) {
     data = std::make_shared<BitmapData>(std::move(*candidate));
   } catch (const core::Exception& e) {
     // A picture that cannot be converted cannot be added; nothing is drawn for it. The file
-    // says on which page (the one being drawn) and why: an SVG picture fails for want of its
-    // library or for its bytes, others for data that cannot be converted.
-    const int32_t page =
-        file.DrawnPageNumber() > 0 ? file.DrawnPageNumber() : catalog_.PageList().PageCount();
-    file.AddWarning(core::Format(
-        ResourceString(svg ? sqePDFExportSVGPictureLeftOut : sqePDFExportPictureLeftOut),
-        {core::IntToStr(page), e.Message()}));
+    // tells on which pages and why: an SVG picture fails for want of its library or for its
+    // bytes, others for data that cannot be converted.
+    info->ForgetGraphic();
+    picturesLeftOut_.push_back({std::move(info), svg != nullptr, e.Message(), {page}});
     return -1;
   }
   info->ForgetGraphic();

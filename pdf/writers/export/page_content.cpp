@@ -332,14 +332,14 @@ void PSPDFPageContent::FillRectByBrush(const core::Rect& r, uint32_t c, int32_t 
 void PSPDFPageContent::FillRectByGraphic(const core::Rect& r, int32_t tileWidth,
                                          const platform::graphics::Graphic* graphic,
                                          int32_t tileHeight) {
-  if (!graphic || graphic->Empty()) return;
+  if (!graphic) return;
   int32_t i = parent_.PageResources().AddImage(PSPDFGraphicInfo::CreateFromGraphic(*graphic, r));
   if (i < 0) return;
   FillRectByPattern(r, *PatternList().AddPattern(i, tileHeight, tileWidth));
 }
 
 void PSPDFPageContent::DrawGraphic(std::unique_ptr<PSPDFGraphicInfo> info) {
-  if (!info || (info->Graphic() && info->Graphic()->Empty())) return;
+  if (!info) return;
   core::Rect b = info->Bounds();
   int32_t i = parent_.PageResources().AddImage(std::move(info));
   if (i < 0) return;

@@ -5,6 +5,7 @@
 
 #include "core/atomic_file_stream.h"
 #include "core/stream.h"
+#include "pdf/objects/resource_strings.h"
 #include "pdf/objects/syntax.h"
 #include "pdf/writers/export/export_fonts.h"
 #include "pdf/writers/export/export_images.h"
@@ -214,6 +215,10 @@ PSPDFResources::PSPDFResources(PSPDFCatalog& catalog)
 
 PSPDFResources::~PSPDFResources() = default;
 
+void PSPDFResources::ForgetPicturesLeftOut() {
+  picturesLeftOut_.clear();
+}
+
 void PSPDFResources::PopulateExportList(PSPDFObjectList& list) {
   PSPDFCustomObject::PopulateExportList(list);
   fontList_->PopulateExportList(list);
@@ -412,8 +417,41 @@ void PSPDFFile::Reset() {
   catalog_->PageList().Clear();
   catalog_->Resources().FontList().Clear();
   catalog_->Resources().ImageList().Clear();
+  catalog_->Resources().ForgetPicturesLeftOut();
   catalog_->AcroForm().FieldList().Clear();
   warnings_.clear();
+}
+
+namespace {
+
+// "page 3", or "pages 1-3, 7".
+core::String PagesText(std::vector<int32_t> pages) {
+  std::sort(pages.begin(), pages.end());
+  core::String list;
+  for (size_t i = 0; i < pages.size();) {
+    size_t last = i;
+    while (last + 1 < pages.size() && pages[last + 1] == pages[last] + 1) ++last;
+    if (!list.empty()) list += u", ";
+    list += core::IntToStr(pages[i]);
+    if (last > i) list += (last > i + 1 ? u"-" : u", ") + core::IntToStr(pages[last]);
+    i = last + 1;
+  }
+  return core::Format(ResourceString(pages.size() == 1 ? sqePDFExportOnePage : sqePDFExportPages),
+                      {list});
+}
+
+}  // namespace
+
+const std::vector<core::String>& PSPDFFile::Warnings() const {
+  told_ = warnings_;
+  for (const PSPDFResources::PictureLeftOut& p : catalog_->Resources().PicturesLeftOut()) {
+    core::String text = core::Format(
+        ResourceString(p.Svg ? sqePDFExportSVGPictureLeftOut : sqePDFExportPictureLeftOut),
+        {PagesText(p.Pages), p.Reason});
+    if (std::find(told_.begin(), told_.end(), text) == told_.end())
+      told_.push_back(std::move(text));
+  }
+  return told_;
 }
 
 void PSPDFFile::AddWarning(core::String text) {

@@ -177,8 +177,17 @@ class PSPDFResources : public PSPDFCustomObject {
   void PopulateExportList(PSPDFObjectList& list) override;
   void WriteParams(PSPDFWriter& writer) override;
   // Adds the picture once (an equal one already listed is reused) and returns its image
-  // index; -1 when it cannot be added, and then nothing is to be drawn.
+  // index; -1 when it cannot be added, and then nothing is to be drawn. A picture that
+  // cannot be added is kept with why, and an equal one drawn again only adds its page.
   int32_t AddImage(std::unique_ptr<PSPDFGraphicInfo> info);
+  struct PictureLeftOut {
+    std::unique_ptr<PSPDFGraphicInfo> Info;
+    bool Svg = false;
+    core::String Reason;
+    std::vector<int32_t> Pages;  // the document's page numbers, each once, in the order met
+  };
+  const std::vector<PictureLeftOut>& PicturesLeftOut() const { return picturesLeftOut_; }
+  void ForgetPicturesLeftOut();
   PSPDFFontList& FontList() const { return *fontList_; }
   PSPDFImageList& ImageList() const { return *imageList_; }
   PSPDFPatternList& Patterns() const { return *patterns_; }
@@ -189,6 +198,7 @@ class PSPDFResources : public PSPDFCustomObject {
   std::unique_ptr<PSPDFFontList> fontList_;
   std::unique_ptr<PSPDFImageList> imageList_;
   std::unique_ptr<PSPDFPatternList> patterns_;
+  std::vector<PictureLeftOut> picturesLeftOut_;
 };
 
 class PSPDFPageList : public PSPDFObject {
@@ -345,9 +355,10 @@ class PSPDFFile {
   PSPDFFontList& FontList() const;
   // True when the signature options are enabled and hold a certificate.
   bool IsSignatureEnabled() const;
-  // What the export left out of the file and why, one text each in the order met (a text
-  // met again is listed once), for the caller to show; Reset forgets them.
-  const std::vector<core::String>& Warnings() const { return warnings_; }
+  // What the export left out of the file and why, for the caller to show; Reset forgets
+  // them. The texts added come first, each once, then one text for each picture left out
+  // and why with the pages it is on (equal texts listed once).
+  const std::vector<core::String>& Warnings() const;
   void AddWarning(core::String text);
   // The document's number of the page being drawn, for the warnings (0: its place in the
   // file, as when pages are added directly).
@@ -367,6 +378,7 @@ class PSPDFFile {
   std::unique_ptr<PSPDFSecurityOptions> securityOptions_;
   std::unique_ptr<PSPDFSignatureOptions> signatureOptions_;
   std::vector<core::String> warnings_;
+  mutable std::vector<core::String> told_;  // what Warnings gave last
   int32_t drawnPageNumber_ = 0;
   bool compressStreams_ = false;
   bool embedFonts_ = false;

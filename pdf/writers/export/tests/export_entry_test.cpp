@@ -175,16 +175,14 @@ TEST(PSPDFExportEntryTest, SvgPicturesLeftOutAreToldWithTheirPageAndReason) {
       EXPECT_NE(pdf.find("/Im0 Do"), std::string::npos);
       continue;
     }
-    // The rest of the pages is kept; each page with pictures left out is told once.
+    // The rest of the pages is kept; the picture left out is told once, with its pages.
     EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos);
     EXPECT_NE(pdf.find(" re"), std::string::npos) << "the filled square";
     ASSERT_EQ(told.size(), 1u);
-    ASSERT_EQ(told[0].size(), 2u);
-    for (size_t i = 0; i < 2; ++i) {
-      const std::string text = core::U8(told[0][i]);
-      EXPECT_NE(text.find(i == 0 ? "page 1 " : "page 3 "), std::string::npos) << text;
-      EXPECT_NE(text.find(c.reason), std::string::npos) << text;
-    }
+    ASSERT_EQ(told[0].size(), 1u);
+    const std::string text = core::U8(told[0][0]);
+    EXPECT_NE(text.find("SVG pictures on pages 1, 3 "), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason), std::string::npos) << text;
   }
 }
 

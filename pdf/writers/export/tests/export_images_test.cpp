@@ -2,9 +2,11 @@
 // hatch, tile and edge patterns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
+#include "core/exception.h"
 #include "core/stream.h"
 #include "pdf/writers/export/export_images.h"
 #include "pdf/writers/export/page_content.h"
@@ -141,7 +143,19 @@ class UnknownGraphic : public gr::Graphic {
   }
 };
 
-TEST(PSPDFExportImagesTest, PicturesThatCannotBeConvertedAreToldAndDamagedJpegsKept) {
+// A drawing whose playing fails, counting the tries.
+class FailingDrawing : public gr::GraphicMetafile {
+ public:
+  bool Empty() const override { return false; }
+  void Draw(gr::Canvas&, const core::Rect&) const override {
+    ++plays;
+    throw core::Exception(std::string_view("the drawing cannot be played"));
+  }
+  void SaveToStream(core::Stream& s) const override { s.WriteBytes(std::vector<uint8_t>{2}); }
+  mutable int plays = 0;
+};
+
+TEST(PSPDFExportImagesTest, PicturesThatCannotBeConvertedAreToldOnceWithTheirPages) {
   // A JPEG with a stray byte after its first segment: the decoder reads past it, the header
   // scan does not.
   std::vector<uint8_t> damaged = im::EncodeJpeg(Gradient(16, 8, false), 80);
@@ -151,31 +165,48 @@ TEST(PSPDFExportImagesTest, PicturesThatCannotBeConvertedAreToldAndDamagedJpegsK
   struct Case {
     const char* name;
     std::function<std::unique_ptr<gr::Graphic>()> make;
-    bool drawn;
+    std::vector<int32_t> pages;  // drawn twice on the first
+    const char* told;            // null: drawn
   } cases[] = {
-      {"damaged JPEG", [&] { return LoadGraphic<gr::JpegImage>(damaged); }, true},
-      {"unknown kind", [] { return std::make_unique<UnknownGraphic>(); }, false},
+      {"damaged JPEG", [&] { return LoadGraphic<gr::JpegImage>(damaged); }, {2}, nullptr},
+      {"unknown kind",
+       [] { return std::make_unique<UnknownGraphic>(); },
+       {2},
+       "Pictures on page 2 were left out of the PDF file: pictures of this kind cannot be "
+       "written."},
+      {"empty",
+       [] { return std::make_unique<gr::GraphicBitmap>(); },
+       {1, 2},
+       "Pictures on pages 1, 2 were left out of the PDF file: the picture is empty."},
+      {"failing drawing",
+       [] { return std::make_unique<FailingDrawing>(); },
+       {1, 2, 3, 5, 6, 7},
+       "Pictures on pages 1-3, 5-7 were left out of the PDF file: the drawing cannot be "
+       "played."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PSPDFFile file;
-    file.AddPage();
-    PSPDFPageContent& second = file.AddPage()->Content();
     std::unique_ptr<gr::Graphic> picture = c.make();
-    for (int i = 0; i < 2; ++i)
-      second.DrawGraphic(std::make_unique<PSPDFGraphicInfo>(picture.get(), core::Rect{0, 0, 9, 9}));
+    for (int32_t page = 1; page <= c.pages.back(); ++page) {
+      PSPDFPageContent& content = file.AddPage()->Content();
+      if (std::find(c.pages.begin(), c.pages.end(), page) == c.pages.end()) continue;
+      for (int i = page == c.pages[0] ? 2 : 1; i > 0; --i)
+        content.DrawGraphic(
+            std::make_unique<PSPDFGraphicInfo>(picture.get(), core::Rect{0, 0, 9, 9}));
+    }
     const std::string pdf = SaveImagesFile(file);
-    if (c.drawn) {
+    if (!c.told) {
       EXPECT_TRUE(file.Warnings().empty());
       EXPECT_EQ(CountOf(pdf, "/Im0 Do"), 2u);
       EXPECT_NE(pdf.find("/Width 16\r\n/Height 8"), std::string::npos);
       continue;
     }
     EXPECT_EQ(pdf.find("/Subtype /Image"), std::string::npos);
-    ASSERT_EQ(file.Warnings().size(), 1u) << "told once for the page";
-    EXPECT_EQ(core::U8(file.Warnings()[0]),
-              "Pictures on page 2 were left out of the PDF file: pictures of this kind cannot be "
-              "written.");
+    ASSERT_EQ(file.Warnings().size(), 1u);
+    EXPECT_EQ(core::U8(file.Warnings()[0]), c.told);
+    // A picture that failed is not converted again.
+    if (auto* drawing = dynamic_cast<FailingDrawing*>(picture.get())) EXPECT_EQ(drawing->plays, 1);
   }
 }
 
