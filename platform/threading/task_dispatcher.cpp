@@ -70,6 +70,19 @@ struct TaskDispatcher::Impl {
     }
   }
 
+  // Cancels what is queued or running and joins every worker.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+      for (auto& job : queue) job->Cancelled->store(true);
+      for (auto& job : running) job->Cancelled->store(true);
+    }
+    wake.notify_all();
+    for (auto& worker : workers) worker.join();
+    workers.clear();
+  }
+
   static void Execute(task_dispatcher_jobs::Job& job) {
     auto cancelled = job.Cancelled;
     const TaskCancelCallback isCancelled = [cancelled] { return cancelled->load(); };
@@ -103,19 +116,19 @@ struct TaskDispatcher::Impl {
 TaskDispatcher::TaskDispatcher(int threadCount) : impl_(std::make_unique<Impl>()) {
   if (threadCount <= 0) threadCount = std::clamp(AvailableProcessorCount(), 2, 8);
   impl_->workers.reserve(static_cast<size_t>(threadCount));
-  for (int i = 0; i < threadCount; ++i)
-    impl_->workers.emplace_back([this] { impl_->WorkerLoop(); });
+  try {
+    for (int i = 0; i < threadCount; ++i)
+      impl_->workers.emplace_back([this] { impl_->WorkerLoop(); });
+  } catch (...) {
+    // A worker that cannot start fails the dispatcher; the ones started are stopped first, as
+    // a joinable thread must not be destroyed.
+    impl_->Stop();
+    throw;
+  }
 }
 
 TaskDispatcher::~TaskDispatcher() {
-  {
-    std::lock_guard lock(impl_->mutex);
-    impl_->stopping = true;
-    for (auto& job : impl_->queue) job->Cancelled->store(true);
-    for (auto& job : impl_->running) job->Cancelled->store(true);
-  }
-  impl_->wake.notify_all();
-  for (auto& worker : impl_->workers) worker.join();
+  impl_->Stop();
 }
 
 void TaskDispatcher::Run(std::shared_ptr<ITask> task) {

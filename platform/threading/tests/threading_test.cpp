@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -200,6 +205,37 @@ TEST(TaskDispatcher, DestroyingTheDispatcherCancelsWhatItRuns) {
   }
   ASSERT_TRUE(PumpUntil([&] { return task->Completed.load(); }));
   EXPECT_EQ(task->Status, TaskCompletedStatus::Cancelled);
+}
+
+// In a process of its own: workers whose stacks fit the address space left start, the next
+// one cannot.
+[[noreturn]] void StartMoreWorkersThanFit() {
+  alarm(20);
+  constexpr size_t kStack = size_t(64) << 20;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kStack);
+  pthread_setattr_default_np(&attr);
+  pthread_attr_destroy(&attr);
+  std::ifstream status("/proc/self/status");
+  size_t used = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) used = std::stoull(line.substr(7)) << 10;
+  const rlimit limit{used + 2 * kStack + kStack / 2, RLIM_INFINITY};
+  if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(3);
+  try {
+    TaskDispatcher dispatcher(8);
+  } catch (const std::system_error&) {
+    std::_Exit(0);
+  }
+  std::_Exit(4);  // every worker started: the limit did not hold
+}
+
+// The dispatcher's failure reaches the caller with the started workers stopped (a joinable
+// thread destroyed would terminate the process).
+TEST(TaskDispatcher, AWorkerThatCannotStartAfterOthersFailsTheDispatcherCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(StartMoreWorkersThanFit(), testing::ExitedWithCode(0), "");
 }
 
 TEST(TaskGroup, WaitRunsEveryTaskAndRethrowsTheFirstFailure) {
