@@ -207,3 +207,24 @@ function(qv_check_no_widgets)
   qv_check_links(TARGETS ${checked} FORBID "^(Qt6::Widgets|qv_platform_ui|qv_platform_ui_views)$"
     REASON "an engine library links no widgets: its dialogs go to <engine>/dialogs")
 endfunction()
+
+# qv_loaded_library_name(<target> <definition> <imported library>)
+# A library `target` loads when first needed (core/shared_library.h) rather than links: defines
+# `definition` as the file name the system's loader knows it by, the SONAME of the library the
+# headers came with, so that the name follows the installed development package.
+function(qv_loaded_library_name target definition library)
+  get_target_property(file ${library} IMPORTED_LOCATION)
+  if(NOT file)
+    get_target_property(file ${library} IMPORTED_LOCATION_RELEASE)
+  endif()
+  if(NOT file)
+    get_target_property(file ${library} INTERFACE_LINK_LIBRARIES)
+    list(GET file 0 file)
+  endif()
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${file} OUTPUT_VARIABLE dynamic
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT dynamic MATCHES "SONAME +([^ \n]+)")
+    message(FATAL_ERROR "The name the loader knows ${file} (${library}) by cannot be read")
+  endif()
+  target_compile_definitions(${target} PRIVATE ${definition}="${CMAKE_MATCH_1}")
+endfunction()

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
+
+#include "core/exception.h"
 
 namespace qv::core {
 
@@ -34,5 +37,34 @@ class SharedLibrary {
   std::string title_;
   std::string error_;
 };
+
+// A library's table of functions, or why it cannot be had: loaded by Load (once, from a
+// function's static), so that a missing library is not looked for again at every call and
+// each call tells why it is missing.
+template <typename Table>
+struct LoadedLibrary {
+  Table Functions;
+  std::string Error;  // empty when loaded
+
+  // The functions; throws `Exception` with the reason when they cannot be had.
+  template <typename Exception = core::Exception>
+  const Table& Get() const {
+    if (!Error.empty()) throw Exception(Error);
+    return Functions;
+  }
+};
+
+// Loads `file` and fills a Table with `find(library, table)`, which calls library.Find for
+// each of the table's functions. A table with a function missing is left empty.
+template <typename Table, typename FindAll>
+LoadedLibrary<Table> Load(const char* file, const std::string& needs, std::string title,
+                          FindAll find) {
+  SharedLibrary library(file, needs, std::move(title));
+  LoadedLibrary<Table> loaded;
+  find(library, loaded.Functions);
+  loaded.Error = library.Error();
+  if (!loaded.Error.empty()) loaded.Functions = Table();
+  return loaded;
+}
 
 }  // namespace qv::core

@@ -1,49 +1,30 @@
 // Loading HarfBuzz on first use (see harfbuzz_library.h).
 #include "platform/fonts/harfbuzz_library.h"
 
-#include <string>
-
-#include "core/exception.h"
 #include "core/shared_library.h"
 
 namespace qv::platform::fonts::harfbuzz_library {
 
-namespace {
-
-template <typename Table>
-struct Loaded {
-  Table Functions;
-  std::string Error;
-};
-
-}  // namespace
+#define QV_HARFBUZZ_FIND(name) library.Find(table.name, #name);
 
 const Functions& LoadHarfBuzz() {
-  static const Loaded<Functions> loaded = [] {
-    Loaded<Functions> result;
-    core::SharedLibrary library("libharfbuzz.so.0", "Text layout needs HarfBuzz", "HarfBuzz");
-#define QV_HARFBUZZ_FIND(name) library.Find(result.Functions.name, #name);
-    QV_HARFBUZZ_FUNCTIONS(QV_HARFBUZZ_FIND)
-    result.Error = library.Error();
-    return result;
-  }();
-  if (!loaded.Error.empty()) throw core::Exception(loaded.Error);
-  return loaded.Functions;
+  static const auto loaded =
+      core::Load<Functions>(QV_HARFBUZZ_FILE, "Text layout needs HarfBuzz", "HarfBuzz",
+                            [](core::SharedLibrary& library, Functions& table) {
+                              QV_HARFBUZZ_FUNCTIONS(QV_HARFBUZZ_FIND)
+                            });
+  return loaded.Get();
 }
 
 const SubsetFunctions& LoadHarfBuzzSubset() {
-  static const Loaded<SubsetFunctions> loaded = [] {
-    Loaded<SubsetFunctions> result;
-    core::SharedLibrary library("libharfbuzz-subset.so.0",
-                                "Embedding fonts needs HarfBuzz's subsetting library",
-                                "HarfBuzz's subsetting library");
-    QV_HARFBUZZ_SUBSET_FUNCTIONS(QV_HARFBUZZ_FIND)
-#undef QV_HARFBUZZ_FIND
-    result.Error = library.Error();
-    return result;
-  }();
-  if (!loaded.Error.empty()) throw core::Exception(loaded.Error);
-  return loaded.Functions;
+  static const auto loaded = core::Load<SubsetFunctions>(
+      QV_HARFBUZZ_SUBSET_FILE, "Embedding fonts needs HarfBuzz's subsetting library",
+      "HarfBuzz's subsetting library", [](core::SharedLibrary& library, SubsetFunctions& table) {
+        QV_HARFBUZZ_SUBSET_FUNCTIONS(QV_HARFBUZZ_FIND)
+      });
+  return loaded.Get();
 }
+
+#undef QV_HARFBUZZ_FIND
 
 }  // namespace qv::platform::fonts::harfbuzz_library

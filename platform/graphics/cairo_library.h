@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "core/shared_library.h"
+
 namespace qv::platform::graphics::cairo_library {
 
 // The functions the canvases, regions, glyph outlines and pictures call.
@@ -149,10 +151,7 @@ struct Functions {
 
 // A library's functions, or why they cannot be had (the loader's own reason or the first
 // function missing).
-struct Library {
-  Functions Loaded;
-  std::string Error;  // empty when loaded
-};
+using Library = core::LoadedLibrary<Functions>;
 // Loads `file` and finds every function in it.
 Library Open(const char* file);
 

@@ -45,21 +45,14 @@ struct GifLibrary {
 // Loaded once; throws ImagingException with the reason when it cannot be (then and at every
 // later call).
 const GifLibrary& Gif() {
-  struct Loaded {
-    GifLibrary Functions;
-    std::string Error;
-  };
-  static const Loaded loaded = [] {
-    Loaded result;
-    core::SharedLibrary library("libgif.so.7", "GIF pictures need giflib", "giflib");
-#define QV_GIF_FIND(name) library.Find(result.Functions.name, #name);
-    QV_GIF_FUNCTIONS(QV_GIF_FIND)
+  static const auto loaded =
+      core::Load<GifLibrary>(QV_GIFLIB_FILE, "GIF pictures need giflib", "giflib",
+                             [](core::SharedLibrary& library, GifLibrary& table) {
+#define QV_GIF_FIND(name) library.Find(table.name, #name);
+                               QV_GIF_FUNCTIONS(QV_GIF_FIND)
 #undef QV_GIF_FIND
-    result.Error = library.Error();
-    return result;
-  }();
-  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
-  return loaded.Functions;
+                             });
+  return loaded.Get<ImagingException>();
 }
 
 }  // namespace

@@ -48,21 +48,14 @@ struct OpenJpegLibrary {
 // Loaded once; throws ImagingException with the reason when it cannot be (then and at every
 // later call).
 const OpenJpegLibrary& OpenJpeg() {
-  struct Loaded {
-    OpenJpegLibrary Functions;
-    std::string Error;
-  };
-  static const Loaded loaded = [] {
-    Loaded result;
-    core::SharedLibrary library("libopenjp2.so.7", "JPEG 2000 pictures need OpenJPEG", "OpenJPEG");
-#define QV_OPENJPEG_FIND(name) library.Find(result.Functions.name, #name);
-    QV_OPENJPEG_FUNCTIONS(QV_OPENJPEG_FIND)
+  static const auto loaded =
+      core::Load<OpenJpegLibrary>(QV_OPENJPEG_FILE, "JPEG 2000 pictures need OpenJPEG", "OpenJPEG",
+                                  [](core::SharedLibrary& library, OpenJpegLibrary& table) {
+#define QV_OPENJPEG_FIND(name) library.Find(table.name, #name);
+                                    QV_OPENJPEG_FUNCTIONS(QV_OPENJPEG_FIND)
 #undef QV_OPENJPEG_FIND
-    result.Error = library.Error();
-    return result;
-  }();
-  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
-  return loaded.Functions;
+                                  });
+  return loaded.Get<ImagingException>();
 }
 
 }  // namespace

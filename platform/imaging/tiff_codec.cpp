@@ -45,21 +45,14 @@ struct TiffLibrary {
 // Loaded once; throws ImagingException with the reason when it cannot be (then and at every
 // later call).
 const TiffLibrary& Tiff() {
-  struct Loaded {
-    TiffLibrary Functions;
-    std::string Error;
-  };
-  static const Loaded loaded = [] {
-    Loaded result;
-    core::SharedLibrary library("libtiff.so.6", "TIFF pictures need libtiff", "libtiff");
-#define QV_TIFF_FIND(name) library.Find(result.Functions.name, #name);
-    QV_TIFF_FUNCTIONS(QV_TIFF_FIND)
+  static const auto loaded =
+      core::Load<TiffLibrary>(QV_LIBTIFF_FILE, "TIFF pictures need libtiff", "libtiff",
+                              [](core::SharedLibrary& library, TiffLibrary& table) {
+#define QV_TIFF_FIND(name) library.Find(table.name, #name);
+                                QV_TIFF_FUNCTIONS(QV_TIFF_FIND)
 #undef QV_TIFF_FIND
-    result.Error = library.Error();
-    return result;
-  }();
-  if (!loaded.Error.empty()) throw ImagingException(loaded.Error);
-  return loaded.Functions;
+                              });
+  return loaded.Get<ImagingException>();
 }
 
 }  // namespace

@@ -23,16 +23,16 @@ TEST(CairoLibrary, RefusesALibraryItCannotUseAndTellsWhy) {
     const Library library = Open(c.File);
     EXPECT_EQ(library.Error.rfind(c.Starts, 0), 0u) << library.Error;
     EXPECT_NE(library.Error.find(c.Reason), std::string::npos) << library.Error;
-    EXPECT_EQ(library.Loaded.cairo_create_, nullptr) << c.File;
+    EXPECT_EQ(library.Functions.cairo_create_, nullptr) << c.File;
   }
 }
 
 TEST(CairoLibrary, LoadsEveryFunctionOnce) {
   const Library library = Open("libcairo.so.2");
   EXPECT_EQ(library.Error, "");
-  EXPECT_NE(library.Loaded.cairo_user_font_face_set_render_glyph_func_, nullptr);
+  EXPECT_NE(library.Functions.cairo_user_font_face_set_render_glyph_func_, nullptr);
   EXPECT_EQ(&Load(), &Load());
-  EXPECT_EQ(Load().cairo_create_, library.Loaded.cairo_create_);
+  EXPECT_EQ(Load().cairo_create_, library.Functions.cairo_create_);
 }
 
 }  // namespace
