@@ -334,8 +334,10 @@ std::shared_ptr<const FontFace> FontFace::Open(const FontFaceLocation& location)
 }
 
 std::shared_ptr<const FontFace> FontFace::FromBytes(std::vector<uint8_t> bytes, int32_t index) {
+  // Loaded before the bytes are handed over: a missing library throws with nothing to free.
+  const auto& harfBuzz = HarfBuzz();
   auto* owned = new std::vector<uint8_t>(std::move(bytes));
-  hb_blob_t* blob = HarfBuzz().hb_blob_create_or_fail(
+  hb_blob_t* blob = harfBuzz.hb_blob_create_or_fail(
       reinterpret_cast<const char*>(owned->data()), static_cast<unsigned>(owned->size()),
       HB_MEMORY_MODE_READONLY, owned,
       [](void* data) { delete static_cast<std::vector<uint8_t>*>(data); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/exception.h"
 #include "platform/fonts/harfbuzz_library.h"
 
 namespace qv::platform::fonts {
@@ -12,6 +13,14 @@ using harfbuzz_library::HarfBuzzSubset;
 bool SubsetFontProgram(std::span<const uint8_t> font, int32_t faceIndex,
                        const std::vector<uint32_t>& unicodes, const std::vector<uint32_t>& glyphs,
                        std::vector<uint8_t>& out) {
+  // Both libraries loaded before anything is made with them: one missing leaves nothing to
+  // free, and the font cannot be cut.
+  try {
+    HarfBuzz();
+    HarfBuzzSubset();
+  } catch (const core::Exception&) {
+    return false;
+  }
   hb_blob_t* blob =
       HarfBuzz().hb_blob_create(reinterpret_cast<const char*>(font.data()), unsigned(font.size()),
                                 HB_MEMORY_MODE_READONLY, nullptr, nullptr);
