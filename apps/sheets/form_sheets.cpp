@@ -11,6 +11,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
+#include "platform/fonts/font_metrics.h"
 #include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
@@ -98,6 +99,8 @@ String FormSheetsCellName(int32_t column, int32_t row) {
 }  // namespace
 
 FormSheets::FormSheets() : spreadSheet_(std::make_unique<sheet::CustomSpreadSheet>()) {
+  // The grid measures its rows once shown: the fonts' configuration loads meanwhile.
+  platform::fonts::PrepareFontMetrics();
   sheet::RegisterSpreadSheetFormats();
   // The window's creation: a maximised window (the ribbon form's glass effect has no
   // counterpart here) around the grid.

@@ -7,34 +7,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/threading/parallel_visit.h"
-#include "platform/threading/task_group.h"
 
 namespace qv::platform::fonts {
 
 namespace font_metrics_detail {
 
-// The font configuration's loading: ahead on the dispatcher's workers when PrepareFontMetrics
-// starts it, else by the first measure; `Claimed` once either has. The group is never
-// destroyed, so a process that ends without measuring does not wait for the loading.
+// The font configuration's loading: ahead on a thread of its own when PrepareFontMetrics
+// starts it (a cold cache can take seconds, which must not hold a worker of the file's
+// read), else by the first measure; `Claimed` once either has. The thread is detached and the
+// state never destroyed, so a process that ends without measuring does not wait for it.
 struct ConfigurationLoad {
   std::mutex Mutex;
+  std::condition_variable Loaded;
   bool Claimed = false;
-  threading::TaskGroup* Ahead = nullptr;  // a load started ahead, until the first measure
+  bool Ahead = false;  // a loading ahead was started
+  bool Done = false;   // and has ended
 
   static ConfigurationLoad& Instance() {
-    static ConfigurationLoad load;
-    return load;
+    static ConfigurationLoad* load = new ConfigurationLoad();
+    return *load;
   }
   // The loading ahead, unless it is under way or done.
   void Start() {
@@ -42,26 +46,23 @@ struct ConfigurationLoad {
     if (Claimed) return;
     Claimed = true;
     try {
-      auto ahead = std::make_unique<threading::TaskGroup>();
-      ahead->Add([] { FcInit(); });
-      ahead->Run();
-      Ahead = ahead.release();
+      std::thread([this] {
+        FcInit();
+        std::lock_guard done(Mutex);
+        Done = true;
+        Loaded.notify_all();
+      }).detach();
+      Ahead = true;
     } catch (const std::system_error&) {
-      // No worker could start: the first measure loads it.
+      // No thread could start: the first measure loads it.
     }
   }
-  // The configuration loaded: waits for a loading ahead (or runs it here when no worker has
-  // taken it yet), else loads it here.
+  // The configuration loaded: waits for a loading ahead, else loads it here.
   void Finish() {
-    threading::TaskGroup* ahead = nullptr;
     {
-      std::lock_guard lock(Mutex);
+      std::unique_lock lock(Mutex);
       Claimed = true;
-      ahead = std::exchange(Ahead, nullptr);
-    }
-    if (ahead) {
-      ahead->Wait();
-      delete ahead;
+      Loaded.wait(lock, [this] { return !Ahead || Done; });
     }
     FcInit();  // nothing more once loaded
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "core/resource_strings.h"
-#include "platform/fonts/font_metrics.h"
 #include "platform/ui/services/clipboard.h"
 #include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/functions/functions.h"
@@ -58,9 +57,6 @@ String FormatSheetCaption(int32_t n) {
 }  // namespace
 
 CustomSpreadSheet::CustomSpreadSheet() {
-  // A workbook's rows are measured once it is read or shown: the fonts' configuration loads
-  // meanwhile, from the workbook's set-up on.
-  platform::fonts::PrepareFontMetrics();
   RegisterSpreadSheetFunctions();
   listeners_ = std::make_unique<SpreadSheetListeners>();
   styles_ = std::make_unique<SpreadSheetStyles>(this);

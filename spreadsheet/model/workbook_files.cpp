@@ -5,6 +5,7 @@
 
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
+#include "platform/fonts/font_metrics.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -123,6 +124,8 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
                                  const std::function<void(CustomSpreadSheet*, int32_t)>& progress) {
   StopEditing();
   if (!format || !format->HasReader()) RaiseUnsupportedFormat();
+  // The rows' heights are measured after the read: the fonts' configuration loads meanwhile.
+  platform::fonts::PrepareFontMetrics();
   const SpreadSheetCustomFormat* native = SpreadSheetFormatsRepository::Instance().NativeFormat();
   BeginUpdate();
   history_->Lock();

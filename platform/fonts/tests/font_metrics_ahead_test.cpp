@@ -1,20 +1,23 @@
-// The font configuration loaded ahead on a worker while other threads ask for it again and
-// measure: each measure waits for the one loading and gets the font's metrics; a process that
-// ends without measuring does not wait for it. A program of its own, so that nothing has
-// loaded the configuration before.
+// The font configuration loaded ahead on a thread of its own while other threads ask for it
+// again and measure: each measure waits for the one loading and gets the font's metrics; a
+// process that ends without measuring does not wait for it. A program of its own, so that
+// nothing has loaded the configuration before.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/fonts/font_metrics.h"
+#include "platform/threading/task_dispatcher.h"
 
 namespace qv::platform::fonts {
 namespace {
@@ -42,7 +45,26 @@ TEST(FontMetricsAheadTest, MeasuresWaitForTheConfigurationLoadingAhead) {
   EXPECT_EQ(again.Height(), 18);
 }
 
-// A configuration file that is a pipe nobody writes to: its loading never ends.
+// Waits on its worker until every worker of the dispatcher runs one of these.
+class Meeting : public threading::ITask {
+ public:
+  Meeting(std::atomic<int>& arrived, int workers) : arrived_(arrived), workers_(workers) {}
+  threading::TaskCompletedStatus Run(const threading::TaskCancelCallback&) override {
+    ++arrived_;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (arrived_ < workers_ && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return threading::TaskCompletedStatus::Success;
+  }
+  void OnComplete(threading::TaskCompletedStatus) override {}
+
+ private:
+  std::atomic<int>& arrived_;
+  const int workers_;
+};
+
+// A configuration file that is a pipe nobody writes to: its loading never ends. It holds
+// none of the dispatcher's workers, nor the exit.
 TEST(FontMetricsAheadTest, TheProcessEndsWithoutWaitingForALoadingNothingNeeded) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::filesystem::path fifo =
@@ -54,7 +76,13 @@ TEST(FontMetricsAheadTest, TheProcessEndsWithoutWaitingForALoadingNothingNeeded)
         setenv("FONTCONFIG_FILE", fifo.c_str(), 1);
         PrepareFontMetrics();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        std::exit(0);
+        auto& dispatcher = threading::TaskDispatcher::Instance();
+        const int workers = dispatcher.ThreadCount();
+        std::atomic<int> arrived{0};
+        for (int i = 0; i < workers; ++i)
+          dispatcher.RunDetached(std::make_shared<Meeting>(arrived, workers));
+        if (!dispatcher.WaitIdle(std::chrono::seconds(15))) std::_Exit(2);
+        std::exit(arrived == workers ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
   std::filesystem::remove(fifo);
