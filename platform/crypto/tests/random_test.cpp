@@ -4,6 +4,7 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -86,8 +87,28 @@ const std::vector<long> kOpenCalls = {SYS_openat};
   _exit(1);
 }
 
+// Whether a child process can install a filter at all (containers may forbid it).
+bool CanFilterSystemCalls() {
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    // Nothing allocated after the fork: only the two calls a filter needs.
+    sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+    const sock_fprog filter{1, &allow};
+    _exit(prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+                  prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0
+              ? 0
+              : 2);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(Random, WithoutTheKernelCallReadsTheDeviceOrFailsClearly) {
   if (kAuditArch == 0) GTEST_SKIP() << "no system call filter for this processor";
+  if (!CanFilterSystemCalls()) GTEST_SKIP() << "system call filters cannot be installed here";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ReadWithoutTheKernelCall(), testing::ExitedWithCode(0), "");
   EXPECT_EXIT(ReadWithoutTheKernelCallOrTheDevice(), testing::ExitedWithCode(0),
