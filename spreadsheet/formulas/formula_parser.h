@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "spreadsheet/formulas/formula_tokens.h"
+#include "spreadsheet/formulas/like_formula_key.h"
 #include "spreadsheet/values/cell_references.h"
 #include "spreadsheet/values/format_settings.h"
 
@@ -193,11 +194,6 @@ class SpreadSheetAbstractFormulaParser {
   std::vector<SpreadSheetFormulaToken*> rpnTokens_, rpnOutput_, rpnOperators_;
 };
 
-// Where a grammar writes the relative references that RelativeFormKey takes apart: nowhere
-// it knows of, as bare words (A5, $B$2:C7, Sheet2!D4), or after a dot inside brackets
-// ([.A5], [$Sheet2.D4:.E9]).
-enum class SpreadSheetRelativeReferenceForm : uint8_t { None, Words, Bracketed };
-
 // The controllers, creators, known operations and errors and the default state table.
 class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
  public:
@@ -217,24 +213,15 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
     std::vector<Digits> Cells;
     bool Complete = true;
   };
-  // With `rows`, also where the text writes its relative rows (see HasKeyOf).
-  bool RelativeFormKey(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
-                       core::String& key, RelativeRows* rows = nullptr) const {
-    return RelativeFormKey(KeyForm(), text, anchorRow, anchorColumn, key, rows);
-  }
+  // The key in a grammar's form (KeyForm() for this parser's): it reads nothing else, so
+  // any thread may call it. With `rows`, also where the text writes its relative rows.
+  static bool RelativeFormKey(SpreadSheetRelativeReferenceForm form, core::StringView text,
+                              int32_t anchorRow, int32_t anchorColumn, core::String& key,
+                              RelativeRows* rows = nullptr);
   // Whether `text` at its anchor has the key `keyed` had at its own, `rows` being what
   // RelativeFormKey gave for it: the same text but for each relative row's digits, which
   // are as many and give the same offset from this anchor, in the same column. False
   // says nothing (the key may still be the same); true only where it is.
-  bool HasKeyOf(core::StringView text, int32_t anchorRow, int32_t anchorColumn,
-                core::StringView keyed, int32_t keyedColumn, const RelativeRows& rows) const {
-    return HasKeyOf(KeyForm(), text, anchorRow, anchorColumn, keyed, keyedColumn, rows);
-  }
-  // The same for a grammar's form alone (A1 references): they read nothing else, so any
-  // thread may call them.
-  static bool RelativeFormKey(SpreadSheetRelativeReferenceForm form, core::StringView text,
-                              int32_t anchorRow, int32_t anchorColumn, core::String& key,
-                              RelativeRows* rows = nullptr);
   static bool HasKeyOf(SpreadSheetRelativeReferenceForm form, core::StringView text,
                        int32_t anchorRow, int32_t anchorColumn, core::StringView keyed,
                        int32_t keyedColumn, const RelativeRows& rows);
@@ -325,16 +312,6 @@ class SpreadSheetCustomFormulaParser : public SpreadSheetAbstractFormulaParser {
   std::unordered_map<std::type_index, TokenToReferenceAdapter> tokenToReferenceAdapters_;
 };
 
-// A formula text's key as a reader may make it ahead, on its own thread, for the parser of
-// the load (see SpreadSheetFormulaParser::ParseFormulaReusing): the key and the form it was
-// made in.
-struct SpreadSheetLikeFormulaKey {
-  // Null where the text has no key. Never changed once made, so threads may share it.
-  std::shared_ptr<const core::String> Text;
-  // None: no key was made, and the parser makes it.
-  SpreadSheetRelativeReferenceForm Form = SpreadSheetRelativeReferenceForm::None;
-};
-
 // The keys of formula texts of one form, each a function of the text and its cell's place
 // alone (no workbook, no parser). A text that is its column's last keyed one moved down (a
 // column of like formulas) is told so without making its key again, and shares that key.
@@ -350,9 +327,9 @@ class SpreadSheetLikeFormulaKeys {
   // that shares its slot.
   const std::shared_ptr<const core::String>& KeyOf(core::StringView text, int32_t row,
                                                    int32_t column);
-  // The key as a reader hands it on.
+  // The key as a reader hands it on, for the cell at (row, column).
   SpreadSheetLikeFormulaKey Make(core::StringView text, int32_t row, int32_t column) {
-    return {KeyOf(text, row, column), form_};
+    return {KeyOf(text, row, column), form_, row, column};
   }
 
  private:

@@ -174,12 +174,11 @@ SpreadSheetFormulaParser::~SpreadSheetFormulaParser() {
 
 namespace {
 
-// Whether a chain (its arguments included) holds an area, whose corners are ordered for
-// the anchor of each formula that takes a copy.
+// Whether a chain (its arguments included) holds a token whose corners are ordered for
+// the anchor of each formula that takes a copy (an area).
 bool HoldsArea(const SpreadSheetFormulaToken* chain) {
   for (const SpreadSheetFormulaToken* t = chain; t; t = t->Next())
-    if (dynamic_cast<const SpreadSheetFormulaAreaReferenceToken*>(t) || HoldsArea(t->FirstChild()))
-      return true;
+    if (t->OrdersForAnchor() || HoldsArea(t->FirstChild())) return true;
   return false;
 }
 
@@ -204,7 +203,10 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
   if (!reuseAllowed_) return ParseFormula(text, cell);
   const SpreadSheetRelativeReferenceForm form = KeyForm();
   const std::shared_ptr<const core::String>* key;
-  if (given && given->Form != SpreadSheetRelativeReferenceForm::None && given->Form == form) {
+  // A given key is taken only where it was made for this form and this cell: its offsets
+  // are from its own cell.
+  if (given && given->Form != SpreadSheetRelativeReferenceForm::None && given->Form == form &&
+      given->Row == row && given->Column == column) {
     key = &given->Text;
   } else {
     if (keys_.Form() != form) keys_ = SpreadSheetLikeFormulaKeys(form);

@@ -129,6 +129,17 @@ SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
   return items_.back().get();
 }
 
+SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
+    std::unique_ptr<SpreadSheetFormulaAsTextInfo> item, SpreadSheetCell* cell,
+    const Area& reference, bool isShared, bool isArray) {
+  item->Cell = cell;
+  item->Anchor = core::Point{cell->ColumnIndex(), cell->RowIndex()};
+  item->Reference = reference;
+  item->IsShared = isShared;
+  item->IsArray = isArray;
+  return Append(std::move(item));
+}
+
 SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Add(SpreadSheetCell* cell,
                                                                     StringView formula,
                                                                     const Area& reference,

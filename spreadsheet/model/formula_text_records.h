@@ -10,7 +10,7 @@
 
 #include "core/geometry.h"
 #include "core/variant.h"
-#include "spreadsheet/formulas/formula_parser.h"
+#include "spreadsheet/formulas/like_formula_key.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
@@ -117,6 +117,11 @@ class SpreadSheetFormulaAsTextInfoList {
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
  protected:
+  // Stores a record the caller made (its text and key as made), for the cell at its own
+  // place, as Add stores one CreateItem gives.
+  SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item,
+                                       SpreadSheetCell* cell, const Area& reference, bool isShared,
+                                       bool isArray);
   // Where no record is shared or an array, none reaches another's cell: each record then
   // takes its cell's stored result, is resolved and freed at once, so that a large sheet's
   // records give their memory to its formulas; the stored results go to the formulas at

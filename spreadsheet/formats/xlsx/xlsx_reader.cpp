@@ -180,7 +180,6 @@ Area ParseArea(StringView text) {
 // ---- Formulas as text -------------------------------------------------------------------------
 
 std::unique_ptr<SpreadSheetFormulaAsTextInfo> XLSXFormulaAsTextInfoList::CreateItem() {
-  if (made_) return std::move(made_);
   return std::make_unique<XLSXFormulaAsTextInfo>();
 }
 
@@ -198,15 +197,10 @@ void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetI
                                            const Area& reference, int32_t sharedIndex,
                                            bool isArray) {
   if (made) {
-    // A key made for another place than the cell's is not this formula's.
-    if (made->LikeKey.Text &&
-        (made->Anchor.X != cell->ColumnIndex() || made->Anchor.Y != cell->RowIndex()))
-      made->LikeKey = {};
-    // The record made with its text is the one Add takes (through CreateItem).
-    String formula = std::move(made->Formula);
-    made_ = std::move(made);
-    auto* info = static_cast<XLSXFormulaAsTextInfo*>(Add(cell, u"", reference, false, isArray));
-    info->Formula = std::move(formula);
+    // The record made with its text is the one stored (its key, if made for another cell
+    // than this, is left to the parser, which then makes its own).
+    auto* info = static_cast<XLSXFormulaAsTextInfo*>(
+        Append(std::move(made), cell, reference, false, isArray));
     info->SheetIndex = sheetIndex;
     if (sharedIndex >= 0) {
       info->SharedIndex = sharedIndex;
@@ -1640,11 +1634,10 @@ class XlsxCellWalk {
     if (batch_->Formulas.back()) Keyed(*batch_->Formulas.back());
   }
 
-  // The formula's key at the cell the walk places it in (its anchor, which the storing
-  // checks against the cell made).
+  // The formula's key at the cell the walk places it in (the parser takes it only for a
+  // formula of that cell).
   void Keyed(XLSXFormulaAsTextInfo& info) {
     if (!keys_ || rowIndex_ < 0 || columnIndex_ < 0) return;
-    info.Anchor = core::Point{columnIndex_, rowIndex_};
     info.LikeKey = keys_->Make(info.Formula, rowIndex_, columnIndex_);
   }
 

@@ -60,7 +60,6 @@ class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList 
 
  private:
   std::unordered_map<int64_t, XLSXFormulaAsTextInfo*> sharedFormulas_;
-  std::unique_ptr<XLSXFormulaAsTextInfo> made_;  // what CreateItem gives next
 };
 
 class SpreadSheetXLSXReader final : public SpreadSheetCustomReader {

@@ -318,6 +318,25 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
   }
 }
 
+// A record's text is written for its anchor, not its cell: a key a reader made at the
+// anchor is another cell's and is not taken. Taken, every record would share the first
+// one's tokens, parsed at another row.
+TEST_F(CellTestLocale, LikeFormulaKeyOfAnotherCellIsNotTaken) {
+  SpreadSheetFormulaAsTextInfoList list(book_.get());
+  std::vector<SpreadSheetFormulaAsTextInfo*> records;
+  for (int row = 1; row <= 8; ++row)
+    records.push_back(list.Add(Cell(u"B" + core::IntToStr(row)), core::Point{1, 0},
+                               Area{1, row - 1, 1, row - 1}, false, false, u"=A1*2"));
+  SpreadSheetLikeFormulaKeys made(SpreadSheetRelativeReferenceForm::Words);
+  for (SpreadSheetFormulaAsTextInfo* record : records)
+    record->LikeKey = made.Make(record->Formula, record->Anchor.Y, record->Anchor.X);
+  list.ResolveReferences();
+  for (int row = 1; row <= 8; ++row)
+    EXPECT_EQ(Cell(u"B" + core::IntToStr(row))->GetAsFormula()->AsText(),
+              u"=A" + core::IntToStr(row) + u"*2")
+        << row;
+}
+
 TEST_F(CellTestLocale, FormulaTextRecordsAdaptToTheirCells) {
   SpreadSheetFormulaAsTextInfoList list(book_.get());
   list.Add(Cell(u"A2"), core::Point{0, 0}, Area{0, 0, 0, 0}, false, false, u"=B1");
