@@ -297,15 +297,24 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
 }
 
 // The value of a flat chain of plain operands and binary arithmetic (see
-// CalculatePlainArithmetic); false for any other. One pass: an operand is read as it comes,
-// and reading one changes nothing (see TryPlainNumber), so a chain found of another shape
-// later has only read some cells.
+// CalculatePlainArithmetic); false for any other. One pass after a look at the last token:
+// an operand is read as it comes, and reading one changes nothing (see TryPlainNumber), so a
+// chain found of another shape later has only read some cells.
 bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant& value) {
   // Types are told apart by their type_info objects alone (no name comparison): a type
   // seen as another only sends the chain the general way.
   constexpr int kMaxTokens = 15, kMaxDepth = 8;
   // The numbers as the operators would read them, each result a value as they would make
   // it (whole while whole numbers give one that fits).
+  // The last token gives the chain's value: unless it is a binary arithmetic operation the
+  // chain goes the general way before any cell is read for it.
+  if (!first) return false;
+  SpreadSheetFormulaToken* last = first;
+  for (int n = 1; last->Next(); last = last->Next())
+    if (++n > kMaxTokens) return false;
+  if (typeid(*last) != typeid(SpreadSheetFormulaOperationToken)) return false;
+  const Op lastOp = static_cast<SpreadSheetFormulaOperationToken*>(last)->Operation();
+  if (!IsArithmetic(lastOp) || IsUnary(lastOp)) return false;
   PlainNumber numbers[kMaxDepth];
   int count = 0, depth = 0;
   for (SpreadSheetFormulaToken* t = first; t; t = t->Next()) {

@@ -148,6 +148,8 @@ class SpreadSheetFormulaToken {
   // Orders an area's corners for its formula's anchor (see the area token); other tokens
   // have no corners. Virtual so that a walk over every token of a formula needs no cast.
   virtual void OrderForAnchor() {}
+  // Whether OrderForAnchor may change this token (true of every token that overrides it).
+  virtual bool OrdersForAnchor() const { return false; }
   virtual bool SupportsIsect() const { return false; }
   virtual void UpdateReferences(LinkedObject* sheet, const Area& area, bool& modified,
                                 SpreadSheetFormulaUpdateReferencesMode mode,

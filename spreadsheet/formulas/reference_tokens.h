@@ -81,6 +81,7 @@ class SpreadSheetFormulaAreaReferenceToken : public SpreadSheetFormulaReferenceT
   // Puts the corners back in the order they were written, then orders them for the anchor:
   // a copy at another cell orders as its text parsed there does, ties as written.
   void OrderForAnchor() override;
+  bool OrdersForAnchor() const override { return true; }
   // The cells the area stands for (whole rows and columns expanded).
   void GetBounds(int32_t& firstRow, int32_t& lastRow, int32_t& firstColumn,
                  int32_t& lastColumn) const;

@@ -75,14 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<sheet::SpreadSheetCustomFormulaParser::RelativeRows> rows(formulas.size());
     for (size_t i = 0; i < formulas.size(); ++i)
       keyed[i] = formulas[i]->Tokens() && formulas[i]->ErrorIndex() == 0 &&
-                 parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
-                                         formulas[i]->AnchorColumn(), keys[i], &rows[i]);
+                 sheet::SpreadSheetCustomFormulaParser::RelativeFormKey(
+                     parser->KeyForm(), texts[i], formulas[i]->AnchorRow(),
+                     formulas[i]->AnchorColumn(), keys[i], &rows[i]);
     // The keys a reader makes in turn are the texts' own keys.
     sheet::SpreadSheetLikeFormulaKeys made(parser->KeyForm());
     for (size_t i = 0; i < formulas.size(); ++i) {
       qv::core::String key;
-      const bool has = parser->RelativeFormKey(texts[i], formulas[i]->AnchorRow(),
-                                               formulas[i]->AnchorColumn(), key);
+      const bool has = sheet::SpreadSheetCustomFormulaParser::RelativeFormKey(
+          parser->KeyForm(), texts[i], formulas[i]->AnchorRow(), formulas[i]->AnchorColumn(), key);
       const auto& given =
           made.KeyOf(texts[i], formulas[i]->AnchorRow(), formulas[i]->AnchorColumn());
       if (has != (given != nullptr) || (has && *given != key)) std::abort();
@@ -92,8 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i == j || !keyed[i]) continue;
         // A key told from another text must be that text's key: a load takes the tokens of
         // a text told so without parsing it, so the text must also parse and have a key.
-        if (parser->HasKeyOf(texts[j], formulas[j]->AnchorRow(), formulas[j]->AnchorColumn(),
-                             texts[i], formulas[i]->AnchorColumn(), rows[i]) &&
+        if (sheet::SpreadSheetCustomFormulaParser::HasKeyOf(
+                parser->KeyForm(), texts[j], formulas[j]->AnchorRow(), formulas[j]->AnchorColumn(),
+                texts[i], formulas[i]->AnchorColumn(), rows[i]) &&
             (!keyed[j] || keys[i] != keys[j]))
           std::abort();
         if (!keyed[j] || keys[i] != keys[j]) continue;

@@ -249,11 +249,15 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
     const SpreadSheetCustomFormulaParser& parser = c.Bracketed ? bracketed : words;
     core::String a, b;
     SpreadSheetCustomFormulaParser::RelativeRows rows;
-    ASSERT_TRUE(parser.RelativeFormKey(c.A, c.RowA, c.ColumnA, a, &rows));
-    ASSERT_TRUE(parser.RelativeFormKey(c.B, c.RowB, c.ColumnB, b));
+    ASSERT_TRUE(SpreadSheetCustomFormulaParser::RelativeFormKey(parser.KeyForm(), c.A, c.RowA,
+                                                                c.ColumnA, a, &rows));
+    ASSERT_TRUE(SpreadSheetCustomFormulaParser::RelativeFormKey(parser.KeyForm(), c.B, c.RowB,
+                                                                c.ColumnB, b));
     EXPECT_EQ(a == b, c.Same);
     // A key told from the keyed text alone is the key itself.
-    if (parser.HasKeyOf(c.B, c.RowB, c.ColumnB, c.A, c.ColumnA, rows)) EXPECT_TRUE(c.Same);
+    if (SpreadSheetCustomFormulaParser::HasKeyOf(parser.KeyForm(), c.B, c.RowB, c.ColumnB, c.A,
+                                                 c.ColumnA, rows))
+      EXPECT_TRUE(c.Same);
   }
   // Down a column of like formulas, each text has the keyed one's key without making it,
   // where nothing but relative cell rows differ.
@@ -283,13 +287,18 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
     const SpreadSheetCustomFormulaParser& parser = c.Bracketed ? bracketed : words;
     core::String keyed, key;
     SpreadSheetCustomFormulaParser::RelativeRows rows;
-    ASSERT_TRUE(parser.RelativeFormKey(c.Keyed, c.KeyedRow, 2, keyed, &rows));
-    ASSERT_TRUE(parser.RelativeFormKey(c.Text, c.Row, 2, key));
-    EXPECT_EQ(parser.HasKeyOf(c.Text, c.Row, 2, c.Keyed, 2, rows), c.Told);
+    ASSERT_TRUE(SpreadSheetCustomFormulaParser::RelativeFormKey(parser.KeyForm(), c.Keyed,
+                                                                c.KeyedRow, 2, keyed, &rows));
+    ASSERT_TRUE(
+        SpreadSheetCustomFormulaParser::RelativeFormKey(parser.KeyForm(), c.Text, c.Row, 2, key));
+    EXPECT_EQ(SpreadSheetCustomFormulaParser::HasKeyOf(parser.KeyForm(), c.Text, c.Row, 2, c.Keyed,
+                                                       2, rows),
+              c.Told);
     if (c.Told) {
       EXPECT_EQ(key, keyed);
       // Another column's relative columns differ.
-      EXPECT_FALSE(parser.HasKeyOf(c.Text, c.Row, 3, c.Keyed, 2, rows));
+      EXPECT_FALSE(SpreadSheetCustomFormulaParser::HasKeyOf(parser.KeyForm(), c.Text, c.Row, 3,
+                                                            c.Keyed, 2, rows));
     }
   }
   // No form where references are not A1, the text holds the marker the form uses, a row
@@ -300,13 +309,17 @@ TEST_F(FormulaParserTest, RelativeFormsMatchOnlyTheSameFormulaElsewhere) {
   for (const char16_t* text : {u"=A\x01", u"=A:3", u"=A1:3", u"=X.1:3", u"=X.A5", u"=A5 (B1)",
                                u"=T[A5]", u"=T[[#This Row],[Amount]]", u"=[]A1", u"=XFE5",
                                u"=A1048577", u"=$t$7483647+1", u"=X!A1(1):", u"=X!XFE1(1)"})
-    EXPECT_FALSE(words.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
+    EXPECT_FALSE(SpreadSheetCustomFormulaParser::RelativeFormKey(words.KeyForm(), text, 0, 0, key))
+        << core::U8(text);
   for (const char16_t* text : {u"of:=SUM([.A:.C])", u"of:=A5", u"of:=[Q1.A5]", u"of:=[.XFE5]"})
-    EXPECT_FALSE(bracketed.RelativeFormKey(text, 0, 0, key)) << core::U8(text);
-  EXPECT_TRUE(bracketed.RelativeFormKey(u"of:=SUM([.$A:.$C])", 0, 0, key));
+    EXPECT_FALSE(
+        SpreadSheetCustomFormulaParser::RelativeFormKey(bracketed.KeyForm(), text, 0, 0, key))
+        << core::U8(text);
+  EXPECT_TRUE(SpreadSheetCustomFormulaParser::RelativeFormKey(bracketed.KeyForm(),
+                                                              u"of:=SUM([.$A:.$C])", 0, 0, key));
   SpreadSheetCustomFormulaParser r1c1;
   r1c1.FormatSettings().R1C1Reference = true;
-  EXPECT_FALSE(r1c1.RelativeFormKey(u"=RC5", 4, 0, key));
+  EXPECT_FALSE(SpreadSheetCustomFormulaParser::RelativeFormKey(r1c1.KeyForm(), u"=RC5", 4, 0, key));
 }
 
 TEST_F(FormulaParserTest, ParseErrorsAreRecorded) {
