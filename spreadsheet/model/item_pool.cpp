@@ -79,7 +79,7 @@ ItemPool::~ItemPool() {
 
 ItemPool::Block* ItemPool::NewBlock() {
   void* memory = BlockMemory();
-  if (++blocksMade_ == kBlocksOfALargeModel) platform::memory::PrepareLargeHeap();
+  ++blocksMade_;
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);
   return block;
@@ -104,24 +104,35 @@ void ItemPool::Unlink(Block* block) {
 }
 
 void* ItemPool::Allocate() {
-  std::lock_guard lock(lock_);
-  Block* block = open_;
-  if (!block) {
-    block = spare_ ? spare_ : NewBlock();
-    spare_ = nullptr;
-    Link(block);
-  }
   void* slot;
-  if (block->FreeList) {
-    slot = block->FreeList;
-    QV_UNPOISON(slot, slotSize_);
-    block->FreeList = *static_cast<void**>(slot);
-  } else {
-    slot = reinterpret_cast<char*>(block) + kHeaderSize + block->Made++ * slotSize_;
-    QV_UNPOISON(slot, slotSize_);
+  bool large = false;
+  {
+    std::lock_guard lock(lock_);
+    Block* block = open_;
+    if (!block) {
+      if (spare_) {
+        block = spare_;
+      } else {
+        block = NewBlock();
+        large = blocksMade_ == kBlocksOfALargeModel;
+      }
+      spare_ = nullptr;
+      Link(block);
+    }
+    if (block->FreeList) {
+      slot = block->FreeList;
+      QV_UNPOISON(slot, slotSize_);
+      block->FreeList = *static_cast<void**>(slot);
+    } else {
+      slot = reinterpret_cast<char*>(block) + kHeaderSize + block->Made++ * slotSize_;
+      QV_UNPOISON(slot, slotSize_);
+    }
+    ++block->Live;
+    if (!block->FreeList && block->Made == slotsPerBlock_) Unlink(block);
   }
-  ++block->Live;
-  if (!block->FreeList && block->Made == slotsPerBlock_) Unlink(block);
+  // Readying the allocator takes and gives back much memory: not while the pool's other
+  // threads wait for the lock.
+  if (large) platform::memory::PrepareLargeHeap();
   return slot;
 }
 

@@ -159,8 +159,7 @@ void SpreadSheetFormattedSharedString::UpdateRunFonts(SpreadSheetFontHandle* pre
 SpreadSheetSharedString* SpreadSheetSharedStringTable::Add(StringView text) {
   // A text met before (most of a sheet's) is found by its key and content before a string
   // is made for it: the plain string AddItem would take it for, the first in its chain.
-  uint32_t key = 0;  // a plain string's initial key
-  HashFoldText(key, text);
+  const uint32_t key = SpreadSheetSharedString::PlainKey(text);
   // Every item of this table is a shared string (its Add and load take nothing else).
   if (HashTableItem* found = FindStored(key, [text](const HashTableItem& item) {
         const auto& stored = static_cast<const SpreadSheetSharedString&>(item);

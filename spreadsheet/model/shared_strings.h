@@ -29,6 +29,12 @@ class SpreadSheetSharedStringTable;
 class SpreadSheetSharedString : public HashTableItem {
  public:
   explicit SpreadSheetSharedString(String value = String()) : value_(std::move(value)) {}
+  // The key a plain string of this text is stored under.
+  static uint32_t PlainKey(StringView text) {
+    uint32_t key = kInitialKey;
+    HashFoldText(key, text);
+    return key;
+  }
   void CalculateHash(uint32_t& key) const override;
   bool DoIsEqual(const HashTableItem& other) const override;
   // 0 plain, 1 with runs.

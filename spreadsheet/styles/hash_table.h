@@ -47,7 +47,7 @@ class HashTableItem {
   // Frees the item when its count falls below 1.
   inline void Release();
   uint32_t Key() const { return key_; }
-  // Computes the key afresh (from 0, unless an item starts elsewhere).
+  // Computes the key afresh (from kInitialKey, unless an item starts elsewhere).
   void CalculateKey();
   int32_t RefCount() const { return refCount_; }
   // When its table first stored it: later items have higher numbers.
@@ -57,8 +57,9 @@ class HashTableItem {
   void SetTable(HashTable* table);
 
  protected:
-  // The value the running key starts from.
-  virtual uint32_t InitialKey() const { return 0; }
+  // The value the running key starts from, unless an item starts elsewhere.
+  static constexpr uint32_t kInitialKey = 0;
+  virtual uint32_t InitialKey() const { return kInitialKey; }
 
  private:
   friend class HashTable;

@@ -47,6 +47,10 @@ TEST_F(SharedStringsTest, TextMetAgainIsTheStoredPlainString) {
   EXPECT_EQ(table.Add(new SpreadSheetSharedString(u"Total")), plain);
   SpreadSheetSharedString* empty = table.Add(u"");
   EXPECT_EQ(table.Add(u""), empty);
+  // The lookup finds a text by the key a plain string is stored under; the fallback would
+  // give the same pointers, so a key that drifted shows only here.
+  EXPECT_EQ(plain->Key(), SpreadSheetSharedString::PlainKey(u"Total"));
+  EXPECT_EQ(empty->Key(), SpreadSheetSharedString::PlainKey(u""));
   // Enough texts that the table grows between a text's first and second meeting.
   std::vector<SpreadSheetSharedString*> stored;
   for (int i = 0; i < 1000; ++i) stored.push_back(table.Add(u"t" + core::IntToStr(i)));
