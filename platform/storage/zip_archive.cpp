@@ -1,5 +1,5 @@
-// The ZIP reader (libzip's directory, ISA-L's inflating, libdeflate's CRC-32; zlib's inflating
-// for what a damaged entry holds) and writer (zlib).
+// The ZIP reader (libzip's directory, ISA-L's inflating, also of what a damaged entry holds,
+// libdeflate's CRC-32) and writer (zlib).
 #include "platform/storage/zip_archive.h"
 
 #include <isa-l/igzip_lib.h>
@@ -545,8 +545,8 @@ struct ZipEntryReader::State {
   // it gave.
   uint64_t Counted = 0;
   bool Settled = false;
-  // Over the stored bytes, after damage: what they inflate to, the bytes already
-  // delivered passed over.
+  // A stored entry's bytes as read after damage (then pending, the bytes already delivered
+  // passed over).
   std::vector<uint8_t> Raw;
   bool Stored = false;
   ZipFileReader RawFile;  // the deflated bytes inflated again, unchecked
@@ -637,17 +637,20 @@ void ZipEntryReader::StartRaw() {
     Refuse(damage_);
   zip_file_t* file = zip_fopen_index(owner.impl_->Archive, index, ZIP_FL_COMPRESSED);
   if (!file) Refuse(damage_);
+  s.Stored = stat.comp_method == ZIP_CM_STORE;
   uint8_t chunk[kZipChunk];
-  // The stored bytes lie inside the archive: its size bounds them.
-  for (zip_int64_t read; (read = zip_fread(file, chunk, sizeof chunk)) > 0 &&
-                         s.Raw.size() <= owner.impl_->Data.size();)
-    s.Raw.insert(s.Raw.end(), chunk, chunk + read);
+  // The stored bytes lie inside the archive: its size bounds them. Only a stored entry keeps
+  // them (they are its data); of a deflated one only their count is wanted.
+  uint64_t size = 0;
+  for (zip_int64_t read;
+       (read = zip_fread(file, chunk, sizeof chunk)) > 0 && size <= owner.impl_->Data.size();) {
+    size += static_cast<uint64_t>(read);
+    if (s.Stored) s.Raw.insert(s.Raw.end(), chunk, chunk + read);
+  }
   zip_fclose(file);
   s.Limit = std::min<uint64_t>(
-      s.Room(), std::max<uint64_t>(owner.limits_.RatioFloor,
-                                   static_cast<uint64_t>(s.Raw.size()) * owner.limits_.MaxRatio));
+      s.Room(), std::max<uint64_t>(owner.limits_.RatioFloor, size * owner.limits_.MaxRatio));
   s.Phase = State::Phase::Raw;
-  s.Stored = stat.comp_method == ZIP_CM_STORE;
   if (s.Stored) {
     if (s.Raw.size() > s.Limit)
       Refuse(ZipMessage(u"entry \"" + s.Entry().Name +
@@ -658,8 +661,7 @@ void ZipEntryReader::StartRaw() {
     s.PendingAt = static_cast<size_t>(std::min<uint64_t>(s.Delivered, s.Pending.size()));
     return;
   }
-  // Only the stored bytes' size is wanted: they inflate as the entry's first read met them.
-  s.Raw = {};
+  // The stored bytes inflate again as the entry's first read met them.
   if (!s.RawFile.Open(owner.impl_->Archive, index, false)) Refuse(damage_);
   s.Inflating = true;
 }

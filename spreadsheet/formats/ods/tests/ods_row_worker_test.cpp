@@ -387,6 +387,34 @@ TEST(OdsRowWorker, CellRecordsMadeAgainCarryNothingOver) {
   }
 }
 
+// A formula cell repeated over columns within rows repeated: every place takes the formula
+// (the record's text goes to its last place only), and the next row's cell its own.
+TEST(OdsRowWorker, FormulaRepeatedOverColumnsAndRowsIsInEveryCell) {
+  const std::string content = ContentOf(
+      "<table:table table:name=\"T\"><table:table-row table:number-rows-repeated=\"3\">"
+      "<table:table-cell office:value-type=\"float\" office:value=\"5\"/><table:table-cell "
+      "table:formula=\"of:=[.A1]*2\" table:number-columns-repeated=\"2\" "
+      "office:value-type=\"float\" office:value=\"10\"/></table:table-row><table:table-row>"
+      "<table:table-cell/><table:table-cell table:formula=\"of:=[.A9]+1\" "
+      "office:value-type=\"float\" office:value=\"1\"/></table:table-row></table:table>");
+  ExpectSameOnWorker(content, kMaxCellsPerLoad, {1, 2});
+  for (const size_t perBatch : {0, 2}) {
+    SCOPED_TRACE(perBatch);
+    const OdsLoadOutcome loaded = LoadWith(PackageOf(content), perBatch, kMaxCellsPerLoad);
+    EXPECT_EQ(loaded.Error, "");
+    std::string sheet;
+    for (const auto& [name, text] : loaded.Saved)
+      if (name.starts_with("xl/worksheets/")) sheet += text;
+    for (const char* cell : {"B1", "C1", "B2", "C2", "B3", "C3"})
+      EXPECT_NE(sheet.find(std::string("<c r=\"") + cell + "\""), std::string::npos) << cell;
+    EXPECT_NE(sheet.find("A9+1"), std::string::npos) << sheet;
+    size_t formulas = 0;
+    for (size_t at = sheet.find("A1*2"); at != std::string::npos; at = sheet.find("A1*2", at + 1))
+      ++formulas;
+    EXPECT_EQ(formulas, 6u) << sheet;
+  }
+}
+
 TEST(OdsRowWorker, XmlBrokenOffAnywhereEndsTheLoadAsOnTheReadingThread) {
   const std::string content = ContentOf(kTables);
   const size_t from = content.find("<table:table ");
