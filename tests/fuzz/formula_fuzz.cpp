@@ -2,9 +2,10 @@
 // either reference style and with either list separator, then what a loaded workbook does
 // with them: their texts in both styles, the limits, a second parse of the written text
 // and a recalculation over a small workbook. The first byte holds the options (bit 0: R1C1
-// references, bit 1: ";" lists with a decimal comma), the rest is one formula per line
-// (UTF-8), placed down column B of "Sheet1" beside a few values in column A, so formulas
-// can refer to each other and to themselves. Two formulas whose texts share a relative form
+// references, bit 1: ";" lists with a decimal comma, bit 2: every other formula in column
+// C, bit 3: in column J instead), the rest is one formula per line (UTF-8), placed down
+// column B of "Sheet1" beside a few values in column A, so formulas can refer to each other
+// and to themselves. Two formulas whose texts share a relative form
 // at their cells must have the same tokens: a copy of one's moved to the other's cell, its
 // areas ordered there, prints as the other.
 #include <cstdlib>
@@ -62,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int row = 0; row < kMaxFormulas && input.Left() > 0; ++row) {
     qv::core::String text = qv::core::U16(qv::fuzz::AsString(input.Until('\n')));
     if (text.empty() || text.front() != u'=') text.insert(text.begin(), u'=');
-    // Every other formula one column right, so that a key told across columns is tried too.
-    const int32_t column = (options & 4) != 0 ? 1 + row % 2 : 1;
+    // Every other formula one column right, so that a key told across columns is tried too,
+    // or eight right, in the column that shares its keyed slot.
+    const int32_t column = row % 2 == 0 ? 1 : (options & 8) != 0 ? 9 : (options & 4) != 0 ? 2 : 1;
     formulas.push_back(first->SetFormula(row, column, text));
     texts.push_back(std::move(text));
   }

@@ -3,8 +3,9 @@
 // worksheet, styles, shared strings, workbook or theme part into a small package of one
 // sheet. A damaged package may only raise the spreadsheet's errors and must leave a
 // workbook. With the first byte's high bit set the worksheets are walked on a worker, its
-// records handed over in batches of 1 to 8. A worksheet part is also read with every row
-// through the XML reader: the sheet, its warnings and its error must be the same.
+// records handed over in batches of 1 to 8, and must read as on the reading thread: the
+// sheets, the strings, the names, the warnings and the error the same. A worksheet part is
+// also read with every row through the XML reader, and must read the same too.
 #include <cstdint>
 #include <string>
 
@@ -71,9 +72,10 @@ std::vector<uint8_t> OnePartPackage(int which, const std::string& part) {
   return stream.Data();
 }
 
-// The worksheet as saved again after a load on the reading thread, with the warnings and the
-// error, rows read from the part's bytes or all through the XML reader.
-std::string WorksheetRead(const std::vector<uint8_t>& package, bool rowsAhead) {
+// The worksheets, strings and names as saved again after a load, with the warnings and the
+// error: rows read from the part's bytes or all through the XML reader, on the reading thread
+// or (`perBatch` above 0) walked on a worker handing over batches of that many records.
+std::string WorkbookRead(const std::vector<uint8_t>& package, bool rowsAhead, size_t perBatch) {
   namespace sheet = qv::sheet;
   sheet::CustomSpreadSheet book;
   book.CreateNew();
@@ -81,7 +83,8 @@ std::string WorksheetRead(const std::vector<uint8_t>& package, bool rowsAhead) {
   qv::core::MemoryStream stream(package);
   try {
     sheet::SpreadSheetXLSXReader reader(&book, stream);
-    reader.CellWorkerFrom = INT64_MAX;
+    reader.CellWorkerFrom = perBatch ? 0 : INT64_MAX;
+    reader.CellBatchRecords = perBatch ? perBatch : 1;
     reader.CellRowsAhead = rowsAhead;
     reader.ReadData();
   } catch (const sheet::SpreadSheetError& e) {
@@ -94,9 +97,14 @@ std::string WorksheetRead(const std::vector<uint8_t>& package, bool rowsAhead) {
   try {
     book.SaveToStream(saved, &sheet::SpreadSheetXLSXFormat::Instance());
     qv::platform::storage::ZipArchiveReader zip(saved.Data());
-    const int32_t index = zip.Find(u"xl/worksheets/sheet1.xml");
-    if (index >= 0) {
-      const std::vector<uint8_t> part = zip.Extract(index);
+    for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
+      // Not the properties: they hold the time of saving.
+      const std::string name = qv::core::U8(zip.Entries()[static_cast<size_t>(i)].Name);
+      if (!name.starts_with("xl/worksheets/") && name != "xl/sharedStrings.xml" &&
+          name != "xl/workbook.xml")
+        continue;
+      const std::vector<uint8_t> part = zip.Extract(i);
+      outcome += "\n" + name + "\n";
       outcome.append(part.begin(), part.end());
     }
   } catch (const sheet::SpreadSheetError& e) {
@@ -117,19 +125,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> bytes = form == 0
                                    ? qv::fuzz::AsVector(input.Rest())
                                    : OnePartPackage(form - 1, qv::fuzz::AsString(input.Rest()));
-  if (form == 1 && WorksheetRead(bytes, true) != WorksheetRead(bytes, false)) __builtin_trap();
+  const bool onWorker = (first & 0x80) != 0;
+  if (form == 1 || onWorker) {
+    const std::string here = WorkbookRead(bytes, true, 0);
+    if (form == 1 && WorkbookRead(bytes, false, 0) != here) __builtin_trap();
+    if (onWorker && WorkbookRead(bytes, true, 1 + (first >> 4) % 8) != here) __builtin_trap();
+    if (onWorker) return 0;
+  }
   sheet::CustomSpreadSheet book;
   qv::core::MemoryStream stream(std::move(bytes));
   try {
-    if (first & 0x80) {
-      book.CreateNew();
-      sheet::SpreadSheetXLSXReader reader(&book, stream);
-      reader.CellWorkerFrom = 0;
-      reader.CellBatchRecords = 1 + (first >> 4) % 8;
-      reader.ReadData();
-    } else {
-      book.LoadFromStream(stream, &sheet::SpreadSheetXLSXFormat::Instance());
-    }
+    book.LoadFromStream(stream, &sheet::SpreadSheetXLSXFormat::Instance());
     qv::core::MemoryStream copy;
     book.SaveToStream(copy, &sheet::SpreadSheetXLSXFormat::Instance());
   } catch (const sheet::SpreadSheetError&) {
