@@ -47,6 +47,10 @@ struct XmlByteTables {
   std::array<bool, 256> Space{};
   // What XmlPlainScan takes in attribute values (the quotes aside) and in text.
   std::array<bool, 256> PlainValue{};
+  // PlainValue with the quote that does not close the value: [0] within '"', [1] within '\''.
+  std::array<std::array<bool, 256>, 2> PlainQuoted{};
+  // A plain name's first byte: a letter or '_'.
+  std::array<bool, 256> PlainNameStart{};
   // 0 for a byte that stops plain text, kPlainSpaced for a tab or line feed, else 1.
   std::array<uint8_t, 256> PlainText{};
 };
@@ -65,6 +69,9 @@ constexpr XmlByteTables MakeXmlByteTables() {
     t.Space[c] = c == ' ' || c == '\t' || c == '\n' || c == '\r';
     const bool plain = c >= 0x20 && c < 0x80 && c != '<' && c != '&';
     t.PlainValue[c] = plain && c != '"' && c != '\'';
+    t.PlainQuoted[0][c] = plain && c != '"';
+    t.PlainQuoted[1][c] = plain && c != '\'';
+    t.PlainNameStart[c] = t.NameStart[c] && t.NameAscii[c];
     t.PlainText[c] = c == '\t' || c == '\n' ? kPlainSpaced : plain && c != ']' ? 1 : 0;
   }
   return t;
@@ -1288,13 +1295,12 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
   const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
   // Letters and '_' first, then NameAscii: a ':' or a byte past ASCII stops the name where no
   // blank, '=' or tag end may follow.
-  const auto nameStart = [&](const char* q) {
-    return kXmlBytes.NameStart[at(q)] && kXmlBytes.NameAscii[at(q)];
-  };
+  const auto& nameStart = kXmlBytes.PlainNameStart;
+  const auto& nameByte = kXmlBytes.NameAscii;
   const char* q = p + 1;
-  if (!nameStart(q)) return false;
+  if (!nameStart[at(q)]) return false;
   const char* nameFrom = q;
-  while (kXmlBytes.NameAscii[at(q)]) ++q;
+  while (nameByte[at(q)]) ++q;
   name = XmlView(reinterpret_cast<const uint8_t*>(nameFrom), reinterpret_cast<const uint8_t*>(q));
   if (name.size() > kLongestName) return false;
   const size_t first = attributes.size();
@@ -1304,22 +1310,24 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
     const char* beforeBlank = q;
     if (*q == ' ') ++q;  // the one blank mostly written
     SkipBlanks(q);
-    if (*q == '>') {
-      empty = false;
-      ++q;
-      break;
-    }
-    if (*q == '/') {
-      if (q[1] != '>') return false;
+    if (!nameStart[at(q)]) {
+      if (*q == '>') {
+        empty = false;
+        ++q;
+        break;
+      }
+      if (*q != '/' || q[1] != '>') return false;
       empty = true;
       q += 2;
       break;
     }
-    if (q == beforeBlank || !nameStart(q)) return false;
+    if (q == beforeBlank) return false;
     const char* attributeFrom = q;
-    while (kXmlBytes.NameAscii[at(q)]) ++q;
-    const std::string_view attribute(attributeFrom, static_cast<size_t>(q - attributeFrom));
-    if (attribute.size() > kLongestName || XmlEq(attribute, "xmlns")) return false;
+    while (nameByte[at(q)]) ++q;
+    const size_t attributeSize = static_cast<size_t>(q - attributeFrom);
+    if (attributeSize > kLongestName ||
+        (attributeSize == 5 && std::memcmp(attributeFrom, "xmlns", 5) == 0))
+      return false;
     // Blanks around '=' are rare: looked for only where the next byte is not the one due.
     if (*q != '=') {
       SkipBlanks(q);
@@ -1329,15 +1337,13 @@ bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
     if (*q != '"' && *q != '\'') SkipBlanks(q);
     const char quote = *q;
     if (quote != '"' && quote != '\'') return false;
+    // The other quote is plain within the value.
+    const auto& valueByte = kXmlBytes.PlainQuoted[quote == '\''];
     const char* valueFrom = ++q;
-    for (;;) {
-      while (kXmlBytes.PlainValue[at(q)]) ++q;
-      if (*q == quote) break;
-      if (*q != '"' && *q != '\'') return false;
-      ++q;  // the other quote
-    }
-    if (static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
-    const uint64_t kind = uint64_t{1} << ((attribute.size() * 5 + at(attributeFrom)) & 63);
+    while (valueByte[at(q)]) ++q;
+    if (*q != quote || static_cast<size_t>(q - valueFrom) > kLongestValue) return false;
+    const uint64_t kind = uint64_t{1} << ((attributeSize * 5 + at(attributeFrom)) & 63);
+    const std::string_view attribute(attributeFrom, attributeSize);
     if (kinds & kind)
       for (size_t i = first; i < attributes.size(); ++i)
         if (XmlSameBytes(attributes[i].Name, attribute)) return false;

@@ -205,6 +205,15 @@ TEST(XmlReader, TheDefaultNamespaceFollowsItsScope) {
   }
 }
 
+// An empty element with `count` attributes a0, a1, ...; with `again`, the first is given once
+// more at the end.
+std::string ManyAttributes(int count, bool again) {
+  std::string element = "<c";
+  for (int i = 0; i < count; ++i)
+    element += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  return element + (again ? " a0=\"x\"/>" : "/>");
+}
+
 // The plain scan takes an element only as the reader reads it: its name, attributes, text
 // and end alike; what it leaves, the reader reads otherwise or refuses.
 TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
@@ -247,9 +256,13 @@ TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
       "<" + std::string(65, 'c') + " a=\"1\"/>",
       "<c a=\"" + std::string(4096, 'v') + "\"/>",
       "<c a=\"" + std::string(4097, 'v') + "\"/>",
+      // More attributes than a row has, the first given again at the end in the second.
+      ManyAttributes(20, false),
+      ManyAttributes(20, true),
   };
-  // Those the scan takes: the first six and the longest name and value it allows.
-  const std::set<size_t> plain = {0, 1, 2, 3, 4, 5, 33, 34, 36};
+  // Those the scan takes: the first six, the longest name and value it allows, and the many
+  // attributes named once each.
+  const std::set<size_t> plain = {0, 1, 2, 3, 4, 5, 33, 34, 36, 38};
   for (size_t k = 0; k < std::size(cases); ++k) {
     const std::string& element = cases[k];
     SCOPED_TRACE(element);

@@ -1382,10 +1382,10 @@ struct AttributeNames {
 
 // The values of these names, each the first of its name; none for those absent. The name
 // after the one last found is tried first: the names are listed in the order producers
-// mostly write them.
+// mostly write them. Inlined where it is used, so that the names compared are constants.
 template <size_t N>
-std::array<std::optional<std::string_view>, N> ValuesOf(XlsxAttributes attributes,
-                                                        const AttributeNames<N>& names) {
+[[gnu::always_inline]] inline std::array<std::optional<std::string_view>, N> ValuesOf(
+    XlsxAttributes attributes, const AttributeNames<N>& names) {
   std::array<std::optional<std::string_view>, N> values;
   size_t next = 0;
   for (const XlsxAttribute& attribute : attributes) {
