@@ -1289,8 +1289,8 @@ void XmlReader::PassOver(size_t count) {
   cur_ += std::min(count, static_cast<size_t>(end_ - cur_));
 }
 
-bool XmlPlainScan::StartTag(const char*& p, std::string_view& name, bool& empty,
-                            std::vector<Attribute>& attributes) {
+bool XmlPlainScan::TagWithAttributes(const char*& p, std::string_view& name, bool& empty,
+                                     std::vector<Attribute>& attributes) {
   constexpr size_t kLongestName = 64, kLongestValue = 4096;
   const auto at = [](const char* q) { return static_cast<uint8_t>(*q); };
   // Letters and '_' first, then NameAscii: a ':' or a byte past ASCII stops the name where no

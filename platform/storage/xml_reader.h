@@ -316,7 +316,18 @@ struct XmlPlainScan {
   }
   // A start tag at `p` ('<'): its name, whether it is empty, its attributes added to the list.
   static bool StartTag(const char*& p, std::string_view& name, bool& empty,
-                       std::vector<Attribute>& attributes);
+                       std::vector<Attribute>& attributes) {
+    // A name of one letter or '_' without attributes (a cell's value) is taken without a call;
+    // the byte after such a letter is at hand, the NUL after the bytes at the latest.
+    const auto first = static_cast<unsigned char>(p[1]);
+    if (((first | 0x20u) - 'a' < 26u || first == '_') && p[2] == '>') {
+      name = std::string_view(p + 1, 1);
+      empty = false;
+      p += 3;
+      return true;
+    }
+    return TagWithAttributes(p, name, empty, attributes);
+  }
   // The end tag of `name` at `p`, blanks allowed before its '>'.
   static bool EndTag(const char*& p, std::string_view name) {
     if (p[0] != '<' || p[1] != '/') return false;
@@ -342,6 +353,10 @@ struct XmlPlainScan {
   // quoted value), as PrefixedStartTag takes it; `p` moves past the closing quote.
   static bool LocalAttribute(const char*& p, const char* end, std::string_view& local,
                              std::string_view& value);
+
+ private:
+  static bool TagWithAttributes(const char*& p, std::string_view& name, bool& empty,
+                                std::vector<Attribute>& attributes);
 };
 
 }  // namespace qv::platform::storage
