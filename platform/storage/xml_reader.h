@@ -328,8 +328,9 @@ struct XmlPlainScan {
     }
     return TagWithAttributes(p, name, empty, attributes);
   }
-  // The end tag of `name` at `p`, blanks allowed before its '>'.
-  static bool EndTag(const char*& p, std::string_view name) {
+  // The end tag of `name` at `p`, blanks allowed before its '>'. Always inlined: a cell's
+  // walk passes one or two for each of its tags.
+  [[gnu::always_inline]] static bool EndTag(const char*& p, std::string_view name) {
     if (p[0] != '<' || p[1] != '/') return false;
     const char* q = p + 2;
     for (const char c : name)
