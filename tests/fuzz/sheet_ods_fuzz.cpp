@@ -16,13 +16,13 @@
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
-#include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/outline_groups.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/saved_sheets.h"
 
 namespace {
 
@@ -71,19 +71,7 @@ std::string WorkbookRead(const std::vector<uint8_t>& package, size_t perBatch) {
     }
   }
   try {
-    qv::core::MemoryStream saved;
-    book.SaveToStream(saved, &sheet::SpreadSheetXLSXFormat::Instance());
-    qv::platform::storage::ZipArchiveReader zip(saved.Data());
-    for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
-      // Not the properties: they hold the time of saving.
-      const std::string name = qv::core::U8(zip.Entries()[static_cast<size_t>(i)].Name);
-      if (!name.starts_with("xl/worksheets/") && name != "xl/sharedStrings.xml" &&
-          name != "xl/workbook.xml")
-        continue;
-      const std::vector<uint8_t> part = zip.Extract(i);
-      outcome += "\n" + name + "\n";
-      outcome.append(part.begin(), part.end());
-    }
+    qv::fuzz::AppendSavedSheets(book, outcome);
   } catch (const qv::core::Exception& e) {
     outcome += "\nsave: " + qv::core::U8(e.Message());
   }

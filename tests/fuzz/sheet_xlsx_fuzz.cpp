@@ -18,6 +18,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/saved_sheets.h"
 
 namespace {
 
@@ -93,20 +94,8 @@ std::string WorkbookRead(const std::vector<uint8_t>& package, bool rowsAhead, si
     return "aborted";
   }
   for (const qv::core::String& warning : book.FileWarnings) outcome += "\n" + qv::core::U8(warning);
-  qv::core::MemoryStream saved;
   try {
-    book.SaveToStream(saved, &sheet::SpreadSheetXLSXFormat::Instance());
-    qv::platform::storage::ZipArchiveReader zip(saved.Data());
-    for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
-      // Not the properties: they hold the time of saving.
-      const std::string name = qv::core::U8(zip.Entries()[static_cast<size_t>(i)].Name);
-      if (!name.starts_with("xl/worksheets/") && name != "xl/sharedStrings.xml" &&
-          name != "xl/workbook.xml")
-        continue;
-      const std::vector<uint8_t> part = zip.Extract(i);
-      outcome += "\n" + name + "\n";
-      outcome.append(part.begin(), part.end());
-    }
+    qv::fuzz::AppendSavedSheets(book, outcome);
   } catch (const sheet::SpreadSheetError& e) {
     outcome += "\nsave: " + qv::core::U8(e.Message());
   }
