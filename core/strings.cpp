@@ -30,7 +30,20 @@ bool IsBlank(char16_t c) {
 
 String Utf8ToUtf16(std::string_view in) {
   String out;
-  out.reserve(in.size());
+  AppendUtf8AsUtf16(out, in);
+  return out;
+}
+
+void AppendUtf8AsUtf16(String& out, std::string_view in) {
+  // Text is mostly ASCII: all of it tested with one OR and widened in one pass.
+  const size_t at = out.size();
+  if (IsAscii(std::span(reinterpret_cast<const uint8_t*>(in.data()), in.size()))) {
+    out.resize(at + in.size());
+    char16_t* to = out.data() + at;
+    for (size_t k = 0; k < in.size(); ++k) to[k] = static_cast<unsigned char>(in[k]);
+    return;
+  }
+  out.reserve(at + in.size());
   size_t i = 0;
   const size_t n = in.size();
   while (i < n) {
@@ -76,7 +89,6 @@ String Utf8ToUtf16(std::string_view in) {
     AppendCodePoint(out, cp);
     i = j;
   }
-  return out;
 }
 
 namespace {

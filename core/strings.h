@@ -14,6 +14,8 @@ using StringView = std::u16string_view;
 
 // UTF-8 <-> UTF-16. Invalid sequences become U+FFFD; nothing throws.
 String Utf8ToUtf16(std::string_view utf8);
+// The same appended to `out`, which keeps the room it has (a string reused for each text).
+void AppendUtf8AsUtf16(String& out, std::string_view utf8);
 std::string Utf16ToUtf8(StringView utf16);
 // The same into a buffer of the caller's: the byte count first, then the bytes written into
 // room for that many; returns the end of what was written.

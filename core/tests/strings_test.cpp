@@ -31,6 +31,22 @@ TEST(Strings, InvalidUtf8BecomesReplacement) {
   EXPECT_EQ(U8(String(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
 }
 
+// Appended conversions keep what the string holds, whatever the text: ASCII alone (taken in
+// one pass), mixed, invalid or empty.
+TEST(Strings, Utf8AppendedAsUtf16KeepsWhatTheStringHolds) {
+  const std::string cases[] = {"", "=A1*D1+B1", std::string("x\0\x7F", 3),
+                               "Српски \xF0\x9F\x98\x80 ok", "a\xFF"};
+  for (const std::string& text : cases) {
+    String out = u"kept:";
+    AppendUtf8AsUtf16(out, text);
+    EXPECT_EQ(out, u"kept:" + U16(text)) << text;
+  }
+  String reused(40, u'x');
+  reused.clear();
+  AppendUtf8AsUtf16(reused, "ok");
+  EXPECT_EQ(reused, u"ok");
+}
+
 TEST(Strings, Utf16ToUtf8EncodesEachLengthAndReplacesLoneSurrogates) {
   struct Case {
     String in;

@@ -13,6 +13,7 @@
 
 #include "core/date_time.h"
 #include "core/stream.h"
+#include "core/strings.h"
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
@@ -74,24 +75,10 @@ inline bool ODSSame(std::string_view a, const char (&b)[N]) {
   return a.size() == N - 1 && std::memcmp(a.data(), b, N - 1) == 0;
 }
 
-// Bytes known to be ASCII appended to `out`, widened as they are.
-void ODSAppendAscii(core::String& out, std::string_view ascii) {
-  const size_t at = out.size();
-  out.resize(at + ascii.size());
-  char16_t* to = out.data() + at;
-  for (size_t i = 0; i < ascii.size(); ++i) to[i] = static_cast<unsigned char>(ascii[i]);
-}
-
-// `utf8` into `out` as UTF-16: ASCII alone, as plain markup mostly is, needs no decoding.
+// `utf8` into `out` as UTF-16, in the room `out` has.
 void ODSAssignUtf16(core::String& out, std::string_view utf8) {
-  unsigned char any = 0;
-  for (const char c : utf8) any |= static_cast<unsigned char>(c);
-  if (any & 0x80) {
-    out = core::U16(utf8);
-    return;
-  }
   out.clear();
-  ODSAppendAscii(out, utf8);
+  core::AppendUtf8AsUtf16(out, utf8);
 }
 
 bool ODSDouble(std::string_view text, double& value) {
@@ -1152,7 +1139,7 @@ struct OdsRecordWalk {
            i < cell.ParagraphsEnd && OdsCellReading::ReadsParagraphs(record, way); ++i) {
         if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
         const std::string_view paragraph = paragraphs_[i];
-        ODSAppendAscii(text, paragraph);
+        core::AppendUtf8AsUtf16(text, paragraph);
         if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
       }
       reading.hyperlink.clear();

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "core/strings.h"
 #include "platform/storage/read_ahead.h"
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
@@ -183,12 +184,28 @@ std::unique_ptr<SpreadSheetFormulaAsTextInfo> XLSXFormulaAsTextInfoList::CreateI
   return std::make_unique<XLSXFormulaAsTextInfo>();
 }
 
-std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(StringView text) {
+namespace {
+
+// A record for a formula text of `size` units, its '=' given unless the text begins with one.
+std::unique_ptr<XLSXFormulaAsTextInfo> FormulaRecordFor(size_t size, bool beginsWithEquals) {
   auto info = std::make_unique<XLSXFormulaAsTextInfo>();
-  String& formula = info->Formula;
-  formula.reserve(text.size() + 1);
-  if (text.empty() || text[0] != u'=') formula.push_back(u'=');
-  formula.append(text);
+  info->Formula.reserve(size + 1);
+  if (!beginsWithEquals) info->Formula.push_back(u'=');
+  return info;
+}
+
+}  // namespace
+
+std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(StringView text) {
+  auto info = FormulaRecordFor(text.size(), !text.empty() && text[0] == u'=');
+  info->Formula.append(text);
+  return info;
+}
+
+std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(
+    std::string_view utf8) {
+  auto info = FormulaRecordFor(utf8.size(), !utf8.empty() && utf8[0] == '=');
+  core::AppendUtf8AsUtf16(info->Formula, utf8);
   return info;
 }
 
@@ -1610,23 +1627,15 @@ class XlsxCellWalk {
       batch_->Formulas.emplace_back();
       return;
     }
-    const bool ascii = std::all_of(utf8.begin(), utf8.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii && utf8.find('_') == std::string_view::npos) {
-      // Nothing to decode: widened straight into the record's text.
-      auto info = std::make_unique<XLSXFormulaAsTextInfo>();
-      String& text = info->Formula;
-      text.resize(utf8.size() + (utf8[0] != '='));
-      std::copy(utf8.begin(), utf8.end(), text.end() - static_cast<std::ptrdiff_t>(utf8.size()));
-      if (utf8[0] != '=') text[0] = u'=';
+    if (utf8.find('_') == std::string_view::npos) {
+      // No escape to decode: converted straight into the record's text.
+      auto info = XLSXFormulaAsTextInfoList::MakeFormula(utf8);
       Keyed(*info);
       batch_->Formulas.push_back(std::move(info));
       return;
     }
-    if (ascii)
-      formulaText_.assign(utf8.begin(), utf8.end());
-    else
-      formulaText_ = core::U16(utf8);
+    formulaText_.clear();
+    core::AppendUtf8AsUtf16(formulaText_, utf8);
     if (formulaText_.find(u'_') != String::npos)
       formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
     batch_->Formulas.push_back(

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,6 +50,8 @@ class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList 
                   int32_t sharedIndex, bool isArray);
   // A record for the text, as AddFormula takes it.
   static std::unique_ptr<XLSXFormulaAsTextInfo> MakeFormula(StringView text);
+  // The same from the file's UTF-8.
+  static std::unique_ptr<XLSXFormulaAsTextInfo> MakeFormula(std::string_view utf8);
   // Plain and array formulas first, then the copies of each shared group's master.
   void ResolveReferences() override;
   XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;
