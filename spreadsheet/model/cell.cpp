@@ -66,8 +66,11 @@ int64_t RoundToEvenInt64(double v) {
 
 }  // namespace
 
+static_assert(sizeof(SpreadSheetCell) == 72, "a cell's small fields fill the list item's padding");
+
 SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column)
     : DynamicListItem(owner, column) {
+  itemBytes_[kFlagsByte] = static_cast<uint8_t>(DefaultBoolean::bDefault);
   style_.Handle = owner->Row()->View()->SpreadSheet()->CellStyles().DefaultStyle();
   style_.Handle->AddRef();
 }
@@ -77,13 +80,13 @@ SpreadSheetCell::~SpreadSheetCell() {
   if (!view->IsDestroying()) {
     SpreadSheetHistory& history = view->SpreadSheet()->History();
     if (history.CanAddCommand()) {
-      if (dataType_ != CellType::cdtBlank) RecordValueChange();
+      if (DataType() != CellType::cdtBlank) RecordValueChange();
       history.AddCommand(std::make_unique<SpreadSheetHistoryDeleteCellCommand>(this));
     }
     view->CellRemoving(this);
   }
   ReleaseValue();
-  if (ownsStyle_)
+  if (OwnsStyle())
     DropOwnStyle();
   else if (style_.Handle)
     style_.Handle->Release();
@@ -133,7 +136,7 @@ void SpreadSheetCell::MoveTo(int32_t row, int32_t column, bool createItems) {
 // ---- Getters ------------------------------------------------------------------------------
 
 double SpreadSheetCell::GetAsFloat() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtBoolean:
       return value_.Boolean ? 1 : 0;
     case CellType::cdtCurrency:
@@ -159,7 +162,7 @@ double SpreadSheetCell::GetAsFloat() const {
 }
 
 bool SpreadSheetCell::GetAsBoolean() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtBoolean:
       return value_.Boolean;
     case CellType::cdtString:
@@ -171,7 +174,7 @@ bool SpreadSheetCell::GetAsBoolean() const {
 }
 
 int32_t SpreadSheetCell::GetAsInteger() const {
-  if (dataType_ == CellType::cdtInteger) return value_.Integer;
+  if (DataType() == CellType::cdtInteger) return value_.Integer;
   const double f = std::trunc(GetAsFloat());
   if (f >= 2147483647.0) return INT32_MAX;
   if (f <= -2147483648.0) return INT32_MIN;
@@ -179,14 +182,14 @@ int32_t SpreadSheetCell::GetAsInteger() const {
 }
 
 int64_t SpreadSheetCell::GetAsCurrency() const {
-  if (dataType_ == CellType::cdtCurrency) return value_.Currency;
+  if (DataType() == CellType::cdtCurrency) return value_.Currency;
   const double scaled = GetAsFloat() * 10000.0;
   if (!(std::fabs(scaled) < 9.2e18)) return scaled < 0 ? INT64_MIN : INT64_MAX;
   return RoundToEvenInt64(scaled);
 }
 
 SpreadSheetFormulaErrorCode SpreadSheetCell::GetAsError() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtError:
       return static_cast<SpreadSheetFormulaErrorCode>(value_.Error);
     case CellType::cdtString:
@@ -207,11 +210,11 @@ SpreadSheetFormulaErrorCode SpreadSheetCell::GetAsError() const {
 }
 
 SpreadSheetFormula* SpreadSheetCell::GetAsFormula() const {
-  return dataType_ == CellType::cdtFormula ? value_.Formula : nullptr;
+  return DataType() == CellType::cdtFormula ? value_.Formula : nullptr;
 }
 
 SpreadSheetSharedString* SpreadSheetCell::GetAsSharedString() const {
-  return dataType_ == CellType::cdtString ? value_.String : nullptr;
+  return DataType() == CellType::cdtString ? value_.String : nullptr;
 }
 
 const SpreadSheetFormatHandle* SpreadSheetCell::FormatHandle() const {
@@ -224,12 +227,12 @@ bool SpreadSheetCell::IsDateTimeFormat() const {
 }
 
 bool SpreadSheetCell::ActualShowFormula() const {
-  if (showFormula_ != DefaultBoolean::bDefault) return showFormula_ == DefaultBoolean::bTrue;
+  if (ShowFormula() != DefaultBoolean::bDefault) return ShowFormula() == DefaultBoolean::bTrue;
   return ActualShowFormula(View()->Options().Actual(SpreadSheetTableViewOptions::ShowFormulas));
 }
 
 String SpreadSheetCell::GetAsString() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtBoolean:
       return value_.Boolean ? u"TRUE" : u"FALSE";
     case CellType::cdtError:
@@ -262,7 +265,7 @@ String SpreadSheetCell::GetAsString() const {
 }
 
 core::Variant SpreadSheetCell::GetAsVariant() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtBoolean:
       return core::Variant(value_.Boolean);
     case CellType::cdtError:
@@ -287,7 +290,7 @@ core::Variant SpreadSheetCell::GetAsVariant() const {
 }
 
 bool SpreadSheetCell::PlainNumber(double& number) const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtInteger:
       number = value_.Integer;
       return true;
@@ -309,7 +312,7 @@ bool SpreadSheetCell::PlainNumber(double& number) const {
 }
 
 bool SpreadSheetCell::HasValue() const {
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtBlank:
     case CellType::cdtError:
       return false;
@@ -323,8 +326,8 @@ bool SpreadSheetCell::HasValue() const {
 // ---- Setters ------------------------------------------------------------------------------
 
 inline void SpreadSheetCell::ReleaseValue() {
-  const CellType type = dataType_;
-  dataType_ = CellType::cdtBlank;
+  const CellType type = DataType();
+  SetDataType(CellType::cdtBlank);
   if (type == CellType::cdtString) {
     SpreadSheetSharedString* s = value_.String;
     value_.String = nullptr;
@@ -335,7 +338,7 @@ inline void SpreadSheetCell::ReleaseValue() {
     delete f;
   }
   std::memset(&value_, 0, sizeof value_);
-  rawTail_[0] = rawTail_[1] = 0;
+  itemBytes_[kRawTailByte] = itemBytes_[kRawTailByte + 1] = 0;
 }
 
 void SpreadSheetCell::AddValueChangeCommand(SpreadSheetHistory& history) {
@@ -366,7 +369,7 @@ inline void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
   RecordValueChange();
   ReleaseValue();
   value_ = value;
-  dataType_ = type;
+  SetDataType(type);
 }
 
 inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
@@ -394,7 +397,8 @@ inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
 }
 
 // Changed, with the common case of a notice that changes nothing answered where it is made.
-inline void SpreadSheetCell::NoteChange(SpreadSheetChanges changes, bool numberFormatChanged) {
+[[gnu::always_inline]] inline void SpreadSheetCell::NoteChange(SpreadSheetChanges changes,
+                                                               bool numberFormatChanged) {
   SpreadSheetTableRow* row = Row();
   SpreadSheetTableView* view = row->View();
   CustomSpreadSheet* book = view->SpreadSheet();
@@ -453,7 +457,7 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
 }
 
 void SpreadSheetCell::SetAsBoolean(bool v) {
-  if (dataType_ == CellType::cdtBoolean && value_.Boolean == v) return;
+  if (DataType() == CellType::cdtBoolean && value_.Boolean == v) return;
   ValueSlot slot{};
   slot.Boolean = v;
   StoreValue(CellType::cdtBoolean, slot);
@@ -461,7 +465,7 @@ void SpreadSheetCell::SetAsBoolean(bool v) {
 }
 
 void SpreadSheetCell::SetAsCurrency(int64_t scaled) {
-  if (dataType_ == CellType::cdtCurrency && value_.Currency == scaled) return;
+  if (DataType() == CellType::cdtCurrency && value_.Currency == scaled) return;
   ValueSlot slot{};
   slot.Currency = scaled;
   StoreValue(CellType::cdtCurrency, slot);
@@ -479,7 +483,7 @@ void SpreadSheetCell::SetAsDateTime(double v) {
         core::Format(SpreadSheetText(u"sqeSpreadSheetInvalidDateTime"), {core::FloatToStr(v)}));
   v = std::round(v * 1e9) / 1e9;
   if (v >= 1 && v < 61) v -= 1;
-  if (dataType_ == CellType::cdtDateTime && value_.Float == v) return;
+  if (DataType() == CellType::cdtDateTime && value_.Float == v) return;
   ValueSlot slot{};
   slot.Float = v;
   StoreValue(CellType::cdtDateTime, slot);
@@ -488,11 +492,11 @@ void SpreadSheetCell::SetAsDateTime(double v) {
 }
 
 void SpreadSheetCell::CheckDataFormat() {
-  if (dataType_ == CellType::cdtCurrency) {
+  if (DataType() == CellType::cdtCurrency) {
     Style().DataFormat().SetFormatCodeID(7);
     return;
   }
-  if (dataType_ != CellType::cdtDateTime || IsDateTimeFormat()) return;
+  if (DataType() != CellType::cdtDateTime || IsDateTimeFormat()) return;
   const double v = value_.Float;
   if (v != std::floor(v) || v == 0)
     Style().DataFormat().SetFormatCode(SpreadSheetDateTimeFormatHelper::GetDefaultFormat(v));
@@ -501,7 +505,7 @@ void SpreadSheetCell::CheckDataFormat() {
 }
 
 void SpreadSheetCell::SetAsError(SpreadSheetFormulaErrorCode v) {
-  if (dataType_ == CellType::cdtError && value_.Error == static_cast<uint8_t>(v)) return;
+  if (DataType() == CellType::cdtError && value_.Error == static_cast<uint8_t>(v)) return;
   ValueSlot slot{};
   slot.Error = static_cast<uint8_t>(v);
   StoreValue(CellType::cdtError, slot);
@@ -509,7 +513,7 @@ void SpreadSheetCell::SetAsError(SpreadSheetFormulaErrorCode v) {
 }
 
 void SpreadSheetCell::SetAsFloat(double v) {
-  if (dataType_ == CellType::cdtFloat && value_.Float == v) return;
+  if (DataType() == CellType::cdtFloat && value_.Float == v) return;
   ValueSlot slot{};
   slot.Float = v;
   StoreValue(CellType::cdtFloat, slot);
@@ -517,7 +521,7 @@ void SpreadSheetCell::SetAsFloat(double v) {
 }
 
 void SpreadSheetCell::SetAsInteger(int32_t v) {
-  if (dataType_ == CellType::cdtInteger && value_.Integer == v) return;
+  if (DataType() == CellType::cdtInteger && value_.Integer == v) return;
   ValueSlot slot{};
   slot.Integer = v;
   StoreValue(CellType::cdtInteger, slot);
@@ -529,7 +533,7 @@ void SpreadSheetCell::SetAsFormula(SpreadSheetFormula* formula) {
     Clear();
     return;
   }
-  if (dataType_ == CellType::cdtFormula && value_.Formula == formula) return;
+  if (DataType() == CellType::cdtFormula && value_.Formula == formula) return;
   ValueSlot slot{};
   slot.Formula = formula;
   StoreValue(CellType::cdtFormula, slot);
@@ -538,9 +542,9 @@ void SpreadSheetCell::SetAsFormula(SpreadSheetFormula* formula) {
 }
 
 void SpreadSheetCell::FormulaDetached(SpreadSheetFormula* formula) {
-  if (dataType_ != CellType::cdtFormula || value_.Formula != formula) return;
+  if (DataType() != CellType::cdtFormula || value_.Formula != formula) return;
   value_.Formula = nullptr;
-  dataType_ = CellType::cdtBlank;
+  SetDataType(CellType::cdtBlank);
   displayValue_.reset();
 }
 
@@ -549,7 +553,7 @@ void SpreadSheetCell::SetAsSharedString(SpreadSheetSharedString* v) {
     Clear();
     return;
   }
-  if (dataType_ == CellType::cdtString && value_.String == v) return;
+  if (DataType() == CellType::cdtString && value_.String == v) return;
   v->AddRef();
   ValueSlot slot{};
   slot.String = v;
@@ -611,7 +615,7 @@ void SpreadSheetCell::SetAsVariant(const core::Variant& v) {
 }
 
 void SpreadSheetCell::Clear() {
-  const bool hadValue = dataType_ != CellType::cdtBlank;
+  const bool hadValue = DataType() != CellType::cdtBlank;
   if (hadValue) RecordValueChange();
   ReleaseValue();
   if (hadValue)
@@ -622,7 +626,7 @@ void SpreadSheetCell::Clear() {
 
 void SpreadSheetCell::Assign(const SpreadSheetCell& source) {
   if (&source == this) return;
-  switch (source.dataType_) {
+  switch (source.DataType()) {
     case CellType::cdtString:
       SetAsSharedString(SpreadSheet()->StringTable().Add(source.value_.String->Value()));
       break;
@@ -640,8 +644,8 @@ void SpreadSheetCell::Assign(const SpreadSheetCell& source) {
 
 void SpreadSheetCell::ExchangeValues(SpreadSheetCell& other) {
   std::swap(value_, other.value_);
-  std::swap(dataType_, other.dataType_);
-  std::swap(rawTail_, other.rawTail_);
+  // The kind and the raw tail; each keeps its own flags.
+  for (size_t i = kTypeByte; i < kFlagsByte; ++i) std::swap(itemBytes_[i], other.itemBytes_[i]);
   if (IsFormula()) value_.Formula->Rebind(this);
   if (other.IsFormula()) other.value_.Formula->Rebind(&other);
 }
@@ -700,7 +704,7 @@ void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool is
   } else {
     SetAsString(text);
   }
-  if (dataType_ == CellType::cdtString && IsLineBreakText(value_.String->Value()) &&
+  if (DataType() == CellType::cdtString && IsLineBreakText(value_.String->Value()) &&
       !Style().WordWrap())
     Style().SetWordWrap(true);
 }
@@ -708,8 +712,9 @@ void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool is
 // ---- Display ------------------------------------------------------------------------------
 
 void SpreadSheetCell::SetShowFormula(DefaultBoolean v) {
-  if (v == showFormula_) return;
-  showFormula_ = v;
+  if (v == ShowFormula()) return;
+  itemBytes_[kFlagsByte] =
+      static_cast<uint8_t>((itemBytes_[kFlagsByte] & ~kShowFormulaMask) | static_cast<uint8_t>(v));
   Changed({SpreadSheetChange::sscData, SpreadSheetChange::sscModified});
 }
 
@@ -767,7 +772,7 @@ void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFo
   const bool zero = value.Type() != core::VariantType::Boolean && IsNumericVariant(value) &&
                     VariantIsZeroNumber(value);
   if (zero && !View()->Options().Actual(SpreadSheetTableViewOptions::ZeroValues)) return;
-  CellType type = dataType_;
+  CellType type = DataType();
   if (type == CellType::cdtFormula) {
     const FormulaError error = value_.Formula->ActualErrorCode();
     if (error != FormulaError::ecNone) {
@@ -792,9 +797,9 @@ bool SpreadSheetCell::AppendShownGeneralNumber(String& out) {
   // FormatShownValue's General shortcut, taken without the value's variant.
   if (displayValue_) return false;
   double number = 0;
-  if (dataType_ == CellType::cdtFloat) {
+  if (DataType() == CellType::cdtFloat) {
     number = value_.Float;
-  } else if (dataType_ == CellType::cdtFormula) {
+  } else if (DataType() == CellType::cdtFormula) {
     SpreadSheetFormula* formula = value_.Formula;
     if (ActualShowFormula() || formula->ActualErrorCode() != FormulaError::ecNone) return false;
     const core::Variant value = formula->ActualValue();
@@ -810,7 +815,7 @@ bool SpreadSheetCell::AppendShownGeneralNumber(String& out) {
 }
 
 bool SpreadSheetCell::ShownGeneralText(StringView& text) {
-  if (displayValue_ || dataType_ != CellType::cdtString ||
+  if (displayValue_ || DataType() != CellType::cdtString ||
       !StyleHandle()->DataFormat()->Formatter().IsPlainGeneral())
     return false;
   // The General format shows a text as it is, without the apostrophe that marks it typed.
@@ -845,12 +850,12 @@ String SpreadSheetCell::DrawnText(const SpreadSheetNumberFormatResult& shown) {
   if (!IsLineBreakText(text)) return text;
   const bool isText =
       shown.IsText == DefaultBoolean::bTrue ||
-      (shown.IsText == DefaultBoolean::bDefault && dataType_ == CellType::cdtString);
+      (shown.IsText == DefaultBoolean::bDefault && DataType() == CellType::cdtString);
   return isText && !IsMultiline() ? WithoutLineBreaks(text) : text;
 }
 
 SpreadSheetCellDataType SpreadSheetCell::ShownValueType() const {
-  if (dataType_ != CellType::cdtFormula) return dataType_;
+  if (DataType() != CellType::cdtFormula) return DataType();
   return value_.Formula->ActualErrorCode() != FormulaError::ecNone
              ? CellType::cdtError
              : DataTypeOfVariant(value_.Formula->ActualValue());
@@ -874,21 +879,21 @@ void SpreadSheetCell::Dormant() {
 }
 
 void SpreadSheetCell::DropOwnStyle() {
-  std::unique_ptr<SpreadSheetCellStyle> own(style_.Own);
-  ownsStyle_ = false;
+  std::unique_ptr<SpreadSheetCellOwnStyle> own(style_.Own);
+  SetOwnsStyle(false);
   style_.Handle = nullptr;
 }
 
 // ---- Style --------------------------------------------------------------------------------
 
 SpreadSheetCellStyle& SpreadSheetCell::Style() {
-  if (!ownsStyle_) {
-    auto own = std::make_unique<SpreadSheetCellStyle>(this, style_.Handle);
+  if (!OwnsStyle()) {
+    auto own = std::make_unique<SpreadSheetCellOwnStyle>(*this, style_.Handle);
     style_.Handle->Release();
     style_.Own = own.release();
-    ownsStyle_ = true;
+    SetOwnsStyle(true);
   }
-  return *style_.Own;
+  return style_.Own->Style();
 }
 
 void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
@@ -897,7 +902,8 @@ void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
     own->SetHandle(handle);
     return;
   }
-  if (handle != style_.Handle) RecordStyleChange();
+  if (handle == style_.Handle) return;
+  RecordStyleChange();
   const SpreadSheetFormatHandle* format = style_.Handle ? style_.Handle->DataFormat() : nullptr;
   if (SwapHandle(style_.Handle, handle))
     NoteChange({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
@@ -912,6 +918,27 @@ SpreadSheetCellStyles& SpreadSheetCell::GetCellStyles() {
   return SpreadSheet()->CellStyles();
 }
 
+const SpreadSheetCustomFormatSettings& SpreadSheetCellOwnStyle::GetFormatSettings() {
+  return cell_.GetFormatSettings();
+}
+
+void SpreadSheetCellOwnStyle::CellStyleChanged() {
+  cell_.CellStyleChanged();
+}
+
+void SpreadSheetCellOwnStyle::CellStyleChanging() {
+  cell_.CellStyleChanging();
+}
+
+void SpreadSheetCellOwnStyle::ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
+                                                  SpreadSheetCellStyleHandle* newStyle) {
+  cell_.ProcessStyleChanges(prevStyle, newStyle);
+}
+
+SpreadSheetCellStyles& SpreadSheetCellOwnStyle::GetCellStyles() {
+  return cell_.GetCellStyles();
+}
+
 void SpreadSheetCell::CellStyleChanged() {
   Changed({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle});
 }
@@ -921,7 +948,7 @@ void SpreadSheetCell::ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
   // The runs of a rich text follow a change of the cell font, on a copy: the interned
   // original may be shared by other cells.
   if (prevStyle && newStyle && prevStyle->Font() != newStyle->Font() &&
-      dataType_ == CellType::cdtString && value_.String->GetKind() == 1) {
+      DataType() == CellType::cdtString && value_.String->GetKind() == 1) {
     auto* shared = static_cast<SpreadSheetFormattedSharedString*>(value_.String);
     auto* copy =
         static_cast<SpreadSheetFormattedSharedString*>(shared->CreateObject(shared->Value()));
@@ -969,7 +996,7 @@ SpreadSheetCustomFormula* SpreadSheetCell::Formula() const {
 bool SpreadSheetCell::IsNumeric() const {
   const SpreadSheetFormatHandle* format = FormatHandle();
   if (format && format->IsText()) return false;
-  switch (dataType_) {
+  switch (DataType()) {
     case CellType::cdtCurrency:
     case CellType::cdtFloat:
     case CellType::cdtDateTime:
@@ -1007,8 +1034,8 @@ void SpreadSheetCell::LoadFromStream(Reader& reader, SpreadSheetFormulaAsTextInf
     if ((type == CellType::cdtFloat || type == CellType::cdtDateTime) && !std::isfinite(slot.Float))
       throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetInvalidCellRecord"));
     StoreValue(type, slot);
-    rawTail_[0] = raw[8];
-    rawTail_[1] = raw[9];
+    itemBytes_[kRawTailByte] = raw[8];
+    itemBytes_[kRawTailByte + 1] = raw[9];
   } else if (reader.Version() <= 8) {
     reader.Skip(10);
   }
@@ -1016,8 +1043,8 @@ void SpreadSheetCell::LoadFromStream(Reader& reader, SpreadSheetFormulaAsTextInf
 }
 
 void SpreadSheetCell::SaveToStream(Writer& writer) {
-  writer.WriteByte(static_cast<uint8_t>(dataType_));
-  switch (dataType_) {
+  writer.WriteByte(static_cast<uint8_t>(DataType()));
+  switch (DataType()) {
     case CellType::cdtBlank:
       return;
     case CellType::cdtString:
@@ -1029,17 +1056,17 @@ void SpreadSheetCell::SaveToStream(Writer& writer) {
     default: {
       uint8_t raw[10] = {};
       std::memcpy(raw, value_.Raw, 8);
-      if (dataType_ == CellType::cdtBoolean) {
+      if (DataType() == CellType::cdtBoolean) {
         std::memset(raw, 0, 8);
         raw[0] = value_.Boolean ? 1 : 0;
-      } else if (dataType_ == CellType::cdtError) {
+      } else if (DataType() == CellType::cdtError) {
         std::memset(raw, 0, 8);
         raw[0] = value_.Error;
-      } else if (dataType_ == CellType::cdtInteger) {
+      } else if (DataType() == CellType::cdtInteger) {
         std::memset(raw + 4, 0, 4);
       }
-      raw[8] = rawTail_[0];
-      raw[9] = rawTail_[1];
+      raw[8] = itemBytes_[kRawTailByte];
+      raw[9] = itemBytes_[kRawTailByte + 1];
       writer.WriteBytes(raw, 10);
       return;
     }

@@ -50,8 +50,9 @@ struct SpreadSheetCellDisplayValue {
   int32_t ShrinkToFitCacheContentWidth = 0;
 };
 
+class SpreadSheetCellOwnStyle;
+
 class SpreadSheetCell final : public DynamicListItem,
-                              public ISpreadSheetCellStyleOwner,
                               public ISpreadSheetCellData,
                               public PooledItem<SpreadSheetCell> {
  public:
@@ -74,7 +75,9 @@ class SpreadSheetCell final : public DynamicListItem,
   SpreadSheetCell* Prev() const { return static_cast<SpreadSheetCell*>(PrevItem()); }
 
   // ---- Values ----------------------------------------------------------------------------
-  SpreadSheetCellDataType DataType() const override { return dataType_; }
+  SpreadSheetCellDataType DataType() const override {
+    return static_cast<SpreadSheetCellDataType>(itemBytes_[kTypeByte]);
+  }
   bool GetAsBoolean() const;
   int64_t GetAsCurrency() const;  // scaled by 10000
   double GetAsDateTime() const { return GetAsFloat(); }
@@ -104,23 +107,25 @@ class SpreadSheetCell final : public DynamicListItem,
   void Assign(const SpreadSheetCell& source);
 
   bool HasValue() const;
-  bool IsEmptyValue() const { return dataType_ == SpreadSheetCellDataType::cdtBlank; }
+  bool IsEmptyValue() const { return DataType() == SpreadSheetCellDataType::cdtBlank; }
   void SetIsEmpty(bool v) {
     if (v) Clear();
   }
-  bool IsFormula() const { return dataType_ == SpreadSheetCellDataType::cdtFormula; }
+  bool IsFormula() const { return DataType() == SpreadSheetCellDataType::cdtFormula; }
   bool IsMerged() const;
   bool IsMultiline();
   // Whether the style lays a cell's text out over several lines (a number's is one line).
   static bool IsMultilineStyle(const SpreadSheetCellStyleHandle& style);
   bool IsNumericValue();
-  DefaultBoolean ShowFormula() const { return showFormula_; }
+  DefaultBoolean ShowFormula() const {
+    return static_cast<DefaultBoolean>(itemBytes_[kFlagsByte] & kShowFormulaMask);
+  }
   void SetShowFormula(DefaultBoolean v);
   bool ActualShowFormula() const;
   // The same with the view's own setting given (for walks over many cells of one view).
   bool ActualShowFormula(bool viewShowsFormulas) const {
-    return showFormula_ == DefaultBoolean::bDefault ? viewShowsFormulas
-                                                    : showFormula_ == DefaultBoolean::bTrue;
+    return ShowFormula() == DefaultBoolean::bDefault ? viewShowsFormulas
+                                                     : ShowFormula() == DefaultBoolean::bTrue;
   }
 
   // ---- Display ---------------------------------------------------------------------------
@@ -151,9 +156,7 @@ class SpreadSheetCell final : public DynamicListItem,
 
   // ---- Style -----------------------------------------------------------------------------
   SpreadSheetCellStyle& Style();
-  SpreadSheetCellStyleHandle* StyleHandle() const {
-    return ownsStyle_ ? style_.Own->Handle() : style_.Handle;
-  }
+  inline SpreadSheetCellStyleHandle* StyleHandle() const;
   void SetStyleHandle(SpreadSheetCellStyleHandle* handle);
 
   // ---- Text ------------------------------------------------------------------------------
@@ -176,16 +179,16 @@ class SpreadSheetCell final : public DynamicListItem,
   // Exchanges value kind and storage with another cell (formulas move along).
   void ExchangeValues(SpreadSheetCell& other);
 
-  // ---- Style owner -------------------------------------------------------------------------
-  const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
-  void CellStyleChanged() override;
-  void CellStyleChanging() override;
+  // ---- What the private style's owner hands on -----------------------------------------
+  const SpreadSheetCustomFormatSettings& GetFormatSettings();
+  void CellStyleChanged();
+  void CellStyleChanging();
   void ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
-                           SpreadSheetCellStyleHandle* newStyle) override;
-  SpreadSheetCellStyles& GetCellStyles() override;
+                           SpreadSheetCellStyleHandle* newStyle);
+  SpreadSheetCellStyles& GetCellStyles();
 
   // ---- The formula engine's view -----------------------------------------------------------
-  bool IsEmpty() const override { return dataType_ == SpreadSheetCellDataType::cdtBlank; }
+  bool IsEmpty() const override { return DataType() == SpreadSheetCellDataType::cdtBlank; }
   SpreadSheetFormulaErrorCode ErrorCode() const override;
   double AsDateTime() const override { return GetAsFloat(); }
   SpreadSheetCustomFormula* Formula() const override;
@@ -232,23 +235,64 @@ class SpreadSheetCell final : public DynamicListItem,
   bool IsDateTimeFormat() const;
 
   // The cell's private style, if it has one (then it holds no handle of its own).
-  SpreadSheetCellStyle* OwnStyle() const { return ownsStyle_ ? style_.Own : nullptr; }
+  inline SpreadSheetCellStyle* OwnStyle() const;
   // Gives the private style up (destroyed after the cell no longer points to it).
   void DropOwnStyle();
 
+  // The cell's small fields, in the list item's spare bytes: the value's kind, the last two
+  // bytes of a value read from a stream (written back as read), and the flags: the formula
+  // display (a DefaultBoolean) and which of the style slot's two the cell holds.
+  static constexpr size_t kTypeByte = 0;
+  static constexpr size_t kRawTailByte = 1;  // and the next
+  static constexpr size_t kFlagsByte = 3;
+  static constexpr uint8_t kShowFormulaMask = 3;
+  static constexpr uint8_t kOwnsStyleFlag = 4;
+  void SetDataType(SpreadSheetCellDataType type) {
+    itemBytes_[kTypeByte] = static_cast<uint8_t>(type);
+  }
+  bool OwnsStyle() const { return (itemBytes_[kFlagsByte] & kOwnsStyleFlag) != 0; }
+  void SetOwnsStyle(bool v) {
+    itemBytes_[kFlagsByte] =
+        static_cast<uint8_t>((itemBytes_[kFlagsByte] & ~kOwnsStyleFlag) | (v ? kOwnsStyleFlag : 0));
+  }
+
   ValueSlot value_{};
-  uint8_t rawTail_[2] = {0, 0};
-  SpreadSheetCellDataType dataType_ = SpreadSheetCellDataType::cdtBlank;
-  DefaultBoolean showFormula_ = DefaultBoolean::bDefault;
-  bool ownsStyle_ = false;  // which of the style slot's two the cell holds
   std::unique_ptr<SpreadSheetCellDisplayValue> displayValue_;
   // A shared handle (with a reference), or a private editable style once the style is asked
   // for: never both, so one slot holds either (a cell is made by the million).
   union StyleSlot {
     SpreadSheetCellStyleHandle* Handle;
-    SpreadSheetCellStyle* Own;
+    SpreadSheetCellOwnStyle* Own;
   } style_{nullptr};
 };
+
+// A cell's private style with the owner that hands its notices to the cell: made only when
+// a cell's style is asked for, so the cell itself carries no owner interface.
+class SpreadSheetCellOwnStyle final : public ISpreadSheetCellStyleOwner {
+ public:
+  SpreadSheetCellOwnStyle(SpreadSheetCell& cell, SpreadSheetCellStyleHandle* handle)
+      : cell_(cell), style_(this, handle) {}
+  SpreadSheetCellStyle& Style() { return style_; }
+
+  const SpreadSheetCustomFormatSettings& GetFormatSettings() override;
+  void CellStyleChanged() override;
+  void CellStyleChanging() override;
+  void ProcessStyleChanges(SpreadSheetCellStyleHandle* prevStyle,
+                           SpreadSheetCellStyleHandle* newStyle) override;
+  SpreadSheetCellStyles& GetCellStyles() override;
+
+ private:
+  SpreadSheetCell& cell_;
+  SpreadSheetCellStyle style_;
+};
+
+inline SpreadSheetCellStyleHandle* SpreadSheetCell::StyleHandle() const {
+  return OwnsStyle() ? style_.Own->Style().Handle() : style_.Handle;
+}
+
+inline SpreadSheetCellStyle* SpreadSheetCell::OwnStyle() const {
+  return OwnsStyle() ? &style_.Own->Style() : nullptr;
+}
 
 inline SpreadSheetTableRow* SpreadSheetCell::Row() const {
   return static_cast<SpreadSheetTableRowCells*>(OwnerList())->Row();

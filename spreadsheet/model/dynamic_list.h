@@ -33,6 +33,10 @@ class DynamicListItem {
   void SetIndex(int32_t index) { index_ = index; }
   void SetOwnerList(DynamicItemList* owner) { owner_ = owner; }
 
+  // Four bytes beside the index, padding otherwise: an item type's own small fields (a
+  // cell's kind and flags), which then take no room of their own.
+  uint8_t itemBytes_[4] = {0, 0, 0, 0};
+
  private:
   friend class DynamicItemList;
   int32_t index_;

@@ -250,6 +250,76 @@ TEST_F(CellTestLocale, NativeRecordsRoundTripAndRefuseBadKinds) {
   }
 }
 
+// A cell keeps its kind, a stored value's last two bytes and its flags (formula display, a
+// private style) side by side in a few bytes: setting one leaves the others as they were.
+TEST_F(CellTestLocale, KindRawBytesAndFlagsOfACellStayApart) {
+  // A date record as a stream gives it, with the two bytes past the number set.
+  const uint8_t kTail[2] = {0xAB, 0xCD};
+  std::vector<uint8_t> record = {static_cast<uint8_t>(CT::cdtDateTime)};
+  const double serial = 45000.5;
+  record.insert(record.end(), reinterpret_cast<const uint8_t*>(&serial),
+                reinterpret_cast<const uint8_t*>(&serial) + 8);
+  record.insert(record.end(), kTail, kTail + 2);
+
+  struct Case {
+    DefaultBoolean Show;
+    bool OwnStyle;
+  };
+  const Case cases[] = {{DefaultBoolean::bDefault, false},
+                        {DefaultBoolean::bTrue, true},
+                        {DefaultBoolean::bFalse, true},
+                        {DefaultBoolean::bTrue, false}};
+  // Read through the handle: asking for the style would make a private one.
+  auto wraps = [](const SpreadSheetCell* cell) {
+    return HasState(cell->StyleHandle()->States(), SpreadSheetCellState::csWordWrap);
+  };
+  int row = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(row);
+    SpreadSheetCell* cell = Sheet().CreateCell(row, 0);
+    SpreadSheetCell* other = Sheet().CreateCell(row, 1);
+    ++row;
+    cell->SetShowFormula(c.Show);
+    if (c.OwnStyle) cell->Style().SetWordWrap(true);
+    core::MemoryStream in(record);
+    Reader reader(in);
+    cell->LoadFromStream(reader, nullptr);
+    EXPECT_EQ(cell->DataType(), CT::cdtDateTime);
+    EXPECT_EQ(cell->ShowFormula(), c.Show);
+    EXPECT_EQ(wraps(cell), c.OwnStyle);
+
+    core::MemoryStream out;
+    Writer writer(out);
+    cell->SaveToStream(writer);
+    EXPECT_EQ(out.Data(), record);
+
+    // Values and their bytes change places; the flags stay with their cells.
+    other->SetAsInteger(3);
+    cell->ExchangeValues(*other);
+    EXPECT_EQ(cell->GetAsInteger(), 3);
+    EXPECT_EQ(other->GetAsDateTime(), serial);
+    EXPECT_EQ(cell->ShowFormula(), c.Show);
+    EXPECT_EQ(other->ShowFormula(), DefaultBoolean::bDefault);
+    EXPECT_EQ(wraps(cell), c.OwnStyle);
+    EXPECT_FALSE(wraps(other));
+    core::MemoryStream moved;
+    Writer movedWriter(moved);
+    other->SaveToStream(movedWriter);
+    EXPECT_EQ(moved.Data(), record);
+
+    // A new value drops the old one's bytes, and the style goes back to a handle.
+    other->SetAsFloat(1.5);
+    core::MemoryStream plain;
+    Writer plainWriter(plain);
+    other->SaveToStream(plainWriter);
+    EXPECT_EQ(plain.Data().back(), 0);
+    cell->Dormant();
+    EXPECT_EQ(wraps(cell), c.OwnStyle);
+    EXPECT_EQ(cell->ShowFormula(), c.Show);
+    EXPECT_EQ(cell->GetAsInteger(), 3);
+  }
+}
+
 // Like formulas of three columns, given row by row as a load gives them: each cell gets
 // its own column's form, moved to its row, whether the parser makes the keys or a reader
 // made them ahead on its own thread (a key of another form is not taken).
