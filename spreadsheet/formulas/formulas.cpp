@@ -93,9 +93,39 @@ SpreadSheetCustomFormula::~SpreadSheetCustomFormula() {
   if (controller_) controller_->Remove(this);
 }
 
+SpreadSheetCustomFormula::Extra& SpreadSheetCustomFormula::MakeExtra() {
+  if (!extra_) extra_ = std::make_unique<Extra>();
+  return *extra_;
+}
+
+void SpreadSheetCustomFormula::DropEmptyExtra() {
+  if (extra_ && !isArrayFormula_ && extra_->Empty()) extra_.reset();
+}
+
+void SpreadSheetCustomFormula::SetSourceText(String text) {
+  sourceTextPrinted_ = false;
+  if (text.empty() && !extra_) return;
+  MakeExtra().SourceText = std::move(text);
+  DropEmptyExtra();
+}
+
+const Variant& SpreadSheetCustomFormula::StoredValue() const {
+  static const Variant empty;
+  if (storedInCache_) return cachedResultValue_;
+  return extra_ ? extra_->StoredValue : empty;
+}
+
+void SpreadSheetCustomFormula::MoveStoredValueAside() {
+  if (!storedInCache_) return;
+  storedInCache_ = false;
+  MakeExtra().StoredValue = std::move(cachedResultValue_);
+  cachedResultValue_ = Variant();
+}
+
 void SpreadSheetCustomFormula::ResetResult() {
   cachedResultValueIsValid_ = false;
-  cachedResultValue_ = Variant();
+  // A stored value held there stays.
+  if (!storedInCache_) cachedResultValue_ = Variant();
   iteration_ = 0;
   resultValue_.reset();
   compactResult_ = false;
@@ -134,26 +164,33 @@ void SpreadSheetCustomFormula::PrintSourceText() {
     SetSourceText(AsText());
     return;
   }
-  sourceText_ = core::String();
+  if (extra_) {
+    extra_->SourceText = core::String();
+    DropEmptyExtra();
+  }
   sourceTextPrinted_ = true;
 }
 
 void SpreadSheetCustomFormula::SetIsArrayFormula(bool value) {
   if (isArrayFormula_ == value) return;
   isArrayFormula_ = value;
+  // An array formula's evaluation keeps its partial result in the side part.
+  if (value)
+    MakeExtra();
+  else
+    DropEmptyExtra();
   ResetResult();
   if (controller_) controller_->ArrayFormulaAreasChanged();
 }
 
 void SpreadSheetCustomFormula::SetArrayFormulaSize(const core::Size& size) {
-  arrayFormulaSize_ = size;
+  MakeExtra().ArraySize = size;
   SetIsArrayFormula(true);
   UpdateAnchorAndBounds();
 }
 
 void SpreadSheetCustomFormula::UpdateAnchorAndBounds() {
-  arrayFormulaArea_ = Area{anchorColumn_, anchorRow_, anchorColumn_ + arrayFormulaSize_.Width - 1,
-                           anchorRow_ + arrayFormulaSize_.Height - 1};
+  // The array's area follows from the anchor and the size (ArrayFormulaArea).
   if (isArrayFormula_ && controller_) controller_->ArrayFormulaAreasChanged();
 }
 
@@ -182,21 +219,22 @@ void SpreadSheetCustomFormula::RestoreCompactResult() {
 }
 
 SpreadSheetFormulaResult* SpreadSheetCustomFormula::CurrentResult() {
-  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0) return calculatingSubResult_;
+  SpreadSheetFormulaResult* sub = CalculatingSubResult();
+  if (sub && sub->Count() > 0) return sub;
   return ResultValue();
 }
 
 bool SpreadSheetCustomFormula::CurrentResultIsCircular() {
   if (!HasResult()) return false;
-  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0)
-    return calculatingSubResult_->HasCircularReferences();
+  if (SpreadSheetFormulaResult* sub = CalculatingSubResult(); sub && sub->Count() > 0)
+    return sub->HasCircularReferences();
   return !compactResult_ && resultValue_->HasCircularReferences();
 }
 
 FormulaError SpreadSheetCustomFormula::CurrentResultError() {
   if (!HasResult()) return FormulaError::ecNone;
-  if (calculatingSubResult_ && calculatingSubResult_->Count() > 0)
-    return calculatingSubResult_->ErrorCode();
+  if (SpreadSheetFormulaResult* sub = CalculatingSubResult(); sub && sub->Count() > 0)
+    return sub->ErrorCode();
   return compactResult_ ? FormulaError::ecNone : resultValue_->ErrorCode();
 }
 
@@ -243,9 +281,11 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
                    !result->HasCircularReferences() && only &&
                    typeid(*only) == typeid(SpreadSheetFormulaVariantToken);
   if (compactResult_) {
+    MoveStoredValueAside();
     cachedResultValue_ = static_cast<SpreadSheetFormulaVariantToken*>(only)->TakeValue();
     cachedResultValueIsValid_ = true;
   } else if (result->IsSingleValue()) {
+    MoveStoredValueAside();
     cachedResultValue_ = result->Value();
     cachedResultValueIsValid_ = true;
   } else {
@@ -265,6 +305,7 @@ void SpreadSheetCustomFormula::StoreResult(std::unique_ptr<SpreadSheetFormulaRes
 }
 
 void SpreadSheetCustomFormula::StoreValueResult(Variant value) {
+  MoveStoredValueAside();
   compactResult_ = true;
   cachedResultValue_ = std::move(value);
   cachedResultValueIsValid_ = true;
@@ -274,14 +315,28 @@ void SpreadSheetCustomFormula::StoreValueResult(Variant value) {
 void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
   if (isArrayFormula_) return;
   hasStoredResult_ = true;
-  storedValue_ = value;
   storedError_ = error;
+  // A formula without a result (one just read) keeps the value where its result goes.
+  if (!cachedResultValueIsValid_) {
+    if (extra_) extra_->StoredValue = Variant();
+    cachedResultValue_ = value;
+    storedInCache_ = true;
+  } else {
+    storedInCache_ = false;
+    MakeExtra().StoredValue = value;
+  }
   if (controller_) controller_->NoteStoredResult();
 }
 
 void SpreadSheetCustomFormula::DropStoredResult() {
   hasStoredResult_ = false;
-  storedValue_ = Variant();
+  if (storedInCache_) {
+    storedInCache_ = false;
+    cachedResultValue_ = Variant();
+  } else if (extra_ && !extra_->StoredValue.IsEmpty()) {
+    extra_->StoredValue = Variant();
+    DropEmptyExtra();
+  }
   storedError_ = FormulaError::ecNone;
 }
 
@@ -315,7 +370,7 @@ void SpreadSheetCustomFormula::CalculateResult() {
     if (storedError_ != FormulaError::ecNone)
       result->SetError(storedError_);
     else
-      result->AddValue(storedValue_);
+      result->AddValue(StoredValue());
   } else if (allowed) {
     // Arithmetic on numbers in cells (most formulas) has its value kept alone, as a
     // one-value result is (see StoreResult), with no stack made for it.
@@ -378,7 +433,9 @@ Variant SpreadSheetCustomFormula::GetValue() {
   int32_t outer;
   const bool allowed = EnterIteration(outer);
   formulas_detail::IterationRestore restore(iteration_, outer);
-  cachedResultValue_ = allowed ? ResultValue()->Value() : Variant(int32_t{0});
+  Variant value = allowed ? ResultValue()->Value() : Variant(int32_t{0});
+  MoveStoredValueAside();
+  cachedResultValue_ = std::move(value);
   cachedResultValueIsValid_ = true;
   return cachedResultValue_;
 }
@@ -406,14 +463,20 @@ String SpreadSheetCustomFormula::GetResultValueAsText() {
 }
 
 String SpreadSheetCustomFormula::AsText() {
-  if (errorIndex_ != 0) return AddFormulaPrefix(sourceText_);
+  if (errorIndex_ != 0) return AddFormulaPrefix(KeptSourceText());
   return FormatSettings().Operation(SpreadSheetFormulaOperation::opEQ) +
          SpreadSheetFormulaToken::ChainText(tokens_);
 }
 
 void SpreadSheetCustomFormula::Validate() {
-  if (sourceText_.empty()) sourceText_ = AsText();
-  bool fails = exceedsLimits_ || static_cast<int64_t>(sourceText_.size()) > kMaxFormulaTextLength;
+  // A formula without a text of its own keeps the print it is checked with (one printed
+  // from its tokens prints them when asked).
+  String text = KeptSourceText();
+  if (text.empty()) {
+    text = AsText();
+    if (!sourceTextPrinted_) SetSourceText(text);
+  }
+  bool fails = exceedsLimits_ || static_cast<int64_t>(text.size()) > kMaxFormulaTextLength;
   if (!fails && tokens_) {
     int32_t references = 0, longest = 0, depth = 0;
     struct Level {
@@ -436,7 +499,7 @@ void SpreadSheetCustomFormula::Validate() {
               depth > kMaxFormulaDepth;
     }
   }
-  if (fails) throw SpreadSheetFormulaIsTooLongError(sourceText_);
+  if (fails) throw SpreadSheetFormulaIsTooLongError(text);
 }
 
 void SpreadSheetCustomFormula::EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
@@ -507,8 +570,12 @@ std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChai
     ~Registration() {
       if (Registered) Slot = nullptr;
     }
-  } registration{calculatingSubResult_, isArrayFormula_ && !calculatingSubResult_};
-  if (registration.Registered) calculatingSubResult_ = result.get();
+  };
+  // Only an array formula registers its partial result (it has the side part for it).
+  SpreadSheetFormulaResult* unused = nullptr;
+  const bool registers = isArrayFormula_ && !CalculatingSubResult();
+  Registration registration{registers ? MakeExtra().CalculatingSubResult : unused, registers};
+  if (registration.Registered) registration.Slot = result.get();
   if (!first) {
     result->SetError(errorCode_);
     return result;
@@ -539,7 +606,9 @@ std::unique_ptr<SpreadSheetFormulaResult> SpreadSheetCustomFormula::EvaluateChai
 }
 
 void SpreadSheetCustomFormula::WriteArrayValues() {
-  if (!isArrayFormula_ || arrayFormulaSize_.Width <= 0 || arrayFormulaSize_.Height <= 0) return;
+  const core::Size size = ArrayFormulaSize();
+  if (!isArrayFormula_ || size.Width <= 0 || size.Height <= 0) return;
+  const Area area = ArrayFormulaArea();
   SpreadSheetCustomFormulaController* controller = controller_;
   if (!controller) return;
   if (controller->circularReference_ && !controller->circularPath_) return;
@@ -551,8 +620,8 @@ void SpreadSheetCustomFormula::WriteArrayValues() {
     ~Flag() { Value = false; }
   } flag{controller->updatingSlaveCells_};
   controller->updatingSlaveCells_ = true;
-  for (int32_t row = arrayFormulaArea_.Top; row <= arrayFormulaArea_.Bottom; ++row)
-    for (int32_t column = arrayFormulaArea_.Left; column <= arrayFormulaArea_.Right; ++column) {
+  for (int32_t row = area.Top; row <= area.Bottom; ++row)
+    for (int32_t column = area.Left; column <= area.Right; ++column) {
       if (row == anchorRow_ && column == anchorColumn_) continue;
       if (!IsValidCell(row, column)) continue;
       Variant value;

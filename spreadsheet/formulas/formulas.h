@@ -76,11 +76,8 @@ class SpreadSheetCustomFormula {
   void DestroyTokens();
   // The text the formula was taken with: one set, or the print of its tokens (AsText) as
   // they stand once PrintSourceText made it so.
-  core::String SourceText() { return sourceTextPrinted_ ? AsText() : sourceText_; }
-  void SetSourceText(core::String text) {
-    sourceText_ = std::move(text);
-    sourceTextPrinted_ = false;
-  }
+  core::String SourceText() { return sourceTextPrinted_ ? AsText() : KeptSourceText(); }
+  void SetSourceText(core::String text);
   // The source text becomes the tokens' print, made when asked instead of kept with each
   // formula (a formula with an error position keeps its text).
   void PrintSourceText();
@@ -95,9 +92,15 @@ class SpreadSheetCustomFormula {
   void SetExceedsLimits(bool value) { exceedsLimits_ = value; }
   bool IsArrayFormula() const { return isArrayFormula_; }
   void SetIsArrayFormula(bool value);
-  const core::Size& ArrayFormulaSize() const { return arrayFormulaSize_; }
+  core::Size ArrayFormulaSize() const { return extra_ ? extra_->ArraySize : core::Size{}; }
   void SetArrayFormulaSize(const core::Size& size);
-  const Area& ArrayFormulaArea() const { return arrayFormulaArea_; }
+  // The anchor and the size: an empty area (right and bottom before left and top) while
+  // the size is empty.
+  Area ArrayFormulaArea() const {
+    const core::Size size = ArrayFormulaSize();
+    return Area{anchorColumn_, anchorRow_, anchorColumn_ + size.Width - 1,
+                anchorRow_ + size.Height - 1};
+  }
   int32_t Iteration() const { return iteration_; }
   bool NeedCalculateParamsAsArray() const { return needCalculateParamsAsArray_; }
   const SpreadSheetFormatSettings& FormatSettings() const;
@@ -168,14 +171,45 @@ class SpreadSheetCustomFormula {
   // null comes back for it.
   SpreadSheetFormulaResult* CalculatedResult();
 
+  // What only some formulas hold, made when first needed: a plain cell formula has none.
+  struct Extra {
+    core::String SourceText;  // the kept text (none once printed from the tokens)
+    core::Size ArraySize;
+    // The partial result while the array formula evaluates.
+    SpreadSheetFormulaResult* CalculatingSubResult = nullptr;
+    // The stored result's value when cachedResultValue_ holds a result instead.
+    core::Variant StoredValue;
+    bool Empty() const {
+      return SourceText.empty() && ArraySize.Width == 0 && ArraySize.Height == 0 &&
+             !CalculatingSubResult && StoredValue.IsEmpty();
+    }
+  };
+  Extra& MakeExtra();
+  // Frees the side part once it holds nothing (and no array formula may need it).
+  void DropEmptyExtra();
+  core::String KeptSourceText() const { return extra_ ? extra_->SourceText : core::String(); }
+  SpreadSheetFormulaResult* CalculatingSubResult() const {
+    return extra_ ? extra_->CalculatingSubResult : nullptr;
+  }
+  const core::Variant& StoredValue() const;
+  // cachedResultValue_ takes a result: a stored value it holds moves to the side part.
+  void MoveStoredValueAside();
+
   SpreadSheetCustomFormulaController* controller_;
   SpreadSheetFormulaToken* tokens_ = nullptr;
-  core::String sourceText_;
-  bool sourceTextPrinted_ = false;
+  std::unique_ptr<Extra> extra_;
+  std::unique_ptr<SpreadSheetFormulaResult> resultValue_;
+  // The result's value while cachedResultValueIsValid_; else, while storedInCache_, the
+  // stored result's value (a formula read from a file holds that until it is calculated).
+  core::Variant cachedResultValue_;
   int32_t anchorColumn_ = 0;
   int32_t anchorRow_ = 0;
-  FormulaError errorCode_ = FormulaError::ecNone;
   int32_t errorIndex_ = 0;
+  int32_t iteration_ = 0;
+  int32_t controllerSlot_ = -1;  // position in the controller's list, -1 when not listed
+  FormulaError errorCode_ = FormulaError::ecNone;
+  FormulaError storedError_ = FormulaError::ecNone;
+  bool sourceTextPrinted_ = false;
   bool isArrayFormula_ = false;
   bool exceedsLimits_ = false;
   bool needCalculateParamsAsArray_ = false;
@@ -184,19 +218,11 @@ class SpreadSheetCustomFormula {
   bool readingValue_ = false;     // its result's value is being read during a calculation
   bool arrayRegistered_ = false;  // in the controller's array formulas of its sheet
   bool hasStoredResult_ = false;
+  bool storedInCache_ = false;  // the stored value is cachedResultValue_
   bool keepsValueResults_ = false;
   bool compactResult_ = false;  // the result is cachedResultValue_ alone
   // A token may keep a result since the last ClearCachedResults.
   bool mayHoldCachedResults_ = false;
-  FormulaError storedError_ = FormulaError::ecNone;
-  core::Variant storedValue_;
-  core::Size arrayFormulaSize_;
-  Area arrayFormulaArea_{0, 0, -1, -1};
-  std::unique_ptr<SpreadSheetFormulaResult> resultValue_;
-  core::Variant cachedResultValue_;
-  SpreadSheetFormulaResult* calculatingSubResult_ = nullptr;
-  int32_t iteration_ = 0;
-  int32_t controllerSlot_ = -1;  // position in the controller's list, -1 when not listed
 };
 
 // A formula with only a controller, to parse a text without a cell.

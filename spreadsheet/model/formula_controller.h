@@ -67,9 +67,10 @@ class SpreadSheetFormula : public SpreadSheetCustomFormula, public PooledItem<Sp
   void DropByHolder() override;
 
  private:
-  SpreadSheetCell* cell_;
+  // The flags first: they take the room the base class leaves at its end.
   bool bound_ = false;
   bool tokensWithoutAreas_ = false;
+  SpreadSheetCell* cell_;
 };
 
 // The parser of one workbook: its sheets by caption, its defined names, its external

@@ -324,6 +324,59 @@ TEST(StoredResultsTest, ValuesSetInAnUpdateReachTheFormulasReadingThem) {
   EXPECT_EQ(d1->DisplayText(), u"77");
 }
 
+// A stored result is the result of a formula we cannot calculate through every later
+// calculation (its value a number, a text or an error), given before the formula has a
+// result (as a load gives it) or after; a formula we can calculate drops it at its first
+// calculation; an input that changes drops it.
+TEST(StoredResultsTest, AStoredResultStaysUntilTheFormulaCanBeCalculatedOrItsInputChanges) {
+  struct Case {
+    const char16_t* Text;
+    core::Variant Value;
+    FormulaError Error;
+    const char16_t* Shown;  // through the calculations
+    const char16_t* After;  // once C1 changes
+  };
+  const Case cases[] = {
+      {u"=NOSUCHFUNCTION(C1)", core::Variant(99.0), FormulaError::ecNone, u"99", u"#NAME?"},
+      {u"=NOSUCHFUNCTION(C1)", core::Variant(String(u"kept text")), FormulaError::ecNone,
+       u"kept text", u"#NAME?"},
+      {u"=NOSUCHFUNCTION(C1)", core::Variant(), FormulaError::ecDivByZero, u"#DIV/0!", u"#NAME?"},
+      {u"=C1*2", core::Variant(99.0), FormulaError::ecNone, u"10", u"14"},
+  };
+  for (const Case& c : cases)
+    for (const bool calculatedFirst : {false, true}) {
+      SCOPED_TRACE(core::U8(String(c.Text)) + " " + core::U8(String(c.Shown)) +
+                   (calculatedFirst ? ", calculated first" : ""));
+      CustomSpreadSheet book;
+      SpreadSheetTableView& sheet = *book.ActiveSheetAsTable();
+      // Read as a load reads: nothing calculated until the end.
+      book.BeginUpdate();
+      book.SetState(SpreadSheetState::sssReadingCells, true);
+      sheet.CreateCell(0, 2)->SetAsFloat(5);
+      SpreadSheetCell* b1 = sheet.CreateCell(0, 1);
+      b1->SetText(c.Text);
+      SpreadSheetFormula* formula = b1->GetAsFormula();
+      ASSERT_NE(formula, nullptr);
+      if (calculatedFirst) book.FormulaController().Calculate();
+      ASSERT_EQ(formula->HasResult(), calculatedFirst);
+      formula->SetStoredResult(c.Value, c.Error);
+      EXPECT_TRUE(formula->HasStoredResult());
+      book.SetState(SpreadSheetState::sssReadingCells, false);
+      book.EndUpdate();
+      for (int pass = 0; pass < 3; ++pass) {
+        book.FormulaController().Calculate();
+        b1->DropDisplayValue();
+        EXPECT_EQ(core::U8(b1->DisplayText()), core::U8(String(c.Shown))) << "pass " << pass;
+      }
+      EXPECT_EQ(formula->HasStoredResult(), c.After != std::u16string_view(u"14"));
+      sheet.CreateCell(0, 2)->SetAsFloat(7);
+      book.FormulaController().CalculateChanges();
+      b1->DropDisplayValue();
+      EXPECT_EQ(core::U8(b1->DisplayText()), core::U8(String(c.After)));
+      EXPECT_FALSE(formula->HasStoredResult());
+    }
+}
+
 // A formula's result as its kind and value, numbers to the last digit.
 std::string KindAndValue(SpreadSheetCell* cell) {
   SpreadSheetFormula* formula = cell ? cell->GetAsFormula() : nullptr;
