@@ -313,6 +313,11 @@ void SpreadSheetCustomFormula::StoreValueResult(Variant value) {
 }
 
 void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaError error) {
+  SetStoredResultUnnoted(value, error);
+  if (hasStoredResult_ && controller_) controller_->NoteStoredResult();
+}
+
+void SpreadSheetCustomFormula::SetStoredResultUnnoted(const Variant& value, FormulaError error) {
   if (isArrayFormula_) return;
   hasStoredResult_ = true;
   storedError_ = error;
@@ -325,7 +330,6 @@ void SpreadSheetCustomFormula::SetStoredResult(const Variant& value, FormulaErro
     storedInCache_ = false;
     MakeExtra().StoredValue = value;
   }
-  if (controller_) controller_->NoteStoredResult();
 }
 
 void SpreadSheetCustomFormula::DropStoredResult() {

@@ -111,7 +111,13 @@ class SpreadSheetCustomFormula {
   // inputs changes or its text does; a save writes it back. Array formulas keep none; a
   // formula its first calculation finds calculable drops it.
   void SetStoredResult(const core::Variant& value, FormulaError error = FormulaError::ecNone);
+  // The same without telling the controller: a reader giving many tells it once
+  // (NoteStoredResult) after the last.
+  void SetStoredResultUnnoted(const core::Variant& value, FormulaError error);
   bool HasStoredResult() const { return hasStoredResult_; }
+  // The stored result (empty and ecNone without one).
+  const core::Variant& StoredValue() const;
+  FormulaError StoredError() const { return storedError_; }
   void DropStoredResult();
   // Whether every function and name the formula uses can be calculated here.
   bool IsCalculable();
@@ -191,7 +197,6 @@ class SpreadSheetCustomFormula {
   SpreadSheetFormulaResult* CalculatingSubResult() const {
     return extra_ ? extra_->CalculatingSubResult : nullptr;
   }
-  const core::Variant& StoredValue() const;
   // cachedResultValue_ takes a result: a stored value it holds moves to the side part.
   void MoveStoredValueAside();
 

@@ -199,21 +199,57 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
                                                         bool keepStoredResults) {
   for (const auto& item : items_)
     if (!item || item->IsShared || item->IsArray) return false;
+  // The stored results go to the formulas at the end, as after resolving them together:
+  // given earlier, the controller would follow the cells the later records change as
+  // their inputs. Where no record's cell holds a formula yet (a file read), each formula
+  // takes its result at once, unnoted, and the controller is told after the last: the
+  // same, with no list of the results kept meanwhile. A formula met in a record's cell
+  // then is one this walk made (a cell written twice): the record that replaces it takes
+  // over its result unless it has one.
+  bool formulasBefore = false;
+  if (keepStoredResults)
+    for (const auto& item : items_)
+      if (item->Cell && item->Cell->IsFormula()) {
+        formulasBefore = true;
+        break;
+      }
   struct StoredResult {
     SpreadSheetCell* Cell;
     core::Variant Value;
     SpreadSheetFormulaErrorCode Error;
   };
   std::vector<StoredResult> stored;
-  if (keepStoredResults) stored.reserve(items_.size());
+  bool given = false;
   for (auto& item : items_) {
-    if (keepStoredResults) item->TakeStoredResultFromCell();
+    if (!keepStoredResults) {
+      ResolveRecord(*item, parser);
+      item.reset();
+      continue;
+    }
+    item->TakeStoredResultFromCell();
+    if (formulasBefore) {
+      ResolveRecord(*item, parser);
+      if (item->HasStoredResult && item->Cell)
+        stored.push_back({item->Cell, std::move(item->StoredValue), item->StoredError});
+      item.reset();
+      continue;
+    }
+    SpreadSheetFormula* before = item->Cell ? item->Cell->GetAsFormula() : nullptr;
+    if (before && before->HasStoredResult() && !item->HasStoredResult) {
+      item->HasStoredResult = true;
+      item->StoredValue = before->StoredValue();
+      item->StoredError = before->StoredError();
+    }
     ResolveRecord(*item, parser);
-    if (keepStoredResults && item->HasStoredResult && item->Cell)
-      stored.push_back({item->Cell, std::move(item->StoredValue), item->StoredError});
+    // A cell whose formula did not parse has no formula to take its result.
+    if (item->HasStoredResult && item->Cell)
+      if (SpreadSheetFormula* formula = item->Cell->GetAsFormula()) {
+        formula->SetStoredResultUnnoted(item->StoredValue, item->StoredError);
+        given = given || formula->HasStoredResult();
+      }
     item.reset();
   }
-  // A cell whose formula did not parse has no formula to take its result.
+  if (given) spreadSheet_->FormulaController().NoteStoredResult();
   for (StoredResult& result : stored)
     if (SpreadSheetFormula* formula = result.Cell->GetAsFormula())
       formula->SetStoredResult(result.Value, result.Error);

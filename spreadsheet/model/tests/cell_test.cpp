@@ -488,6 +488,64 @@ TEST_F(CellTestLocale, AFormulaThatDoesNotParseLosesOnlyItself) {
     }
 }
 
+// Records resolved one by one give each formula the result its cell held (a formula we
+// cannot calculate shows it): a cell written twice keeps the first record's result for
+// the second record's formula unless that one brings its own, and a cell that held a
+// formula before the records were read takes no result from it.
+TEST_F(CellTestLocale, RecordsResolvedOneByOneGiveTheirCellsResults) {
+  struct Case {
+    const char* Name;
+    bool FormulaBefore;   // A1 holds a formula of its own first
+    bool SecondRecord;    // a second record for A1
+    bool SecondOwnValue;  // which brings its own stored result (42)
+    const char16_t* Shown;
+  };
+  const Case cases[] = {
+      {"one record", false, false, false, u"10"},
+      {"written twice", false, true, false, u"10"},
+      {"written twice, own result", false, true, true, u"42"},
+      {"formula before", true, false, false, u"#NAME?"},
+      {"formula before, written twice", true, true, false, u"#NAME?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    book_ = std::make_unique<CustomSpreadSheet>();
+    book_->BeginUpdate();
+    book_->SetState(SpreadSheetState::sssReadingCells, true);
+    SpreadSheetFormulaAsTextInfoList list(book_.get());
+    list.KeepStoredResults = true;
+    if (c.FormulaBefore) Cell(u"A1")->SetText(u"=NOSUCHFUNCTION(0)");
+    if (!c.FormulaBefore) Cell(u"A1")->SetAsFloat(10);
+    Cell(u"B1")->SetAsFloat(20);
+    list.Add(Cell(u"A1"), u"=NOSUCHFUNCTION(1)", Area{}, false, false);
+    list.Add(Cell(u"B1"), u"=NOSUCHFUNCTION(B2)", Area{}, false, false);
+    if (c.SecondRecord) {
+      SpreadSheetFormulaAsTextInfo* second =
+          list.Add(Cell(u"A1"), u"=NOSUCHFUNCTION(2)", Area{}, false, false);
+      if (c.SecondOwnValue) {
+        second->HasStoredResult = true;
+        second->StoredValue = core::Variant(42.0);
+      }
+    }
+    list.ResolveReferences();
+    book_->SetState(SpreadSheetState::sssReadingCells, false);
+    book_->EndUpdate();
+    book_->FormulaController().Calculate();
+    ASSERT_TRUE(Cell(u"A1")->IsFormula());
+    EXPECT_EQ(Cell(u"A1")->GetAsFormula()->AsText(),
+              c.SecondRecord ? u"=NOSUCHFUNCTION(2)" : u"=NOSUCHFUNCTION(1)");
+    Cell(u"A1")->DropDisplayValue();
+    EXPECT_EQ(core::U8(Cell(u"A1")->DisplayText()), core::U8(String(c.Shown)));
+    Cell(u"B1")->DropDisplayValue();
+    EXPECT_EQ(core::U8(Cell(u"B1")->DisplayText()), "20");
+    // B2 is B1's input: its change drops the result kept for B1.
+    Cell(u"B2")->SetAsFloat(1);
+    book_->FormulaController().CalculateChanges();
+    Cell(u"B1")->DropDisplayValue();
+    EXPECT_EQ(core::U8(Cell(u"B1")->DisplayText()), "#NAME?");
+  }
+}
+
 // Records of one formula down a column (written for each row, as files without shared
 // formulas hold them) take one another's tokens: every formula reads, prints and
 // calculates as its own text parsed alone does, past rows whose numbers grow a digit,
