@@ -75,6 +75,14 @@ SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column
   style_.Handle->AddRef();
 }
 
+SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column,
+                                 SpreadSheetCellStyleHandle* style)
+    : DynamicListItem(owner, column) {
+  itemBytes_[kFlagsByte] = static_cast<uint8_t>(DefaultBoolean::bDefault);
+  style_.Handle = style;
+  style_.Handle->AddRef();
+}
+
 SpreadSheetCell::~SpreadSheetCell() {
   SpreadSheetTableView* view = View();
   if (!view->IsDestroying()) {
@@ -908,6 +916,12 @@ void SpreadSheetCell::SetStyleHandle(SpreadSheetCellStyleHandle* handle) {
   if (SwapHandle(style_.Handle, handle))
     NoteChange({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
                format != handle->DataFormat());
+}
+
+void SpreadSheetCell::NoteStyleGiven(SpreadSheetCellStyleHandle* standard) {
+  if (style_.Handle != standard)
+    NoteChange({SpreadSheetChange::sscLayout, SpreadSheetChange::sscStyle},
+               standard->DataFormat() != style_.Handle->DataFormat());
 }
 
 const SpreadSheetCustomFormatSettings& SpreadSheetCell::GetFormatSettings() {

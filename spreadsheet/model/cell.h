@@ -57,6 +57,10 @@ class SpreadSheetCell final : public DynamicListItem,
                               public PooledItem<SpreadSheetCell> {
  public:
   SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column);
+  // With its style (a reference taken) instead of the default one; the cell is linked, then
+  // told by NoteStyleGiven.
+  SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column,
+                  SpreadSheetCellStyleHandle* style);
   ~SpreadSheetCell() override;
 
   // ---- Position ---------------------------------------------------------------------------
@@ -158,6 +162,9 @@ class SpreadSheetCell final : public DynamicListItem,
   SpreadSheetCellStyle& Style();
   inline SpreadSheetCellStyleHandle* StyleHandle() const;
   void SetStyleHandle(SpreadSheetCellStyleHandle* handle);
+  // The notice SetStyleHandle gives a new cell of the `standard` style, for one made with its
+  // style.
+  void NoteStyleGiven(SpreadSheetCellStyleHandle* standard);
 
   // ---- Text ------------------------------------------------------------------------------
   String GetReference(SpreadSheetCellReferenceOptions options = 0) const;

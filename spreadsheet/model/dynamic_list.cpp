@@ -185,8 +185,8 @@ DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   return at ? at->prev_ : last_;
 }
 
-DynamicListItem* DynamicItemList::CreateMissingItem(int32_t index) {
-  DynamicListItem* item = CreateItem(index);
+DynamicListItem* DynamicItemList::AddMissingItem(DynamicListItem* item) {
+  const int32_t index = item->index_;
   DynamicListItem* before = nullptr;
   if (last_ && index <= last_->index_) {
     before = FindNearest(index, true);

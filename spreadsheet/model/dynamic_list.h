@@ -79,7 +79,10 @@ class DynamicItemList {
     return CreateMissingItem(index);
   }
   // The same where the caller found no item at the index (one there is an error).
-  DynamicListItem* CreateMissingItem(int32_t index);
+  DynamicListItem* CreateMissingItem(int32_t index) { return AddMissingItem(CreateItem(index)); }
+  // Links an item the caller made for an index the list has no item at, as CreateMissingItem
+  // links one the list makes (ItemCreated follows); the item is freed when the index is taken.
+  DynamicListItem* AddMissingItem(DynamicListItem* item);
   // The first item with an index at or above `index` (below or at it when `forward` is
   // false), or null.
   DynamicListItem* FindNearest(int32_t index, bool forward);

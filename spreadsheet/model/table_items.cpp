@@ -242,6 +242,24 @@ SpreadSheetCell* SpreadSheetTableRow::CreateMissingCell(int32_t index) {
   return static_cast<SpreadSheetCell*>(CellsNeeded().CreateMissingItem(index));
 }
 
+SpreadSheetCell* SpreadSheetTableRow::CreateCell(int32_t index, SpreadSheetCellStyleHandle* style) {
+  SpreadSheetTableRowCells& cells = CellsNeeded();
+  SpreadSheetCell* cell = cells.Cell(index);
+  CustomSpreadSheet* book = View()->SpreadSheet();
+  // Only while cells are read, when a new cell takes no row or column style first, and
+  // with no history to record the style change.
+  if (cell || !style || !book->HasState(SpreadSheetState::sssReadingCells) ||
+      book->History().CanAddCommand()) {
+    if (!cell) cell = static_cast<SpreadSheetCell*>(cells.CreateMissingItem(index));
+    if (style) cell->SetStyleHandle(style);
+    return cell;
+  }
+  cell = static_cast<SpreadSheetCell*>(
+      cells.AddMissingItem(new SpreadSheetCell(&cells, index, style)));
+  cell->NoteStyleGiven(book->CellStyles().DefaultStyle());
+  return cell;
+}
+
 SpreadSheetCell* SpreadSheetTableRow::FirstCell() const {
   return cells_ ? cells_->First() : nullptr;
 }

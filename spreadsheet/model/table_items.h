@@ -119,6 +119,9 @@ class SpreadSheetTableRow final : public SpreadSheetTableItem,
   SpreadSheetCell* CreateCell(int32_t index) override;
   // The same where GetCell found no cell at the index.
   SpreadSheetCell* CreateMissingCell(int32_t index);
+  // CreateCell followed by the cell's SetStyleHandle (nothing for a null style). A load's new
+  // cell is made with the style at once, not with the default one first.
+  SpreadSheetCell* CreateCell(int32_t index, SpreadSheetCellStyleHandle* style);
   void EnumCells(const std::function<void(SpreadSheetCell*)>& proc) override;
   bool HasCells() override { return cells_ && !cells_->IsEmpty(); }
   bool HasNonEmptyCells(int32_t first, int32_t last) override;

@@ -245,21 +245,19 @@ SpreadSheetCell* SpreadSheetXLSReader::CreateCell(uint32_t row, uint32_t column,
   if (++cellCount_ > MaxCells)
     DoError(SpreadSheetText(u"sqeSpreadSheetTooManyCells"), {core::IntToStr(MaxCells)},
             SpreadSheetMessageType::ssmtError);
-  SpreadSheetCell* cell;
+  SpreadSheetCellStyleHandle* style = xf >= 0 ? StyleAt(uint32_t(xf)) : nullptr;
   if (undoCells_) {
-    cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
-  } else {
-    // Cells come row by row: the row of the last one takes the next ones in it.
-    if (cellRow_ == nullptr || cellRowIndex_ != row || cellRowSheet_ != currentSheet_) {
-      cellRow_ = currentSheet_->Rows().CreateRow(int32_t(row));
-      cellRowIndex_ = row;
-      cellRowSheet_ = currentSheet_;
-    }
-    cell = cellRow_->CreateCell(int32_t(column));
+    SpreadSheetCell* cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
+    if (style) cell->SetStyleHandle(style);
+    return cell;
   }
-  if (xf >= 0)
-    if (SpreadSheetCellStyleHandle* style = StyleAt(uint32_t(xf))) cell->SetStyleHandle(style);
-  return cell;
+  // Cells come row by row: the row of the last one takes the next ones in it.
+  if (cellRow_ == nullptr || cellRowIndex_ != row || cellRowSheet_ != currentSheet_) {
+    cellRow_ = currentSheet_->Rows().CreateRow(int32_t(row));
+    cellRowIndex_ = row;
+    cellRowSheet_ = currentSheet_;
+  }
+  return cellRow_->CreateCell(int32_t(column), style);
 }
 
 core::String SpreadSheetXLSReader::DecodeBytes(const uint8_t* bytes, size_t count) {

@@ -2113,9 +2113,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCell(const XlsxCellReco
     column = 0;
   }
   impl.owner.CountCell();
-  cell = row->CreateCell(column);
-  if (record.Style >= 0)
-    if (SpreadSheetCellStyleHandle* style = StyleAt(record.Style)) cell->SetStyleHandle(style);
+  cell = row->CreateCell(column, record.Style >= 0 ? StyleAt(record.Style) : nullptr);
 }
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& batch) {

@@ -252,6 +252,82 @@ TEST_F(StructureBookTest, NewCellTakesRowAndColumnBordersThenItsNeighbours) {
   EXPECT_TRUE(f.BorderIsAuto[static_cast<size_t>(Border::bLeft)]);
 }
 
+// A cell made with its style ends as one made and then given the style: the same handle,
+// row sizing and noted changes, whether it is made at once (cells being read, no history) or
+// the usual way (history recording, a column style a new cell takes first, a cell there).
+TEST_F(StructureBookTest, ACellMadeWithItsStyleIsOneMadeAndThenStyled) {
+  // Two styles besides the default one: another number format, and only word wrap.
+  auto styleOf = [&](int32_t row, auto edit) {
+    SpreadSheetCell* scratch = sheet->CreateCell(row, 20);
+    edit(scratch->Style());
+    scratch->Dormant();
+    return scratch->StyleHandle();
+  };
+  SpreadSheetCellStyleHandle* date =
+      styleOf(900, [](SpreadSheetCellStyle& s) { s.DataFormat().SetFormatCodeID(14); });
+  SpreadSheetCellStyleHandle* wrap =
+      styleOf(901, [](SpreadSheetCellStyle& s) { s.SetWordWrap(true); });
+  SpreadSheetCellStyleHandle* standard = book.CellStyles().DefaultStyle();
+  // The usual way on this sheet, the cell made with its style on another.
+  auto* other = static_cast<SpreadSheetTableView*>(book.AddSheet(u"Given"));
+  for (SpreadSheetTableView* s : {sheet, other})
+    s->Columns().CreateColumn(3)->Style().SetWordWrap(true);
+
+  struct Case {
+    SpreadSheetCellStyleHandle* Style;
+    bool Reading;
+    bool History;
+    bool CellThere;
+    int32_t Column;
+  };
+  const Case cases[] = {
+      {date, true, false, false, 0},      {wrap, true, false, false, 1},
+      {standard, true, false, false, 2},  {nullptr, true, false, false, 0},
+      {date, true, false, true, 0},       {date, false, false, false, 0},
+      {date, true, true, false, 0},       {date, false, true, false, 3},
+      {standard, false, false, false, 3},
+  };
+  int32_t row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(row);
+    SpreadSheetTableRow* usual = sheet->Rows().CreateRow(row);
+    SpreadSheetTableRow* given = other->Rows().CreateRow(row);
+    ++row;
+    if (c.CellThere) {
+      usual->CreateCell(c.Column)->SetAsFloat(1);
+      given->CreateCell(c.Column)->SetAsFloat(1);
+    }
+    for (SpreadSheetTableRow* r : {usual, given}) r->SetBestFitIsDirty(false);
+    if (!c.History) book.History().Lock();
+    book.SetState(SpreadSheetState::sssReadingCells, c.Reading);
+    book.BeginUpdate();
+    SpreadSheetCell* a = usual->CreateCell(c.Column);
+    if (c.Style) a->SetStyleHandle(c.Style);
+    SpreadSheetCell* b = given->CreateCell(c.Column, c.Style);
+    EXPECT_EQ(b, given->GetCell(c.Column));
+    EXPECT_EQ(b->StyleHandle(), a->StyleHandle());
+    EXPECT_EQ(given->BestFitIsDirty(), usual->BestFitIsDirty());
+    EXPECT_EQ(other->Changes().Bits(), sheet->Changes().Bits());
+    EXPECT_EQ(b->GetAsFloat(), a->GetAsFloat());
+    book.EndUpdate();
+    book.SetState(SpreadSheetState::sssReadingCells, false);
+    if (!c.History) book.History().Unlock();
+  }
+  // Each cell holds one reference to its style: freeing the cells of both ways gives the
+  // same count back.
+  int32_t dated = 0;
+  for (SpreadSheetCell* cell = nullptr; const Case& c : cases) {
+    cell = other->GetCell(static_cast<int32_t>(&c - cases), c.Column);
+    dated += cell && cell->StyleHandle() == date;
+  }
+  EXPECT_EQ(dated, 5);
+  book.History().Lock();
+  const int32_t held = date->RefCount();
+  other->Rows().FreeAllCells();
+  EXPECT_EQ(held - date->RefCount(), dated);
+  book.History().Unlock();
+}
+
 TEST_F(StructureBookTest, SheetWideBorderMergeIsWeighted) {
   book.History().Lock();
   book.SetState(SpreadSheetState::sssReadingCells, true);
