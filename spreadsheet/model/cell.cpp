@@ -380,7 +380,7 @@ inline void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
   SetDataType(type);
 }
 
-inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
+[[gnu::always_inline]] inline bool SpreadSheetCell::ChangeNoticeChangesNothing(
     SpreadSheetChanges changes, bool numberFormatChanged, const SpreadSheetTableRow& row,
     const SpreadSheetTableView& view, const CustomSpreadSheet& book,
     const SpreadSheetCustomFormulaController* controller) const {
