@@ -8,10 +8,14 @@
 // depth one that a caller may raise.
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +23,10 @@
 
 #include "core/exception.h"
 #include "core/strings.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qv::core {
 class Stream;
@@ -342,6 +350,139 @@ struct XmlPlainScan {
   }
   // Text up to the next '<' at `p`; `tabOrLineFeed` says whether it holds one.
   static bool Text(const char*& p, std::string_view& text, bool& tabOrLineFeed);
+  // The same, passing 16 bytes at a time over those before `end` (where the NUL is).
+  [[gnu::always_inline]] static bool Text(const char*& p, const char* end, std::string_view& text,
+                                          bool& tabOrLineFeed) {
+    constexpr std::ptrdiff_t kLongestText = 1 << 20;
+    const char* const q = SkipPlainRun<']'>(p, end);
+    // Stopped short of '<': a tab, a line feed or a fault, which the byte scan tells apart.
+    if (*q != '<' || q - p > kLongestText) return Text(p, text, tabOrLineFeed);
+    text = std::string_view(p, static_cast<size_t>(q - p));
+    tabOrLineFeed = false;
+    p = q;
+    return true;
+  }
+
+  // The attribute names a caller takes for one tag, for KnownTag. Each is matched as the bytes
+  // ` name="` producers mostly write, compared as one or two words; the tag as `<name`.
+  template <size_t N>
+  struct KnownNames {
+    struct Pattern {
+      uint64_t Head = 0, Tail = 0, Mask = 0;
+      uint8_t Size = 0;
+      // Whether the bytes at `q` (16 at hand at least) begin with the pattern.
+      [[gnu::always_inline]] bool At(const char* q) const {
+        uint64_t head, tail;
+        std::memcpy(&head, q, 8);
+        if (Size <= 8) return (head & Mask) == Head;
+        std::memcpy(&tail, q + Size - 8, 8);
+        return head == Head && tail == Tail;
+      }
+    };
+    consteval KnownNames(std::string_view tag, const std::string_view (&names)[N]) {
+      static_assert(N >= 1 && N <= 64);
+      if (!Plain(tag) || tag.size() > 7) throw "the tag is no plain name of up to 7 bytes";
+      Tag = Make("<", tag, "");
+      for (size_t k = 0; k < N; ++k) {
+        const std::string_view name = names[k];
+        if (!Plain(name) || name.size() > 13 || name == "xmlns")
+          throw "an attribute is no plain name of up to 13 bytes";
+        for (size_t j = 0; j < k; ++j)
+          if (names[j] == name) throw "an attribute is named twice";
+        Names[k] = Make(" ", name, "=\"");
+      }
+    }
+    Pattern Tag;
+    Pattern Names[N];
+
+   private:
+    static consteval bool Plain(std::string_view name) {
+      const auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+      };
+      if (name.empty() || !letter(name[0])) return false;
+      for (const char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
+      return true;
+    }
+    static consteval Pattern Make(std::string_view before, std::string_view name,
+                                  std::string_view after) {
+      std::array<char, 16> bytes{};
+      size_t n = 0;
+      for (const std::string_view part : {before, name, after})
+        for (const char c : part) bytes[n++] = c;
+      const auto word = [&bytes](size_t from, size_t count) {
+        std::array<char, 8> w{};
+        for (size_t i = 0; i < count; ++i) w[i] = bytes[from + i];
+        return std::bit_cast<uint64_t>(w);
+      };
+      std::array<char, 8> mask{};
+      for (size_t i = 0; i < 8 && i < n; ++i) mask[i] = static_cast<char>(0xFF);
+      Pattern pattern;
+      pattern.Size = static_cast<uint8_t>(n);
+      pattern.Mask = std::bit_cast<uint64_t>(mask);
+      pattern.Head = word(0, n < 8 ? n : 8);
+      if (n > 8) pattern.Tail = word(n - 8, 8);
+      return pattern;
+    }
+  };
+  // A start tag of the names' tag at `p` whose attributes are all among the names, each
+  // written ` name="value"` (one space before it, none around '=', double quotes) and none
+  // twice, ending in '>' or "/>": the values in the names' order, none for those absent.
+  // Whatever this takes, StartTag takes alike; anything else (another name, another way of
+  // writing, a name given twice, fewer than 16 bytes before `end` at an attribute) returns
+  // false with `p` as it was, for StartTag to take or refuse. Only bytes before `end` (where
+  // the NUL is) are looked at. The first name not yet met is tried first: the names are best
+  // listed in the order producers write them.
+  template <size_t N>
+  [[gnu::always_inline]] static bool KnownTag(
+      const char*& p, const char* end, const KnownNames<N>& names,
+      std::array<std::optional<std::string_view>, N>& values, bool& empty) {
+    constexpr std::ptrdiff_t kLongestValue = 4096;
+    const char* q = p;
+    if (end - q < 16 || !names.Tag.At(q)) return false;
+    q += names.Tag.Size;
+    values = {};
+    uint64_t seen = 0;
+    size_t next = 0;
+    // Whether a name came before one it follows in the list: only then may the one tried
+    // first have been met already.
+    bool unordered = false;
+    for (;;) {
+      if (*q == '>') {
+        empty = false;
+        ++q;
+        break;
+      }
+      if (*q != ' ') {
+        if (*q != '/' || q[1] != '>') return false;
+        empty = true;
+        q += 2;
+        break;
+      }
+      if (end - q < 16) return false;
+      size_t k = next;
+      if (k >= N || !names.Names[k].At(q)) {
+        for (k = 0; k < N && !names.Names[k].At(q);) ++k;
+        if (k == N) return false;
+        unordered = unordered || k < next;
+      }
+      // StartTag refuses a name given twice.
+      const uint64_t bit = uint64_t{1} << k;
+      if (unordered && (seen & bit) != 0) return false;
+      seen |= bit;
+      const char* const from = q + names.Names[k].Size;
+      q = SkipPlainRun<'"'>(from, end);
+      // What a value takes within '"': ASCII from the space on but '<', '&' and the quote.
+      while (*q != '"' && static_cast<signed char>(*q) >= 0x20 && *q != '<' && *q != '&') ++q;
+      if (*q != '"' || q - from > kLongestValue) return false;
+      values[k] = std::string_view(from, static_cast<size_t>(q - from));
+      next = k + 1;
+      ++q;
+    }
+    p = q;
+    return true;
+  }
   // The same as StartTag for names that may have a prefix ("table:table-cell": ASCII parts,
   // one ':' between them), given as written; no attribute name may begin with "xml" (which
   // namespace declarations and xml:space do). What the prefixes stand for is the caller's to
@@ -356,6 +497,28 @@ struct XmlPlainScan {
                              std::string_view& value);
 
  private:
+  // Past the bytes at `q` that plain text (kStop ']') or a value within '"' (kStop '"') takes,
+  // 16 at a time while as many lie before `end`; it stops at or before the first that may end
+  // them (a control byte, one past ASCII, '<', '&' or kStop), for the caller's byte loop.
+  template <char kStop>
+  [[gnu::always_inline]] static const char* SkipPlainRun(const char* q, const char* end) {
+#if defined(__SSE2__)
+    while (end - q >= 16) {
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const auto eq = [&b](char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(c)); };
+      // Control bytes and those past ASCII are, as signed bytes, below the space.
+      const __m128i stop =
+          _mm_or_si128(_mm_or_si128(_mm_cmplt_epi8(b, _mm_set1_epi8(0x20)), eq('<')),
+                       _mm_or_si128(eq('&'), eq(kStop)));
+      const int stops = _mm_movemask_epi8(stop);
+      if (stops) return q + __builtin_ctz(static_cast<unsigned>(stops));
+      q += 16;
+    }
+#else
+    (void)end;
+#endif
+    return q;
+  }
   static bool TagWithAttributes(const char*& p, std::string_view& name, bool& empty,
                                 std::vector<Attribute>& attributes);
 };

@@ -1,9 +1,15 @@
 // The XML pull reader: every node read with its names, value and a few attribute and
 // namespace lookups, some subtrees skipped, until the end or the error state. The same
 // bytes read from a source in small steps must give the same nodes and the same end.
+// The plain scan's steps that are given the end of the bytes must take what their general
+// forms take, alike, at every '<' of the input.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/storage/xml_reader.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -40,6 +46,69 @@ std::string Walk(storage::XmlReader& reader) {
          qv::core::U8(reader.ErrorMessage()) + "," + std::to_string(reader.BytesConsumed());
 }
 
+// The known-tag scan of `names` at `p` against StartTag: what it takes, StartTag takes with
+// the same end and values.
+template <size_t N>
+void CheckKnownTag(const char* p, const char* end,
+                   const storage::XmlPlainScan::KnownNames<N>& names,
+                   const std::string_view (&list)[N]) {
+  using Scan = storage::XmlPlainScan;
+  std::array<std::optional<std::string_view>, N> values;
+  bool empty = false;
+  const char* known = p;
+  if (!Scan::KnownTag(known, end, names, values, empty)) {
+    if (known != p) __builtin_trap();
+    return;
+  }
+  std::vector<Scan::Attribute> attributes;
+  std::string_view name;
+  bool startEmpty = false;
+  const char* q = p;
+  if (!Scan::StartTag(q, name, startEmpty, attributes) || q != known || startEmpty != empty)
+    __builtin_trap();
+  size_t present = 0;
+  for (const auto& value : values) present += value.has_value();
+  if (present != attributes.size()) __builtin_trap();
+  for (const Scan::Attribute& attribute : attributes) {
+    const auto at = std::find(std::begin(list), std::end(list), attribute.Name);
+    if (at == std::end(list)) __builtin_trap();
+    const auto& value = values[static_cast<size_t>(at - std::begin(list))];
+    if (!value || value->data() != attribute.Value.data() || *value != attribute.Value)
+      __builtin_trap();
+  }
+}
+
+constexpr std::string_view kRowList[] = {"r", "s", "customFormat", "ht", "hidden"};
+constexpr storage::XmlPlainScan::KnownNames kRow{"row", kRowList};
+constexpr std::string_view kCellList[] = {"r", "s", "t"};
+constexpr storage::XmlPlainScan::KnownNames kCell{"c", kCellList};
+
+void CheckPlainScan(const uint8_t* data, size_t size) {
+  // The bytes alone with their NUL, so that a read past them is caught.
+  const auto buffer = std::make_unique<char[]>(size + 1);
+  if (size) std::memcpy(buffer.get(), data, size);
+  buffer[size] = 0;
+  const char* const end = buffer.get() + size;
+  size_t tags = 0;
+  for (const char* p = buffer.get(); p < end && tags < 4096; ++p) {
+    if (*p == '<') {
+      ++tags;
+      CheckKnownTag(p, end, kRow, kRowList);
+      CheckKnownTag(p, end, kCell, kCellList);
+    }
+    // Text from every byte after a '>' reads as the byte scan reads it.
+    if (p > buffer.get() && p[-1] == '>') {
+      const char *bounded = p, *plain = p;
+      std::string_view a, b;
+      bool spacedA = false, spacedB = false;
+      const bool taken = storage::XmlPlainScan::Text(bounded, end, a, spacedA);
+      if (taken != storage::XmlPlainScan::Text(plain, b, spacedB) || bounded != plain ||
+          (taken && (a != b || spacedA != spacedB)))
+        __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -58,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       },
       u"fuzz.xml", step);
   if (Walk(streamed) != expected) __builtin_trap();
+  CheckPlainScan(data, size);
   return 0;
 }

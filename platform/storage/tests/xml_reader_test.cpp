@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "tests/support/temp_dir.h"
@@ -314,6 +316,140 @@ TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
     for (size_t i = 0; i < attributes.size(); ++i) {
       EXPECT_EQ(attributes[i].Name, readAttributes[i].first);
       EXPECT_EQ(attributes[i].Value, readAttributes[i].second);
+    }
+  }
+}
+
+// The scan of a tag whose attribute names the caller knows takes only what StartTag takes,
+// with the same values and end; anything else it leaves as it was. Each element is scanned
+// with bytes after it and as the last bytes at hand (an exact allocation, so that a read past
+// the NUL is caught).
+TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
+  static constexpr std::string_view kRowList[] = {"r", "s", "customFormat", "ht"};
+  static constexpr XmlPlainScan::KnownNames kRow{"row", kRowList};
+  static constexpr std::string_view kCellList[] = {"r", "s", "t"};
+  static constexpr XmlPlainScan::KnownNames kCell{"c", kCellList};
+  const struct {
+    std::string element;
+    bool taken;  // with bytes after it
+  } cases[] = {
+      {"<row r=\"1\" customFormat=\"false\" ht=\"12.8\" s=\"3\">", true},
+      {"<row ht=\"12.8\" customFormat=\"1\" s=\"0\" r=\"7\"/>", true},
+      {"<row r=\"\" s=\"a'b\">", true},
+      {"<row r=\"" + std::string(40, '9') + "\" s=\"1\">", true},
+      {"<row r=\"" + std::string(4096, '9') + "\">", true},
+      {"<row r=\"" + std::string(4097, '9') + "\">", false},
+      {"<row>", true},
+      {"<row/>", true},
+      {"<c r=\"A1\" s=\"0\" t=\"n\">", true},
+      {"<c t=\"s\" r=\"B2\"/>", true},
+      // A name given twice: in order, out of order, and where the one tried first is it.
+      {"<row r=\"1\" ht=\"2\" r=\"3\">", false},
+      {"<row r=\"1\" s=\"2\" s=\"3\">", false},
+      {"<row s=\"1\" r=\"2\" s=\"3\">", false},
+      // Left to StartTag, which takes them.
+      {"<row r=\"1\" spans=\"1:5\">", false},
+      {"<row r = \"1\">", false},
+      {"<row r='1'>", false},
+      {"<row\tr=\"1\">", false},
+      {"<row  r=\"1\">", false},
+      {"<row r=\"1\" >", false},
+      {"<row r=\"1\"\n/>", false},
+      // Refused by both.
+      {"<row r=\"1\"s=\"2\">", false},
+      {"<row r=\"1\" / >", false},
+      {"<row r=\"a&amp;b\">", false},
+      {"<row r=\"a<b\">", false},
+      {"<row r=\"a\tb\">", false},
+      {"<row r=\"\xC3\xA9\">", false},
+      {"<row r=\"1\" xmlns=\"urn:d\">", false},
+      {"<row r=\"1\"", false},
+      // Other names.
+      {"<rows r=\"1\">", false},
+      {"<ro r=\"1\">", false},
+      {"<row rr=\"1\">", false},
+      {"<row customFormatX=\"1\">", false},
+  };
+  for (const auto& [element, expected] : cases) {
+    for (const bool last : {false, true}) {
+      SCOPED_TRACE(element + (last ? " (last)" : ""));
+      const std::string bytes = last ? element : element + "<c r=\"A1\"/><c r=\"A2\"/></row>";
+      const auto buffer = std::make_unique<char[]>(bytes.size() + 1);
+      std::memcpy(buffer.get(), bytes.c_str(), bytes.size() + 1);
+      const char* const begin = buffer.get();
+      const char* const end = begin + bytes.size();
+      const bool cell = element.compare(0, 3, "<c ") == 0;
+      const std::span<const std::string_view> names =
+          cell ? std::span<const std::string_view>(kCellList) : kRowList;
+      std::array<std::optional<std::string_view>, 4> values;
+      const char* p = begin;
+      bool empty = false;
+      bool taken;
+      if (cell) {
+        std::array<std::optional<std::string_view>, 3> cellValues;
+        taken = XmlPlainScan::KnownTag(p, end, kCell, cellValues, empty);
+        std::copy(cellValues.begin(), cellValues.end(), values.begin());
+      } else {
+        taken = XmlPlainScan::KnownTag(p, end, kRow, values, empty);
+      }
+      if (!last) EXPECT_EQ(taken, expected);
+      if (!taken) {
+        EXPECT_EQ(p, begin);
+        continue;
+      }
+      const char* q = begin;
+      std::string_view name;
+      bool startEmpty = false;
+      std::vector<XmlPlainScan::Attribute> attributes;
+      ASSERT_TRUE(XmlPlainScan::StartTag(q, name, startEmpty, attributes));
+      EXPECT_EQ(p, q);
+      EXPECT_EQ(empty, startEmpty);
+      size_t present = 0;
+      for (const XmlPlainScan::Attribute& attribute : attributes) {
+        const auto at = std::find(names.begin(), names.end(), attribute.Name);
+        ASSERT_NE(at, names.end()) << attribute.Name;
+        const std::optional<std::string_view>& value = values[at - names.begin()];
+        ASSERT_TRUE(value.has_value()) << attribute.Name;
+        EXPECT_EQ(*value, attribute.Value);
+        EXPECT_EQ(value->data(), attribute.Value.data());
+      }
+      for (const auto& value : values) present += value.has_value();
+      EXPECT_EQ(present, attributes.size());
+    }
+  }
+}
+
+// Text scanned with the end of the bytes at hand reads as the byte scan does, whatever byte
+// stops it and wherever it lies from the end.
+TEST(XmlReader, TheBoundedTextScanReadsAsTheByteScan) {
+  const std::string texts[] = {
+      "1<",
+      "0.25</v>",
+      std::string(40, 'x') + "<",
+      std::string(20, 'x') + "\t" + "y<",
+      "a\nb<",
+      "a&amp;b<",
+      "a]b<",
+      "\xC3\xA9<",
+      std::string(30, 'x'),
+      "<",
+      "",
+  };
+  for (const std::string& text : texts) {
+    for (size_t after : {size_t{0}, size_t{20}}) {
+      SCOPED_TRACE(text + " " + std::to_string(after));
+      const std::string bytes = text + std::string(after, 'z');
+      const auto buffer = std::make_unique<char[]>(bytes.size() + 1);
+      std::memcpy(buffer.get(), bytes.c_str(), bytes.size() + 1);
+      const char *p = buffer.get(), *q = buffer.get();
+      std::string_view bounded, plain;
+      bool boundedSpaced = false, plainSpaced = false;
+      const bool taken = XmlPlainScan::Text(p, buffer.get() + bytes.size(), bounded, boundedSpaced);
+      ASSERT_EQ(taken, XmlPlainScan::Text(q, plain, plainSpaced));
+      EXPECT_EQ(p, q);
+      if (!taken) continue;
+      EXPECT_EQ(bounded, plain);
+      EXPECT_EQ(boundedSpaced, plainSpaced);
     }
   }
 }

@@ -1519,13 +1519,21 @@ class XlsxCellWalk {
 
   // ---- The records, made alike for both ways -------------------------------------------------
 
+  using Values = std::optional<std::string_view>;
+
   // False for a row whose number is none (its cells are not read).
-  bool RowRecord(XlsxAttributes attributes, const std::optional<std::string_view>& number) {
+  bool RowRecord(XlsxAttributes attributes, const Values& number) {
     static constexpr std::string_view kList[] = {
         "s", "customFormat", "ht", "hidden", "customHeight", "outlineLevel", "collapsed"};
     static constexpr AttributeNames kNames(kList);
-    const auto [style, customFormat, height, hidden, customHeight, level, collapsed] =
-        ValuesOf(attributes, kNames);
+    return RowRecord(ValuesOf(attributes, kNames).data(), number);
+  }
+  // The same from the values of s, customFormat, ht, hidden, customHeight, outlineLevel and
+  // collapsed in turn.
+  bool RowRecord(const Values* values, const Values& number) {
+    const Values &style = values[0], &customFormat = values[1], &height = values[2],
+                 &hidden = values[3], &customHeight = values[4], &level = values[5],
+                 &collapsed = values[6];
     Record& row = Add(Record::Kind::Row);
     rowIndex_ = columnIndex_ = -1;
     if (number) {
@@ -1562,7 +1570,11 @@ class XlsxCellWalk {
   void CellRecord(XlsxAttributes attributes) {
     static constexpr std::string_view kList[] = {"r", "s", "t"};
     static constexpr AttributeNames kNames(kList);
-    const auto [reference, style, type] = ValuesOf(attributes, kNames);
+    CellRecord(ValuesOf(attributes, kNames).data());
+  }
+  // The same from the values of r, s and t in turn.
+  void CellRecord(const Values* values) {
+    const Values &reference = values[0], &style = values[1], &type = values[2];
     Record& cell = Add(Record::Kind::Cell);
     if (reference && !reference->empty()) {
       cell.Index = XlsxParseColumnOfReferenceUtf8(*reference);
@@ -1612,7 +1624,11 @@ class XlsxCellWalk {
   Record& FormulaRecord(XlsxAttributes attributes) {
     static constexpr std::string_view kList[] = {"t", "ref", "si"};
     static constexpr AttributeNames kNames(kList);
-    const auto [type, reference, shared] = ValuesOf(attributes, kNames);
+    return FormulaRecord(ValuesOf(attributes, kNames).data());
+  }
+  // The same from the values of t, ref and si in turn.
+  Record& FormulaRecord(const Values* values) {
+    const Values &type = values[0], &reference = values[1], &shared = values[2];
     Record& formula = Add(Record::Kind::Formula);
     const std::string_view t = type.value_or(std::string_view());
     formula.Reference = ParseArea(reference ? core::U16(*reference) : String());
@@ -1694,13 +1710,13 @@ class XlsxCellWalk {
 
   // One row at `p` made into records as it is scanned; false for a shape left to the reader,
   // whose records are then taken back (the batch is not handed on within a row).
-  bool RowAhead(const char*& p) {
+  bool RowAhead(const char*& p, const char* end) {
     if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
     XlsxCellBatch& batch = *batch_;
     const size_t records = batch.Records.size(), bytes = batch.Bytes.size(),
                  units = batch.Units.size(), formulas = batch.Formulas.size();
     holding_ = true;
-    const bool scanned = ScanRow(p);
+    const bool scanned = ScanRow(p, end);
     holding_ = false;
     if (!scanned) {
       batch.Records.resize(records);
@@ -1711,20 +1727,40 @@ class XlsxCellWalk {
     return scanned;
   }
 
-  bool ScanRow(const char*& p) {
+  // The attributes the records take (RowRecord's, CellRecord's and FormulaRecord's in their
+  // order) and those producers write beside them, for the scan's known tags; the first name
+  // not yet met is tried first.
+  static constexpr std::string_view kRowList[] = {
+      "r",         "s",    "customFormat", "ht", "hidden", "customHeight", "outlineLevel",
+      "collapsed", "spans"};
+  static constexpr Scan::KnownNames kRowTag{"row", kRowList};
+  static constexpr std::string_view kCellList[] = {"r", "s", "t"};
+  static constexpr Scan::KnownNames kCellTag{"c", kCellList};
+  static constexpr std::string_view kFormulaList[] = {"t", "ref", "si", "aca", "ca"};
+  static constexpr Scan::KnownNames kFormulaTag{"f", kFormulaList};
+
+  bool ScanRow(const char*& p, const char* end) {
     std::string_view name;
     bool empty = false;
     const char* q = p;
-    aheadAttributes_.clear();
-    if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
-    std::optional<std::string_view> number;
-    for (const XlsxAttribute& attribute : aheadAttributes_)
-      if (NameIs(attribute.Name, "r")) {
-        number = attribute.Value;
-        break;
-      }
+    bool cells;
     // A row whose number is none is still scanned, its cells making no records.
-    const bool cells = RowRecord(aheadAttributes_, number);
+    std::array<Values, std::size(kRowList)> row;
+    if (Scan::KnownTag(q, end, kRowTag, row, empty)) {
+      cells = RowRecord(row.data() + 1, row[0]);
+    } else {
+      aheadAttributes_.clear();
+      if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
+      Values number;
+      for (const XlsxAttribute& attribute : aheadAttributes_)
+        if (NameIs(attribute.Name, "r")) {
+          number = attribute.Value;
+          break;
+        }
+      cells = RowRecord(aheadAttributes_, number);
+    }
+    std::array<Values, std::size(kCellList)> cell;
+    std::array<Values, std::size(kFormulaList)> formulaValues;
     while (!empty) {
       Scan::SkipBlanks(q);
       if (*q != '<') return false;
@@ -1732,10 +1768,15 @@ class XlsxCellWalk {
         if (!Scan::EndTag(q, "row")) return false;
         break;
       }
-      aheadAttributes_.clear();
       bool cellEmpty = false;
-      if (!Scan::StartTag(q, name, cellEmpty, aheadAttributes_) || !NameIs(name, "c")) return false;
-      if (cells) CellRecord(aheadAttributes_);
+      if (Scan::KnownTag(q, end, kCellTag, cell, cellEmpty)) {
+        if (cells) CellRecord(cell.data());
+      } else {
+        aheadAttributes_.clear();
+        if (!Scan::StartTag(q, name, cellEmpty, aheadAttributes_) || !NameIs(name, "c"))
+          return false;
+        if (cells) CellRecord(aheadAttributes_);
+      }
       while (!cellEmpty) {
         Scan::SkipBlanks(q);
         if (*q != '<') return false;
@@ -1743,28 +1784,34 @@ class XlsxCellWalk {
           if (!Scan::EndTag(q, "c")) return false;
           break;
         }
-        aheadAttributes_.clear();
         bool childEmpty = false;
-        if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
-        bool formula;
-        if (NameIs(name, "v"))
-          formula = false;
-        else if (NameIs(name, "f"))
-          formula = true;
-        else
-          return false;
+        bool formula, known = false;
+        if (q[1] == 'f' && Scan::KnownTag(q, end, kFormulaTag, formulaValues, childEmpty)) {
+          name = "f";
+          formula = known = true;
+        } else {
+          aheadAttributes_.clear();
+          if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
+          if (NameIs(name, "v"))
+            formula = false;
+          else if (NameIs(name, "f"))
+            formula = true;
+          else
+            return false;
+        }
         std::string_view text;
         bool normalised = true;  // the text as normalising leaves it
         if (!childEmpty) {
           bool tabOrLineFeed = false;
-          if (!Scan::Text(q, text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
+          if (!Scan::Text(q, end, text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
           // Normalising leaves a text without blanks at its ends, tabs or line feeds alone.
           normalised =
               !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
         }
         if (!cells) continue;
         if (formula) {
-          Record& record = FormulaRecord(aheadAttributes_);
+          Record& record =
+              known ? FormulaRecord(formulaValues.data()) : FormulaRecord(aheadAttributes_);
           FormulaText(record, normalised ? text : NormalisedText(text, textScratch_));
         } else {
           // A text value keeps its blanks.
@@ -1792,7 +1839,7 @@ class XlsxCellWalk {
       Scan::SkipBlanks(p);
       if (p >= end) break;
       // Text (no tag) is the reader's too.
-      if (*p != '<' || !RowAhead(p)) {
+      if (*p != '<' || !RowAhead(p, end)) {
         missed = true;
         break;
       }
