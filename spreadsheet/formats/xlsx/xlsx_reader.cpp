@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -149,12 +150,15 @@ bool IsoDateTimeSerial(const std::string& text, bool date1904, double& serial) {
 // Blanks anywhere are passed over; anything but ASCII is no number.
 bool ParseInt64(std::string_view text, int64_t& value) {
   // Up to nine plain digits (a row number as written) need no conversion call.
-  if (!text.empty() && text.size() <= 9 &&
-      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+  if (!text.empty() && text.size() <= 9) {
     int64_t v = 0;
-    for (const char c : text) v = v * 10 + (c - '0');
-    value = v;
-    return true;
+    size_t i = 0;
+    for (; i < text.size() && static_cast<unsigned char>(text[i] - '0') < 10; ++i)
+      v = v * 10 + (text[i] - '0');
+    if (i == text.size()) {
+      value = v;
+      return true;
+    }
   }
   char buf[32];
   size_t n = 0;
@@ -1557,7 +1561,7 @@ class XlsxCellWalk {
     if (BoolOr(hidden, false)) row.Flags |= Record::kHidden;
     if (height) {
       row.Flags |= Record::kHeight;
-      if (!XlsxParseFloatUtf8(*height, row.Number)) row.Number = 0;
+      row.Number = HeightOf(*height);
       if (BoolOr(customHeight, false)) row.Flags |= Record::kCustomHeight;
     }
     if (BoolOr(customFormat, false)) {
@@ -1565,6 +1569,24 @@ class XlsxCellWalk {
       row.Style = IntOr(style, 0);
     }
     return true;
+  }
+
+  // A row's height; the last row's again where written alike, as a producer mostly writes
+  // one height for every row.
+  double HeightOf(std::string_view text) {
+    uint64_t word = 0;
+    if (text.size() <= sizeof word) {
+      if (!text.empty()) std::memcpy(&word, text.data(), text.size());
+      if (text.size() == lastHeightSize_ && word == lastHeightBytes_) return lastHeight_;
+    }
+    double height = 0;
+    if (!XlsxParseFloatUtf8(text, height)) height = 0;
+    if (text.size() <= sizeof word) {
+      lastHeightBytes_ = word;
+      lastHeightSize_ = text.size();
+      lastHeight_ = height;
+    }
+    return height;
   }
 
   void CellRecord(XlsxAttributes attributes) {
@@ -1867,6 +1889,10 @@ class XlsxCellWalk {
   // Rows left to the reader in turn, and the reader's steps until the scan is tried again.
   int32_t misses_ = 0, skipAhead_ = 0;
   std::string textScratch_;
+  // The last height parsed (HeightOf): its bytes, their count (none yet: past any) and value.
+  uint64_t lastHeightBytes_ = 0;
+  size_t lastHeightSize_ = SIZE_MAX;
+  double lastHeight_ = 0;
 };
 
 }  // namespace
