@@ -203,10 +203,27 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
       // Cells of every record kind, then one the bytes' reading leaves to the reader.
       "<row r=\"17\"><c t=\"str\"><v>text</v></c><c><f>A17*2</f><v>0</v></c><c t=\"e\">"
       "<v>#N/A</v></c><c><v>1</v><extLst/></c></row>",
+      // Rows, cells and formulas as LibreOffice writes them, their attributes in other orders
+      // and with other values from row to row (the height too).
+      "<row r=\"20\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" customHeight=\"false\" "
+      "outlineLevel=\"0\" collapsed=\"false\"><c r=\"A20\" s=\"0\" t=\"n\"><v>1</v></c>"
+      "<c r=\"B20\" s=\"1\" t=\"s\"><v>0</v></c><c r=\"C20\" s=\"0\" t=\"n\">"
+      "<f aca=\"false\">A20*2</f><v>2</v></c></row>"
+      "<row r=\"21\" customFormat=\"true\" ht=\"30.5\" hidden=\"true\" customHeight=\"true\" "
+      "outlineLevel=\"2\" collapsed=\"true\" s=\"1\"><c r=\"A21\" s=\"1\" t=\"n\"><v>0.125</v>"
+      "</c></row>",
+      "<row r=\"22\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" outlineLevel=\"1\">"
+      "<c t=\"n\" s=\"1\" r=\"A22\"><f aca=\"true\" t=\"shared\" ref=\"A22:A23\" si=\"1\">A21+1"
+      "</f><v>1</v></c></row><row ht=\"12.80\" r=\"23\" spans=\"1:1\"><c r=\"A23\">"
+      "<f t=\"shared\" si=\"1\" ca=\"1\"/></c><c r=\"B23\" s=\"1\" t=\"str\"><v>'b'</v></c></row>",
       // Faults the reader reports at their place.
       "<row r=\"15\"><c r=\"A15\" r=\"B15\"><v>1</v></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>1</c></row>",
       "<row r=\"15\"><c r=\"A15\" s=\"1\"t=\"n\"><v>1</v></c></row>",
+      "<row r=\"15\" s=\"1\" customFormat=\"1\" s=\"2\"><c r=\"A15\"><v>1</v></c></row>",
+      "<row s=\"1\" r=\"15\" s=\"2\"><c r=\"A15\"><v>1</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\" t=\"n\" r=\"B15\"><v>1</v></c></row>",
+      "<row r=\"15\"><c r=\"A15\"><f aca=\"false\" aca=\"true\">1</f></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>1]]>2</v></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>1\x01</v></c></row>",
       "<row r=\"15\"><c r=\"A<15\"><v>1</v></c></row>",
@@ -227,13 +244,49 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
   }
   // Past the reader's piece of 256 KiB, with every shape but the faults in turn.
   std::string rows;
-  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 16];
+  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 18];
   const std::vector<uint8_t> package =
       Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
   const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
   EXPECT_EQ(reader.Error.find("(line"), std::string::npos) << reader.Error;  // read to its end
   EXPECT_EQ(LoadWith(package, 0, kMaxCellsPerLoad), reader);
   EXPECT_EQ(LoadWith(package, 2048, kMaxCellsPerLoad), reader);
+}
+
+// Each row keeps the height written for it, whether the row before was written with the same
+// text, another text of the same height or another height, read from the bytes or by the
+// reader.
+TEST_F(XlsxCellWorkerTest, EachRowKeepsTheHeightWrittenForIt) {
+  const struct {
+    const char* height;
+    int32_t pixels;
+  } rows[] = {{"30", 40},  {"30", 40}, {"15", 20}, {"30", 40}, {"30.0", 40},
+              {"7.5", 10}, {"", 0},    {"x", 0},   {"7.5", 10}};
+  for (const bool rowsAhead : {true, false}) {
+    SCOPED_TRACE(rowsAhead);
+    std::string data;
+    for (size_t i = 0; i < std::size(rows); ++i)
+      data += "<row r=\"" + std::to_string(i + 1) + "\" ht=\"" + rows[i].height +
+              "\" customHeight=\"1\"><c r=\"A" + std::to_string(i + 1) + "\"><v>1</v></c></row>";
+    // A row the reader reads between them, the next from the bytes again.
+    data += "<row r=\"1&#48;\" ht=\"15\" customHeight=\"1\"/>";
+    data += "<row r=\"11\" ht=\"15\" customHeight=\"1\"/>";
+    const std::vector<uint8_t> package =
+        Zip(EveryShapePackage(Sheet("<sheetData>" + data + "</sheetData>")));
+    CustomSpreadSheet loaded;
+    loaded.CreateNew();
+    core::MemoryStream stream(package);
+    SpreadSheetXLSXReader reader(&loaded, stream);
+    reader.CellRowsAhead = rowsAhead;
+    reader.ReadData();
+    auto& sheet = *dynamic_cast<SpreadSheetTableView*>(loaded.Sheets(0));
+    for (size_t i = 0; i < std::size(rows) + 2; ++i) {
+      SCOPED_TRACE(i);
+      ASSERT_NE(sheet.Rows().Items(static_cast<int32_t>(i)), nullptr);
+      EXPECT_EQ(sheet.Rows().Items(static_cast<int32_t>(i))->Size(),
+                i < std::size(rows) ? rows[i].pixels : 20);
+    }
+  }
 }
 
 // Formulas alike down columns keep the references written wherever their keys are made: in
