@@ -13,6 +13,9 @@
 namespace qv::core {
 
 namespace {
+
+constexpr int64_t kWriteBackBytes = int64_t{1} << 20;
+
 [[noreturn]] void ThrowAtomicWriteError(const String& path, int err) {
   throw IOException(U16("Cannot write file \"") + path + U16("\": ") + U16(std::strerror(err)));
 }
@@ -59,7 +62,14 @@ int64_t AtomicFileStream::Read(void* buffer, int64_t count) {
 }
 
 int64_t AtomicFileStream::Write(const void* buffer, int64_t count) {
-  return File().Write(buffer, count);
+  FileStream& file = File();
+  const int64_t written = file.Write(buffer, count);
+  unsent_ += written;
+  if (unsent_ >= kWriteBackBytes) {
+    file.StartWriteBack();
+    unsent_ = 0;
+  }
+  return written;
 }
 
 int64_t AtomicFileStream::Seek(int64_t offset, SeekOrigin origin) {

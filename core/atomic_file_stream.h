@@ -10,7 +10,8 @@ namespace qv::core {
 // Writes go to a temporary file in the target's folder; Commit flushes it to disk and
 // renames it over the target, so a failed or abandoned save leaves the previous file as
 // it was. Destroying the stream without Commit deletes the temporary file. The stream
-// reads back what it wrote, so writers may seek and re-read.
+// reads back what it wrote, so writers may seek and re-read. The disk is given each
+// megabyte written as the save goes on, so that Commit waits only for the last.
 class AtomicFileStream : public Stream {
  public:
   // Throws IOException naming the target when the temporary file cannot be made.
@@ -37,6 +38,7 @@ class AtomicFileStream : public Stream {
   String target_;
   String temp_;
   std::unique_ptr<FileStream> file_;
+  int64_t unsent_ = 0;  // bytes written since the disk was last given them
   bool committed_ = false;
 };
 

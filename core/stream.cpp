@@ -296,4 +296,10 @@ void FileStream::Flush() {
   if (::fsync(fd_) != 0) throw IOException(ErrnoText(path_, "Cannot write file"));
 }
 
+void FileStream::StartWriteBack() {
+  WriteBack();
+  // Only a request: a failure to write shows in the Flush that follows.
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace qv::core

@@ -99,6 +99,9 @@ class FileStream : public Stream {
   void SetSize(int64_t size) override;
   // Writes buffered data through to the disk.
   void Flush();
+  // Has the system start writing what the file holds so far to the disk, without waiting for
+  // it: a later Flush then waits only for what is written after.
+  void StartWriteBack();
   const String& Path() const { return path_; }
 
  private:

@@ -49,6 +49,42 @@ TEST(AtomicFileStream, CommitReplacesAndAbandonKeepsTheOldFile) {
   EXPECT_THROW(AtomicFileStream(dir.File(u"no/such/folder.txt")), IOException);
 }
 
+// A save of some megabytes: the disk is given each written megabyte as the save goes on,
+// while the writer still goes back over what it wrote (patching a header, as the ZIP writer
+// does) and reads it; every byte must reach the file as last written.
+TEST(AtomicFileStream, ALargeSaveKeepsEveryByteWrittenOverAndAfterItsStartedWrites) {
+  test::TempDir dir;
+  const String path = dir.Write(u"big.bin", "old");
+  std::string expected;
+  {
+    AtomicFileStream s(path);
+    uint32_t seed = 7;
+    std::string piece;
+    // Small pieces through the stream's window and pieces larger than it, written straight.
+    for (int i = 0; expected.size() < (size_t{3} << 20) + 12345; ++i) {
+      piece.resize(i % 5 == 4 ? 70000 : 1 + i % 3000);
+      for (char& c : piece) c = static_cast<char>((seed = seed * 1103515245 + 12345) >> 24);
+      s.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+      expected += piece;
+    }
+    for (const int64_t at : {int64_t{10}, int64_t{(1 << 20) + 5}, int64_t{(2 << 20) - 2}}) {
+      s.SetPosition(at);
+      s.WriteBuffer("PATCH", 5);
+      expected.replace(static_cast<size_t>(at), 5, "PATCH");
+    }
+    s.SetPosition((1 << 20) + 5);
+    char back[5];
+    s.ReadBuffer(back, 5);
+    EXPECT_EQ(std::string(back, 5), "PATCH");
+    s.SetPosition(s.Size());
+    s.WriteBuffer("end", 3);
+    expected += "end";
+    s.Commit();
+  }
+  EXPECT_TRUE(test::ReadFile(path) == expected);
+  EXPECT_EQ(FilesIn(dir.Path()), 1);
+}
+
 TEST(FileStream, ReadsAndWritesAlternateAndResize) {
   test::TempDir dir;
   FileStream f(dir.File(u"rw.bin"), FileMode::CreateReadWrite);
