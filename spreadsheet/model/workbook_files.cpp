@@ -1,11 +1,14 @@
 // Loading and saving the workbook through the registered formats: the format by extension
 // or content, the native backup restored when a read fails, the states and the history
 // lock around a read or write, and the "Data" block.
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/atomic_file_stream.h"
 #include "core/file_utils.h"
 #include "platform/fonts/font_metrics.h"
+#include "platform/memory/allocator.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -17,6 +20,9 @@
 namespace qv::sheet {
 
 namespace {
+
+// From this size on a file is taken to hold a large workbook (some 100,000 cells and more).
+constexpr uintmax_t kLargeFileBytes = uintmax_t{1} << 20;
 
 [[noreturn]] void RaiseUnsupportedFormat() {
   throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetUnsupportedDocumentFormat"));
@@ -39,6 +45,12 @@ bool RecognisesContent(const SpreadSheetCustomFormat* format, core::Stream& stre
 }  // namespace
 
 void CustomSpreadSheet::LoadFromFile(const String& fileName) {
+  // A large workbook is made of many small objects, and the file's bytes come first: the
+  // allocator is readied before they are read, so that none of them is faulted in 4 KiB at
+  // a time.
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(core::U8(fileName), error);
+  if (!error && size >= kLargeFileBytes) platform::memory::PrepareLargeHeap();
   core::MemoryStream stream(core::ReadFileBytes(fileName));
   struct Naming {
     String& Slot;
