@@ -143,7 +143,7 @@ class ZipFileReader {
       isal_inflate_init(inflater_.get());
       inflater_->crc_flag = ISAL_DEFLATE;  // raw deflate, no wrapper or check of its own
       inflating_ = true;
-      if (!in_) in_ = std::make_unique<uint8_t[]>(kZipChunk);
+      if (!in_) in_ = std::make_unique_for_overwrite<uint8_t[]>(kZipChunk);
     }
     return true;
   }
@@ -184,7 +184,8 @@ class ZipFileReader {
         if (streamEnded_ || stopped_) break;
         const size_t windowRoom = kInflateWindow - inflated_ % kInflateWindow;
         const bool direct = room - produced >= windowRoom;
-        if (!direct && !window_) window_ = std::make_unique<uint8_t[]>(kInflateWindow);
+        if (!direct && !window_)
+          window_ = std::make_unique_for_overwrite<uint8_t[]>(kInflateWindow);
         uint8_t* target = direct ? out + produced : window_.get();
         const int64_t step = Inflate(target, windowRoom);
         if (step < 0) {
@@ -343,7 +344,11 @@ struct ZipArchiveReader::Impl {
   // read on a worker while another is extracted. An entry failing as it opens is ended with
   // the lock held, hence recursive.
   std::recursive_mutex Lock;
+  // The entries extracted whole, one after another under the lock: their decoder and windows
+  // are made once for the archive rather than for each entry.
+  ZipFileReader Whole;
   ~Impl() {
+    Whole.Close();
     if (Archive) zip_discard(Archive);
   }
 };
@@ -452,7 +457,7 @@ void ZipArchiveReader::Inflate(int32_t index, Buffer&& buffer, Commit&& commit) 
     throw core::ArgumentOutOfRangeException(u"index");
   const ZipEntryInfo& entry = entries_[static_cast<size_t>(index)];
   CheckBounds(entry);
-  ZipFileReader file;
+  ZipFileReader& file = impl_->Whole;
   if (!file.Open(impl_->Archive, static_cast<zip_uint64_t>(index)))
     ThrowZip(u"entry \"" + entry.Name + u"\" cannot be opened: " +
              core::U16(zip_strerror(impl_->Archive)));
