@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -16,6 +17,10 @@ int MallocExtension_GetNumericProperty(const char* property, size_t* value) __at
 }
 
 namespace qv::platform::memory {
+
+namespace {
+std::atomic<bool> largeHeapPrepared{false};
+}  // namespace
 
 void ReleaseFreeMemory() {
   if (MallocExtension_ReleaseFreeMemory != nullptr)
@@ -39,8 +44,13 @@ void PrepareLargeHeap() {
     const uintptr_t end = (reinterpret_cast<uintptr_t>(space) + kBytes) & ~(kHugePage - 1);
     madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
     std::free(space);
+    largeHeapPrepared.store(true, std::memory_order_release);
   });
 #endif
+}
+
+bool LargeHeapPrepared() {
+  return largeHeapPrepared.load(std::memory_order_acquire);
 }
 
 size_t AllocatedBytes() {

@@ -17,6 +17,8 @@ void ReleaseFreeMemory();
 // no memory. Once a process, and only under the thread-caching allocator, which keeps what is
 // freed for its next allocations (the C library's allocator would give the space straight back).
 void PrepareLargeHeap();
+// Whether PrepareLargeHeap has readied that space: a large model is being made.
+bool LargeHeapPrepared();
 
 // The bytes the program's allocations hold now (allocated and not yet freed), as the
 // process's allocator counts them; for measurements. Subtract two readings as signed.

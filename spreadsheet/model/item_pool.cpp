@@ -30,8 +30,9 @@ namespace qv::sheet {
 namespace {
 
 // Blocks are aligned to their size, so a slot's block is found by masking its address; a
-// block is one huge page where the system gives them on request, so the million rows of a
-// sheet are not a page fault each 50.
+// block is one huge page where the system gives them on request (from a pool's second block
+// on, or once a large model is coming), so the million rows of a sheet are not a page fault
+// each 50.
 constexpr size_t kBlockSize = size_t{2} << 20;
 
 }  // namespace
@@ -54,12 +55,15 @@ constexpr size_t kHeaderSize = (sizeof(ItemPool::Block) + 63) / 64 * 64;
 // the many small objects that come with one (its texts and formulas).
 constexpr size_t kBlocksOfALargeModel = 2;
 
-// A block's memory, given as huge pages where the system has them.
-void* BlockMemory() {
+// A block's memory, given as huge pages where the system has them when `huge`; else its
+// 4 KiB pages are faulted in as they are first touched.
+void* BlockMemory(bool huge) {
   void* memory = std::aligned_alloc(kBlockSize, kBlockSize);
   if (!memory) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-  madvise(memory, kBlockSize, MADV_HUGEPAGE);
+  if (huge) madvise(memory, kBlockSize, MADV_HUGEPAGE);
+#else
+  (void)huge;
 #endif
   return memory;
 }
@@ -78,7 +82,9 @@ ItemPool::~ItemPool() {
 }
 
 ItemPool::Block* ItemPool::NewBlock() {
-  void* memory = BlockMemory();
+  // A pool's first block takes huge pages only when a large model is known to be coming: a
+  // small workbook's few rows and cells then hold a few pages of each pool, not 2 MiB.
+  void* memory = BlockMemory(blocksMade_ > 0 || platform::memory::LargeHeapPrepared());
   ++blocksMade_;
   auto* block = new (memory) Block{this};
   QV_POISON(static_cast<char*>(memory) + kHeaderSize, kBlockSize - kHeaderSize);

@@ -21,8 +21,9 @@ namespace qv::sheet {
 
 namespace {
 
-// From this size on a file is taken to hold a large workbook (some 100,000 cells and more).
-constexpr uintmax_t kLargeFileBytes = uintmax_t{1} << 20;
+// From this size on a file is taken to hold a large workbook (some 30,000 cells and more,
+// enough to fill the first blocks of the cells' pools).
+constexpr uintmax_t kLargeFileBytes = uintmax_t{256} << 10;
 
 [[noreturn]] void RaiseUnsupportedFormat() {
   throw SpreadSheetFormatError(SpreadSheetText(u"sqeSpreadSheetUnsupportedDocumentFormat"));
