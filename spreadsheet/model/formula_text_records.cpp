@@ -1,6 +1,8 @@
 // Formula text records and their resolution after loading.
 #include "spreadsheet/model/formula_text_records.h"
 
+#include <algorithm>
+
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -125,8 +127,80 @@ std::unique_ptr<SpreadSheetFormulaParser> SpreadSheetFormulaAsTextInfoList::Crea
 
 SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
     std::unique_ptr<SpreadSheetFormulaAsTextInfo> item) {
+  MakePlainRecords();
   items_.push_back(std::move(item));
   return items_.back().get();
+}
+
+void SpreadSheetFormulaAsTextInfoList::AppendPlain(SpreadSheetCell* cell, StringView formula,
+                                                   SpreadSheetLikeFormulaKey&& key) {
+  if (!items_.empty() || formula.empty() || formula.size() > UINT32_MAX) {
+    // After a record, or a text no plain formula has: a record of its own.
+    std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
+    item->Formula = String(formula);
+    item->LikeKey = std::move(key);
+    Append(std::move(item), cell, Area{}, false, false);
+    return;
+  }
+  if (formula.size() > plainRoom_) {
+    // A block of many texts (a large sheet's formulas are short).
+    constexpr size_t kUnitsPerBlock = size_t{1} << 15;
+    const size_t room = std::max(kUnitsPerBlock, formula.size());
+    plainTexts_.push_back(std::make_unique_for_overwrite<char16_t[]>(room));
+    plainNext_ = plainTexts_.back().get();
+    plainRoom_ = room;
+  }
+  std::copy(formula.begin(), formula.end(), plainNext_);
+  if (plain_.empty() || plain_.back().size() == kPlainPerBlock) {
+    plain_.emplace_back();
+    plain_.back().reserve(kPlainPerBlock);
+  }
+  plain_.back().push_back(PlainFormula{cell, plainNext_, static_cast<uint32_t>(formula.size()),
+                                       cell->RowIndex(), cell->ColumnIndex(), std::move(key)});
+  plainNext_ += formula.size();
+  plainRoom_ -= formula.size();
+}
+
+void SpreadSheetFormulaAsTextInfoList::MakePlainRecords() {
+  if (plain_.empty()) return;
+  std::vector<std::vector<PlainFormula>> plain = std::move(plain_);
+  plain_.clear();
+  for (std::vector<PlainFormula>& block : plain)
+    for (PlainFormula& formula : block) {
+      std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
+      item->Cell = formula.Cell;
+      item->Anchor = core::Point{formula.AnchorColumn, formula.AnchorRow};
+      item->Formula = String(formula.Text, formula.Size);
+      item->LikeKey = std::move(formula.Key);
+      items_.push_back(std::move(item));
+    }
+  plainTexts_.clear();
+  plainNext_ = nullptr;
+  plainRoom_ = 0;
+}
+
+void SpreadSheetFormulaAsTextInfoList::ResolvePlain(const PlainFormula& plain,
+                                                    SpreadSheetFormulaParser& parser) {
+  SpreadSheetCell* cell = plain.Cell;
+  const StringView text(plain.Text, plain.Size);
+  if (cell->RowIndex() != plain.AnchorRow || cell->ColumnIndex() != plain.AnchorColumn) {
+    // The cell moved since: its references move with it, as a record's do.
+    std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
+    item->Cell = cell;
+    item->Anchor = core::Point{plain.AnchorColumn, plain.AnchorRow};
+    item->Formula = String(text);
+    item->LikeKey = plain.Key;
+    ResolveRecord(*item, parser);
+    return;
+  }
+  try {
+    if (!parser.ParseFormulaReusing(text, cell, &plain.Key) || !cell->GetAsFormula())
+      throw SpreadSheetFormulaTextError(
+          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {String(text)}));
+    cell->GetAsFormula()->SetIsArrayFormula(false);
+  } catch (const SpreadSheetFormulaTextError& e) {
+    ReportInvalidFormula(e.Message());
+  }
 }
 
 SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(
@@ -188,6 +262,7 @@ void SpreadSheetFormulaAsTextInfoList::ResolveReferences() {
   }
   std::unique_ptr<SpreadSheetFormulaParser> parser = CreateParser();
   if (ResolveEachAlone(*parser, KeepStoredResults)) return;
+  MakePlainRecords();
   if (KeepStoredResults) TakeStoredResults();
   for (auto& item : items_)
     if (item) ResolveRecord(*item, *parser);
@@ -207,12 +282,13 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
   // then is one this walk made (a cell written twice): the record that replaces it takes
   // over its result unless it has one.
   bool formulasBefore = false;
-  if (keepStoredResults)
+  if (keepStoredResults) {
     for (const auto& item : items_)
-      if (item->Cell && item->Cell->IsFormula()) {
-        formulasBefore = true;
-        break;
-      }
+      formulasBefore = formulasBefore || (item->Cell && item->Cell->IsFormula());
+    for (const std::vector<PlainFormula>& block : plain_)
+      for (const PlainFormula& plain : block)
+        formulasBefore = formulasBefore || plain.Cell->IsFormula();
+  }
   struct StoredResult {
     SpreadSheetCell* Cell;
     core::Variant Value;
@@ -220,35 +296,57 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
   };
   std::vector<StoredResult> stored;
   bool given = false;
-  for (auto& item : items_) {
+  // A record's or plain formula's cell: the result given with the record or else the
+  // cell's value taken, the formula resolved, and the result given to it.
+  const auto resolve = [&](SpreadSheetCell* cell, CellResult& result, const auto& resolveFormula) {
     if (!keepStoredResults) {
-      ResolveRecord(*item, parser);
-      item.reset();
-      continue;
+      resolveFormula();
+      return;
     }
-    item->TakeStoredResultFromCell();
+    if (!result.Has && cell && !cell->IsFormula() && !cell->IsEmptyValue()) {
+      result.Has = true;
+      if (cell->DataType() == SpreadSheetCellDataType::cdtError)
+        result.Error = cell->GetAsError();
+      else
+        result.Value = cell->GetAsVariant();
+    }
     if (formulasBefore) {
-      ResolveRecord(*item, parser);
-      if (item->HasStoredResult && item->Cell)
-        stored.push_back({item->Cell, std::move(item->StoredValue), item->StoredError});
-      item.reset();
-      continue;
+      resolveFormula();
+      if (result.Has && cell) stored.push_back({cell, std::move(result.Value), result.Error});
+      return;
     }
-    SpreadSheetFormula* before = item->Cell ? item->Cell->GetAsFormula() : nullptr;
-    if (before && before->HasStoredResult() && !item->HasStoredResult) {
-      item->HasStoredResult = true;
-      item->StoredValue = before->StoredValue();
-      item->StoredError = before->StoredError();
+    SpreadSheetFormula* before = cell ? cell->GetAsFormula() : nullptr;
+    if (before && before->HasStoredResult() && !result.Has) {
+      result.Has = true;
+      result.Value = before->StoredValue();
+      result.Error = before->StoredError();
     }
-    ResolveRecord(*item, parser);
+    resolveFormula();
     // A cell whose formula did not parse has no formula to take its result.
-    if (item->HasStoredResult && item->Cell)
-      if (SpreadSheetFormula* formula = item->Cell->GetAsFormula()) {
-        formula->SetStoredResultUnnoted(item->StoredValue, item->StoredError);
+    if (result.Has && cell)
+      if (SpreadSheetFormula* formula = cell->GetAsFormula()) {
+        formula->SetStoredResultUnnoted(result.Value, result.Error);
         given = given || formula->HasStoredResult();
       }
+  };
+  // Either list is empty: a record appended after plain formulas made them records.
+  for (auto& item : items_) {
+    CellResult result{item->HasStoredResult, std::move(item->StoredValue), item->StoredError};
+    resolve(item->Cell, result, [&] { ResolveRecord(*item, parser); });
     item.reset();
   }
+  for (std::vector<PlainFormula>& block : plain_) {
+    for (const PlainFormula& plain : block) {
+      CellResult result;
+      resolve(plain.Cell, result, [&] { ResolvePlain(plain, parser); });
+    }
+    // Each block's keys go as it is done.
+    std::vector<PlainFormula>().swap(block);
+  }
+  plain_.clear();
+  plainTexts_.clear();
+  plainNext_ = nullptr;
+  plainRoom_ = 0;
   if (given) spreadSheet_->FormulaController().NoteStoredResult();
   for (StoredResult& result : stored)
     if (SpreadSheetFormula* formula = result.Cell->GetAsFormula())
@@ -281,16 +379,19 @@ void SpreadSheetFormulaAsTextInfoList::RaiseInvalidFormula() {
 }
 
 void SpreadSheetFormulaAsTextInfoList::TakeStoredResults() {
+  MakePlainRecords();
   for (auto& item : items_)
     if (item) item->TakeStoredResultFromCell();
 }
 
 void SpreadSheetFormulaAsTextInfoList::ApplyStoredResults() {
+  MakePlainRecords();
   for (auto& item : items_)
     if (item) item->ApplyStoredResult();
 }
 
 void SpreadSheetFormulaAsTextInfoList::ResolveValues() {
+  MakePlainRecords();
   for (auto& item : items_)
     if (item) item->ResolveValue();
 }
@@ -298,11 +399,18 @@ void SpreadSheetFormulaAsTextInfoList::ResolveValues() {
 bool SpreadSheetFormulaAsTextInfoList::HasCell(const SpreadSheetCell* cell) const {
   for (const auto& item : items_)
     if (item && item->Cell == cell) return true;
+  for (const std::vector<PlainFormula>& block : plain_)
+    for (const PlainFormula& plain : block)
+      if (plain.Cell == cell) return true;
   return false;
 }
 
 void SpreadSheetFormulaAsTextInfoList::Clear() {
   items_.clear();
+  plain_.clear();
+  plainTexts_.clear();
+  plainNext_ = nullptr;
+  plainRoom_ = 0;
 }
 
 }  // namespace qv::sheet

@@ -108,6 +108,8 @@ class SpreadSheetFormulaAsTextInfoList {
   SpreadSheetFormulaAsTextInfo* AddFromStream(SpreadSheetCell* cell, Reader& reader);
   // Whether a record (not yet freed) is for the cell; a walk over the records.
   bool HasCell(const SpreadSheetCell* cell) const;
+  // The records (the plain formulas kept without one, see AppendPlain, are not among them
+  // until MakePlainRecords).
   int32_t Count() const { return static_cast<int32_t>(items_.size()); }
   // Null for a record already resolved and freed (see ResolveEachAlone).
   SpreadSheetFormulaAsTextInfo* Items(int32_t index) const {
@@ -117,15 +119,22 @@ class SpreadSheetFormulaAsTextInfoList {
   CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
 
  protected:
+  // A formula of the cell at its own place, neither shared nor an array, with its text and
+  // key: kept without a record while no other record comes (a large sheet's formulas mostly),
+  // its text in blocks of many, and resolved as such a record is. After another record it
+  // becomes a record itself, so the list keeps its order.
+  void AppendPlain(SpreadSheetCell* cell, StringView formula, SpreadSheetLikeFormulaKey&& key);
+  // The plain formulas kept without records become records, in their order, before any.
+  void MakePlainRecords();
   // Stores a record the caller made (its text and key as made), for the cell at its own
   // place, as Add stores one CreateItem gives.
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item,
                                        SpreadSheetCell* cell, const Area& reference, bool isShared,
                                        bool isArray);
-  // Where no record is shared or an array, none reaches another's cell: each record then
-  // takes its cell's stored result, is resolved and freed at once, so that a large sheet's
-  // records give their memory to its formulas; the stored results go to the formulas at
-  // the end, as after resolving them together. False (nothing done) for other lists.
+  // Where no record is shared or an array, none reaches another's cell: each record (or
+  // plain formula) then takes its cell's stored result, is resolved and freed at once, so
+  // that a large sheet's records give their memory to its formulas; the stored results go
+  // to the formulas as after resolving them together. False (nothing done) for other lists.
   bool ResolveEachAlone(SpreadSheetFormulaParser& parser, bool keepStoredResults);
   // Resolves one record; a formula that does not parse is reported (ReportInvalidFormula)
   // instead of ending the resolution. Other errors (areas, limits, protection) still end
@@ -138,8 +147,30 @@ class SpreadSheetFormulaAsTextInfoList {
 
  private:
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item);
+  struct PlainFormula {
+    SpreadSheetCell* Cell;
+    const char16_t* Text;  // in plainTexts_
+    uint32_t Size;
+    int32_t AnchorRow, AnchorColumn;  // the cell's place when appended
+    SpreadSheetLikeFormulaKey Key;
+  };
+  // The stored result of a record's cell, taken before the record is resolved.
+  struct CellResult {
+    bool Has = false;
+    core::Variant Value;
+    SpreadSheetFormulaErrorCode Error = SpreadSheetFormulaErrorCode::ecNone;
+  };
+  // Resolves the plain formula as a record of it is resolved (it has a text and a cell).
+  void ResolvePlain(const PlainFormula& plain, SpreadSheetFormulaParser& parser);
   CustomSpreadSheet* spreadSheet_;
   std::vector<std::unique_ptr<SpreadSheetFormulaAsTextInfo>> items_;
+  // In blocks of kPlainPerBlock, so that none moves as the list grows.
+  static constexpr size_t kPlainPerBlock = 4096;
+  std::vector<std::vector<PlainFormula>> plain_;
+  // The plain formulas' texts, one after another in blocks that never move.
+  std::vector<std::unique_ptr<char16_t[]>> plainTexts_;
+  char16_t* plainNext_ = nullptr;
+  size_t plainRoom_ = 0;
   std::optional<String> invalidFormula_;
 };
 

@@ -188,38 +188,27 @@ std::unique_ptr<SpreadSheetFormulaAsTextInfo> XLSXFormulaAsTextInfoList::CreateI
   return std::make_unique<XLSXFormulaAsTextInfo>();
 }
 
-namespace {
-
-// A record for a formula text of `size` units, its '=' given unless the text begins with one.
-std::unique_ptr<XLSXFormulaAsTextInfo> FormulaRecordFor(size_t size, bool beginsWithEquals) {
-  auto info = std::make_unique<XLSXFormulaAsTextInfo>();
-  info->Formula.reserve(size + 1);
-  if (!beginsWithEquals) info->Formula.push_back(u'=');
-  return info;
+void XLSXFormulaAsTextInfoList::AppendFormulaText(String& to, StringView text) {
+  if (text.empty() || text[0] != u'=') to.push_back(u'=');
+  to.append(text);
 }
 
-}  // namespace
-
-std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(StringView text) {
-  auto info = FormulaRecordFor(text.size(), !text.empty() && text[0] == u'=');
-  info->Formula.append(text);
-  return info;
-}
-
-std::unique_ptr<XLSXFormulaAsTextInfo> XLSXFormulaAsTextInfoList::MakeFormula(
-    std::string_view utf8) {
-  auto info = FormulaRecordFor(utf8.size(), !utf8.empty() && utf8[0] == '=');
-  core::AppendUtf8AsUtf16(info->Formula, utf8);
-  return info;
+void XLSXFormulaAsTextInfoList::AppendFormulaText(String& to, std::string_view utf8) {
+  if (utf8.empty() || utf8[0] != '=') to.push_back(u'=');
+  core::AppendUtf8AsUtf16(to, utf8);
 }
 
 void XLSXFormulaAsTextInfoList::AddFormula(SpreadSheetCell* cell, int32_t sheetIndex,
-                                           std::unique_ptr<XLSXFormulaAsTextInfo> made,
+                                           StringView text, SpreadSheetLikeFormulaKey&& key,
                                            const Area& reference, int32_t sharedIndex,
                                            bool isArray) {
-  if (made) {
-    // The record made with its text is the one stored (its key, if made for another cell
-    // than this, is left to the parser, which then makes its own).
+  // A key made for another cell than this is left to the parser, which then makes its own.
+  if (!text.empty() && sharedIndex < 0 && !isArray) {
+    AppendPlain(cell, text, std::move(key));
+  } else if (!text.empty()) {
+    auto made = std::make_unique<XLSXFormulaAsTextInfo>();
+    made->Formula = String(text);
+    made->LikeKey = std::move(key);
     auto* info = static_cast<XLSXFormulaAsTextInfo*>(
         Append(std::move(made), cell, reference, false, isArray));
     info->SheetIndex = sheetIndex;
@@ -1277,11 +1266,13 @@ namespace {
 // run on a worker beside the storing: it touches only the part's walker.
 struct XlsxCellRecord {
   enum class Kind : uint8_t {
-    Row,      // Index: the row (-1: none given); Flags; Level; Style; Number: the height
-    BadRow,   // a row whose "r" is no row (the text); its cells were skipped
-    Cell,     // Index: the column (-1: none given, -2: the text is no column); Style
-    Value,    // Type: how the text is taken; Index, Number or the text as the type needs
-    Formula,  // Index: the shared group (-1: none); Reference; Text: its record in Formulas
+    Row,     // Index: the row (-1: none given); Flags; Level; Style; Number: the height
+    BadRow,  // a row whose "r" is no row (the text); its cells were skipped
+    Cell,    // Index: the column (-1: none given, -2: the text is no column); Style
+    Value,   // Type: how the text is taken; Index, Number or the text as the type needs
+    // Index: the shared group (-1: none); Reference; the text ("=" first) in Units, none
+    // when empty, its key the batch's next in Keys
+    Formula,
     // An inline string: the storing thread reads it from the walker, the walk waiting.
     Inline,
   };
@@ -1304,14 +1295,14 @@ struct XlsxCellBatch {
   std::vector<XlsxCellRecord> Records;
   std::string Bytes;
   String Units;
-  // The formulas' records with their texts, made by the walk (null for a formula without
-  // text); the storing takes them.
-  std::vector<std::unique_ptr<XLSXFormulaAsTextInfo>> Formulas;
+  // The keys of the formulas with text, in their order (an empty key where the walk made
+  // none); the storing takes them.
+  std::vector<SpreadSheetLikeFormulaKey> Keys;
   void Clear() {
     Records.clear();
     Bytes.clear();
     Units.clear();
-    Formulas.clear();
+    Keys.clear();
   }
   std::string_view BytesOf(const XlsxCellRecord& r) const {
     return std::string_view(Bytes).substr(r.Text, r.Size);
@@ -1659,33 +1650,34 @@ class XlsxCellWalk {
     return formula;
   }
 
+  // The text goes into the batch's units beside the others, "=" first.
   void FormulaText(Record& formula, std::string_view utf8) {
-    formula.Text = static_cast<uint32_t>(batch_->Formulas.size());
-    if (utf8.empty()) {
-      batch_->Formulas.emplace_back();
-      return;
-    }
+    String& units = batch_->Units;
+    formula.Text = static_cast<uint32_t>(units.size());
+    formula.Size = 0;
+    if (utf8.empty()) return;
     if (utf8.find('_') == std::string_view::npos) {
-      // No escape to decode: converted straight into the record's text.
-      auto info = XLSXFormulaAsTextInfoList::MakeFormula(utf8);
-      Keyed(*info);
-      batch_->Formulas.push_back(std::move(info));
-      return;
+      // No escape to decode: converted straight into the batch.
+      XLSXFormulaAsTextInfoList::AppendFormulaText(units, utf8);
+    } else {
+      formulaText_.clear();
+      core::AppendUtf8AsUtf16(formulaText_, utf8);
+      if (formulaText_.find(u'_') != String::npos)
+        formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
+      if (formulaText_.empty()) return;
+      XLSXFormulaAsTextInfoList::AppendFormulaText(units, StringView(formulaText_));
     }
-    formulaText_.clear();
-    core::AppendUtf8AsUtf16(formulaText_, utf8);
-    if (formulaText_.find(u'_') != String::npos)
-      formulaText_ = XmlConvert::DecodeEscapes(formulaText_);
-    batch_->Formulas.push_back(
-        formulaText_.empty() ? nullptr : XLSXFormulaAsTextInfoList::MakeFormula(formulaText_));
-    if (batch_->Formulas.back()) Keyed(*batch_->Formulas.back());
+    formula.Size = static_cast<uint32_t>(units.size() - formula.Text);
+    Keyed(StringView(units).substr(formula.Text));
   }
 
   // The formula's key at the cell the walk places it in (the parser takes it only for a
   // formula of that cell).
-  void Keyed(XLSXFormulaAsTextInfo& info) {
-    if (!keys_ || rowIndex_ < 0 || columnIndex_ < 0) return;
-    info.LikeKey = keys_->Make(info.Formula, rowIndex_, columnIndex_);
+  void Keyed(StringView text) {
+    if (!keys_ || rowIndex_ < 0 || columnIndex_ < 0)
+      batch_->Keys.emplace_back();
+    else
+      batch_->Keys.push_back(keys_->Make(text, rowIndex_, columnIndex_));
   }
 
   // ---- The general way, through the reader ---------------------------------------------------
@@ -1736,7 +1728,7 @@ class XlsxCellWalk {
     if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
     XlsxCellBatch& batch = *batch_;
     const size_t records = batch.Records.size(), bytes = batch.Bytes.size(),
-                 units = batch.Units.size(), formulas = batch.Formulas.size();
+                 units = batch.Units.size(), keys = batch.Keys.size();
     holding_ = true;
     const bool scanned = ScanRow(p, end);
     holding_ = false;
@@ -1744,7 +1736,7 @@ class XlsxCellWalk {
       batch.Records.resize(records);
       batch.Bytes.resize(bytes);
       batch.Units.resize(units);
-      batch.Formulas.resize(formulas);
+      batch.Keys.resize(keys);
     }
     return scanned;
   }
@@ -2191,6 +2183,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCell(const XlsxCellReco
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& batch) {
   using K = XlsxCellRecord::Kind;
+  size_t key = 0;  // the next formula text's key
   for (const XlsxCellRecord& record : batch.Records) {
     switch (record.What) {
       case K::Row:
@@ -2206,14 +2199,17 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& ba
       case K::Value:
         if (row) StoreValue(record, batch);
         break;
-      case K::Formula:
+      case K::Formula: {
+        SpreadSheetLikeFormulaKey* formulaKey = record.Size > 0 ? &batch.Keys[key++] : nullptr;
         if (!row) break;
         if (record.Flags & XlsxCellRecord::kArray) impl.owner.CountArrayElements(record.Reference);
         // The value that follows is the result the file stored for the formula.
-        impl.formulas.AddFormula(cell, sheetIndex, std::move(batch.Formulas[record.Text]),
-                                 record.Reference, record.Index,
-                                 (record.Flags & XlsxCellRecord::kArray) != 0);
+        SpreadSheetLikeFormulaKey none;
+        impl.formulas.AddFormula(cell, sheetIndex, batch.UnitsOf(record),
+                                 std::move(formulaKey ? *formulaKey : none), record.Reference,
+                                 record.Index, (record.Flags & XlsxCellRecord::kArray) != 0);
         break;
+      }
       case K::Inline:
         // The walk waits on this record: the walker is this thread's until the next batch.
         if (row)

@@ -44,14 +44,15 @@ class XLSXFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
 class XLSXFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
  public:
   using SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList;
-  // `made`: the record with its text ("=" first), made beside the reading (null: no text).
-  void AddFormula(SpreadSheetCell* cell, int32_t sheetIndex,
-                  std::unique_ptr<XLSXFormulaAsTextInfo> made, const Area& reference,
-                  int32_t sharedIndex, bool isArray);
-  // A record for the text, as AddFormula takes it.
-  static std::unique_ptr<XLSXFormulaAsTextInfo> MakeFormula(StringView text);
+  // `text`: the formula's text ("=" first; empty: none), with its key as made beside the
+  // reading. A plain formula is kept without a record of its own (AppendPlain).
+  void AddFormula(SpreadSheetCell* cell, int32_t sheetIndex, StringView text,
+                  SpreadSheetLikeFormulaKey&& key, const Area& reference, int32_t sharedIndex,
+                  bool isArray);
+  // Appends the formula text as AddFormula takes it: "=" first unless it begins with one.
+  static void AppendFormulaText(String& to, StringView text);
   // The same from the file's UTF-8.
-  static std::unique_ptr<XLSXFormulaAsTextInfo> MakeFormula(std::string_view utf8);
+  static void AppendFormulaText(String& to, std::string_view utf8);
   // Plain and array formulas first, then the copies of each shared group's master.
   void ResolveReferences() override;
   XLSXFormulaAsTextInfo* GetSharedFormula(int32_t sheetIndex, int32_t sharedIndex) const;

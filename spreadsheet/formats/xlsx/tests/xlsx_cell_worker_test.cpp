@@ -329,5 +329,53 @@ TEST_F(XlsxCellWorkerTest, LikeFormulasKeepTheirReferences) {
   }
 }
 
+// Formulas of their own cells kept without records until a shared or array formula comes
+// read as records do: before and after such a formula (the plain one in an array's area is
+// dropped), with the values the file stored for those we cannot calculate (one with a parse
+// error among them), and a cell written twice taking the last.
+TEST_F(XlsxCellWorkerTest, PlainFormulasReadAsRecordsBeforeAndAfterOtherKinds) {
+  for (const bool array : {false, true}) {
+    const std::string rows =
+        std::string(
+            "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f>A1*2</f><v>0</v></c>"
+            "<c r=\"C1\"><f>NOSUCHFUNCTION(A1)</f><v>7</v></c>"
+            "<c r=\"D1\"><f>1+</f><v>5</v></c><c r=\"E1\"><f>A1+1</f></c>"
+            "<c r=\"E1\"><f>A1+2</f><v>9</v></c></row>") +
+        (array ? "<row r=\"2\"><c r=\"A2\"><f t=\"array\" ref=\"A2:B3\">A1:B1*3</f></c></row>"
+               : "") +
+        "<row r=\"3\"><c r=\"B3\"><f>A1+100</f></c><c r=\"C3\"><f>B1+C1</f></c>"
+        "<c r=\"D3\"><f>NOSUCHFUNCTION(2)</f><v>8</v></c></row>";
+    const std::vector<uint8_t> package =
+        Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
+    for (const size_t perBatch : {0, 3, 2048}) {
+      SCOPED_TRACE(testing::Message() << "array " << array << ", batch " << perBatch);
+      CustomSpreadSheet book;
+      book.CreateNew();
+      core::MemoryStream stream(package);
+      SpreadSheetXLSXReader reader(&book, stream);
+      reader.CellWorkerFrom = perBatch ? 0 : std::numeric_limits<int64_t>::max();
+      reader.CellBatchRecords = perBatch ? perBatch : 100000;
+      reader.ReadData();
+      book.FormulaController().Calculate();
+      auto& sheet = *dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+      const auto shown = [&](const char16_t* a1) {
+        SpreadSheetCell* cell = sheet.CreateCell(a1);
+        cell->DropDisplayValue();
+        return N(cell->IsFormula() ? cell->GetAsFormula()->AsText() + u" " : String()) +
+               N(cell->DisplayText());
+      };
+      EXPECT_EQ(shown(u"B1"), "=A1*2 2");
+      EXPECT_EQ(shown(u"C1"), "=NOSUCHFUNCTION(A1) 7");
+      EXPECT_EQ(shown(u"D1"), "=1+ 5");
+      EXPECT_EQ(shown(u"E1"), "=A1+2 3");
+      EXPECT_EQ(shown(u"B3"), array ? "6" : "=A1+100 101");
+      EXPECT_EQ(shown(u"C3"), "=B1+C1 9");
+      EXPECT_EQ(shown(u"D3"), "=NOSUCHFUNCTION(2) 8");
+      ASSERT_EQ(book.FileWarnings.size(), array ? 1u : 0u);
+      if (array) EXPECT_NE(book.FileWarnings[0].find(u"A1+100"), String::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::sheet::xlsx_test
