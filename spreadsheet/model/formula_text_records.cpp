@@ -194,13 +194,20 @@ void SpreadSheetFormulaAsTextInfoList::ResolvePlain(const PlainFormula& plain,
     return;
   }
   try {
-    if (!parser.ParseFormulaReusing(text, cell, &plain.Key) || !cell->GetAsFormula())
-      throw SpreadSheetFormulaTextError(
-          core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {String(text)}));
-    cell->GetAsFormula()->SetIsArrayFormula(false);
+    ResolvePlainFormula(cell, text, &plain.Key, parser);
   } catch (const SpreadSheetFormulaTextError& e) {
     ReportInvalidFormula(e.Message());
   }
+}
+
+void SpreadSheetFormulaAsTextInfoList::ResolvePlainFormula(SpreadSheetCell* cell,
+                                                           StringView formula,
+                                                           const SpreadSheetLikeFormulaKey* key,
+                                                           SpreadSheetFormulaParser& parser) {
+  if (!parser.ParseFormulaReusing(formula, cell, key) || !cell->GetAsFormula())
+    throw SpreadSheetFormulaTextError(
+        core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaIsInvalid"), {String(formula)}));
+  cell->GetAsFormula()->SetIsArrayFormula(false);
 }
 
 SpreadSheetFormulaAsTextInfo* SpreadSheetFormulaAsTextInfoList::Append(

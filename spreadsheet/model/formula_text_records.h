@@ -126,6 +126,12 @@ class SpreadSheetFormulaAsTextInfoList {
   void AppendPlain(SpreadSheetCell* cell, StringView formula, SpreadSheetLikeFormulaKey&& key);
   // The plain formulas kept without records become records, in their order, before any.
   void MakePlainRecords();
+  // Parses a plain formula's text into its cell as a record's ResolveReferences parses one
+  // at its own cell; SpreadSheetFormulaTextError when it does not parse. A list whose
+  // records resolve otherwise does the same here.
+  virtual void ResolvePlainFormula(SpreadSheetCell* cell, StringView formula,
+                                   const SpreadSheetLikeFormulaKey* key,
+                                   SpreadSheetFormulaParser& parser);
   // Stores a record the caller made (its text and key as made), for the cell at its own
   // place, as Add stores one CreateItem gives.
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item,

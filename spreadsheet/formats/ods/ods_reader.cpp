@@ -245,6 +245,23 @@ constexpr char16_t kManifestNsText[] = u"urn:oasis:names:tc:opendocument:xmlns:m
 
 // A formula whose text the dialect cannot read stays a formula with that text (without
 // its namespace prefix), showing the value the file stored for it; the load goes on.
+namespace {
+
+// The formula text stays the cell's formula (without its namespace prefix) with a name
+// error at its start.
+void KeepUnreadFormula(SpreadSheetCell* cell, StringView written) {
+  const size_t colon = written.find(u':');
+  const size_t equals = written.find(u'=');
+  String text(colon != StringView::npos && colon < equals ? written.substr(colon + 1) : written);
+  if (text.empty() || text[0] != u'=') text.insert(text.begin(), u'=');
+  auto formula = std::make_unique<SpreadSheetFormula>(cell);
+  formula->SetSourceText(text);
+  formula->SetError(SpreadSheetFormulaErrorCode::ecName, 1);
+  cell->SetAsFormula(formula.release());
+}
+
+}  // namespace
+
 class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
  public:
   void ResolveReferences(SpreadSheetFormulaParser& parser) override {
@@ -256,14 +273,7 @@ class ODSFormulaAsTextInfo final : public SpreadSheetFormulaAsTextInfo {
       parsed = false;
     }
     if (parsed || !Cell) return;
-    const size_t colon = Formula.find(u':');
-    const size_t equals = Formula.find(u'=');
-    String text = colon != String::npos && colon < equals ? Formula.substr(colon + 1) : Formula;
-    if (text.empty() || text[0] != u'=') text.insert(text.begin(), u'=');
-    auto formula = std::make_unique<SpreadSheetFormula>(Cell);
-    formula->SetSourceText(text);
-    formula->SetError(SpreadSheetFormulaErrorCode::ecName, 1);
-    Cell->SetAsFormula(formula.release());
+    KeepUnreadFormula(Cell, Formula);
   }
 };
 
@@ -272,6 +282,21 @@ class ODSFormulaAsTextInfoList final : public SpreadSheetFormulaAsTextInfoList {
   using SpreadSheetFormulaAsTextInfoList::SpreadSheetFormulaAsTextInfoList;
   std::unique_ptr<SpreadSheetFormulaAsTextInfo> CreateItem() override {
     return std::make_unique<ODSFormulaAsTextInfo>();
+  }
+  // A formula of its own cell that is no array, kept without a record.
+  void AddPlain(SpreadSheetCell* cell, StringView formula) { AppendPlain(cell, formula, {}); }
+  // As the records resolve.
+  void ResolvePlainFormula(SpreadSheetCell* cell, StringView formula,
+                           const SpreadSheetLikeFormulaKey* key,
+                           SpreadSheetFormulaParser& parser) override {
+    bool parsed = false;
+    try {
+      SpreadSheetFormulaAsTextInfoList::ResolvePlainFormula(cell, formula, key, parser);
+      parsed = parser.ErrorCode() == SpreadSheetFormulaParserErrorCode::pecNone;
+    } catch (const SpreadSheetError&) {
+      parsed = false;
+    }
+    if (!parsed) KeepUnreadFormula(cell, formula);
   }
   std::unique_ptr<SpreadSheetFormulaParser> CreateParser() override {
     // A cell's references without "$" are relative to the cell, as the file wrote them.
@@ -1905,6 +1930,10 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       reference.Bottom = static_cast<int32_t>(
           std::min<int64_t>(int64_t{row} + record.MatrixRows - 1, kMaxRowIndex));
       owner.CountArrayElements(reference);
+    }
+    if (!isArray) {
+      formulas.AddPlain(cell, record.Formula);
+      return;
     }
     if (!last) {
       formulas.Add(cell, record.Formula, reference, false, isArray);

@@ -293,27 +293,45 @@ TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
 
 TEST(OdsReader, TolerantPackagesLoad) {
   // No styles part, and formulas the dialect cannot read, which keep their texts and show
-  // the values stored for them.
-  const std::string body =
-      "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="
-      "\"float\" office:value=\"1\"/><table:table-cell table:formula=\"of:=SUM([.A1]\"/>"
-      "<table:table-cell table:formula=\"of:=[.A1]+1\"/><table:table-cell "
-      "table:formula=\"of:=SUM([.A1]\" office:value-type=\"float\" office:value=\"7\"/>"
-      "</table:table-row></table:table>";
-  const std::string manifest =
-      "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-      "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
-      "</manifest:manifest>";
-  CustomSpreadSheet book;
-  ASSERT_EQ(OdsLoad(book, OdsPackage(body, kOdsMime, false, manifest)), "");
-  SpreadSheetTableView* sheet = OdsSheet(book, 0);
-  ASSERT_NE(sheet, nullptr);
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->DisplayText()), "#NAME?");
-  ASSERT_TRUE(sheet->GetCell(0, 1)->IsFormula());
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->GetAsFormula()->AsText()), "=SUM([.A1]");
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 2)->DisplayText()), "2");
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->DisplayText()), "7");
-  EXPECT_EQ(core::U8(sheet->GetCell(0, 3)->GetAsFormula()->AsText()), "=SUM([.A1]");
+  // the values stored for them: alone, and after an array formula (the records of the
+  // formulas before it made when it comes).
+  for (const bool array : {false, true}) {
+    SCOPED_TRACE(array ? "after an array" : "alone");
+    const std::string body =
+        std::string("<table:table table:name=\"T\">") +
+        (array ? "<table:table-row><table:table-cell table:formula=\"of:=1+1\"/>"
+                 "<table:table-cell table:formula=\"of:=SUM([.A1]\"/></table:table-row>"
+                 "<table:table-row><table:table-cell table:formula=\"of:=[.A1:.A1]*3\" "
+                 "table:number-matrix-columns-spanned=\"1\" "
+                 "table:number-matrix-rows-spanned=\"1\"/></table:table-row>"
+               : "") +
+        "<table:table-row><table:table-cell office:value-type="
+        "\"float\" office:value=\"1\"/><table:table-cell table:formula=\"of:=SUM([.A1]\"/>"
+        "<table:table-cell table:formula=\"of:=[.A1]+1\"/><table:table-cell "
+        "table:formula=\"of:=SUM([.A1]\" office:value-type=\"float\" office:value=\"7\"/>"
+        "</table:table-row></table:table>";
+    const std::string manifest =
+        "<manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/></manifest:manifest>";
+    CustomSpreadSheet book;
+    ASSERT_EQ(OdsLoad(book, OdsPackage(body, kOdsMime, false, manifest)), "");
+    SpreadSheetTableView* sheet = OdsSheet(book, 0);
+    ASSERT_NE(sheet, nullptr);
+    const int32_t row = array ? 2 : 0;
+    if (array) {
+      EXPECT_EQ(core::U8(sheet->GetCell(0, 1)->DisplayText()), "#NAME?");
+      EXPECT_EQ(core::U8(sheet->GetCell(1, 0)->DisplayText()), "6");
+      EXPECT_TRUE(sheet->GetCell(1, 0)->GetAsFormula()->IsArrayFormula());
+    }
+    EXPECT_EQ(core::U8(sheet->GetCell(row, 1)->DisplayText()), "#NAME?");
+    ASSERT_TRUE(sheet->GetCell(row, 1)->IsFormula());
+    EXPECT_EQ(core::U8(sheet->GetCell(row, 1)->GetAsFormula()->AsText()), "=SUM([.A1]");
+    EXPECT_EQ(core::U8(sheet->GetCell(row, 2)->DisplayText()), array ? "3" : "2");
+    EXPECT_EQ(core::U8(sheet->GetCell(row, 3)->DisplayText()), "7");
+    EXPECT_EQ(core::U8(sheet->GetCell(row, 3)->GetAsFormula()->AsText()), "=SUM([.A1]");
+  }
 }
 
 // The content part is read as it inflates: a large one gives every cell, text blanks that

@@ -372,7 +372,9 @@ TEST_F(XlsxCellWorkerTest, PlainFormulasReadAsRecordsBeforeAndAfterOtherKinds) {
       EXPECT_EQ(shown(u"C3"), "=B1+C1 9");
       EXPECT_EQ(shown(u"D3"), "=NOSUCHFUNCTION(2) 8");
       ASSERT_EQ(book.FileWarnings.size(), array ? 1u : 0u);
-      if (array) EXPECT_NE(book.FileWarnings[0].find(u"A1+100"), String::npos);
+      if (array) {
+        EXPECT_NE(book.FileWarnings[0].find(u"A1+100"), String::npos);
+      }
     }
   }
 }
