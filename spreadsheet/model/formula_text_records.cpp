@@ -142,31 +142,28 @@ void SpreadSheetFormulaAsTextInfoList::AppendPlain(SpreadSheetCell* cell, String
     Append(std::move(item), cell, Area{}, false, false);
     return;
   }
-  if (formula.size() > plainRoom_) {
-    // A block of many texts (a large sheet's formulas are short).
-    constexpr size_t kUnitsPerBlock = size_t{1} << 15;
-    const size_t room = std::max(kUnitsPerBlock, formula.size());
-    plainTexts_.push_back(std::make_unique_for_overwrite<char16_t[]>(room));
-    plainNext_ = plainTexts_.back().get();
-    plainRoom_ = room;
+  // A new block when the last is full, its formulas or its texts.
+  if (plain_.empty() || plain_.back().Formulas.size() == kPlainPerBlock ||
+      plain_.back().Room - plain_.back().Used < formula.size()) {
+    PlainBlock& block = plain_.emplace_back();
+    block.Formulas.reserve(kPlainPerBlock);
+    block.Room = std::max(kPlainPerBlock * kPlainUnitsPerFormula, formula.size());
+    block.Texts = std::make_unique_for_overwrite<char16_t[]>(block.Room);
   }
-  std::copy(formula.begin(), formula.end(), plainNext_);
-  if (plain_.empty() || plain_.back().size() == kPlainPerBlock) {
-    plain_.emplace_back();
-    plain_.back().reserve(kPlainPerBlock);
-  }
-  plain_.back().push_back(PlainFormula{cell, plainNext_, static_cast<uint32_t>(formula.size()),
-                                       cell->RowIndex(), cell->ColumnIndex(), std::move(key)});
-  plainNext_ += formula.size();
-  plainRoom_ -= formula.size();
+  PlainBlock& block = plain_.back();
+  char16_t* text = block.Texts.get() + block.Used;
+  std::copy(formula.begin(), formula.end(), text);
+  block.Used += formula.size();
+  block.Formulas.push_back(PlainFormula{cell, text, static_cast<uint32_t>(formula.size()),
+                                        cell->RowIndex(), cell->ColumnIndex(), std::move(key)});
 }
 
 void SpreadSheetFormulaAsTextInfoList::MakePlainRecords() {
   if (plain_.empty()) return;
-  std::vector<std::vector<PlainFormula>> plain = std::move(plain_);
+  std::vector<PlainBlock> plain = std::move(plain_);
   plain_.clear();
-  for (std::vector<PlainFormula>& block : plain)
-    for (PlainFormula& formula : block) {
+  for (PlainBlock& block : plain)
+    for (PlainFormula& formula : block.Formulas) {
       std::unique_ptr<SpreadSheetFormulaAsTextInfo> item = CreateItem();
       item->Cell = formula.Cell;
       item->Anchor = core::Point{formula.AnchorColumn, formula.AnchorRow};
@@ -174,9 +171,6 @@ void SpreadSheetFormulaAsTextInfoList::MakePlainRecords() {
       item->LikeKey = std::move(formula.Key);
       items_.push_back(std::move(item));
     }
-  plainTexts_.clear();
-  plainNext_ = nullptr;
-  plainRoom_ = 0;
 }
 
 void SpreadSheetFormulaAsTextInfoList::ResolvePlain(const PlainFormula& plain,
@@ -292,8 +286,8 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
   if (keepStoredResults) {
     for (const auto& item : items_)
       formulasBefore = formulasBefore || (item->Cell && item->Cell->IsFormula());
-    for (const std::vector<PlainFormula>& block : plain_)
-      for (const PlainFormula& plain : block)
+    for (const PlainBlock& block : plain_)
+      for (const PlainFormula& plain : block.Formulas)
         formulasBefore = formulasBefore || plain.Cell->IsFormula();
   }
   struct StoredResult {
@@ -342,18 +336,15 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
     resolve(item->Cell, result, [&] { ResolveRecord(*item, parser); });
     item.reset();
   }
-  for (std::vector<PlainFormula>& block : plain_) {
-    for (const PlainFormula& plain : block) {
+  for (PlainBlock& block : plain_) {
+    for (const PlainFormula& plain : block.Formulas) {
       CellResult result;
       resolve(plain.Cell, result, [&] { ResolvePlain(plain, parser); });
     }
-    // Each block's keys go as it is done.
-    std::vector<PlainFormula>().swap(block);
+    // Each block goes as it is done.
+    block = PlainBlock();
   }
   plain_.clear();
-  plainTexts_.clear();
-  plainNext_ = nullptr;
-  plainRoom_ = 0;
   if (given) spreadSheet_->FormulaController().NoteStoredResult();
   for (StoredResult& result : stored)
     if (SpreadSheetFormula* formula = result.Cell->GetAsFormula())
@@ -406,8 +397,8 @@ void SpreadSheetFormulaAsTextInfoList::ResolveValues() {
 bool SpreadSheetFormulaAsTextInfoList::HasCell(const SpreadSheetCell* cell) const {
   for (const auto& item : items_)
     if (item && item->Cell == cell) return true;
-  for (const std::vector<PlainFormula>& block : plain_)
-    for (const PlainFormula& plain : block)
+  for (const PlainBlock& block : plain_)
+    for (const PlainFormula& plain : block.Formulas)
       if (plain.Cell == cell) return true;
   return false;
 }
@@ -415,9 +406,6 @@ bool SpreadSheetFormulaAsTextInfoList::HasCell(const SpreadSheetCell* cell) cons
 void SpreadSheetFormulaAsTextInfoList::Clear() {
   items_.clear();
   plain_.clear();
-  plainTexts_.clear();
-  plainNext_ = nullptr;
-  plainRoom_ = 0;
 }
 
 }  // namespace qv::sheet

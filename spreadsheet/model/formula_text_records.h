@@ -155,12 +155,24 @@ class SpreadSheetFormulaAsTextInfoList {
   SpreadSheetFormulaAsTextInfo* Append(std::unique_ptr<SpreadSheetFormulaAsTextInfo> item);
   struct PlainFormula {
     SpreadSheetCell* Cell;
-    const char16_t* Text;  // in plainTexts_
+    const char16_t* Text;  // in its block's texts
     uint32_t Size;
     int32_t AnchorRow, AnchorColumn;  // the cell's place when appended
     SpreadSheetLikeFormulaKey Key;
   };
-  // The stored result of a record's cell, taken before the record is resolved.
+  // Plain formulas with their texts, freed together once resolved; none moves as the list
+  // grows. Each part is larger than the allocator's small sizes, so that a block freed goes
+  // back whole for the formulas and tokens made meanwhile (no more memory at the peak than
+  // records freed one by one).
+  struct PlainBlock {
+    std::vector<PlainFormula> Formulas;
+    std::unique_ptr<char16_t[]> Texts;
+    size_t Used = 0, Room = 0;  // units of Texts
+  };
+  static constexpr size_t kPlainPerBlock = 8192;
+  // The text room of a block: its formulas at this many units each.
+  static constexpr size_t kPlainUnitsPerFormula = 24;
+  // The cell's stored result, taken before its formula is resolved.
   struct CellResult {
     bool Has = false;
     core::Variant Value;
@@ -170,13 +182,7 @@ class SpreadSheetFormulaAsTextInfoList {
   void ResolvePlain(const PlainFormula& plain, SpreadSheetFormulaParser& parser);
   CustomSpreadSheet* spreadSheet_;
   std::vector<std::unique_ptr<SpreadSheetFormulaAsTextInfo>> items_;
-  // In blocks of kPlainPerBlock, so that none moves as the list grows.
-  static constexpr size_t kPlainPerBlock = 4096;
-  std::vector<std::vector<PlainFormula>> plain_;
-  // The plain formulas' texts, one after another in blocks that never move.
-  std::vector<std::unique_ptr<char16_t[]>> plainTexts_;
-  char16_t* plainNext_ = nullptr;
-  size_t plainRoom_ = 0;
+  std::vector<PlainBlock> plain_;
   std::optional<String> invalidFormula_;
 };
 
