@@ -66,7 +66,7 @@ int64_t RoundToEvenInt64(double v) {
 
 }  // namespace
 
-static_assert(sizeof(SpreadSheetCell) == 72, "a cell's small fields fill the list item's padding");
+static_assert(sizeof(SpreadSheetCell) == 64, "a cell's small fields fill the list item's padding");
 
 SpreadSheetCell::SpreadSheetCell(SpreadSheetTableRowCells* owner, int32_t column)
     : DynamicListItem(owner, column) {
@@ -98,7 +98,7 @@ SpreadSheetCell::~SpreadSheetCell() {
     DropOwnStyle();
   else if (style_.Handle)
     style_.Handle->Release();
-  displayValue_.reset();
+  DropDisplayValue();
 }
 
 // ---- Position -----------------------------------------------------------------------------
@@ -388,7 +388,7 @@ inline void SpreadSheetCell::StoreValue(CellType type, const ValueSlot& value) {
   // sheet holds already hands nothing on. Step by step, Changed would then: drop no shown
   // value, mark no row, note nothing with the controller (and no formula, whose notice may ask
   // for a whole calculation), and add nothing to the sheet's changes.
-  if (!book.IsLocked() || displayValue_) return false;
+  if (!book.IsLocked() || HasDisplayValue()) return false;
   if (changes.Has(SpreadSheetChange::sscData) && IsFormula()) return false;
   const bool valueOrStyle =
       changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle);
@@ -425,7 +425,7 @@ void SpreadSheetCell::Changed(SpreadSheetChanges changes, bool numberFormatChang
   if (ChangeNoticeChangesNothing(changes, numberFormatChanged, *row, *view, *book, controller))
     return;
   if (changes.Has(SpreadSheetChange::sscData) || changes.Has(SpreadSheetChange::sscStyle)) {
-    displayValue_.reset();
+    DropDisplayValue();
     if (!row->IsCustomSize()) row->SetBestFitIsDirty(true);
   }
   if (controller && changes.Has(SpreadSheetChange::sscData) && controller->HasArrayFormulas()) {
@@ -553,7 +553,7 @@ void SpreadSheetCell::FormulaDetached(SpreadSheetFormula* formula) {
   if (DataType() != CellType::cdtFormula || value_.Formula != formula) return;
   value_.Formula = nullptr;
   SetDataType(CellType::cdtBlank);
-  displayValue_.reset();
+  DropDisplayValue();
 }
 
 void SpreadSheetCell::SetAsSharedString(SpreadSheetSharedString* v) {
@@ -747,9 +747,9 @@ bool SpreadSheetCell::IsMerged() const {
 }
 
 const SpreadSheetCellDisplayValue& SpreadSheetCell::DisplayValue() {
-  if (!displayValue_) displayValue_ = std::make_unique<SpreadSheetCellDisplayValue>();
-  SpreadSheetCellDisplayValue& dv = *displayValue_;
   SpreadSheetTableView* view = View();
+  SpreadSheetCellDisplayValue& dv = view->CellDisplayValue(this);
+  itemBytes_[kFlagsByte] |= kDisplayValueFlag;
   if (!dv.IsDirty && dv.Generation == view->DisplayGeneration()) return dv;
   dv.IsDirty = false;
   dv.Generation = view->DisplayGeneration();
@@ -803,7 +803,7 @@ void SpreadSheetCell::FormatShownValue(const core::Variant& value, SpreadSheetFo
 
 bool SpreadSheetCell::AppendShownGeneralNumber(String& out) {
   // FormatShownValue's General shortcut, taken without the value's variant.
-  if (displayValue_) return false;
+  if (HasDisplayValue()) return false;
   double number = 0;
   if (DataType() == CellType::cdtFloat) {
     number = value_.Float;
@@ -823,7 +823,7 @@ bool SpreadSheetCell::AppendShownGeneralNumber(String& out) {
 }
 
 bool SpreadSheetCell::ShownGeneralText(StringView& text) {
-  if (displayValue_ || DataType() != CellType::cdtString ||
+  if (HasDisplayValue() || DataType() != CellType::cdtString ||
       !StyleHandle()->DataFormat()->Formatter().IsPlainGeneral())
     return false;
   // The General format shows a text as it is, without the apostrophe that marks it typed.
@@ -834,9 +834,9 @@ bool SpreadSheetCell::ShownGeneralText(StringView& text) {
 
 const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
     SpreadSheetNumberFormatResult& scratch, SpreadSheetCellDataType& type) {
-  if (displayValue_) {
+  if (HasDisplayValue()) {
     type = DisplayValueDataType();
-    return displayValue_->FormattedValue;
+    return View()->FindCellDisplayValue(this)->FormattedValue;
   }
   if (IsFormula() && ActualShowFormula()) {
     scratch.Reset();
@@ -876,8 +876,13 @@ SpreadSheetCellDataType SpreadSheetCell::DisplayValueDataType() {
   return type;
 }
 
+void SpreadSheetCell::DropKeptDisplayValue() {
+  itemBytes_[kFlagsByte] &= static_cast<uint8_t>(~kDisplayValueFlag);
+  View()->DropCellDisplayValue(this);
+}
+
 void SpreadSheetCell::Dormant() {
-  displayValue_.reset();
+  DropDisplayValue();
   if (SpreadSheetCellStyle* own = OwnStyle()) {
     SpreadSheetCellStyleHandle* handle = own->Handle();
     handle->AddRef();

@@ -153,8 +153,10 @@ class SpreadSheetCell final : public DynamicListItem,
   // nothing given, for every other cell and for one that keeps a display value.
   bool AppendShownGeneralNumber(String& out);
   bool ShownGeneralText(StringView& text);
-  void DropDisplayValue() { displayValue_.reset(); }
-  bool HasDisplayValue() const { return displayValue_ != nullptr; }
+  void DropDisplayValue() {
+    if (HasDisplayValue()) DropKeptDisplayValue();
+  }
+  bool HasDisplayValue() const { return (itemBytes_[kFlagsByte] & kDisplayValueFlag) != 0; }
   // Drops the display value and turns a private style back into a handle.
   void Dormant();
 
@@ -248,12 +250,16 @@ class SpreadSheetCell final : public DynamicListItem,
 
   // The cell's small fields, in the list item's spare bytes: the value's kind, the last two
   // bytes of a value read from a stream (written back as read), and the flags: the formula
-  // display (a DefaultBoolean) and which of the style slot's two the cell holds.
+  // display (a DefaultBoolean), which of the style slot's two the cell holds, and whether it
+  // keeps a display value.
   static constexpr size_t kTypeByte = 0;
   static constexpr size_t kRawTailByte = 1;  // and the next
   static constexpr size_t kFlagsByte = 3;
   static constexpr uint8_t kShowFormulaMask = 3;
   static constexpr uint8_t kOwnsStyleFlag = 4;
+  // The cell keeps a display value (the sheet holds it).
+  static constexpr uint8_t kDisplayValueFlag = 8;
+  void DropKeptDisplayValue();
   void SetDataType(SpreadSheetCellDataType type) {
     itemBytes_[kTypeByte] = static_cast<uint8_t>(type);
   }
@@ -264,7 +270,6 @@ class SpreadSheetCell final : public DynamicListItem,
   }
 
   ValueSlot value_{};
-  std::unique_ptr<SpreadSheetCellDisplayValue> displayValue_;
   // A shared handle (with a reference), or a private editable style once the style is asked
   // for: never both, so one slot holds either (a cell is made by the million).
   union StyleSlot {

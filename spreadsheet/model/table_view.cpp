@@ -540,6 +540,31 @@ bool SpreadSheetTableView::CellAtPoint(const core::Point& point, int32_t& row, i
   return row >= 0 && column >= 0;
 }
 
+// ---- The cells' display values ------------------------------------------------------------
+
+SpreadSheetCellDisplayValue& SpreadSheetTableView::CellDisplayValue(const SpreadSheetCell* cell) {
+  std::lock_guard lock(displayValuesLock_);
+  std::unique_ptr<SpreadSheetCellDisplayValue>& kept = displayValues_[cell];
+  if (!kept) kept = std::make_unique<SpreadSheetCellDisplayValue>();
+  return *kept;
+}
+
+SpreadSheetCellDisplayValue* SpreadSheetTableView::FindCellDisplayValue(
+    const SpreadSheetCell* cell) {
+  std::lock_guard lock(displayValuesLock_);
+  const auto found = displayValues_.find(cell);
+  return found == displayValues_.end() ? nullptr : found->second.get();
+}
+
+void SpreadSheetTableView::DropCellDisplayValue(const SpreadSheetCell* cell) {
+  std::unique_ptr<SpreadSheetCellDisplayValue> dropped;
+  std::lock_guard lock(displayValuesLock_);
+  const auto found = displayValues_.find(cell);
+  if (found == displayValues_.end()) return;
+  dropped = std::move(found->second);
+  displayValues_.erase(found);
+}
+
 // ---- The formula engine's view ------------------------------------------------------------
 
 const ISpreadSheetCellData* SpreadSheetTableView::GetCellData(int32_t row, int32_t column) {

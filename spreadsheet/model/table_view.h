@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "spreadsheet/conditionalformatting/conditional_formatting.h"
@@ -25,6 +27,7 @@ class Stream;
 namespace qv::sheet {
 
 class SpreadSheetCell;
+struct SpreadSheetCellDisplayValue;
 class SpreadSheetCellStyle;
 class SpreadSheetCellStyleHandle;
 class SpreadSheetConditionalFormatting;
@@ -413,6 +416,13 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   void DimensionChanged();
   // Display values made before this generation are stale.
   uint32_t DisplayGeneration() const { return displayGeneration_; }
+  // The display values the cells keep, beside them (a cell is made by the million, and most
+  // never keep one), by cell: made when missing, found (null when none), dropped. Under a
+  // lock: the CSV writer's workers read the values of some cells while this thread makes or
+  // drops those of others.
+  SpreadSheetCellDisplayValue& CellDisplayValue(const SpreadSheetCell* cell);
+  SpreadSheetCellDisplayValue* FindCellDisplayValue(const SpreadSheetCell* cell);
+  void DropCellDisplayValue(const SpreadSheetCell* cell);
 
  protected:
   void ProcessChanges() override;
@@ -435,6 +445,9 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   Area dimensions_{0, 0, 0, 0};
   bool dimensionsDirty_ = false;
   uint32_t displayGeneration_ = 1;
+  std::mutex displayValuesLock_;
+  std::unordered_map<const SpreadSheetCell*, std::unique_ptr<SpreadSheetCellDisplayValue>>
+      displayValues_;
 };
 
 }  // namespace qv::sheet

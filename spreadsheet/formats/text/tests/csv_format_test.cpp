@@ -230,6 +230,10 @@ TEST_F(CsvFormatTest, RowsMadeOnWorkersAreTheRowsMadeOneByOne) {
   S().AddArrayFormula(u"=A1:A2000*2", u"G1:G2000");  // one result shown across blocks
   book.EndUpdate();
   for (int32_t r = 100; r < 200; ++r) S().GetCell(r, 0)->DisplayValue();
+  // Kept shown values in every block too: the workers find them beside the cells while this
+  // thread brings others up to date.
+  for (int32_t r = 0; r < rows; r += 97)
+    if (SpreadSheetCell* cell = S().GetCell(r, 1)) cell->DisplayValue();
   const auto rowByRow = [&] {
     core::MemoryStream stream;
     SpreadSheetCSVWriter writer(&book, stream);
