@@ -185,7 +185,8 @@ DynamicListItem* DynamicItemList::FindNearest(int32_t index, bool forward) {
   return at ? at->prev_ : last_;
 }
 
-DynamicListItem* DynamicItemList::AddMissingItem(DynamicListItem* item) {
+[[gnu::always_inline]] inline DynamicListItem* DynamicItemList::LinkMissingItem(
+    DynamicListItem* item) {
   const int32_t index = item->index_;
   DynamicListItem* before = nullptr;
   if (last_ && index <= last_->index_) {
@@ -201,6 +202,14 @@ DynamicListItem* DynamicItemList::AddMissingItem(DynamicListItem* item) {
   cursor_ = item;
   ItemCreated(item);
   return item;
+}
+
+DynamicListItem* DynamicItemList::CreateMissingItem(int32_t index) {
+  return LinkMissingItem(CreateItem(index));
+}
+
+DynamicListItem* DynamicItemList::AddMissingItem(DynamicListItem* item) {
+  return LinkMissingItem(item);
 }
 
 void DynamicItemList::InsertItem(DynamicListItem* item) {

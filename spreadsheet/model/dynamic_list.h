@@ -65,7 +65,7 @@ class DynamicItemList {
 
   // The item of exactly that index, or null; a found item becomes the cursor. Inline for
   // the answers a load and a walk mostly get: outside the list, or at or beside the cursor.
-  DynamicListItem* GetItem(int32_t index) {
+  [[gnu::always_inline]] DynamicListItem* GetItem(int32_t index) {
     if (!first_ || index < first_->index_ || index > last_->index_) return nullptr;
     if (cursor_) {
       if (cursor_->index_ == index) return cursor_;
@@ -79,7 +79,7 @@ class DynamicItemList {
     return CreateMissingItem(index);
   }
   // The same where the caller found no item at the index (one there is an error).
-  DynamicListItem* CreateMissingItem(int32_t index) { return AddMissingItem(CreateItem(index)); }
+  DynamicListItem* CreateMissingItem(int32_t index);
   // Links an item the caller made for an index the list has no item at, as CreateMissingItem
   // links one the list makes (ItemCreated follows); the item is freed when the index is taken.
   DynamicListItem* AddMissingItem(DynamicListItem* item);
@@ -123,6 +123,8 @@ class DynamicItemList {
   // Without chunks: the first item whose index is at or above `index`, null when none.
   DynamicListItem* WalkTo(int32_t index) const;
   void Link(DynamicListItem* item, DynamicListItem* before);
+  // CreateMissingItem's and AddMissingItem's linking of the new item.
+  DynamicListItem* LinkMissingItem(DynamicListItem* item);
   void Unlink(DynamicListItem* item);
 
   struct ChunkIndex {
