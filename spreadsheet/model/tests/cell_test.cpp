@@ -320,6 +320,33 @@ TEST_F(CellTestLocale, KindRawBytesAndFlagsOfACellStayApart) {
   }
 }
 
+// The sheet keeps the cells' display values beside them: a freed cell's goes with it, so a
+// cell made later in its place (the pool gives the slot again) shows its own value.
+TEST_F(CellTestLocale, ADisplayValueGoesWithItsCell) {
+  SpreadSheetCell* old = Cell(u"A1");
+  old->SetAsFloat(5);
+  EXPECT_EQ(old->DisplayText(), u"5");
+  EXPECT_TRUE(old->HasDisplayValue());
+  Cell(u"B1")->SetAsString(u"kept");
+  EXPECT_EQ(Cell(u"B1")->DisplayText(), u"kept");
+  Sheet().Rows().Items(0)->Cells()->Clear();
+  SpreadSheetCell* fresh = Cell(u"C3");
+  EXPECT_FALSE(fresh->HasDisplayValue());
+  EXPECT_EQ(Sheet().FindCellDisplayValue(fresh), nullptr);
+  EXPECT_EQ(Sheet().FindCellDisplayValue(old), nullptr);
+  fresh->SetAsFloat(7);
+  EXPECT_EQ(fresh->DisplayText(), u"7");
+  // A dropped value is made again from the value it has then.
+  fresh->DropDisplayValue();
+  EXPECT_FALSE(fresh->HasDisplayValue());
+  EXPECT_EQ(Sheet().FindCellDisplayValue(fresh), nullptr);
+  fresh->SetAsFloat(8);
+  EXPECT_EQ(fresh->DisplayText(), u"8");
+  fresh->Dormant();
+  EXPECT_FALSE(fresh->HasDisplayValue());
+  EXPECT_EQ(fresh->DisplayText(), u"8");
+}
+
 // Like formulas of three columns, given row by row as a load gives them: each cell gets
 // its own column's form, moved to its row, whether the parser makes the keys or a reader
 // made them ahead on its own thread (a key of another form is not taken).
