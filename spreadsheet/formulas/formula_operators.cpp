@@ -234,13 +234,14 @@ bool IsArithmetic(Op op) {
 
 using PlainCellReads = SpreadSheetFormulaResult::CellReads;
 
-// The reads of the token's formula: those at hand when they are its own.
-void ReadsFor(PlainCellReads& reads, SpreadSheetFormulaToken* token) {
-  if (reads.Owner == token->Owner() && reads.Owner) return;
-  reads.Owner = token->Owner();
-  reads.Sheet = token->GetView();
+// The reads of a plain cell reference's formula `owner`: those at hand when they are its own.
+void ReadsFor(PlainCellReads& reads, SpreadSheetCustomFormula* owner) {
+  if (reads.Owner == owner && owner) return;
+  reads.Owner = owner;
+  // What the token's own view and controller give: its owner's.
+  reads.Sheet = owner ? owner->View() : nullptr;
   reads.ViewData = ViewDataOf(reads.Sheet);
-  reads.Controller = token->Controller();
+  reads.Controller = owner ? owner->Controller() : nullptr;
   reads.ArrayFormulas = reads.Controller && reads.Controller->HasArrayFormulas(reads.Sheet);
 }
 
@@ -248,15 +249,17 @@ void ReadsFor(PlainCellReads& reads, SpreadSheetFormulaToken* token) {
 // token or a constant holds, or the number a cell holds itself (not a formula's result)
 // outside any array formula's area. False for every other operand, which is then read the
 // general way: nothing was calculated or changed for it.
-bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, PlainNumber& number) {
+bool TryPlainNumberFor(SpreadSheetFormulaToken* token, SpreadSheetCustomFormula* owner,
+                       PlainCellReads& reads, PlainNumber& number) {
   // Cell references first, then computed values: the kinds a calculation meets most (a
   // type that differs is told apart by comparing names).
   const std::type_info& type = typeid(*token);
   if (type == typeid(SpreadSheetFormulaReferenceToken)) {
     // What GetCellValue checks before it reads the cell, in the same order.
     auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
-    const int32_t row = reference->ActualRow(), column = reference->ActualColumn();
-    ReadsFor(reads, reference);
+    const int32_t row = reference->Row().ActualValue(owner ? owner->AnchorRow() : 0);
+    const int32_t column = reference->Column().ActualValue(owner ? owner->AnchorColumn() : 0);
+    ReadsFor(reads, owner);
     if (!IsValidCell(row, column) || !reads.ViewData || !reads.Controller) return false;
     Area area;
     if (reads.ArrayFormulas &&
@@ -296,11 +299,16 @@ bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, Plain
   return false;
 }
 
+bool TryPlainNumber(SpreadSheetFormulaToken* token, PlainCellReads& reads, PlainNumber& number) {
+  return TryPlainNumberFor(token, token->Owner(), reads, number);
+}
+
 // The value of a flat chain of plain operands and binary arithmetic (see
 // CalculatePlainArithmetic); false for any other. One pass after a look at the last token:
 // an operand is read as it comes, and reading one changes nothing (see TryPlainNumber), so a
 // chain found of another shape later has only read some cells.
-bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant& value) {
+bool ComputePlain(SpreadSheetFormulaToken* first, SpreadSheetCustomFormula* formula,
+                  PlainCellReads& reads, Variant& value) {
   // Types are told apart by their type_info objects alone (no name comparison): a type
   // seen as another only sends the chain the general way.
   constexpr int kMaxTokens = 15, kMaxDepth = 8;
@@ -325,7 +333,7 @@ bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant
       auto* operation = static_cast<SpreadSheetFormulaOperationToken*>(t);
       const Op op = operation->Operation();
       if (depth < 2 || !IsArithmetic(op) || IsUnary(op)) return false;
-      SpreadSheetCustomFormula* owner = operation->Owner();
+      SpreadSheetCustomFormula* owner = formula ? formula : operation->Owner();
       if (owner && (owner->IsArrayFormula() || owner->NeedCalculateParamsAsArray())) return false;
       const PlainNumber l = numbers[depth - 2], r = numbers[depth - 1];
       FormulaError error = FormulaError::ecNone;
@@ -336,7 +344,9 @@ bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant
                type == &typeid(SpreadSheetFormulaIntegerValueToken) ||
                type == &typeid(SpreadSheetFormulaFloatValueToken) ||
                type == &typeid(SpreadSheetFormulaVariantToken)) {
-      if (depth == kMaxDepth || !TryPlainNumber(t, reads, numbers[depth])) return false;
+      if (depth == kMaxDepth ||
+          !TryPlainNumberFor(t, formula ? formula : t->Owner(), reads, numbers[depth]))
+        return false;
       ++depth;
     } else {
       return false;
@@ -353,7 +363,7 @@ bool ComputePlain(SpreadSheetFormulaToken* first, PlainCellReads& reads, Variant
 bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
                                                                 SpreadSheetFormulaResult& result) {
   Variant value;
-  if (!formula_operators_detail::ComputePlain(first, result.OperandCellReads(), value))
+  if (!formula_operators_detail::ComputePlain(first, nullptr, result.OperandCellReads(), value))
     return false;
   std::unique_ptr<SpreadSheetFormulaVariantToken> spare = result.TakeSpareValue();
   if (spare) {
@@ -368,9 +378,10 @@ bool SpreadSheetFormulaOperationToken::CalculatePlainArithmetic(SpreadSheetFormu
 }
 
 bool SpreadSheetFormulaOperationToken::ComputePlainArithmetic(SpreadSheetFormulaToken* first,
-                                                              Variant& value) {
+                                                              Variant& value,
+                                                              SpreadSheetCustomFormula* formula) {
   SpreadSheetFormulaResult::CellReads reads;
-  return formula_operators_detail::ComputePlain(first, reads, value);
+  return formula_operators_detail::ComputePlain(first, formula, reads, value);
 }
 
 void SpreadSheetFormulaOperationToken::Calculate(SpreadSheetFormulaResult& result) {

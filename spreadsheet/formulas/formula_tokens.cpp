@@ -2,6 +2,7 @@
 // texts and values, and the link objects.
 #include "spreadsheet/formulas/formula_tokens.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -178,6 +179,11 @@ SpreadSheetFormulaToken* SpreadSheetFormulaToken::Append(SpreadSheetFormulaToken
 
 void SpreadSheetFormulaToken::DestroyTokens(SpreadSheetFormulaToken*& tokens) {
   if (!tokens) return;
+  // A shared chain is its holders': this one lets go of it.
+  if (tokens->isShared_) {
+    ReleaseShare(tokens);
+    return;
+  }
   SpreadSheetFormulaToken* parent = tokens->parent_;
   if (tokens->prev_) {
     tokens->prev_->next_ = nullptr;
@@ -304,13 +310,33 @@ String SpreadSheetFormulaToken::ChainText(SpreadSheetFormulaToken* first) {
 
 namespace formula_tokens_detail {
 
-// A block starts with the count of its tokens still alive, plus one while CopyChain fills it.
+// A block starts with the count of its tokens still alive, plus one while CopyChain fills it,
+// then the count of the holders of a shared chain (see ShareChain).
 constexpr std::size_t kCopyBlockHeader = 8;
+constexpr std::size_t kShareCountOffset = 4;
+// The unit of a token's block offset (CopyBlock's alignment).
+constexpr std::size_t kBlockUnit = 8;
 // Offsets are kept in 16 bits.
 constexpr std::size_t kMaxCopyBlockBytes = 0xFFFF * 8;
 
 uint32_t& CopyBlockLiveCount(char* block) {
   return *std::launder(reinterpret_cast<uint32_t*>(block));
+}
+
+// Holders on several threads may each copy the chain and let go of it.
+using ShareCount = std::atomic<uint32_t>;
+static_assert(sizeof(ShareCount) == 4 && alignof(ShareCount) <= kShareCountOffset);
+
+ShareCount& ChainShareCount(const SpreadSheetFormulaToken* head, uint16_t blockOffset) {
+  char* block = const_cast<char*>(reinterpret_cast<const char*>(head)) -
+                std::size_t{blockOffset} * kBlockUnit;
+  return *std::launder(reinterpret_cast<ShareCount*>(block + kShareCountOffset));
+}
+
+bool OrdersForAnchorInTree(const SpreadSheetFormulaToken* chain) {
+  for (const SpreadSheetFormulaToken* t = chain; t; t = t->Next())
+    if (t->OrdersForAnchor() || OrdersForAnchorInTree(t->FirstChild())) return true;
+  return false;
 }
 
 }  // namespace formula_tokens_detail
@@ -386,6 +412,40 @@ SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChain(const SpreadSheetFor
   if (!first || measure.Tokens == 0) return nullptr;
   CopyBlock block(measure.Bytes, measure.Tokens);
   return CopyChainInto(first, block);
+}
+
+SpreadSheetFormulaToken* SpreadSheetFormulaToken::ShareChain(const SpreadSheetFormulaToken* first,
+                                                             const CopyMeasure& measure) {
+  using namespace formula_tokens_detail;
+  static_assert(CopyBlock::kAlignment == kBlockUnit);
+  if (!first || measure.Tokens < 2 || OrdersForAnchorInTree(first)) return nullptr;
+  SpreadSheetFormulaToken* head = CopyChain(first, measure);
+  if (!head) return nullptr;
+  if (head->blockOffset_ == 0) {
+    // Not in a block (too large for one): no room for the count of holders.
+    DestroyTokens(head);
+    return nullptr;
+  }
+  char* block = reinterpret_cast<char*>(head) - std::size_t{head->blockOffset_} * kBlockUnit;
+  ::new (block + kShareCountOffset) ShareCount(1);
+  head->isShared_ = true;
+  return head;
+}
+
+void SpreadSheetFormulaToken::AddShare(const SpreadSheetFormulaToken* shared) {
+  formula_tokens_detail::ChainShareCount(shared, shared->blockOffset_)
+      .fetch_add(1, std::memory_order_relaxed);
+}
+
+void SpreadSheetFormulaToken::ReleaseShare(SpreadSheetFormulaToken*& shared) {
+  SpreadSheetFormulaToken* head = shared;
+  shared = nullptr;
+  if (!head) return;
+  if (formula_tokens_detail::ChainShareCount(head, head->blockOffset_)
+          .fetch_sub(1, std::memory_order_acq_rel) != 1)
+    return;
+  head->isShared_ = false;
+  DestroyTokens(head);
 }
 
 SpreadSheetFormulaToken* SpreadSheetFormulaToken::CopyChainInto(

@@ -110,7 +110,8 @@ class SpreadSheetFormulaToken {
   // Links `token` after the last sibling of `prev`'s chain; returns the chain's head.
   static SpreadSheetFormulaToken* Append(SpreadSheetFormulaToken* prev,
                                          SpreadSheetFormulaToken* token);
-  // Frees the whole chain from `tokens` on and clears the variable.
+  // Frees the whole chain from `tokens` on and clears the variable (a shared chain: lets go
+  // of one share).
   static void DestroyTokens(SpreadSheetFormulaToken*& tokens);
   // Unlinks from siblings and parent; returns the token.
   static SpreadSheetFormulaToken* ExtractFromList(SpreadSheetFormulaToken* token);
@@ -208,6 +209,20 @@ class SpreadSheetFormulaToken {
   static SpreadSheetFormulaToken* CopyChain(const SpreadSheetFormulaToken* first,
                                             const CopyMeasure& measure);
 
+  // A chain like formulas hold together instead of a copy each: a copy of `first` (measured
+  // by MeasureChain) in one block, with one share for its maker; null for a chain that
+  // copies into no block (a lone token) or holds a token ordered for its anchor (an area).
+  // Its tokens have no owner and never change: a formula calculates plain arithmetic on it
+  // as its own, and makes its own copy before anything else reads or changes a token.
+  static SpreadSheetFormulaToken* ShareChain(const SpreadSheetFormulaToken* first,
+                                             const CopyMeasure& measure);
+  // Whether this token heads a chain ShareChain made.
+  bool IsShared() const { return isShared_; }
+  // One more holder of a shared chain.
+  static void AddShare(const SpreadSheetFormulaToken* shared);
+  // Drops one share of a shared chain and clears the variable; the last frees the chain.
+  static void ReleaseShare(SpreadSheetFormulaToken*& shared);
+
   // Where CopyChain makes the copies of one chain: one after another in its block, or each
   // on the heap when it has none. A token freed gives its share back; the last frees it.
   class CopyBlock {
@@ -278,6 +293,7 @@ class SpreadSheetFormulaToken {
   bool isDestroyingByParent_ : 1 = false;
   bool isDimensionCalculated_ : 1 = false;
   bool isDirty_ : 1 = false;
+  bool isShared_ : 1 = false;
 };
 
 // An omitted argument (the middle one of IF(A1,,2)).
@@ -433,8 +449,10 @@ class SpreadSheetFormulaOperationToken : public SpreadSheetFormulaToken {
   // number, or when an operation fails; the chain is then calculated token by token.
   static bool CalculatePlainArithmetic(SpreadSheetFormulaToken* first,
                                        SpreadSheetFormulaResult& result);
-  // The same chain's value alone.
-  static bool ComputePlainArithmetic(SpreadSheetFormulaToken* first, core::Variant& value);
+  // The same chain's value alone, calculated for `formula` (the tokens' owner when null):
+  // a chain shared with like formulas has none.
+  static bool ComputePlainArithmetic(SpreadSheetFormulaToken* first, core::Variant& value,
+                                     SpreadSheetCustomFormula* formula = nullptr);
 
  private:
   void CalculateReferences(SpreadSheetFormulaResult& result);

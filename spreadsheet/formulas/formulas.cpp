@@ -141,6 +141,22 @@ void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
   if (controller_) controller_->NoteFullCalculation();
 }
 
+void SpreadSheetCustomFormula::SetSharedTokens(SpreadSheetFormulaToken* shared) {
+  DropStoredResult();
+  DestroyTokens();
+  if (shared) SpreadSheetFormulaToken::AddShare(shared);
+  tokens_ = shared;
+  mayHoldCachedResults_ = false;
+  if (controller_) controller_->NoteFullCalculation();
+}
+
+void SpreadSheetCustomFormula::OwnTokens() const {
+  SpreadSheetFormulaToken* own = SpreadSheetFormulaToken::CopyChain(tokens_);
+  SpreadSheetFormulaToken::ReleaseShare(tokens_);
+  tokens_ = own;
+  if (tokens_) tokens_->SetOwner(const_cast<SpreadSheetCustomFormula*>(this));
+}
+
 void SpreadSheetCustomFormula::DestroyTokens() {
   SpreadSheetFormulaToken::DestroyTokens(tokens_);
 }
@@ -382,7 +398,8 @@ void SpreadSheetCustomFormula::CalculateResult() {
     if (keepsValueResults_ && !isArrayFormula_ && controller_ && !controller_->circularReference_)
       try {
         Variant value;
-        if (SpreadSheetFormulaOperationToken::ComputePlainArithmetic(tokens_, value)) {
+        // A chain shared with like formulas is calculated as it stands, for this formula.
+        if (SpreadSheetFormulaOperationToken::ComputePlainArithmetic(tokens_, value, this)) {
           StoreValueResult(std::move(value));
           if (outer == 0) iteration_ = 0;
           return;
@@ -391,7 +408,7 @@ void SpreadSheetCustomFormula::CalculateResult() {
       } catch (const std::exception&) {
         // Calculated the general way, which makes the fault the formula's error.
       }
-    result = EvaluateChain(tokens_, plainTried);
+    result = EvaluateChain(Tokens(), plainTried);
   } else {
     result = std::make_unique<SpreadSheetFormulaResult>(this);
     result->AddValue(int32_t{0});
@@ -469,7 +486,7 @@ String SpreadSheetCustomFormula::GetResultValueAsText() {
 String SpreadSheetCustomFormula::AsText() {
   if (errorIndex_ != 0) return AddFormulaPrefix(KeptSourceText());
   return FormatSettings().Operation(SpreadSheetFormulaOperation::opEQ) +
-         SpreadSheetFormulaToken::ChainText(tokens_);
+         SpreadSheetFormulaToken::ChainText(Tokens());
 }
 
 void SpreadSheetCustomFormula::Validate() {
@@ -508,7 +525,7 @@ void SpreadSheetCustomFormula::Validate() {
 
 void SpreadSheetCustomFormula::EnumReferences(const SpreadSheetFormulaEnumReferenceTokensProc& proc,
                                               bool followDefinedNames) {
-  for (auto* t = tokens_; t; t = t->Next()) t->EnumReferences(proc, followDefinedNames);
+  for (auto* t = Tokens(); t; t = t->Next()) t->EnumReferences(proc, followDefinedNames);
 }
 
 namespace formulas_detail {
@@ -530,18 +547,19 @@ void OrderAreaCornersOfTree(SpreadSheetFormulaToken* chain) {
 }  // namespace formulas_detail
 
 void SpreadSheetCustomFormula::OffsetReferences(int32_t rowDelta, int32_t columnDelta) {
-  formulas_detail::OffsetTree(tokens_, rowDelta, columnDelta);
+  formulas_detail::OffsetTree(Tokens(), rowDelta, columnDelta);
   OrderAreaCorners();
   if (controller_) controller_->NoteFullCalculation();
 }
 
 void SpreadSheetCustomFormula::OrderAreaCorners() {
-  formulas_detail::OrderAreaCornersOfTree(tokens_);
+  // A shared chain holds no corners to order.
+  if (!SharedTokens()) formulas_detail::OrderAreaCornersOfTree(tokens_);
 }
 
 void SpreadSheetCustomFormula::ClearCachedResults() {
   if (!mayHoldCachedResults_) return;
-  for (auto* t = tokens_; t; t = t->Next()) t->ClearCachedResults();
+  for (auto* t = Tokens(); t; t = t->Next()) t->ClearCachedResults();
   mayHoldCachedResults_ = false;
 }
 
@@ -549,7 +567,7 @@ bool SpreadSheetCustomFormula::UpdateReferences(LinkedObject* sheet, const Area&
                                                 SpreadSheetFormulaUpdateReferencesMode mode,
                                                 const core::Point& target) {
   bool modified = false;
-  for (auto* t = tokens_; t; t = t->Next())
+  for (auto* t = Tokens(); t; t = t->Next())
     t->UpdateReferences(sheet, area, modified, mode, target);
   if (modified && controller_) controller_->NoteFullCalculation();
   return modified;

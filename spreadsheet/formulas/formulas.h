@@ -70,9 +70,21 @@ class SpreadSheetCustomFormula {
   virtual void DropByHolder();
 
   // ---- Properties ------------------------------------------------------------------
-  SpreadSheetFormulaToken* Tokens() const { return tokens_; }
+  // The formula's own chain: one it shares with like formulas is copied for it first.
+  SpreadSheetFormulaToken* Tokens() const {
+    if (tokens_ && tokens_->IsShared()) OwnTokens();
+    return tokens_;
+  }
   // Takes the chain (the previous one is destroyed) and becomes its owner.
   void SetTokens(SpreadSheetFormulaToken* tokens);
+  // Takes a share of a chain like formulas hold together (see ShareChain) instead: the
+  // formula copies it once anything would read or change its tokens other than the plain
+  // arithmetic of a calculation.
+  void SetSharedTokens(SpreadSheetFormulaToken* shared);
+  // The shared chain the formula holds, or null when it holds its own.
+  const SpreadSheetFormulaToken* SharedTokens() const {
+    return tokens_ && tokens_->IsShared() ? tokens_ : nullptr;
+  }
   void DestroyTokens();
   // The text the formula was taken with: one set, or the print of its tokens (AsText) as
   // they stand once PrintSourceText made it so.
@@ -165,6 +177,8 @@ class SpreadSheetCustomFormula {
 
  private:
   friend class SpreadSheetCustomFormulaController;
+  // Replaces a shared chain by the formula's own copy of it.
+  void OwnTokens() const;
   // True when the evaluation may go on; the outer count is returned for the restore.
   bool EnterIteration(int32_t& outerCount);
   void WriteArrayValues();
@@ -201,7 +215,8 @@ class SpreadSheetCustomFormula {
   void MoveStoredValueAside();
 
   SpreadSheetCustomFormulaController* controller_;
-  SpreadSheetFormulaToken* tokens_ = nullptr;
+  // Shared with like formulas until Tokens() gives the formula a copy of its own.
+  mutable SpreadSheetFormulaToken* tokens_ = nullptr;
   std::unique_ptr<Extra> extra_;
   std::unique_ptr<SpreadSheetFormulaResult> resultValue_;
   // The result's value while cachedResultValueIsValid_; else, while storedInCache_, the

@@ -95,6 +95,14 @@ std::unique_ptr<SpreadSheetFormula> SpreadSheetFormula::Clone() const {
   clone->SetAnchor(AnchorRow(), AnchorColumn());
   // The tokens keep relative references as offsets from the anchor, so a copy of them
   // means what the formula means wherever the copy goes.
+  if (SpreadSheetFormulaToken* shared = const_cast<SpreadSheetFormulaToken*>(SharedTokens())) {
+    // A chain shared with like formulas is shared with the copy too (taken before the
+    // text, whose print gives this formula its own copy).
+    clone->SetSharedTokens(shared);
+    clone->SetSourceText(self->SourceText());
+    clone->SetError(ErrorCode(), ErrorIndex());
+    return clone;
+  }
   if (SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(Tokens())) {
     clone->SetSourceText(self->SourceText());
     clone->SetTokens(copy);
@@ -224,6 +232,17 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
   const bool seen =
       slot.View == view && (slot.Key == keyed.Key || (slot.Key && *slot.Key == *keyed.Key));
   if (seen && !slot.Copyable) return ParseFormula(text, cell);
+  if (seen && slot.Tokens && slot.Tokens->IsShared()) {
+    // The like formulas hold the slot's chain together.
+    auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
+    formula->SetAnchor(row, column);
+    formula->SetSharedTokens(slot.Tokens);
+    formula->SetTokensWithoutAreas();
+    errorCode_ = SpreadSheetFormulaParserErrorCode::pecNone;
+    errorIndex_ = 0;
+    cell->SetAsFormula(formula.release());
+    return true;
+  }
   if (seen && slot.Tokens)
     if (SpreadSheetFormulaToken* copy =
             SpreadSheetFormulaToken::CopyChain(slot.Tokens, slot.Measure)) {
@@ -247,9 +266,14 @@ bool SpreadSheetFormulaParser::ParseFormulaReusing(core::StringView text, Spread
         formula->ErrorIndex() == 0) {
       // Held tokens that would not copy above give way to these.
       SpreadSheetFormulaToken::DestroyTokens(slot.Tokens);
-      slot.Tokens = SpreadSheetFormulaToken::CopyChain(formula->Tokens());
-      slot.Measure = SpreadSheetFormulaToken::MeasureChain(slot.Tokens);
-      slot.Areas = HoldsArea(slot.Tokens);
+      const SpreadSheetFormulaToken* tokens = formula->Tokens();
+      slot.Measure = SpreadSheetFormulaToken::MeasureChain(tokens);
+      slot.Areas = HoldsArea(tokens);
+      // A chain without areas means the same at every formula as it stands: the next
+      // like formulas share one copy of it rather than taking one each.
+      slot.Tokens =
+          slot.Areas ? nullptr : SpreadSheetFormulaToken::ShareChain(tokens, slot.Measure);
+      if (!slot.Tokens) slot.Tokens = SpreadSheetFormulaToken::CopyChain(tokens, slot.Measure);
     }
     // Tokens of a kind not copied (defined names, say) are parsed each time.
     slot.Copyable = slot.Tokens != nullptr;

@@ -212,14 +212,19 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
   if (!cell) cell = currentSheet_->CreateCell(int32_t(row), int32_t(column));
   auto cellFormula = std::make_unique<SpreadSheetFormula>(cell);
   bool made = false;
-  // The tokens read once, copied where they mean what reading them at this cell gives.
-  if (formula.Tokens && formula.Placement.Fits(int32_t(row), int32_t(column)))
-    if (SpreadSheetFormulaToken* copy =
-            SpreadSheetFormulaToken::CopyChain(formula.Tokens, formula.Measure)) {
+  // The tokens read once, shared or copied where they mean what reading them at this cell
+  // gives.
+  if (formula.Tokens && formula.Placement.Fits(int32_t(row), int32_t(column))) {
+    if (formula.Tokens->IsShared()) {
+      cellFormula->SetSharedTokens(formula.Tokens);
+      made = true;
+    } else if (SpreadSheetFormulaToken* copy =
+                   SpreadSheetFormulaToken::CopyChain(formula.Tokens, formula.Measure)) {
       cellFormula->SetTokens(copy);
       cellFormula->OrderAreaCorners();
       made = true;
     }
+  }
   if (!made) {
     const size_t size = size_t(formula.Data[0] | (formula.Data[1] << 8));
     XLSFormulaReader tokens(*this);
@@ -228,8 +233,12 @@ void SpreadSheetXLSReader::ApplySharedFormula(uint32_t row, uint32_t column,
                        int32_t(column));
     if (made && !formula.Read && tokens.Placement().Movable) {
       // Tokens of a kind that does not copy (names, say) are read for every cell.
-      formula.Tokens = SpreadSheetFormulaToken::CopyChain(cellFormula->Tokens());
-      formula.Measure = SpreadSheetFormulaToken::MeasureChain(formula.Tokens);
+      // A chain without areas is shared by the cells as it stands (see ShareChain).
+      const SpreadSheetFormulaToken* read = cellFormula->Tokens();
+      formula.Measure = SpreadSheetFormulaToken::MeasureChain(read);
+      formula.Tokens = SpreadSheetFormulaToken::ShareChain(read, formula.Measure);
+      if (!formula.Tokens)
+        formula.Tokens = SpreadSheetFormulaToken::CopyChain(read, formula.Measure);
       formula.Placement = tokens.Placement();
     }
     formula.Read = true;

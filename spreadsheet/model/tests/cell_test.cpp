@@ -415,6 +415,93 @@ TEST_F(CellTestLocale, LikeFormulasOfColumnsReadInTurnKeepTheirOwnForms) {
   }
 }
 
+// Like formulas read from a file hold one chain together, and calculating them leaves it
+// so. Each edit, its undo and its redo, made while they share it, leaves every formula
+// printing and calculating as its own text typed at its cell does.
+TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
+  constexpr int32_t kRows = 8;
+  const auto text = [](int32_t row) {
+    const core::String r = core::IntToStr(row);
+    return u"=A" + r + u"*D" + r + u"+B" + r;
+  };
+  struct Edit {
+    const char* Name;
+    std::function<void(CustomSpreadSheet&)> Apply;
+  };
+  const auto at = [](CustomSpreadSheet& book, const char16_t* a1) {
+    return book.ActiveSheetAsTable()->CreateCell(a1);
+  };
+  const Edit edits[] = {
+      {"rows inserted above",
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(1, 2); }},
+      {"a row of formulas deleted",
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->DeleteRows(4, 1); }},
+      {"a column inserted before the inputs",
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertColumns(1, 1); }},
+      {"an input changed", [&](CustomSpreadSheet& b) { at(b, u"D5")->SetAsFloat(100); }},
+      {"one formula retyped", [&](CustomSpreadSheet& b) { at(b, u"C4")->SetText(u"=A4-1"); }},
+      {"a formula copied", [&](CustomSpreadSheet& b) { at(b, u"C11")->Assign(*at(b, u"C5")); }},
+      {"a formula cleared", [&](CustomSpreadSheet& b) { at(b, u"C6")->Clear(); }},
+  };
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    CustomSpreadSheet alone;
+    book_ = std::make_unique<CustomSpreadSheet>();
+    // Filled as a file is read: in one update.
+    for (CustomSpreadSheet* book : {&alone, book_.get()}) {
+      book->OptionsBehavior().SetHistory(true);
+      book->BeginUpdate();
+      for (int32_t row = 1; row <= kRows + 4; ++row) {
+        const core::String r = core::IntToStr(row);
+        at(*book, (u"A" + r).c_str())->SetAsFloat(row);
+        at(*book, (u"B" + r).c_str())->SetAsFloat(0.5 * row);
+        at(*book, (u"D" + r).c_str())->SetAsFloat(row % 3);
+      }
+    }
+    SpreadSheetFormulaAsTextInfoList list(book_.get());
+    for (int32_t row = 1; row <= kRows; ++row) {
+      at(alone, (u"C" + core::IntToStr(row)).c_str())->SetText(text(row));
+      list.Add(Cell(u"C" + core::IntToStr(row)), text(row), Area{2, row - 1, 2, row - 1}, false,
+               false);
+    }
+    list.ResolveReferences();
+    for (CustomSpreadSheet* book : {&alone, book_.get()}) {
+      book->EndUpdate();
+      book->History().Clear();
+    }
+    // The second text's parse is kept for the next ones: from the third on they share it.
+    const SpreadSheetFormulaToken* shared = Cell(u"C3")->GetAsFormula()->SharedTokens();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->IsShared());
+    for (int32_t row = 3; row <= kRows; ++row)
+      EXPECT_EQ(Cell(u"C" + core::IntToStr(row))->GetAsFormula()->SharedTokens(), shared) << row;
+    const auto compare = [&](const char* step, bool texts) {
+      SCOPED_TRACE(step);
+      for (int32_t row = 0; row < kRows + 4; ++row)
+        for (int32_t column = 0; column < 6; ++column) {
+          SpreadSheetCell* expected = alone.ActiveSheetAsTable()->GetCell(row, column);
+          SpreadSheetCell* got = Sheet().GetCell(row, column);
+          SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+          ASSERT_EQ(got && got->IsFormula(), expected && expected->IsFormula());
+          if (!got) continue;
+          EXPECT_EQ(core::U8(got->DisplayText()), core::U8(expected->DisplayText()));
+          if (texts && got->IsFormula())
+            EXPECT_EQ(core::U8(got->GetAsFormula()->AsText()),
+                      core::U8(expected->GetAsFormula()->AsText()));
+        }
+    };
+    compare("read", false);
+    // Calculated and read, the formulas still share the chain.
+    EXPECT_EQ(Cell(u"C8")->GetAsFormula()->SharedTokens(), shared);
+    for (CustomSpreadSheet* book : {&alone, book_.get()}) edit.Apply(*book);
+    compare("edited", true);
+    for (CustomSpreadSheet* book : {&alone, book_.get()}) book->History().Undo();
+    compare("undone", true);
+    for (CustomSpreadSheet* book : {&alone, book_.get()}) book->History().Redo();
+    compare("redone", true);
+  }
+}
+
 // A record's text is written for its anchor, not its cell: a key a reader made at the
 // anchor is another cell's and is not taken. Taken, every record would share the first
 // one's tokens, parsed at another row.
