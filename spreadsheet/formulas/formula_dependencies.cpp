@@ -3,6 +3,7 @@
 #include "spreadsheet/formulas/formula_dependencies.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "spreadsheet/formulas/formula_tokens.h"
 #include "spreadsheet/formulas/formulas.h"
@@ -29,16 +30,46 @@ bool AreasMeet(const Area& a, const Area& b) {
   return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
 }
 
+// Whether every reference of the chain is a cell of the formula's own sheet.
+bool OnlyPlainCellReferences(const SpreadSheetFormulaToken* chain) {
+  for (const SpreadSheetFormulaToken* t = chain; t; t = t->Next()) {
+    if (dynamic_cast<const SpreadSheetFormulaReferenceToken*>(t) &&
+        typeid(*t) != typeid(SpreadSheetFormulaReferenceToken))
+      return false;
+    if (!OnlyPlainCellReferences(t->FirstChild())) return false;
+  }
+  return true;
+}
+
 // The formula's references (sheet and area), false when its inputs cannot be told.
 bool StaticReferences(SpreadSheetCustomFormula& formula,
                       std::vector<std::pair<LinkedObject*, Area>>& out) {
+  // A chain shared with like formulas is read as it stands when its references are cells
+  // of the formula's sheet: each is the formula's anchor moved by its parts, as its own
+  // copy would give. Other chains are read from the formula's own.
+  auto* shared = const_cast<SpreadSheetFormulaToken*>(formula.SharedTokens());
+  if (shared && !OnlyPlainCellReferences(shared)) shared = nullptr;
   std::vector<SpreadSheetFormulaToken*> stack;
-  if (formula.Tokens()) stack.push_back(formula.Tokens());
+  if (SpreadSheetFormulaToken* chain = shared ? shared : formula.Tokens()) stack.push_back(chain);
   while (!stack.empty()) {
     SpreadSheetFormulaToken* t = stack.back();
     stack.pop_back();
     for (; t; t = t->Next()) {
       if (t->FirstChild()) stack.push_back(t->FirstChild());
+      if (shared && typeid(*t) == typeid(SpreadSheetFormulaReferenceToken)) {
+        // What GetArea gives a plain cell reference, at the formula's anchor.
+        auto* cell = static_cast<SpreadSheetFormulaReferenceToken*>(t);
+        const int32_t column = cell->Column().ActualValue(formula.AnchorColumn());
+        const int32_t row = cell->Row().ActualValue(formula.AnchorRow());
+        const int32_t left = cell->Column().GetIsAllItems() ? 0 : column;
+        const int32_t top = cell->Row().GetIsAllItems() ? 0 : row;
+        if (left < 0 || top < 0 || column < 0 || row < 0) continue;  // #REF!: reads nothing
+        LinkedObject* sheet = formula.View();
+        if (!sheet) return false;
+        out.emplace_back(
+            sheet, Area{left, top, std::min(column, kMaxColumnIndex), std::min(row, kMaxRowIndex)});
+        continue;
+      }
       if (auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(t)) {
         if (auto* area3d = dynamic_cast<SpreadSheetFormula3DAreaReferenceToken*>(reference))
           if (area3d->Link2() && area3d->Link() &&

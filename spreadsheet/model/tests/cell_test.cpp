@@ -427,21 +427,26 @@ TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
   struct Edit {
     const char* Name;
     std::function<void(CustomSpreadSheet&)> Apply;
+    const char16_t* Untouched;  // where the formula of C8 is after the edit
+    bool KeepsShared;           // whether that formula still shares the chain
   };
   const auto at = [](CustomSpreadSheet& book, const char16_t* a1) {
     return book.ActiveSheetAsTable()->CreateCell(a1);
   };
   const Edit edits[] = {
       {"rows inserted above",
-       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(1, 2); }},
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(1, 2); }, u"C10", false},
       {"a row of formulas deleted",
-       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->DeleteRows(4, 1); }},
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->DeleteRows(4, 1); }, u"C7", false},
       {"a column inserted before the inputs",
-       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertColumns(1, 1); }},
-      {"an input changed", [&](CustomSpreadSheet& b) { at(b, u"D5")->SetAsFloat(100); }},
-      {"one formula retyped", [&](CustomSpreadSheet& b) { at(b, u"C4")->SetText(u"=A4-1"); }},
-      {"a formula copied", [&](CustomSpreadSheet& b) { at(b, u"C11")->Assign(*at(b, u"C5")); }},
-      {"a formula cleared", [&](CustomSpreadSheet& b) { at(b, u"C6")->Clear(); }},
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertColumns(1, 1); }, u"D8", false},
+      {"an input changed", [&](CustomSpreadSheet& b) { at(b, u"D5")->SetAsFloat(100); }, u"C8",
+       true},
+      {"one formula retyped", [&](CustomSpreadSheet& b) { at(b, u"C4")->SetText(u"=A4-1"); }, u"C8",
+       true},
+      {"a formula copied", [&](CustomSpreadSheet& b) { at(b, u"C11")->Assign(*at(b, u"C5")); },
+       u"C8", true},
+      {"a formula cleared", [&](CustomSpreadSheet& b) { at(b, u"C6")->Clear(); }, u"C8", true},
   };
   for (const Edit& edit : edits) {
     SCOPED_TRACE(edit.Name);
@@ -494,6 +499,11 @@ TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
     // Calculated and read, the formulas still share the chain.
     EXPECT_EQ(Cell(u"C8")->GetAsFormula()->SharedTokens(), shared);
     for (CustomSpreadSheet* book : {&alone, book_.get()}) edit.Apply(*book);
+    compare("edited", false);
+    // Calculating what the edit changed (its inputs found from the shared chain) needs no
+    // copy; moving references does.
+    ASSERT_TRUE(Cell(edit.Untouched)->IsFormula());
+    EXPECT_EQ(Cell(edit.Untouched)->GetAsFormula()->SharedTokens() == shared, edit.KeepsShared);
     compare("edited", true);
     for (CustomSpreadSheet* book : {&alone, book_.get()}) book->History().Undo();
     compare("undone", true);
