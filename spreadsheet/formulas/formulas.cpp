@@ -485,8 +485,16 @@ String SpreadSheetCustomFormula::GetResultValueAsText() {
 
 String SpreadSheetCustomFormula::AsText() {
   if (errorIndex_ != 0) return AddFormulaPrefix(KeptSourceText());
-  return FormatSettings().Operation(SpreadSheetFormulaOperation::opEQ) +
-         SpreadSheetFormulaToken::ChainText(Tokens());
+  String text = FormatSettings().Operation(SpreadSheetFormulaOperation::opEQ);
+  if (!SharedTokens()) return text + SpreadSheetFormulaToken::ChainText(Tokens());
+  // A shared chain is printed from a copy made for the print alone, so that the formula
+  // goes on sharing it (a save prints every formula).
+  struct Print {
+    SpreadSheetFormulaToken* Tokens;
+    ~Print() { SpreadSheetFormulaToken::DestroyTokens(Tokens); }
+  } print{SpreadSheetFormulaToken::CopyChain(tokens_)};
+  if (print.Tokens) print.Tokens->SetOwner(this);
+  return text + SpreadSheetFormulaToken::ChainText(print.Tokens);
 }
 
 void SpreadSheetCustomFormula::Validate() {

@@ -496,7 +496,8 @@ TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
         }
     };
     compare("read", false);
-    // Calculated and read, the formulas still share the chain.
+    // Calculated, read and printed, the formulas still share the chain.
+    EXPECT_EQ(core::U8(Cell(u"C8")->GetAsFormula()->AsText()), "=A8*D8+B8");
     EXPECT_EQ(Cell(u"C8")->GetAsFormula()->SharedTokens(), shared);
     for (CustomSpreadSheet* book : {&alone, book_.get()}) edit.Apply(*book);
     compare("edited", false);
