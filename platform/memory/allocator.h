@@ -1,7 +1,13 @@
 // The process's memory allocator: what the programs call of it.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace qv::platform::memory {
 
@@ -19,6 +25,38 @@ void ReleaseFreeMemory();
 void PrepareLargeHeap();
 // Whether PrepareLargeHeap has readied that space: a large model is being made.
 bool LargeHeapPrepared();
+
+// Faults in, on a thread of its own, the pages of [begin, end) that lie less than `ahead` bytes
+// past `frontier()`, the point up to which the work on other threads has used the range and
+// which it moves up as it goes. That work then finds its new memory ready instead of waiting
+// for each page to be cleared, while a core that would wait does the clearing. Stops at once
+// and joins when destroyed; a system that cannot fault pages in on request ends it at its start.
+class PageWarmer {
+ public:
+  PageWarmer(uintptr_t begin, uintptr_t end, std::function<uintptr_t()> frontier, size_t ahead);
+  ~PageWarmer();
+  PageWarmer(const PageWarmer&) = delete;
+  PageWarmer& operator=(const PageWarmer&) = delete;
+
+  // Bytes faulted in so far.
+  size_t Warmed() const;
+
+ private:
+  void Run();
+  const uintptr_t begin_, end_;
+  const std::function<uintptr_t()> frontier_;
+  const size_t ahead_;
+  mutable std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stop_ = false;
+  size_t warmed_ = 0;
+  std::thread thread_;  // last: started once the rest is set
+};
+
+// A warmer of the space PrepareLargeHeap readied, following the allocator's use of it (which
+// hands the space out from its start up), for the time a large model is being made and the
+// core beside its reading thread may wait; null without that space.
+std::unique_ptr<PageWarmer> WarmLargeHeap();
 
 // The bytes the program's allocations hold now (allocated and not yet freed), as the
 // process's allocator counts them; for measurements. Subtract two readings as signed.

@@ -9,6 +9,7 @@
 #include "core/file_utils.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/memory/allocator.h"
+#include "platform/threading/parallel_visit.h"
 #include "spreadsheet/model/default_cell_style.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -51,7 +52,13 @@ void CustomSpreadSheet::LoadFromFile(const String& fileName) {
   // a time.
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(core::U8(fileName), error);
-  if (!error && size >= kLargeFileBytes) platform::memory::PrepareLargeHeap();
+  std::unique_ptr<platform::memory::PageWarmer> warmer;
+  if (!error && size >= kLargeFileBytes) {
+    platform::memory::PrepareLargeHeap();
+    // The memory the load takes next is faulted in beside it, on a core that would often wait
+    // (a reader with one thread, the formulas resolved after the cells).
+    if (platform::threading::MultithreadingAllowed()) warmer = platform::memory::WarmLargeHeap();
+  }
   core::MemoryStream stream(core::ReadFileBytes(fileName));
   struct Naming {
     String& Slot;
