@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sane/sane.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -321,6 +322,9 @@ int Device::StartFrame(unsigned& pass, bool& lastFrame) {
   SANE_Int fd = -1;
   selectFd_ =
       st == SANE_STATUS_GOOD && sane_get_select_fd(handle_, &fd) == SANE_STATUS_GOOD ? fd : -1;
+  struct stat file {};
+  if (selectFd_ >= 0 && fstat(selectFd_, &file) != 0) selectFd_ = -1;
+  selectFile_ = {file.st_dev, file.st_ino};
   frameBytes_ = -1;
   frameRead_ = 0;
   pass = 0;
@@ -398,6 +402,12 @@ bool Device::FrameMayEnd(int& max) {
   }
 }
 
+bool Device::FrameDescriptorOpen() const {
+  struct stat file {};
+  return selectFd_ >= 0 && fstat(selectFd_, &file) == 0 && file.st_dev == selectFile_.first &&
+         file.st_ino == selectFile_.second;
+}
+
 bool Device::BackendThreadsAlive() const {
   return std::any_of(backendThreads_.begin(), backendThreads_.end(), ThreadAlive);
 }
@@ -412,7 +422,7 @@ void Device::AwaitBackendThreads() {
 }
 
 void Device::SettleBackend() {
-  if (selectFd_ < 0) return;
+  if (!FrameDescriptorOpen()) return;
   const auto end = std::chrono::steady_clock::now() + kBackendThreadWait;
   unsigned char scratch[4096];
   while (BackendThreadsAlive() && std::chrono::steady_clock::now() < end) {
@@ -443,7 +453,10 @@ int Device::Read(unsigned char* data, int max, int& length) {
   // With it the read begins only once there is data (or the frame has ended), so it does
   // not wait for the device, and a cancel meanwhile waits for the read.
   BeginCall();
-  while (!cancelled_) {
+  // Past the frame's last byte the backend may have closed its descriptor: the frame has then
+  // ended, and the read tells so without a wait.
+  if (!FrameDescriptorOpen()) selectFd_ = -1;
+  while (selectFd_ >= 0 && !cancelled_) {
     pollfd p{selectFd_, POLLIN, 0};
     if (poll(&p, 1, 20) != 0) break;
   }

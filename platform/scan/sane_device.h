@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::platform::scan::sane {
@@ -137,6 +139,13 @@ class Device {
   // threads have ended (or were given a few seconds). Otherwise limits `max` so that the
   // read leaves that byte.
   bool FrameMayEnd(int& max);
+  // True while the backend's descriptor of the frame is open. The backend may close it in the
+  // read that gives the frame's last byte, before the read that tells the frame's end; its
+  // number may then be any descriptor the process opens next (another thread's event
+  // descriptor, which never becomes readable), so the next read drops it and watches it no
+  // more. Asked within a backend call of the acquiring thread or under the cancel's lock, when
+  // the backend cannot close it meanwhile.
+  bool FrameDescriptorOpen() const;
   bool BackendThreadsAlive() const;
   void AwaitBackendThreads();
   // Marks a backend call of the acquisition under way (with `unlessCancelled`, not when
@@ -161,6 +170,7 @@ class Device {
   // backend offers none), its size when known (-1 otherwise) and what has been read.
   std::vector<int> backendThreads_;
   int selectFd_ = -1;
+  std::pair<uint64_t, uint64_t> selectFile_{};  // its device and inode at the frame's start
   long long frameBytes_ = -1;
   long long frameRead_ = 0;
   std::atomic<bool> cancelled_{false};

@@ -2,7 +2,13 @@
 // what a cancel ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "platform/scan/sane_device.h"
 #include "tests/support/scan_reference.h"
@@ -132,6 +138,50 @@ TEST(SaneDevice, AnImageLeftUnfinishedIsScannedAnewFromItsFirstPass) {
   EXPECT_TRUE(device->SetNumber("three-pass", 1));
   device->BeginAcquisition();
   startPass(Kind::Red);
+  device->Cancel();
+}
+
+// The backend closes its descriptor as it gives a frame's last byte, before the read that
+// tells the frame's end; a descriptor another thread opens meanwhile takes its number. The
+// end is read at once even when that descriptor never becomes readable.
+TEST(SaneDevice, TheFramesEndIsReadWhenItsDescriptorNumberIsTaken) {
+  test::ScanWatch watch;
+  int status = 0;
+  std::unique_ptr<sane::Device> device = sane::Device::Open("test:0", status);
+  ASSERT_NE(device, nullptr) << sane::StatusText(status);
+  double resolution = 0;
+  ASSERT_TRUE(device->GetNumber(sane::kOptResolution, resolution));
+  const TestDeviceSettingsPutBack putBack{*device, resolution};
+  ASSERT_TRUE(device->SetNumber(sane::kOptResolution, 25));
+  ASSERT_TRUE(device->SetString(sane::kOptMode, "Color"));
+  device->BeginAcquisition();
+  ASSERT_EQ(device->Start(), sane::kGood);
+  sane::Parameters p;
+  ASSERT_EQ(device->GetParameters(p), sane::kGood);
+  ASSERT_GT(p.Lines, 0);
+  const long long frameBytes = static_cast<long long>(p.Lines) * p.BytesPerLine;
+  unsigned char buffer[4096];
+  for (long long read = 0; read < frameBytes;) {
+    int length = 0;
+    ASSERT_EQ(device->Read(buffer, static_cast<int>(sizeof buffer), length), sane::kGood);
+    read += length;
+  }
+  // Quiet descriptors (pipes nobody writes to) take the lowest free numbers.
+  std::vector<std::array<int, 2>> quiet(8);
+  for (auto& fds : quiet) ASSERT_EQ(pipe(fds.data()), 0);
+  std::future<int> end = std::async(std::launch::async, [&] {
+    int length = 0;
+    return device->Read(buffer, static_cast<int>(sizeof buffer), length);
+  });
+  const bool endedAtOnce = end.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!endedAtOnce)  // releases a read that waits on one of them
+    for (const auto& fds : quiet) EXPECT_EQ(write(fds[1], "x", 1), 1);
+  EXPECT_TRUE(endedAtOnce);
+  EXPECT_EQ(end.get(), sane::kEof);
+  for (const auto& fds : quiet) {
+    close(fds[0]);
+    close(fds[1]);
+  }
   device->Cancel();
 }
 
