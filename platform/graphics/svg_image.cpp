@@ -2,7 +2,6 @@
 // never reads one (a converter) starts without it and the libraries it brings.
 #include "platform/graphics/svg_image.h"
 
-#include <dlfcn.h>
 #include <librsvg/rsvg.h>
 
 #include <atomic>
@@ -11,9 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <type_traits>
 #include <utility>
 
+#include "core/shared_library.h"
 #include "platform/graphics/cairo_library.h"
 #include "platform/threading/fault_report.h"
 
@@ -36,39 +35,30 @@ struct Library {
   decltype(&g_error_free) ErrorFree = nullptr;
 };
 
-// The library as loaded once, or null when it or one of its functions is missing; a
-// library without every function is closed again.
-const Library* LoadedRsvg() {
-  static const Library* const library = []() -> const Library* {
-    void* handle = dlopen("librsvg-2.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) return nullptr;
-    static Library functions;
-    const auto find = [handle](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(handle, name));
-      return function != nullptr;
-    };
-    if (!find(functions.NewFromData, "rsvg_handle_new_from_data") ||
-        !find(functions.IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels") ||
-        !find(functions.RenderDocument, "rsvg_handle_render_document") ||
-        !find(functions.ObjectUnref, "g_object_unref") ||
-        !find(functions.ErrorFree, "g_error_free")) {
-      dlclose(handle);
-      return nullptr;
-    }
-    return &functions;
-  }();
+// The library as loaded once, or why it cannot be had.
+const core::LoadedLibrary<Library>& LoadedRsvg() {
+  static const core::LoadedLibrary<Library> library = core::Load<Library>(
+      QV_RSVG_FILE, "SVG pictures need librsvg", "librsvg",
+      [](core::SharedLibrary& rsvg, Library& table) {
+        rsvg.Find(table.NewFromData, "rsvg_handle_new_from_data");
+        rsvg.Find(table.IntrinsicSize, "rsvg_handle_get_intrinsic_size_in_pixels");
+        rsvg.Find(table.RenderDocument, "rsvg_handle_render_document");
+        rsvg.Find(table.ObjectUnref, "g_object_unref");
+        rsvg.Find(table.ErrorFree, "g_error_free");
+      });
   return library;
 }
 
 // Null when no picture is to be read: the library is missing (or a test says so).
 const Library* Rsvg() {
   if (missingForTests.load(std::memory_order_relaxed) > 0) return nullptr;
-  return LoadedRsvg();
+  const core::LoadedLibrary<Library>& rsvg = LoadedRsvg();
+  return rsvg.Error.empty() ? &rsvg.Functions : nullptr;
 }
 
 // A handle is freed by the library that made it, whatever a test says meanwhile.
 struct GObjectFree {
-  void operator()(RsvgHandle* h) const { LoadedRsvg()->ObjectUnref(h); }
+  void operator()(RsvgHandle* h) const { LoadedRsvg().Functions.ObjectUnref(h); }
 };
 using Handle = std::unique_ptr<RsvgHandle, GObjectFree>;
 
@@ -87,10 +77,16 @@ namespace {
 
 constexpr char kSvgLibraryMissing[] = "SVG pictures need librsvg, which cannot be loaded";
 
+// Why pictures cannot be read: the loader's reason, or the plain one when a test says so.
+std::string SvgLibraryMissingReason() {
+  const std::string& reason = svg_image_detail::LoadedRsvg().Error;
+  return reason.empty() ? kSvgLibraryMissing : reason;
+}
+
 // The library, read once per picture (a test may make it missing meanwhile).
 const svg_image_detail::Library* RequireRsvg() {
   const svg_image_detail::Library* rsvg = svg_image_detail::Rsvg();
-  if (!rsvg) throw ImageException(kSvgLibraryMissing);
+  if (!rsvg) throw ImageException(SvgLibraryMissingReason());
   return rsvg;
 }
 
@@ -100,7 +96,7 @@ bool SvgPicturesDrawable() {
   if (svg_image_detail::Rsvg()) return true;
   if (!svg_image_detail::missingReported.exchange(true))
     threading::ReportFault(threading::CurrentFaultOwner(),
-                           std::make_exception_ptr(ImageException(std::string(kSvgLibraryMissing) +
+                           std::make_exception_ptr(ImageException(SvgLibraryMissingReason() +
                                                                   ", so they are not drawn.")));
   return false;
 }
