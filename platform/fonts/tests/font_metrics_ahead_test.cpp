@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,21 +46,29 @@ TEST(FontMetricsAheadTest, MeasuresWaitForTheConfigurationLoadingAhead) {
   EXPECT_EQ(again.Height(), 18);
 }
 
-// Waits on its worker until every worker of the dispatcher runs one of these.
+// Where the dispatcher's workers meet: each waits there until all have come.
+struct MeetingPoint {
+  std::mutex mutex;
+  std::condition_variable allCame;
+  int arrived = 0;
+};
+
+// Waits on its worker until every worker of the dispatcher runs one of these. A worker that
+// never comes (held by the loading) keeps the others waiting: the dispatcher does not get
+// idle, which the test's own limit tells.
 class Meeting : public threading::ITask {
  public:
-  Meeting(std::atomic<int>& arrived, int workers) : arrived_(arrived), workers_(workers) {}
+  Meeting(MeetingPoint& point, int workers) : point_(point), workers_(workers) {}
   threading::TaskCompletedStatus Run(const threading::TaskCancelCallback&) override {
-    ++arrived_;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (arrived_ < workers_ && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::unique_lock<std::mutex> lock(point_.mutex);
+    if (++point_.arrived == workers_) point_.allCame.notify_all();
+    point_.allCame.wait(lock, [this] { return point_.arrived >= workers_; });
     return threading::TaskCompletedStatus::Success;
   }
   void OnComplete(threading::TaskCompletedStatus) override {}
 
  private:
-  std::atomic<int>& arrived_;
+  MeetingPoint& point_;
   const int workers_;
 };
 
@@ -78,11 +87,11 @@ TEST(FontMetricsAheadTest, TheProcessEndsWithoutWaitingForALoadingNothingNeeded)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         auto& dispatcher = threading::TaskDispatcher::Instance();
         const int workers = dispatcher.ThreadCount();
-        std::atomic<int> arrived{0};
+        MeetingPoint point;
         for (int i = 0; i < workers; ++i)
-          dispatcher.RunDetached(std::make_shared<Meeting>(arrived, workers));
+          dispatcher.RunDetached(std::make_shared<Meeting>(point, workers));
         if (!dispatcher.WaitIdle(std::chrono::seconds(15))) std::_Exit(2);
-        std::exit(arrived == workers ? 0 : 1);
+        std::exit(0);
       },
       testing::ExitedWithCode(0), "");
   std::filesystem::remove(fifo);
