@@ -167,16 +167,44 @@ bool ODSDurationValue(std::string_view text, double& value) {
 
 }  // namespace
 
-// What one cell element gives, kept so that a repeated cell or row gives it every time.
-struct ODSCellRecord {
+// Records used again and again: emptied, they are kept with their texts' and lists' room, so
+// that the next use (a worker's next batch, the next row) makes its records in the same ones.
+template <typename Record>
+class OdsReusedRecords {
+ public:
+  // The next record: a new one, or a kept one that `renew` makes fresh.
+  template <typename Renew>
+  Record& Next(Renew&& renew) {
+    if (used_ == records_.size()) {
+      ++used_;
+      return records_.emplace_back();
+    }
+    Record& record = records_[used_++];
+    renew(record);
+    return record;
+  }
+  Record& back() { return records_[used_ - 1]; }
+  void pop_back() { --used_; }
+  void clear() { used_ = 0; }
+  size_t size() const { return used_; }
+  Record& operator[](size_t i) { return records_[i]; }
+  Record* begin() { return records_.data(); }
+  Record* end() { return records_.data() + used_; }
+  const Record* begin() const { return records_.data(); }
+  const Record* end() const { return records_.data() + used_; }
+
+ private:
+  std::vector<Record> records_;
+  size_t used_ = 0;
+};
+
+// A cell's values: what a fresh record holds, stated once.
+struct ODSCellValues {
   enum class Kind : uint8_t { None, Number, Currency, DateTime, Duration, Boolean, Text };
   int64_t Repeat = 1;
   Kind ValueKind = Kind::None;
   double Number = 0;
   bool Boolean = false;
-  core::String Text;
-  core::String Formula;
-  core::String Hyperlink;  // the target of the last "text:a" of the text
   int32_t ColumnsSpanned = 1;
   int32_t RowsSpanned = 1;
   int32_t MatrixColumns = 0;
@@ -184,23 +212,23 @@ struct ODSCellRecord {
   // The cell's own style, none when it names none or an unknown one.
   SpreadSheetCellStyleHandle* Style = nullptr;
   bool HasChildren = false;
+};
+
+// What one cell element gives, kept so that a repeated cell or row gives it every time.
+struct ODSCellRecord : ODSCellValues {
+  core::String Text;
+  core::String Formula;
+  core::String Hyperlink;  // the target of the last "text:a" of the text
   // Runs of rich text: 1-based starts and their fonts (none: the cell's own font).
   std::vector<std::pair<int32_t, SpreadSheetFontHandle*>> Runs;
   // Comments, frames and shapes anchored at the cell.
   std::vector<ods::Element> Drawings;
   // Back to a fresh record, its texts and lists keeping their room.
   void Reset() {
-    Repeat = 1;
-    ValueKind = Kind::None;
-    Number = 0;
-    Boolean = false;
+    static_cast<ODSCellValues&>(*this) = ODSCellValues();
     Text.clear();
     Formula.clear();
     Hyperlink.clear();
-    ColumnsSpanned = RowsSpanned = 1;
-    MatrixColumns = MatrixRows = 0;
-    Style = nullptr;
-    HasChildren = false;
     Runs.clear();
     Drawings.clear();
   }
@@ -210,35 +238,18 @@ struct ODSCellRecord {
   }
 };
 
-// A row's cell records. Emptied, they are kept with their texts' room, so that a worker's
-// batches make their records again in the same ones.
-class ODSCellRecords {
+// A row's cell records.
+class ODSCellRecords : public OdsReusedRecords<ODSCellRecord> {
  public:
   // A fresh record at the end.
   ODSCellRecord& emplace_back() {
-    if (used_ == records_.size()) {
-      ++used_;
-      return records_.emplace_back();
-    }
-    ODSCellRecord& record = records_[used_++];
-    // The room of a long text goes with it.
-    constexpr size_t kKeptRoom = 256;
-    if (record.Text.capacity() > kKeptRoom) record.Text = core::String();
-    record.Reset();
-    return record;
+    return Next([](ODSCellRecord& record) {
+      // The room of a long text goes with it.
+      constexpr size_t kKeptRoom = 256;
+      if (record.Text.capacity() > kKeptRoom) record.Text = core::String();
+      record.Reset();
+    });
   }
-  ODSCellRecord& back() { return records_[used_ - 1]; }
-  void pop_back() { --used_; }
-  void clear() { used_ = 0; }
-  size_t size() const { return used_; }
-  ODSCellRecord* begin() { return records_.data(); }
-  ODSCellRecord* end() { return records_.data() + used_; }
-  const ODSCellRecord* begin() const { return records_.data(); }
-  const ODSCellRecord* end() const { return records_.data() + used_; }
-
- private:
-  std::vector<ODSCellRecord> records_;
-  size_t used_ = 0;
 };
 
 constexpr char16_t kManifestNsText[] = u"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
@@ -338,24 +349,24 @@ struct OdsTableRecord {
   OdsTableStart Table;
 };
 
-// Records handed over from a worker; their room is kept from batch to batch.
+// Records handed over from a worker; their room is kept from batch to batch. A kept record
+// keeps the fields its kind does not use; each kind's reading sets those it uses.
 class OdsRecordBatch {
  public:
   OdsTableRecord& Add(OdsTableRecord::Kind what) {
-    if (used_ == records_.size()) records_.emplace_back();
-    OdsTableRecord& record = records_[used_++];
+    OdsTableRecord& record = records_.Next([](OdsTableRecord& kept) {
+      kept.Complete = false;
+      kept.Cells.clear();
+    });
     record.What = what;
-    record.Complete = false;
-    record.Cells.clear();
     return record;
   }
-  size_t Size() const { return used_; }
+  size_t Size() const { return records_.size(); }
   OdsTableRecord& At(size_t i) { return records_[i]; }
-  void Clear() { used_ = 0; }
+  void Clear() { records_.clear(); }
 
  private:
-  std::vector<OdsTableRecord> records_;
-  size_t used_ = 0;
+  OdsReusedRecords<OdsTableRecord> records_;
 };
 
 // What a child of a table (or of a group or header in it) is to the reader.
