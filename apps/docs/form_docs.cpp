@@ -408,6 +408,7 @@ bool FormDocs::CheckDocumentClosing() {
 
 void FormDocs::NewEmptyDocument() {
   DropPendingLoad();
+  adapter_->DocumentReplaced();
   server_->CreateNewDocument();
   ApplyDocumentDefaults(DocumentModel(), designer_->Settings());
   DocumentLoaded(false);
@@ -438,6 +439,7 @@ void FormDocs::SelectionChanged() {
 void FormDocs::LoadDocumentFile(const String& fileName) {
   if (fileName.empty()) return;
   DropPendingLoad();
+  adapter_->DocumentReplaced();
   if (!DocsLoadDocumentStart(*server_, fileName, documentStartBlocks_, documentStartBytes_,
                              &pendingLoadPart_)) {
     LoadWholeDocumentFile(fileName);

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "apps/docs/rich_text_control.h"
+#include "core/strings.h"
 #include "platform/graphics/canvas_argb.h"
 #include "platform/threading/ui_thread.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/services/message_dialog.h"
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/paragraph_formatting_commands.h"
 #include "wordprocessor/commands/ruler_commands.h"
@@ -32,6 +34,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::apps::docs {
@@ -324,10 +327,32 @@ void RichTextEditorViewAdapter::PaintTile(int32_t page, const core::Rect& tile,
   placement.OriginY = -tile.Top;
   placement.Clip = {0, 0, canvas.Width(), canvas.Height()};
   painter_->PaintPage(*target, canvas, placement);
+  TellPicturesNotShown();
   if (OnTilePainted) {
     auto painted = OnTilePainted;
     painted();
   }
+}
+
+void RichTextEditorViewAdapter::TellPicturesNotShown() {
+  if (picturesTold_ || painter_->PicturesNotShown().empty()) return;
+  picturesTold_ = true;
+  core::String reasons;
+  for (const core::String& reason : painter_->PicturesNotShown())
+    reasons += (reasons.empty() ? u"" : u"; ") + reason;
+  const core::String text =
+      core::Format(wp::GetResString(wp::sqeRichTextMsg_PicturesNotShown), {reasons});
+  // After the paint, not inside it.
+  platform::threading::PostToUiThread(this, [text] {
+    platform::ui::MessageDlg(text, platform::ui::MsgDlgType::Warning,
+                             {platform::ui::MsgDlgBtn::OK});
+  });
+}
+
+void RichTextEditorViewAdapter::DocumentReplaced() {
+  painter_.reset();
+  painterLayout_ = nullptr;
+  picturesTold_ = false;
 }
 
 core::Rect RichTextEditorViewAdapter::CaretBounds() {

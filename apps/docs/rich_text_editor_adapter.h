@@ -84,6 +84,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // While the document shown is only the start of the file being read, its layout is not
   // complete (LayoutComplete false), whatever the pages of that start.
   void SetDocumentPending(bool pending) { documentPending_ = pending; }
+  // Another document comes into the control (read from a file, or a new one): its pictures
+  // are told anew.
+  void DocumentReplaced();
 
  private:
   // The view's pixels of a document point, and the document point of the view's (0, 0).
@@ -102,7 +105,10 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   // The caret's place at the selection's end, also while text is selected; empty when not
   // laid out.
   core::Rect SelectionEndBounds();
+  // After a paint: the pictures the painter drew as grey boxes are told, once per document.
+  void TellPicturesNotShown();
   bool documentPending_ = false;
+  bool picturesTold_ = false;
 
   RichTextControl& control_;
   platform::ui::RichTextEditorView& widget_;

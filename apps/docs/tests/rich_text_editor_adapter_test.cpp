@@ -11,12 +11,16 @@
 #include "apps/docs/dialogs/find_replace_dialog.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "platform/ui/input_events.h"
+#include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/formatting/width_units.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -124,6 +128,58 @@ TEST_F(EditorAdapterFixture, CtrlEndShowsTheLastPage) {
   widget.UserKey(0x24, Bits::Ctrl);
   Settle();
   EXPECT_EQ(widget.ShownRulers().PageIndex, 0);
+}
+
+// Records the messages the window shows.
+class EditorMessages : public platform::ui::MessageDialogPresenter {
+ public:
+  EditorMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
+  ~EditorMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
+  int Present(const platform::ui::MessageDialogRequest& r) override {
+    Shown.push_back(r.message);
+    return platform::ui::ModalResult::OK;
+  }
+  std::vector<core::String> Shown;
+
+ private:
+  platform::ui::MessageDialogPresenter* old_;
+};
+
+// A picture whose data does not decode is drawn as a grey box: the user is told once, with
+// the reason, however often its page is painted again, and anew for another document.
+TEST_F(EditorAdapterFixture, APictureDrawnAsABoxIsToldOncePerDocument) {
+  EditorMessages messages;
+  // A PNG whose image data is cut short: its header names the picture, its pixels are lost.
+  std::vector<uint8_t> damaged = platform::imaging::EncodeImage(
+      platform::imaging::Bitmap(40, 30, 0xFF336699), platform::imaging::ImageFormat::Png, {});
+  damaged.resize(60);
+  std::unique_ptr<wp::OfficeImage> image = wp::OfficeImage::CreateImage(std::move(damaged));
+  ASSERT_NE(image, nullptr);
+  wp::ImageCache& cache = *model->GetImageCache();
+  const int32_t key = image->CalculateCrc32();
+  wp::OfficeImageReference picture(&cache, cache.AddImage(std::move(image), key));
+  model->BeginUpdate();
+  static_cast<wp::PieceTable*>(model->MainPart())->InsertInlinePicture(0, picture);
+  model->EndUpdate();
+  // Typing before it paints its page again (with the picture laid out).
+  const auto typeOnItsPage = [&](char16_t letter) {
+    const int64_t tiles = widget.TilesPainted();
+    widget.UserKey(0x24, Bits::Ctrl);  // Ctrl+Home
+    widget.UserKey(letter, Bits::Shift, core::String(1, letter));
+    Settle();
+    EXPECT_GT(widget.TilesPainted(), tiles);
+    QApplication::processEvents();  // what the paint posted
+  };
+  typeOnItsPage(u'X');
+  ASSERT_EQ(messages.Shown.size(), 1u);
+  EXPECT_NE(messages.Shown[0].find(u"grey boxes"), core::String::npos);
+  EXPECT_NE(messages.Shown[0].find(u"PNG"), core::String::npos) << core::U8(messages.Shown[0]);
+  typeOnItsPage(u'Y');
+  EXPECT_EQ(messages.Shown.size(), 1u);
+  // Another document in the control (here the same one again): told anew.
+  adapter.DocumentReplaced();
+  typeOnItsPage(u'Z');
+  EXPECT_EQ(messages.Shown.size(), 2u);
 }
 
 class EditorFindFixture : public EditorAdapterFixture {

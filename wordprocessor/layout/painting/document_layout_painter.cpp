@@ -106,6 +106,14 @@ struct DocumentLayoutPainter::Caches {
   std::list<ScaledPicture> Pictures;
   size_t PictureBytes = 0;
   size_t PictureLimit = size_t{64} << 20;
+  // Why pictures were drawn as placeholders, each reason once, in the order met.
+  std::vector<core::String> PicturesNotShown;
+
+  void NotShown(const core::String& reason) {
+    if (std::find(PicturesNotShown.begin(), PicturesNotShown.end(), reason) ==
+        PicturesNotShown.end())
+      PicturesNotShown.push_back(reason);
+  }
 
   FaceEntry& FaceOf(const FontInfo& font) {
     auto found = Faces.find(&font);
@@ -154,7 +162,8 @@ struct DocumentLayoutPainter::Caches {
                            ? source
                            : platform::imaging::Scale(source, width, height);
       }
-    } catch (const core::Exception&) {
+    } catch (const core::Exception& e) {
+      NotShown(e.Message());
       return nullptr;
     }
     PictureBytes += BytesOf(entry);
@@ -867,11 +876,14 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
       canvas_.RestoreClip();
       return;
     }
-    const platform::imaging::Bitmap* pixels =
-        image && !image->Empty() &&
-                static_cast<int64_t>(device.Width()) * device.Height() <= kPainterMaxPicturePixels
-            ? caches_.ScaledPixels(*image, image->CalculateCrc32(), device.Width(), device.Height())
-            : nullptr;
+    const platform::imaging::Bitmap* pixels = nullptr;
+    if (!image || image->Empty())
+      caches_.NotShown(u"the picture is empty");
+    else if (static_cast<int64_t>(device.Width()) * device.Height() > kPainterMaxPicturePixels)
+      caches_.NotShown(u"the picture is too large to show at this size");
+    else
+      pixels =
+          caches_.ScaledPixels(*image, image->CalculateCrc32(), device.Width(), device.Height());
     if (!pixels) {
       FillBox(bounds, kPainterPlaceholderArgb);
       return;
@@ -928,6 +940,10 @@ void DocumentLayoutPainter::PaintPage(Page& page, platform::graphics::Canvas& ca
 
 void DocumentLayoutPainter::ClearPictureCache() {
   caches_->ClearPictures();
+}
+
+const std::vector<core::String>& DocumentLayoutPainter::PicturesNotShown() const {
+  return caches_->PicturesNotShown;
 }
 
 size_t DocumentLayoutPainter::PictureCacheBytes() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/strings.h"
 
 namespace qv::platform::graphics {
 class Canvas;
@@ -73,6 +74,10 @@ class DocumentLayoutPainter {
   // The bytes the scaled pictures take now, and the bound (64 MB by default).
   size_t PictureCacheBytes() const;
   void SetPictureCacheLimit(size_t bytes);
+  // Why pictures painted so far were drawn as grey boxes (their data does not decode, they
+  // are empty or too large to show): each reason once, in the order met; empty when every
+  // picture was drawn.
+  const std::vector<core::String>& PicturesNotShown() const;
 
   struct Caches;
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/stream.h"
@@ -790,6 +791,40 @@ TEST(PagePainterTest, APictureIsScaledOncePerZoomWithinTheBound) {
   EXPECT_EQ(painter.PictureCacheBytes(), one);
   painter.ClearPictureCache();
   EXPECT_EQ(painter.PictureCacheBytes(), 0u);
+}
+
+// A picture whose data does not decode, and one too large at the zoom, are drawn as grey
+// boxes; the painter keeps why, each reason once however often it paints them.
+TEST(PagePainterTest, PicturesDrawnAsBoxesAreToldWithTheirReasonsOnce) {
+  PainterTestPage fixture(false);
+  // A PNG whose image data is cut short: its header names the picture, its pixels are lost.
+  std::vector<uint8_t> damaged = test::Encoded(platform::imaging::ImageFormat::Png, 40, 30, 2);
+  damaged.resize(60);
+  std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(std::move(damaged));
+  ASSERT_NE(image, nullptr);
+  std::unique_ptr<OfficeImageReference> broken =
+      test::CreateImage(*fixture.model->GetImageCache(), image);
+  fixture.story->InsertInlinePicture(0, *broken);
+  fixture.printer->Format();
+  DocumentLayout& layout = *fixture.printer->GetDocumentLayout();
+  DocumentLayoutPainter painter(layout);
+  // The pictures drawn, and the grey boxes.
+  const auto paintAt = [&](double zoom) {
+    PaintRecordingCanvas canvas;
+    painter.PaintPage(*layout.Pages[0], canvas, {painter.ScaleFor(zoom, 96), 0, 0, {}});
+    return std::pair{canvas.Count("image", 0), canvas.Count("fill", 0xFFC8C8C8)};
+  };
+  EXPECT_TRUE(painter.PicturesNotShown().empty());
+  for (int repaint = 0; repaint < 2; ++repaint) {
+    EXPECT_EQ(paintAt(1), std::pair(size_t{1}, size_t{1}));
+    ASSERT_EQ(painter.PicturesNotShown().size(), 1u);
+    EXPECT_NE(painter.PicturesNotShown()[0].find(u"PNG"), core::String::npos)
+        << core::U8(painter.PicturesNotShown()[0]);
+  }
+  // At a zoom where the whole picture would take more pixels than are scaled.
+  paintAt(400);
+  ASSERT_EQ(painter.PicturesNotShown().size(), 2u);
+  EXPECT_EQ(painter.PicturesNotShown()[1], u"the picture is too large to show at this size");
 }
 
 TEST(PagePainterTest, APagePaintedOntoThePdfCanvasReadsBackInAPdfReader) {

@@ -37,6 +37,9 @@ const core::ResourceStringEntry kCaptions[] = {
     {u"sqeRichTextMsg_Loading", u"Loading..."},
     {u"sqeRichTextMsg_Saving", u"Saving..."},
     {u"sqeRichTextMsg_EncryptedFile", u"Encrypted files are not currently supported"},
+    // Why pictures of the document shown are drawn as grey boxes (the reasons, joined).
+    {u"sqeRichTextMsg_PicturesNotShown",
+     u"Some pictures of this document cannot be shown and are drawn as grey boxes: %s."},
     {u"sqeRichTextCaptionUnitPercent", u"Percent"},
     {u"sqeRichTextCaptionUnitInches", u"Inches"},
     {u"sqeRichTextCaptionUnitCentimeters", u"Centimeters"},

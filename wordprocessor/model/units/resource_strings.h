@@ -37,6 +37,7 @@ namespace qv::wp {
   X(sqeRichTextMsg_Loading)                          \
   X(sqeRichTextMsg_Saving)                           \
   X(sqeRichTextMsg_EncryptedFile)                    \
+  X(sqeRichTextMsg_PicturesNotShown)                 \
   X(sqeRichTextCaptionUnitPercent)                   \
   X(sqeRichTextCaptionUnitInches)                    \
   X(sqeRichTextCaptionUnitCentimeters)               \
