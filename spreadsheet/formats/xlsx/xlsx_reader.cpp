@@ -1791,6 +1791,24 @@ class XlsxCellWalk {
           return false;
         if (cells) CellRecord(aheadAttributes_);
       }
+      // The commonest cell, a value alone, in one step; any other goes child by child.
+      if (!cellEmpty && end - q >= 16 && std::memcmp(q, "<v>", 3) == 0) {
+        const char* t = q + 3;
+        std::string_view text;
+        bool tabOrLineFeed = false;
+        if (Scan::Text(t, end, text, tabOrLineFeed) && end - t >= 8 &&
+            std::memcmp(t, "</v></c>", 8) == 0) {
+          if (cells) {
+            const bool normalised =
+                !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+            // A text value keeps its blanks.
+            Value(valueType_ == T::sxctString || normalised ? text
+                                                            : NormalisedText(text, textScratch_));
+          }
+          q = t + 8;
+          continue;
+        }
+      }
       while (!cellEmpty) {
         Scan::SkipBlanks(q);
         if (*q != '<') return false;

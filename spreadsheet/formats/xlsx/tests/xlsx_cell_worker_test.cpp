@@ -216,6 +216,10 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
       "<c t=\"n\" s=\"1\" r=\"A22\"><f aca=\"true\" t=\"shared\" ref=\"A22:A23\" si=\"1\">A21+1"
       "</f><v>1</v></c></row><row ht=\"12.80\" r=\"23\" spans=\"1:1\"><c r=\"A23\">"
       "<f t=\"shared\" si=\"1\" ca=\"1\"/></c><c r=\"B23\" s=\"1\" t=\"str\"><v>'b'</v></c></row>",
+      // Values alone in their cells, blanks and tabs in them, and a cell's end written otherwise.
+      "<row r=\"24\"><c r=\"A24\" t=\"str\"><v> a </v></c><c r=\"B24\"><v> 1 </v></c>"
+      "<c r=\"C24\"><v>1\t2</v></c><c r=\"D24\"><v></v></c><c r=\"E24\"><v>2</v></c >"
+      "<c r=\"F24\"><v>3</v ></c></row>",
       // Faults the reader reports at their place.
       "<row r=\"15\"><c r=\"A15\" r=\"B15\"><v>1</v></c></row>",
       "<row r=\"15\"><c r=\"A15\"><v>1</c></row>",
@@ -244,7 +248,7 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
   }
   // Past the reader's piece of 256 KiB, with every shape but the faults in turn.
   std::string rows;
-  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 18];
+  for (int i = 0; rows.size() < 700 * 1024; ++i) rows += shapes[static_cast<size_t>(i) % 19];
   const std::vector<uint8_t> package =
       Zip(EveryShapePackage(Sheet("<sheetData>" + rows + "</sheetData>")));
   const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
