@@ -1327,7 +1327,10 @@ bool QualifiedAttrView(const platform::storage::XmlReader& xml, std::string_view
 }
 
 int32_t IntOr(const std::optional<std::string_view>& v, int32_t fallback) {
-  return v ? XlsxParseIntUtf8(*v, fallback) : fallback;
+  if (!v) return fallback;
+  // One digit (a style or level, mostly) needs no call.
+  if (v->size() == 1 && static_cast<unsigned char>((*v)[0] - '0') < 10) return (*v)[0] - '0';
+  return XlsxParseIntUtf8(*v, fallback);
 }
 
 bool BoolOr(const std::optional<std::string_view>& v, bool fallback) {
