@@ -28,6 +28,18 @@ void CheckFormulaRecordArea(const Area& area, StringView formula) {
         core::Format(SpreadSheetText(u"sqeSpreadSheetFormulaAreaTooLarge"), {formula}));
 }
 
+// The cell's value (or error) as the stored result of the formula it is to take, when it
+// has one and none was given (`has`).
+void TakeCellResult(SpreadSheetCell* cell, bool& has, core::Variant& value,
+                    SpreadSheetFormulaErrorCode& error) {
+  if (has || !cell || cell->IsFormula() || cell->IsEmptyValue()) return;
+  has = true;
+  if (cell->DataType() == SpreadSheetCellDataType::cdtError)
+    error = cell->GetAsError();
+  else
+    value = cell->GetAsVariant();
+}
+
 }  // namespace
 
 SpreadSheetFormulaAsTextInfo::SpreadSheetFormulaAsTextInfo(SpreadSheetCustomFormula* formula) {
@@ -70,12 +82,7 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
 }
 
 void SpreadSheetFormulaAsTextInfo::TakeStoredResultFromCell() {
-  if (HasStoredResult || !Cell || Cell->IsFormula() || Cell->IsEmptyValue()) return;
-  HasStoredResult = true;
-  if (Cell->DataType() == SpreadSheetCellDataType::cdtError)
-    StoredError = Cell->GetAsError();
-  else
-    StoredValue = Cell->GetAsVariant();
+  TakeCellResult(Cell, HasStoredResult, StoredValue, StoredError);
 }
 
 void SpreadSheetFormulaAsTextInfo::ApplyStoredResult() {
@@ -304,13 +311,7 @@ bool SpreadSheetFormulaAsTextInfoList::ResolveEachAlone(SpreadSheetFormulaParser
       resolveFormula();
       return;
     }
-    if (!result.Has && cell && !cell->IsFormula() && !cell->IsEmptyValue()) {
-      result.Has = true;
-      if (cell->DataType() == SpreadSheetCellDataType::cdtError)
-        result.Error = cell->GetAsError();
-      else
-        result.Value = cell->GetAsVariant();
-    }
+    TakeCellResult(cell, result.Has, result.Value, result.Error);
     if (formulasBefore) {
       resolveFormula();
       if (result.Has && cell) stored.push_back({cell, std::move(result.Value), result.Error});
