@@ -413,6 +413,63 @@ TEST(ZipArchive, DamagedDataIsRefusedWithWhatWasWrong) {
   }
 }
 
+// Entries extracted whole share the archive's one decoder: an entry refused part way, with
+// input still in hand (sizes that lie, a fault, a wrong CRC-32, bytes cut short), leaves
+// nothing of it to the next entry, which reads as it is.
+TEST(ZipArchive, AnEntryRefusedWholeLeavesTheNextOneSound) {
+  std::string text;
+  for (int i = 0; text.size() < 300000; ++i)
+    text += "row " + std::to_string(i * 7919 % 100003) + ";";
+  const std::vector<uint8_t> badData = ZipText(text);
+  const std::vector<uint8_t> goodData = ZipText(text.substr(1000) + "good");
+  const std::vector<uint8_t> sound = WriteArchive({{u"bad", badData}, {u"good", goodData}});
+  // The first entry's local and central header field at these offsets set to `value`.
+  const auto spoil = [&sound](size_t local, size_t central, uint32_t value) {
+    std::vector<uint8_t> bytes = sound;
+    bool localDone = false, centralDone = false;
+    for (size_t i = 0; i + 4 <= bytes.size(); ++i) {
+      uint32_t signature = 0;
+      std::memcpy(&signature, &bytes[i], 4);
+      if (signature == 0x04034B50 && !localDone) {
+        std::memcpy(&bytes[i + local], &value, 4);
+        localDone = true;
+      }
+      if (signature == 0x02014B50 && !centralDone) {
+        std::memcpy(&bytes[i + central], &value, 4);
+        centralDone = true;
+      }
+    }
+    return bytes;
+  };
+  uint32_t compressed = 0;
+  std::memcpy(&compressed, &sound[18], 4);
+  const auto size = static_cast<uint32_t>(badData.size());
+  std::vector<uint8_t> faulty = sound;
+  faulty[30 + 3] |= 0x06;  // the first deflated block's type: 3, which no block has
+  const struct {
+    const char* name;
+    std::vector<uint8_t> archive;
+  } cases[] = {
+      {"declared smaller", spoil(22, 24, size - 1000)},
+      {"declared larger", spoil(22, 24, size + 1000)},
+      {"wrong CRC-32", spoil(14, 16, 0x12345678)},
+      {"fault in the data", faulty},
+      {"data cut short", spoil(18, 20, compressed / 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZipArchiveReader reader(c.archive);
+    ASSERT_EQ(reader.Find(u"good"), 1);
+    EXPECT_THROW(reader.Extract(0), ZipArchiveError);
+    EXPECT_EQ(reader.Extract(1), goodData);
+    core::MemoryStream target;
+    EXPECT_THROW(reader.ExtractTo(0, target), ZipArchiveError);
+    core::MemoryStream good;
+    reader.ExtractTo(1, good);
+    EXPECT_EQ(good.Data(), goodData);
+  }
+}
+
 // An entry whose deflated bytes are cut short gives the same bytes read tolerantly whole, in
 // pieces (a byte at a time too) or read ahead: its data as far as its stored bytes inflate,
 // a few bytes short of zlib's reach at most; a checked read refuses it for its CRC-32.
