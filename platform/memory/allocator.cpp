@@ -53,11 +53,12 @@ void ReleaseFreeMemory() {
     malloc_trim(0);
 }
 
-void PrepareLargeHeap() {
+bool PrepareLargeHeap() {
+  bool readied = false;
 #ifdef MADV_HUGEPAGE
-  if (MallocExtension_ReleaseFreeMemory == nullptr) return;
+  if (MallocExtension_ReleaseFreeMemory == nullptr) return false;
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&readied] {
     // Taken from the allocator and given back at once: the allocator hands the space out
     // again to the allocations that follow, and the advice stays on the pages.
     constexpr size_t kBytes = size_t{256} << 20;
@@ -71,8 +72,10 @@ void PrepareLargeHeap() {
     spaceEnd = end;
     usedAtPrepare = PagesInUse();
     largeHeapPrepared.store(true, std::memory_order_release);
+    readied = true;
   });
 #endif
+  return readied;
 }
 
 bool LargeHeapPrepared() {

@@ -22,7 +22,8 @@ void ReleaseFreeMemory();
 // every 4 KiB, some 12,000 faults fewer for a 100,000-row sheet. Untouched, the space costs
 // no memory. Once a process, and only under the thread-caching allocator, which keeps what is
 // freed for its next allocations (the C library's allocator would give the space straight back).
-void PrepareLargeHeap();
+// True for the call that readied it.
+bool PrepareLargeHeap();
 // Whether PrepareLargeHeap has readied that space: a large model is being made.
 bool LargeHeapPrepared();
 
@@ -55,7 +56,9 @@ class PageWarmer {
 
 // A warmer of the space PrepareLargeHeap readied, following the allocator's use of it (which
 // hands the space out from its start up), for the time a large model is being made and the
-// core beside its reading thread may wait; null without that space.
+// core beside its reading thread may wait; null without that space. For the model the space
+// was readied for: once models have been made and freed in it, the allocator serves from
+// their free pages, which the warmer cannot follow.
 std::unique_ptr<PageWarmer> WarmLargeHeap();
 
 // The bytes the program's allocations hold now (allocated and not yet freed), as the

@@ -53,12 +53,11 @@ void CustomSpreadSheet::LoadFromFile(const String& fileName) {
   std::error_code error;
   const uintmax_t size = std::filesystem::file_size(core::U8(fileName), error);
   std::unique_ptr<platform::memory::PageWarmer> warmer;
-  if (!error && size >= kLargeFileBytes) {
-    platform::memory::PrepareLargeHeap();
-    // The memory the load takes next is faulted in beside it, on a core that would often wait
-    // (a reader with one thread, the formulas resolved after the cells).
-    if (platform::threading::MultithreadingAllowed()) warmer = platform::memory::WarmLargeHeap();
-  }
+  // The memory the load then takes is faulted in beside it, on a core that would often wait
+  // (a reader with one thread, the formulas resolved after the cells), when the space is new.
+  if (!error && size >= kLargeFileBytes && platform::memory::PrepareLargeHeap() &&
+      platform::threading::MultithreadingAllowed())
+    warmer = platform::memory::WarmLargeHeap();
   core::MemoryStream stream(core::ReadFileBytes(fileName));
   struct Naming {
     String& Slot;

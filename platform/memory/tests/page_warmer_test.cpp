@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -131,11 +132,12 @@ TEST(PageWarmer, StopsAtOnceWhileTheFrontierMoves) {
         frontier = at;
       }
     });
-    {
-      PageWarmer warmer(
-          range.Begin, range.Begin + range.Size, [&] { return frontier.load(); }, kStep);
-      std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
-    }
+    auto warmer = std::make_unique<PageWarmer>(
+        range.Begin, range.Begin + range.Size, [&] { return frontier.load(); }, kStep);
+    std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
+    const auto stopping = std::chrono::steady_clock::now();
+    warmer.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
     done = true;
     user.join();
     madvise(reinterpret_cast<void*>(range.Begin), range.Size, MADV_DONTNEED);
