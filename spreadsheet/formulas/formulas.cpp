@@ -143,8 +143,9 @@ void SpreadSheetCustomFormula::SetTokens(SpreadSheetFormulaToken* tokens) {
 
 void SpreadSheetCustomFormula::SetSharedTokens(SpreadSheetFormulaToken* shared) {
   DropStoredResult();
-  DestroyTokens();
+  // The share is taken first: the chain given may be the one held, as its last share.
   if (shared) SpreadSheetFormulaToken::AddShare(shared);
+  DestroyTokens();
   tokens_ = shared;
   mayHoldCachedResults_ = false;
   if (controller_) controller_->NoteFullCalculation();
@@ -575,8 +576,26 @@ bool SpreadSheetCustomFormula::UpdateReferences(LinkedObject* sheet, const Area&
                                                 SpreadSheetFormulaUpdateReferencesMode mode,
                                                 const core::Point& target) {
   bool modified = false;
-  for (auto* t = Tokens(); t; t = t->Next())
-    t->UpdateReferences(sheet, area, modified, mode, target);
+  if (!SharedTokens()) {
+    for (auto* t = Tokens(); t; t = t->Next())
+      t->UpdateReferences(sheet, area, modified, mode, target);
+  } else {
+    // A shared chain is updated on a copy, which becomes the formula's own only when a
+    // reference changed: cells inserted or deleted that move the formula together with
+    // what it reads (or leave both) change none, and the formula goes on sharing.
+    SpreadSheetFormulaToken* copy = SpreadSheetFormulaToken::CopyChain(tokens_);
+    struct Update {
+      SpreadSheetFormulaToken*& Tokens;
+      ~Update() { SpreadSheetFormulaToken::DestroyTokens(Tokens); }
+    } update{copy};
+    if (copy) copy->SetOwner(this);
+    for (auto* t = copy; t; t = t->Next()) t->UpdateReferences(sheet, area, modified, mode, target);
+    if (modified) {
+      SpreadSheetFormulaToken::ReleaseShare(tokens_);
+      tokens_ = copy;
+      copy = nullptr;
+    }
+  }
   if (modified && controller_) controller_->NoteFullCalculation();
   return modified;
 }

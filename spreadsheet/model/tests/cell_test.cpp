@@ -435,9 +435,11 @@ TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
   };
   const Edit edits[] = {
       {"rows inserted above",
-       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(1, 2); }, u"C10", false},
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(1, 2); }, u"C10", true},
+      {"rows inserted below the formulas",
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertRows(kRows + 6, 2); }, u"C8", true},
       {"a row of formulas deleted",
-       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->DeleteRows(4, 1); }, u"C7", false},
+       [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->DeleteRows(4, 1); }, u"C7", true},
       {"a column inserted before the inputs",
        [](CustomSpreadSheet& b) { b.ActiveSheetAsTable()->InsertColumns(1, 1); }, u"D8", false},
       {"an input changed", [&](CustomSpreadSheet& b) { at(b, u"D5")->SetAsFloat(100); }, u"C8",
@@ -502,7 +504,7 @@ TEST_F(CellTestLocale, LikeFormulasShareOneChainThroughEditsUndoAndRedo) {
     for (CustomSpreadSheet* book : {&alone, book_.get()}) edit.Apply(*book);
     compare("edited", false);
     // Calculating what the edit changed (its inputs found from the shared chain) needs no
-    // copy; moving references does.
+    // copy, nor do rows that move a formula with its inputs; references that change do.
     ASSERT_TRUE(Cell(edit.Untouched)->IsFormula());
     EXPECT_EQ(Cell(edit.Untouched)->GetAsFormula()->SharedTokens() == shared, edit.KeepsShared);
     compare("edited", true);
