@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 
@@ -149,18 +151,21 @@ class EditorMessages : public platform::ui::MessageDialogPresenter {
 // the reason, however often its page is painted again, and anew for another document.
 TEST_F(EditorAdapterFixture, APictureDrawnAsABoxIsToldOncePerDocument) {
   EditorMessages messages;
-  // A PNG whose image data is cut short: its header names the picture, its pixels are lost.
-  std::vector<uint8_t> damaged = platform::imaging::EncodeImage(
-      platform::imaging::Bitmap(40, 30, 0xFF336699), platform::imaging::ImageFormat::Png, {});
-  damaged.resize(60);
-  std::unique_ptr<wp::OfficeImage> image = wp::OfficeImage::CreateImage(std::move(damaged));
-  ASSERT_NE(image, nullptr);
   wp::ImageCache& cache = *model->GetImageCache();
-  const int32_t key = image->CalculateCrc32();
-  wp::OfficeImageReference picture(&cache, cache.AddImage(std::move(image), key));
-  model->BeginUpdate();
-  static_cast<wp::PieceTable*>(model->MainPart())->InsertInlinePicture(0, picture);
-  model->EndUpdate();
+  std::vector<std::unique_ptr<wp::OfficeImageReference>> pictures;
+  // A picture of the PNG's first `size` bytes at the document's start.
+  const auto insertPng = [&](size_t size, uint32_t argb) {
+    std::vector<uint8_t> png = platform::imaging::EncodeImage(
+        platform::imaging::Bitmap(40, 30, argb), platform::imaging::ImageFormat::Png, {});
+    png.resize(std::min(png.size(), size));
+    std::unique_ptr<wp::OfficeImage> image = wp::OfficeImage::CreateImage(std::move(png));
+    const int32_t key = image->CalculateCrc32();
+    pictures.push_back(
+        std::make_unique<wp::OfficeImageReference>(&cache, cache.AddImage(std::move(image), key)));
+    model->BeginUpdate();
+    static_cast<wp::PieceTable*>(model->MainPart())->InsertInlinePicture(0, *pictures.back());
+    model->EndUpdate();
+  };
   // Typing before it paints its page again (with the picture laid out).
   const auto typeOnItsPage = [&](char16_t letter) {
     const int64_t tiles = widget.TilesPainted();
@@ -170,6 +175,12 @@ TEST_F(EditorAdapterFixture, APictureDrawnAsABoxIsToldOncePerDocument) {
     EXPECT_GT(widget.TilesPainted(), tiles);
     QApplication::processEvents();  // what the paint posted
   };
+  // A picture that draws: nothing to tell.
+  insertPng(SIZE_MAX, 0xFF336699);
+  typeOnItsPage(u'W');
+  EXPECT_TRUE(messages.Shown.empty());
+  // A PNG whose image data is cut short: its header names the picture, its pixels are lost.
+  insertPng(60, 0xFF996633);
   typeOnItsPage(u'X');
   ASSERT_EQ(messages.Shown.size(), 1u);
   EXPECT_NE(messages.Shown[0].find(u"grey boxes"), core::String::npos);

@@ -174,10 +174,14 @@ TEST(SaneDevice, TheFramesEndIsReadWhenItsDescriptorNumberIsTaken) {
     return device->Read(buffer, static_cast<int>(sizeof buffer), length);
   });
   const bool endedAtOnce = end.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-  if (!endedAtOnce)  // releases a read that waits on one of them
+  if (!endedAtOnce) {
+    // Releases a read that waits on one of them, or else cancels it.
     for (const auto& fds : quiet) EXPECT_EQ(write(fds[1], "x", 1), 1);
+    if (end.wait_for(std::chrono::seconds(10)) != std::future_status::ready) device->Cancel();
+  }
   EXPECT_TRUE(endedAtOnce);
-  EXPECT_EQ(end.get(), sane::kEof);
+  const int ended = end.get();
+  if (endedAtOnce) EXPECT_EQ(ended, sane::kEof);
   for (const auto& fds : quiet) {
     close(fds[0]);
     close(fds[1]);

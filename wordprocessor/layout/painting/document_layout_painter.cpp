@@ -38,6 +38,7 @@
 #include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_border_calculator.h"
+#include "wordprocessor/model/units/resource_strings.h"
 
 namespace qv::wp {
 
@@ -878,9 +879,9 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
     }
     const platform::imaging::Bitmap* pixels = nullptr;
     if (!image || image->Empty())
-      caches_.NotShown(u"the picture is empty");
+      caches_.NotShown(GetResString(sqeRichTextMsg_PictureEmpty));
     else if (static_cast<int64_t>(device.Width()) * device.Height() > kPainterMaxPicturePixels)
-      caches_.NotShown(u"the picture is too large to show at this size");
+      caches_.NotShown(GetResString(sqeRichTextMsg_PictureTooLarge));
     else
       pixels =
           caches_.ScaledPixels(*image, image->CalculateCrc32(), device.Width(), device.Height());

@@ -42,6 +42,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_cell_properties.h"
 #include "wordprocessor/model/tests/picture_fixtures.h"
+#include "wordprocessor/model/units/resource_strings.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -824,7 +825,7 @@ TEST(PagePainterTest, PicturesDrawnAsBoxesAreToldWithTheirReasonsOnce) {
   // At a zoom where the whole picture would take more pixels than are scaled.
   paintAt(400);
   ASSERT_EQ(painter.PicturesNotShown().size(), 2u);
-  EXPECT_EQ(painter.PicturesNotShown()[1], u"the picture is too large to show at this size");
+  EXPECT_EQ(painter.PicturesNotShown()[1], GetResString(sqeRichTextMsg_PictureTooLarge));
 }
 
 TEST(PagePainterTest, APagePaintedOntoThePdfCanvasReadsBackInAPdfReader) {

@@ -40,6 +40,9 @@ const core::ResourceStringEntry kCaptions[] = {
     // Why pictures of the document shown are drawn as grey boxes (the reasons, joined).
     {u"sqeRichTextMsg_PicturesNotShown",
      u"Some pictures of this document cannot be shown and are drawn as grey boxes: %s."},
+    // Two of those reasons.
+    {u"sqeRichTextMsg_PictureEmpty", u"the picture is empty"},
+    {u"sqeRichTextMsg_PictureTooLarge", u"the picture is too large to show at this size"},
     {u"sqeRichTextCaptionUnitPercent", u"Percent"},
     {u"sqeRichTextCaptionUnitInches", u"Inches"},
     {u"sqeRichTextCaptionUnitCentimeters", u"Centimeters"},

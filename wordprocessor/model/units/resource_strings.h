@@ -38,6 +38,8 @@ namespace qv::wp {
   X(sqeRichTextMsg_Saving)                           \
   X(sqeRichTextMsg_EncryptedFile)                    \
   X(sqeRichTextMsg_PicturesNotShown)                 \
+  X(sqeRichTextMsg_PictureEmpty)                     \
+  X(sqeRichTextMsg_PictureTooLarge)                  \
   X(sqeRichTextCaptionUnitPercent)                   \
   X(sqeRichTextCaptionUnitInches)                    \
   X(sqeRichTextCaptionUnitCentimeters)               \

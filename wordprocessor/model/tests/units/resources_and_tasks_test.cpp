@@ -33,12 +33,12 @@ TEST(ResourceStrings, EveryNameIsRegisteredOnceWithAText) {
   QV_WP_RESOURCE_NAMES_MESSAGES(QV_COLLECT_MESSAGE)
 #undef QV_COLLECT_CAPTION
 #undef QV_COLLECT_MESSAGE
-  EXPECT_EQ(captions.size(), 40u);
+  EXPECT_EQ(captions.size(), 42u);
   EXPECT_EQ(messages.size(), 65u);
   const std::vector<String> names = ResourceStrings().Names();
   // With the 626 texts of the editing commands.
-  EXPECT_EQ(names.size(), 105u + 626u);
-  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 105u + 626u);
+  EXPECT_EQ(names.size(), 107u + 626u);
+  EXPECT_EQ(std::set<String>(names.begin(), names.end()).size(), 107u + 626u);
   for (const auto list : {&captions, &messages}) {
     for (const core::StringView name : *list) {
       EXPECT_TRUE(ResourceStrings().IsRegistered(name)) << core::U8(name);
