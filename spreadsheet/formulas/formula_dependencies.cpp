@@ -57,17 +57,14 @@ bool StaticReferences(SpreadSheetCustomFormula& formula,
     for (; t; t = t->Next()) {
       if (t->FirstChild()) stack.push_back(t->FirstChild());
       if (shared && typeid(*t) == typeid(SpreadSheetFormulaReferenceToken)) {
-        // What GetArea gives a plain cell reference, at the formula's anchor.
-        auto* cell = static_cast<SpreadSheetFormulaReferenceToken*>(t);
-        const int32_t column = cell->Column().ActualValue(formula.AnchorColumn());
-        const int32_t row = cell->Row().ActualValue(formula.AnchorRow());
-        const int32_t left = cell->Column().GetIsAllItems() ? 0 : column;
-        const int32_t top = cell->Row().GetIsAllItems() ? 0 : row;
-        if (left < 0 || top < 0 || column < 0 || row < 0) continue;  // #REF!: reads nothing
+        Area area;
+        if (!static_cast<SpreadSheetFormulaReferenceToken*>(t)->AreaAt(
+                formula.AnchorRow(), formula.AnchorColumn(), area))
+          continue;  // #REF!: reads nothing
         LinkedObject* sheet = formula.View();
         if (!sheet) return false;
-        out.emplace_back(
-            sheet, Area{left, top, std::min(column, kMaxColumnIndex), std::min(row, kMaxRowIndex)});
+        out.emplace_back(sheet, Area{area.Left, area.Top, std::min(area.Right, kMaxColumnIndex),
+                                     std::min(area.Bottom, kMaxRowIndex)});
         continue;
       }
       if (auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(t)) {

@@ -257,8 +257,10 @@ bool TryPlainNumberFor(SpreadSheetFormulaToken* token, SpreadSheetCustomFormula*
   if (type == typeid(SpreadSheetFormulaReferenceToken)) {
     // What GetCellValue checks before it reads the cell, in the same order.
     auto* reference = static_cast<SpreadSheetFormulaReferenceToken*>(token);
-    const int32_t row = reference->Row().ActualValue(owner ? owner->AnchorRow() : 0);
-    const int32_t column = reference->Column().ActualValue(owner ? owner->AnchorColumn() : 0);
+    // The cell is the area's last corner (IsValidCell below checks it).
+    Area place;
+    reference->AreaAt(owner ? owner->AnchorRow() : 0, owner ? owner->AnchorColumn() : 0, place);
+    const int32_t row = place.Bottom, column = place.Right;
     ReadsFor(reads, owner);
     if (!IsValidCell(row, column) || !reads.ViewData || !reads.Controller) return false;
     Area area;

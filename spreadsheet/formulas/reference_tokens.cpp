@@ -173,10 +173,7 @@ void SpreadSheetFormulaReferenceToken::OffsetReferences(int32_t rowDelta, int32_
 
 bool SpreadSheetFormulaReferenceToken::GetArea(LinkedObject*& sheet, Area& area) {
   sheet = nullptr;
-  const int32_t c = column_.GetIsAllItems() ? 0 : ActualColumn();
-  const int32_t r = row_.GetIsAllItems() ? 0 : ActualRow();
-  area = Area{c, r, ActualColumn(), ActualRow()};
-  return c >= 0 && r >= 0 && area.Right >= 0 && area.Bottom >= 0;
+  return AreaAt(AnchorRow(), AnchorColumn(), area);
 }
 
 bool SpreadSheetFormulaReferenceToken::IsValid() {

@@ -46,6 +46,14 @@ class SpreadSheetFormulaReferenceToken : public SpreadSheetFormulaToken {
   // The cell or area as a rectangle and its sheet (null for the formula's own sheet);
   // false when an index resolves negative or a link has no sheet.
   virtual bool GetArea(LinkedObject*& sheet, Area& area);
+  // The cell as a rectangle for a formula anchored at (anchorRow, anchorColumn): what
+  // GetArea gives a plain cell reference, for a chain whose tokens have no owner to ask.
+  // False when an index resolves negative.
+  bool AreaAt(int32_t anchorRow, int32_t anchorColumn, Area& area) const {
+    const int32_t column = column_.ActualValue(anchorColumn), row = row_.ActualValue(anchorRow);
+    area = Area{column_.GetIsAllItems() ? 0 : column, row_.GetIsAllItems() ? 0 : row, column, row};
+    return area.Left >= 0 && area.Top >= 0 && column >= 0 && row >= 0;
+  }
   virtual bool IsValid();
   virtual void BuildReferenceText(core::String& text);
   virtual void UpdateReferencesCore(LinkedObject* sheet, const Area& area,
