@@ -364,19 +364,25 @@ struct XmlPlainScan {
   }
 
   // The attribute names a caller takes for one tag, for KnownTag. Each is matched as the bytes
-  // ` name="` producers mostly write, compared as one or two words; the tag as `<name`.
+  // ` name="` producers mostly write, compared as one to three words; the tag as `<name`. A
+  // name may have a prefix ("x14ac:dyDescent"): the caller takes it only where it knows the
+  // prefix bound, as the reader would look it up for the tag.
   template <size_t N>
   struct KnownNames {
     struct Pattern {
-      uint64_t Head = 0, Tail = 0, Mask = 0;
+      uint64_t Head = 0, Middle = 0, Tail = 0, Mask = 0;
       uint8_t Size = 0;
-      // Whether the bytes at `q` (16 at hand at least) begin with the pattern.
+      // Whether the bytes at `q` (Reach at hand at least) begin with the pattern.
       [[gnu::always_inline]] bool At(const char* q) const {
         uint64_t head, tail;
         std::memcpy(&head, q, 8);
         if (Size <= 8) return (head & Mask) == Head;
         std::memcpy(&tail, q + Size - 8, 8);
-        return head == Head && tail == Tail;
+        if (head != Head || tail != Tail) return false;
+        if (Size <= 16) return true;
+        uint64_t middle;
+        std::memcpy(&middle, q + 8, 8);
+        return middle == Middle;
       }
     };
     consteval KnownNames(std::string_view tag, const std::string_view (&names)[N]) {
@@ -385,15 +391,18 @@ struct XmlPlainScan {
       Tag = Make("<", tag, "");
       for (size_t k = 0; k < N; ++k) {
         const std::string_view name = names[k];
-        if (!Plain(name) || name.size() > 13 || name == "xmlns")
-          throw "an attribute is no plain name of up to 13 bytes";
+        if (!Named(name) || name.size() > 21)
+          throw "an attribute is no plain name of up to 21 bytes, nor two joined by ':'";
         for (size_t j = 0; j < k; ++j)
           if (names[j] == name) throw "an attribute is named twice";
         Names[k] = Make(" ", name, "=\"");
+        if (Names[k].Size > Reach) Reach = Names[k].Size;
       }
     }
     Pattern Tag;
     Pattern Names[N];
+    // The bytes a name's match looks at: 16 but for a name of more than 13 bytes.
+    uint8_t Reach = 16;
 
    private:
     static consteval bool Plain(std::string_view name) {
@@ -405,9 +414,16 @@ struct XmlPlainScan {
         if (!letter(c) && !(c >= '0' && c <= '9') && c != '-' && c != '.') return false;
       return true;
     }
+    // A plain name, or two joined by ':' whose first declares no namespace.
+    static consteval bool Named(std::string_view name) {
+      const size_t colon = name.find(':');
+      if (colon == std::string_view::npos) return Plain(name) && name != "xmlns";
+      return Plain(name.substr(0, colon)) && Plain(name.substr(colon + 1)) &&
+             !name.substr(0, colon).starts_with("xml");
+    }
     static consteval Pattern Make(std::string_view before, std::string_view name,
                                   std::string_view after) {
-      std::array<char, 16> bytes{};
+      std::array<char, 24> bytes{};
       size_t n = 0;
       for (const std::string_view part : {before, name, after})
         for (const char c : part) bytes[n++] = c;
@@ -423,15 +439,17 @@ struct XmlPlainScan {
       pattern.Mask = std::bit_cast<uint64_t>(mask);
       pattern.Head = word(0, n < 8 ? n : 8);
       if (n > 8) pattern.Tail = word(n - 8, 8);
+      if (n > 16) pattern.Middle = word(8, 8);
       return pattern;
     }
   };
   // A start tag of the names' tag at `p` whose attributes are all among the names, each
   // written ` name="value"` (one space before it, none around '=', double quotes) and none
   // twice, ending in '>' or "/>": the values in the names' order, none for those absent.
-  // Whatever this takes, StartTag takes alike; anything else (another name, another way of
-  // writing, a name given twice, fewer than 16 bytes before `end` at an attribute) returns
-  // false with `p` as it was, for StartTag to take or refuse. Only bytes before `end` (where
+  // Whatever this takes, StartTag takes alike (PrefixedStartTag where a name has a prefix);
+  // anything else (another name, another way of writing, a name given twice, fewer than the
+  // names' Reach bytes before `end` at an attribute) returns false with `p` as it was, for
+  // StartTag to take or refuse. Only bytes before `end` (where
   // the NUL is) are looked at. The first name not yet met is tried first: the names are best
   // listed in the order producers write them.
   template <size_t N>
@@ -460,7 +478,7 @@ struct XmlPlainScan {
         q += 2;
         break;
       }
-      if (end - q < 16) return false;
+      if (end - q < names.Reach) return false;
       size_t k = next;
       if (k >= N || !names.Names[k].At(q)) {
         for (k = 0; k < N && !names.Names[k].At(q);) ++k;

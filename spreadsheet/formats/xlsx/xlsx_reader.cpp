@@ -1462,6 +1462,10 @@ class XlsxCellWalk {
     platform::storage::XmlReader& r = w_.Xml();
     if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
     const int32_t depth = r.Depth();
+    // The rows' scope is the sheet data's: Excel's row attribute is taken where its prefix is
+    // bound there (the reader ignores it, being in a namespace); else the row is the reader's,
+    // which reports the unbound prefix.
+    excelRows_ = !r.LookupNamespace(u"x14ac").empty();
     for (;;) {
       if (rowsAhead_) {
         if (skipAhead_ > 0)
@@ -1751,6 +1755,11 @@ class XlsxCellWalk {
       "r",         "s",    "customFormat", "ht", "hidden", "customHeight", "outlineLevel",
       "collapsed", "spans"};
   static constexpr Scan::KnownNames kRowTag{"row", kRowList};
+  // The same with the attribute Excel writes on every row, for a sheet that binds its prefix.
+  static constexpr std::string_view kExcelRowList[] = {
+      "r",         "s",     "customFormat",   "ht", "hidden", "customHeight", "outlineLevel",
+      "collapsed", "spans", "x14ac:dyDescent"};
+  static constexpr Scan::KnownNames kExcelRowTag{"row", kExcelRowList};
   static constexpr std::string_view kCellList[] = {"r", "s", "t"};
   static constexpr Scan::KnownNames kCellTag{"c", kCellList};
   static constexpr std::string_view kFormulaList[] = {"t", "ref", "si", "aca", "ca"};
@@ -1763,8 +1772,12 @@ class XlsxCellWalk {
     bool cells;
     // A row whose number is none is still scanned, its cells making no records.
     std::array<Values, std::size(kRowList)> row;
-    if (Scan::KnownTag(q, end, kRowTag, row, empty)) {
-      cells = RowRecord(row.data() + 1, row[0]);
+    std::array<Values, std::size(kExcelRowList)> excelRow;
+    // Excel's names are the others and one more, in the same places.
+    if (excelRows_ ? Scan::KnownTag(q, end, kExcelRowTag, excelRow, empty)
+                   : Scan::KnownTag(q, end, kRowTag, row, empty)) {
+      const Values* values = excelRows_ ? excelRow.data() : row.data();
+      cells = RowRecord(values + 1, values[0]);
     } else {
       aheadAttributes_.clear();
       if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
@@ -1891,6 +1904,7 @@ class XlsxCellWalk {
   size_t perBatch_;
   Hand hand_;
   bool rowsAhead_ = true;
+  bool excelRows_ = false;  // the sheet data binds the prefix of Excel's row attribute
   std::optional<SpreadSheetLikeFormulaKeys> keys_;
   // The place of the cell being walked where its row and column are written (else -1).
   int32_t rowIndex_ = -1, columnIndex_ = -1;

@@ -257,6 +257,76 @@ TEST_F(XlsxCellWorkerTest, RowsReadFromTheBytesAreThoseTheXmlReaderReads) {
   EXPECT_EQ(LoadWith(package, 2048, kMaxCellsPerLoad), reader);
 }
 
+// Rows as Excel writes them (an attribute of its own namespace on each) read from the bytes
+// give what the reader gives, where the sheet binds the prefix and where it does not (the
+// reader's rows then), and in a part read in pieces.
+TEST_F(XlsxCellWorkerTest, ExcelRowsReadFromTheBytesAreThoseTheXmlReaderReads) {
+  const std::string ac = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/ac";
+  const std::string declared = " xmlns:x14ac=\"" + ac + "\"";
+  const std::string excel =
+      "<row r=\"1\" spans=\"1:3\" x14ac:dyDescent=\"0.25\"><c r=\"A1\" s=\"1\"><v>1</v></c>"
+      "<c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"C1\"><f>A1*2</f><v>2</v></c></row>"
+      "<row r=\"2\" spans=\"1:3\" ht=\"30\" customHeight=\"1\" x14ac:dyDescent=\"0.3\">"
+      "<c r=\"A2\"><v>3</v></c></row><row r=\"3\" x14ac:dyDescent=\"0.25\" s=\"1\" "
+      "customFormat=\"1\" hidden=\"1\"/>";
+  const struct {
+    std::string Root, SheetData, Rows;
+  } cases[] = {
+      {declared + " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+                  "mc:Ignorable=\"x14ac\"",
+       "", excel},
+      {"", declared, excel},
+      {" xmlns:x14ac=\"urn:other\"", "", excel},
+      // Unbound, from the first row or from a later one.
+      {"", "", excel},
+      {"", "", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>" + excel},
+      // Bound on one row only, or on a row before (out of scope after it).
+      {"", "",
+       "<row r=\"1\"" + declared +
+           " x14ac:dyDescent=\"0.25\"><c r=\"A1\"><v>1</v>"
+           "</c></row><row r=\"2\" x14ac:dyDescent=\"0.25\"/>"},
+      // Given twice, or beside another prefix's, and other ways of writing it.
+      {declared, "", "<row r=\"1\" x14ac:dyDescent=\"0.25\" x14ac:dyDescent=\"1\"/>"},
+      {declared, "", "<row r=\"1\" x14ac:dyDescent=\"0.25\" x:dyDescent=\"1\"/>"},
+      {declared, "", "<row r=\"1\" x14ac:dyDescent='0.25' x14ac:other=\"1\"/>" + excel},
+      {declared, "", "<row r=\"1\" x14ac:dyDescent=\"&#48;.25\" ht=\"20\"/>" + excel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Root + " | " + c.SheetData + " | " + c.Rows);
+    const std::string sheet = "<worksheet xmlns=\"" + std::string(kMainNs) + "\"" + c.Root +
+                              "><sheetData" + c.SheetData + ">" + c.Rows +
+                              "</sheetData></worksheet>";
+    const std::vector<uint8_t> package = Zip(EveryShapePackage(sheet));
+    const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
+    EXPECT_EQ(LoadWith(package, 0, kMaxCellsPerLoad), reader);
+    EXPECT_EQ(LoadWith(package, 3, kMaxCellsPerLoad), reader);
+  }
+  // The bound sheet reads in full; the reader takes an unbound prefix as part of a name in no
+  // namespace, which the row ignores alike.
+  const auto load = [&](const std::string& root) {
+    return LoadWith(
+        Zip(EveryShapePackage("<worksheet xmlns=\"" + std::string(kMainNs) + "\"" + root +
+                              "><sheetData>" + excel + "</sheetData></worksheet>")),
+        0, kMaxCellsPerLoad);
+  };
+  const LoadOutcome bound = load(declared);
+  EXPECT_EQ(bound.Error, "");
+  EXPECT_NE(bound.Sheet.find("A1*2"), std::string::npos) << bound.Sheet;
+  EXPECT_EQ(load(""), bound);
+  // Past the reader's piece of 256 KiB: rows cut between pieces, long names at the bytes' end.
+  std::string rows;
+  for (int i = 1; rows.size() < 700 * 1024; ++i)
+    rows += "<row r=\"" + std::to_string(i) + "\" spans=\"1:2\" x14ac:dyDescent=\"0.25\"><c r=\"A" +
+            std::to_string(i) + "\"><v>" + std::to_string(i % 7) + "</v></c></row>";
+  const std::vector<uint8_t> package =
+      Zip(EveryShapePackage("<worksheet xmlns=\"" + std::string(kMainNs) + "\"" + declared +
+                            "><sheetData>" + rows + "</sheetData></worksheet>"));
+  const LoadOutcome reader = LoadWith(package, 0, kMaxCellsPerLoad, false);
+  EXPECT_EQ(reader.Error, "");
+  EXPECT_EQ(LoadWith(package, 0, kMaxCellsPerLoad), reader);
+  EXPECT_EQ(LoadWith(package, 2048, kMaxCellsPerLoad), reader);
+}
+
 // Each row keeps the height written for it, whether the row before was written with the same
 // text, another text of the same height or another height, read from the bytes or by the
 // reader.
