@@ -320,18 +320,22 @@ TEST(XmlReader, ThePlainScanTakesOnlyWhatReadsAlike) {
   }
 }
 
-// The scan of a tag whose attribute names the caller knows takes only what StartTag takes,
-// with the same values and end; anything else it leaves as it was. Each element is scanned
-// with bytes after it and as the last bytes at hand (an exact allocation, so that a read past
-// the NUL is caught).
+// The scan of a tag whose attribute names the caller knows takes only what StartTag takes
+// (PrefixedStartTag for a prefixed name), with the same values and end; anything else it
+// leaves as it was. Each element is scanned with bytes after it and as the last bytes at hand
+// (an exact allocation, so that a read past the NUL is caught).
 TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
   static constexpr std::string_view kRowList[] = {"r", "s", "customFormat", "ht"};
   static constexpr XmlPlainScan::KnownNames kRow{"row", kRowList};
   static constexpr std::string_view kCellList[] = {"r", "s", "t"};
   static constexpr XmlPlainScan::KnownNames kCell{"c", kCellList};
+  // A prefixed name past 13 bytes, matched in three words (PrefixedStartTag's alike).
+  static constexpr std::string_view kPrefixedList[] = {"r", "spans", "x14ac:dyDescent"};
+  static constexpr XmlPlainScan::KnownNames kPrefixed{"row", kPrefixedList};
   const struct {
     std::string element;
-    bool taken;  // with bytes after it
+    bool taken;             // with bytes after it
+    bool prefixed = false;  // scanned with kPrefixed
   } cases[] = {
       {"<row r=\"1\" customFormat=\"false\" ht=\"12.8\" s=\"3\">", true},
       {"<row ht=\"12.8\" customFormat=\"1\" s=\"0\" r=\"7\"/>", true},
@@ -369,8 +373,17 @@ TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
       {"<ro r=\"1\">", false},
       {"<row rr=\"1\">", false},
       {"<row customFormatX=\"1\">", false},
+      // The prefixed name, its neighbours, and it given twice.
+      {"<row r=\"1\" spans=\"1:5\" x14ac:dyDescent=\"0.25\">", true, true},
+      {"<row x14ac:dyDescent=\"0.25\"/>", true, true},
+      {"<row x14ac:dyDescent=\"0.25\" r=\"1\" x14ac:dyDescent=\"1\">", false, true},
+      {"<row x14ac:dyDescen=\"1\">", false, true},
+      {"<row x14ac:dyDescentX=\"1\">", false, true},
+      {"<row x14ad:dyDescent=\"1\">", false, true},
+      {"<row x14acxdyDescent=\"1\">", false, true},
+      {"<row x14ac:dyDescent", false, true},
   };
-  for (const auto& [element, expected] : cases) {
+  for (const auto& [element, expected, prefixed] : cases) {
     for (const bool last : {false, true}) {
       SCOPED_TRACE(element + (last ? " (last)" : ""));
       const std::string bytes = last ? element : element + "<c r=\"A1\"/><c r=\"A2\"/></row>";
@@ -380,7 +393,9 @@ TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
       const char* const end = begin + bytes.size();
       const bool cell = element.compare(0, 3, "<c ") == 0;
       const std::span<const std::string_view> names =
-          cell ? std::span<const std::string_view>(kCellList) : kRowList;
+          cell       ? std::span<const std::string_view>(kCellList)
+          : prefixed ? std::span<const std::string_view>(kPrefixedList)
+                     : kRowList;
       std::array<std::optional<std::string_view>, 4> values;
       const char* p = begin;
       bool empty = false;
@@ -389,6 +404,10 @@ TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
         std::array<std::optional<std::string_view>, 3> cellValues;
         taken = XmlPlainScan::KnownTag(p, end, kCell, cellValues, empty);
         std::copy(cellValues.begin(), cellValues.end(), values.begin());
+      } else if (prefixed) {
+        std::array<std::optional<std::string_view>, 3> prefixedValues;
+        taken = XmlPlainScan::KnownTag(p, end, kPrefixed, prefixedValues, empty);
+        std::copy(prefixedValues.begin(), prefixedValues.end(), values.begin());
       } else {
         taken = XmlPlainScan::KnownTag(p, end, kRow, values, empty);
       }
@@ -401,7 +420,8 @@ TEST(XmlReader, TheKnownTagScanTakesOnlyWhatStartTagTakesAlike) {
       std::string_view name;
       bool startEmpty = false;
       std::vector<XmlPlainScan::Attribute> attributes;
-      ASSERT_TRUE(XmlPlainScan::StartTag(q, name, startEmpty, attributes));
+      ASSERT_TRUE(prefixed ? XmlPlainScan::PrefixedStartTag(q, end, name, startEmpty, attributes)
+                           : XmlPlainScan::StartTag(q, name, startEmpty, attributes));
       EXPECT_EQ(p, q);
       EXPECT_EQ(empty, startEmpty);
       size_t present = 0;
