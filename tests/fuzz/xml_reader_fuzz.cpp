@@ -46,12 +46,12 @@ std::string Walk(storage::XmlReader& reader) {
          qv::core::U8(reader.ErrorMessage()) + "," + std::to_string(reader.BytesConsumed());
 }
 
-// The known-tag scan of `names` at `p` against StartTag: what it takes, StartTag takes with
-// the same end and values.
+// The known-tag scan of `names` at `p` against StartTag (PrefixedStartTag for names with a
+// prefix): what it takes, that takes with the same end and values.
 template <size_t N>
 void CheckKnownTag(const char* p, const char* end,
                    const storage::XmlPlainScan::KnownNames<N>& names,
-                   const std::string_view (&list)[N]) {
+                   const std::string_view (&list)[N], bool prefixed = false) {
   using Scan = storage::XmlPlainScan;
   std::array<std::optional<std::string_view>, N> values;
   bool empty = false;
@@ -64,8 +64,9 @@ void CheckKnownTag(const char* p, const char* end,
   std::string_view name;
   bool startEmpty = false;
   const char* q = p;
-  if (!Scan::StartTag(q, name, startEmpty, attributes) || q != known || startEmpty != empty)
-    __builtin_trap();
+  const bool started = prefixed ? Scan::PrefixedStartTag(q, end, name, startEmpty, attributes)
+                                : Scan::StartTag(q, name, startEmpty, attributes);
+  if (!started || q != known || startEmpty != empty) __builtin_trap();
   size_t present = 0;
   for (const auto& value : values) present += value.has_value();
   if (present != attributes.size()) __builtin_trap();
@@ -82,6 +83,8 @@ constexpr std::string_view kRowList[] = {"r", "s", "customFormat", "ht", "hidden
 constexpr storage::XmlPlainScan::KnownNames kRow{"row", kRowList};
 constexpr std::string_view kCellList[] = {"r", "s", "t"};
 constexpr storage::XmlPlainScan::KnownNames kCell{"c", kCellList};
+constexpr std::string_view kPrefixedList[] = {"r", "spans", "x14ac:dyDescent"};
+constexpr storage::XmlPlainScan::KnownNames kPrefixedRow{"row", kPrefixedList};
 
 void CheckPlainScan(const uint8_t* data, size_t size) {
   // The bytes alone with their NUL, so that a read past them is caught.
@@ -95,6 +98,7 @@ void CheckPlainScan(const uint8_t* data, size_t size) {
       ++tags;
       CheckKnownTag(p, end, kRow, kRowList);
       CheckKnownTag(p, end, kCell, kCellList);
+      CheckKnownTag(p, end, kPrefixedRow, kPrefixedList, true);
     }
     // Text from every byte after a '>' reads as the byte scan reads it.
     if (p > buffer.get() && p[-1] == '>') {
