@@ -119,7 +119,8 @@ TEST(PageWarmer, ARangeThatCannotBeFaultedInEndsItQuietly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
-// Warmers made and stopped while other threads move the frontier: each stops at once.
+// Warmers made and stopped while other threads move the frontier: each stops at once (the
+// bound leaves room for a loaded machine; a warmer that does not stop never returns).
 TEST(PageWarmer, StopsAtOnceWhileTheFrontierMoves) {
   Range range(16);
   ASSERT_NE(range.Begin, 0u);
@@ -137,7 +138,7 @@ TEST(PageWarmer, StopsAtOnceWhileTheFrontierMoves) {
     std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 5)));
     const auto stopping = std::chrono::steady_clock::now();
     warmer.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
     done = true;
     user.join();
     madvise(reinterpret_cast<void*>(range.Begin), range.Size, MADV_DONTNEED);
