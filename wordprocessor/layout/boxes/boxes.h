@@ -330,6 +330,12 @@ class FloatingObjectAnchorBox : public SinglePositionBox {
   void SetFloatingObjectRun(FloatingObjectAnchorRun* run) { anchorRun_ = run; }
   FloatingObjectBox* GetFloatingObjectBox() const { return floatingObjectBox_.Get(); }
   void SetFloatingObjectBox(FloatingObjectBox* box) { floatingObjectBox_ = box; }
+  // The object's box stands at the anchor's run: when runs before the paragraph come or go,
+  // it moves with the anchor, or the page would look for the object where it no longer is.
+  void OffsetRunIndices(int32_t delta) override {
+    SinglePositionBox::OffsetRunIndices(delta);
+    if (floatingObjectBox_) floatingObjectBox_->OffsetRunIndices(delta);
+  }
   // Grows every rectangle of the box by `delta`, keeping their tops.
   void IncreaseHeight(int32_t delta);
 

@@ -1,17 +1,24 @@
 // Text areas around floating objects and paragraph frames: wrapping by type and side with
 // the minimum widths, a row sliding below a picture, boxes moving to the next area, box
-// ranges of a finished row, and the line where a table fits.
+// ranges of a finished row, the line where a table fits, and a picture that keeps its page
+// when runs before its paragraph come or go.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/floating/floating_objects_layout.h"
+#include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
+#include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/column_controller.h"
+#include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
+#include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/editing/run_property_modifiers.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/sections/section.h"
@@ -232,6 +239,10 @@ class WrappedLayoutFixture : public ::testing::Test {
  protected:
   WrappedLayoutFixture()
       : model(DocumentModel::CreateNew()), story(static_cast<PieceTable*>(model->MainPart())) {
+    SmallPagesOfWords();
+  }
+  // The small page and 60 words of text in the model.
+  void SmallPagesOfWords() {
     story->Runs().GetItem(0)->SetFontName(u"Liberation Serif");
     Section& section = *static_cast<Section*>(model->Sections()->Items(0));
     section.Page().SetWidth(4320);
@@ -347,6 +358,76 @@ TEST_F(WrappedLayoutFixture, AnExcludedAnchorAddsNothingAndTwoAnchorsInARowBothP
     for (const Row* row : RowsOf(*each))
       for (const Box* box : row->Boxes()) textBoxes += box->GetBoxClass() == &TextBox::Create;
   EXPECT_EQ(textBoxes, 60u);
+}
+
+// Lays the story out as the print view does, one row a step; false when it did not finish in
+// `steps` steps (a layout that restarts the same rows without end).
+bool LayOutWithin(DocumentModel& model, PieceTable& story, int32_t steps,
+                  std::unique_ptr<DocumentLayout>& layout) {
+  layout = std::make_unique<DocumentLayout>(&model, std::make_shared<ExplicitBoxMeasurerProvider>(
+                                                        std::make_unique<GdiBoxMeasurer>(&model)));
+  PrintLayoutViewDocumentFormattingController controller(*layout, story);
+  DocumentFormatter formatter(controller);
+  for (int32_t step = 0; step < steps; ++step)
+    if (formatter.FormatNextRow().Process == FormattingProcess::Finish) return true;
+  return false;
+}
+
+// Each page's wrapped objects, by their anchors' log positions.
+std::string ObjectsByPage(const DocumentLayout& layout, PieceTable* story) {
+  std::string text;
+  for (int32_t i = 0; i < layout.Pages.Count(); ++i) {
+    const FloatingObjectBoxList* objects = layout.Pages[i]->InnerFloatingObjects();
+    if (!objects || objects->Count() == 0) continue;
+    text += "page " + std::to_string(i) + ":";
+    for (const FloatingObjectBox* box : *objects)
+      text += " " + std::to_string(box->GetFirstPosition(story).LogPosition);
+    text += "\n";
+  }
+  return text;
+}
+
+// Pages 3 and 4 of short paragraphs after the fixture's words; the picture, anchored at the
+// start of page 3's last paragraph, narrows the rows beside it and pushes that paragraph to
+// page 4, where it goes with its paragraph. Runs before that paragraph then come or go, its
+// measured boxes kept: the picture's box moves with its anchor, so a layout ends with the
+// pages and pictures a layout of freshly measured paragraphs makes.
+TEST_F(WrappedLayoutFixture, AnObjectMovesWithItsAnchorWhenRunsBeforeItsParagraphComeOrGo) {
+  struct Case {
+    const char* what;
+    void (*edit)(PieceTable&);
+  };
+  const Case cases[] = {
+      {"runs split in the first paragraph",
+       [](PieceTable& story) {
+         RunFontBoldModifier bold(true);
+         story.ApplyCharacterFormatting(10, 4, bold);
+       }},
+      {"a paragraph and its runs deleted",
+       [](PieceTable& story) { story.DeleteContent(301, 23, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model = DocumentModel::CreateNew();
+    story = static_cast<PieceTable*>(model->MainPart());
+    SmallPagesOfWords();
+    core::String text;
+    for (int p = 0; p < 12; ++p) text += u"\rpara " + core::IntToStr(p) + u" with some words";
+    story->InsertPlainText(story->DocumentEndLogPosition(), text);
+    // "para 2" starts at 347 and ends page 3 without the picture.
+    Picture(370, Wrap::Square)->GetFloatingObjectProperties().SetActualSize({1440, 1440});
+    std::unique_ptr<DocumentLayout> layout;
+    ASSERT_TRUE(LayOutWithin(*model, *story, 1000, layout));
+    ASSERT_EQ(ObjectsByPage(*layout, story), "page 4: 370\n");
+    c.edit(*story);
+    ASSERT_TRUE(LayOutWithin(*model, *story, 1000, layout));
+    const std::string pages = DumpPageBreaks(*layout, story);
+    const std::string objects = ObjectsByPage(*layout, story);
+    story->ResetParagraphs(0, story->Paragraphs().Count() - 1);
+    ASSERT_TRUE(LayOutWithin(*model, *story, 1000, layout));
+    EXPECT_EQ(pages, DumpPageBreaks(*layout, story));
+    EXPECT_EQ(objects, ObjectsByPage(*layout, story));
+  }
 }
 
 }  // namespace
