@@ -224,17 +224,29 @@ bool PageController::AppendFloatingObjectsToPage(Page& page) {
   PieceTable* mainPieceTable = GetPieceTable();
   const int32_t lastRun =
       page.IsEmpty() ? INT32_MAX : page.GetLastPosition(mainPieceTable).RunIndex;
-  // An object anchored past the page's text that caused a restart has lost its anchor.
+  // An object anchored past the page's text that caused a restart has lost its anchor: the
+  // page is laid out again, up to the anchor's paragraph. Found lost again with nothing
+  // changed (the same pages, text end, limit and first lost object), that would be without
+  // end: then the page ends as it is and the objects go to their anchors' pages.
+  int32_t lostRun = -1;
   for (const FloatingObjectBoxList* list :
        {&objects.Items(), &objects.ForegroundItems(), &objects.BackgroundItems()})
     for (const FloatingObjectBox* box : *list)
-      if (box->PieceTable() == mainPieceTable && box->StartPos().RunIndex > lastRun &&
-          box->WasRestart)
-        return false;
+      if (lostRun < 0 && box->PieceTable() == mainPieceTable &&
+          box->StartPos().RunIndex > lastRun && box->WasRestart)
+        lostRun = box->StartPos().RunIndex;
   for (const ParagraphFrameBox* frame : frames.Items())
-    if (frame->PieceTable() == mainPieceTable && frame->StartPos().RunIndex > PageLastRunIndex() &&
-        frame->WasRestart)
-      return false;
+    if (lostRun < 0 && frame->PieceTable() == mainPieceTable &&
+        frame->StartPos().RunIndex > PageLastRunIndex() && frame->WasRestart)
+      lostRun = frame->StartPos().RunIndex;
+  if (lostRun >= 0) {
+    const LostObject seen{Pages().Count(), lastRun, pageLastRunIndex_, lostRun};
+    lostRepeats_ = seen == lastLost_ ? lostRepeats_ + 1 : 0;
+    lastLost_ = seen;
+    if (lostRepeats_ < kMaxRepeatedObjectRestarts) return false;
+  }
+  lastLost_ = {};
+  lostRepeats_ = 0;
   // The page's header and footer placed theirs already.
   const auto keepMargins = [](auto& list) {
     for (int32_t i = list.Count() - 1; i >= 0; --i)

@@ -97,6 +97,9 @@ class PageController {
   virtual void FinalizePagePrimaryFormatting(Page& page, bool documentEnded);
   // Whether the floating objects the page's text anchors could be placed on it.
   virtual bool AppendFloatingObjectsToPage(Page& page);
+  // How often the page is laid out again for an object found past its text, with nothing
+  // changed, before it ends as it is.
+  static constexpr int32_t kMaxRepeatedObjectRestarts = 8;
   CompleteFormattingResult CompleteCurrentPageFormatting();
   void CorrectLastPageOrdinal(int32_t paragraphIndex, int32_t pageIndex);
   void RemoveLastPage();
@@ -147,6 +150,16 @@ class PageController {
   bool tableStarted_ = false;
   int32_t pagesBeforeTable_ = 0;
   int32_t pageLastRunIndex_ = INT32_MAX;
+  // The last object found past its page's text, where, and how often in a row.
+  struct LostObject {
+    int32_t pages = -1;
+    int32_t lastRun = -1;
+    int32_t limit = -1;
+    int32_t objectRun = -1;
+    bool operator==(const LostObject&) const = default;
+  };
+  LostObject lastLost_;
+  int32_t lostRepeats_ = 0;
 };
 
 }  // namespace qv::wp

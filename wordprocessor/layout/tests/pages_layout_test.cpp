@@ -2,7 +2,8 @@
 // page and column rectangles of sections (sizes, margins, equal and given columns), section
 // starts (next page, continuous, column, odd and even with skipped pages), page numbers
 // (first page number, continued numbering), the model's page count, restarting from a
-// change with the pages before it kept and the same page breaks as a full layout, hidden
+// change with the pages before it kept and the same page breaks as a full layout, a page
+// that ends as it is when the same object is found past its text again and again, hidden
 // paragraphs, and the page-break dump.
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "wordprocessor/layout/floating/floating_objects_layout.h"
 #include "wordprocessor/layout/formatter/document_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -19,6 +21,7 @@
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_bounds_calculators.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -306,6 +309,39 @@ TEST_F(PagesLayoutFixture, AChangeRestartsLayoutWithThePagesBeforeItKept) {
   controller->ResetFrom(start, false);
   ASSERT_EQ(Pages().Count(), 1);
   EXPECT_TRUE(Pages()[0]->Areas()[0]->Columns()[0]->Rows().Empty());
+}
+
+TEST_F(PagesLayoutFixture, APageEndsAsItIsWhenTheSameObjectIsFoundPastItsTextAgainAndAgain) {
+  SmallPages(SectionAt(0));
+  AddParagraphs(12);
+  const int32_t end = story->DocumentEndLogPosition();
+  FloatingObjectAnchorRun* anchor = story->InsertFloatingObjectAnchor(end);
+  const int32_t anchorRun = DocumentModelPosition::FromLogPosition(story, end).RunIndex;
+  ASSERT_EQ(story->Runs().GetItem(anchorRun), anchor);
+  LayOut();
+  ASSERT_GT(Pages().Count(), 1);
+  // The first page given an object anchored on the last, as if its anchor had caused a
+  // restart there and then moved on.
+  PageController& pages = controller->PageController();
+  Page& page = *Pages()[0];
+  Counted<FloatingObjectBox> box(new FloatingObjectBox());
+  box->AnchorRun = anchor;
+  box->SetPieceTable(story);
+  box->SetStartPos(FormatterPosition::Create(anchorRun, 0, 0));
+  box->WasRestart = true;
+  pages.GetFloatingObjectsLayout().Add(anchor, box.Get());
+  // Lost: the page is laid out again; a new limit counts afresh.
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(pages.AppendFloatingObjectsToPage(page)) << i;
+  pages.SetPageLastRunIndex(anchorRun);
+  for (int32_t i = 0; i < PageController::kMaxRepeatedObjectRestarts; ++i)
+    EXPECT_FALSE(pages.AppendFloatingObjectsToPage(page)) << i;
+  // Nothing changed however often: the page ends without the object, which waits for its
+  // anchor's page.
+  EXPECT_TRUE(pages.AppendFloatingObjectsToPage(page));
+  EXPECT_EQ(pages.GetFloatingObjectsLayout().Count(), 0);
+  EXPECT_TRUE(!page.InnerFloatingObjects() || page.InnerFloatingObjects()->Count() == 0);
+  EXPECT_TRUE(!page.InnerForegroundFloatingObjects() ||
+              page.InnerForegroundFloatingObjects()->Count() == 0);
 }
 
 TEST_F(PagesLayoutFixture, PageCountsReachThePagesEveryHundredAndFirstChangeAndAtTheEnd) {
