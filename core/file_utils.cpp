@@ -64,13 +64,17 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
   const std::string p = U8(path);
   const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(path, "Cannot open file", errno);
-  std::vector<uint8_t> out;
+  // The bytes are read straight into the result: a regular file's size and one byte more,
+  // so that the read which finds its end needs no further room. What states no size (a
+  // pipe, a file under /proc) and a file that grows while it is read get room as they fill
+  // it; one that shrinks ends where its reads do.
   struct stat st;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    out.reserve(static_cast<size_t>(st.st_size));
-  uint8_t buf[65536];
+  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+  std::vector<uint8_t> out(sized ? static_cast<size_t>(st.st_size) + 1 : 0);
+  size_t filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (filled == out.size()) out.resize(std::max<size_t>(out.size() * 2, 65536));
+    const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -78,9 +82,10 @@ std::vector<uint8_t> ReadFileBytes(const String& path) {
       ThrowErrno(path, "Cannot read file", err);
     }
     if (n == 0) break;
-    out.insert(out.end(), buf, buf + n);
+    filled += static_cast<size_t>(n);
   }
   ::close(fd);
+  out.resize(filled);
   return out;
 }
 

@@ -1,8 +1,13 @@
 #include "core/file_utils.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "core/exception.h"
 #include "core/temp_files.h"
@@ -145,6 +150,59 @@ TEST(FileUtils, ReadRegularFileRefusesWhatIsNoRegularFileOrTooLarge) {
   EXPECT_EQ(ReadRegularFile(u"/dev/zero", 100), std::nullopt);
   EXPECT_EQ(ReadRegularFile(dir.Path(), 100), std::nullopt);
   EXPECT_EQ(ReadRegularFile(dir.File(u"missing"), 100), std::nullopt);
+}
+
+// The whole file, whether its size is stated (a regular file, larger than one read), wrong
+// or missing (files under /proc state 0, a pipe states nothing and gives more than the
+// first room read into).
+TEST(FileUtils, ReadFileBytesReadsToTheEndWhateverSizeTheFileStates) {
+  test::TempDir dir;
+  const auto pattern = [](size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9));
+    return bytes;
+  };
+  const auto asVector = [](const std::string& bytes) {
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  };
+  const std::string large = pattern((size_t{3} << 20) + 7);
+  EXPECT_EQ(ReadFileBytes(dir.Write(u"large.bin", large)), asVector(large));
+  EXPECT_EQ(ReadFileBytes(dir.Write(u"one.bin", "x")), std::vector<uint8_t>{'x'});
+  EXPECT_EQ(ReadFileBytes(dir.Write(u"empty.bin", "")), std::vector<uint8_t>{});
+
+  struct stat st;
+  ASSERT_EQ(::stat("/proc/self/cmdline", &st), 0);
+  ASSERT_EQ(st.st_size, 0);
+  std::ifstream proc("/proc/self/cmdline", std::ios::binary);
+  const std::string cmdline{std::istreambuf_iterator<char>(proc), {}};
+  ASSERT_FALSE(cmdline.empty());
+  EXPECT_EQ(ReadFileBytes(u"/proc/self/cmdline"), asVector(cmdline));
+
+  const String fifo = dir.File(u"fifo");
+  ASSERT_EQ(::mkfifo(U8(fifo).c_str(), 0600), 0);
+  const std::string piped = pattern(200'000);
+  std::thread writer([&] {
+    const int fd = ::open(U8(fifo).c_str(), O_WRONLY | O_CLOEXEC);
+    for (size_t done = 0; fd >= 0 && done < piped.size();) {
+      const ssize_t n = ::write(fd, piped.data() + done, piped.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    if (fd >= 0) ::close(fd);
+  });
+  const std::vector<uint8_t> read = ReadFileBytes(fifo);
+  writer.join();
+  EXPECT_EQ(read, asVector(piped));
+
+  // Errors name the file.
+  for (const String& bad : {dir.File(u"missing"), dir.Path()}) {
+    try {
+      ReadFileBytes(bad);
+      ADD_FAILURE() << U8(bad) << " was read";
+    } catch (const IOException& e) {
+      EXPECT_NE(e.Message().find(bad), String::npos) << U8(e.Message());
+    }
+  }
 }
 
 TEST(TextFile, LinesWithBomAndCrLf) {
