@@ -107,6 +107,20 @@ struct DocumentLayoutPainter::Caches {
   std::list<ScaledPicture> Pictures;
   size_t PictureBytes = 0;
   size_t PictureLimit = size_t{64} << 20;
+  // Pictures whose pixels could not be made at a size, by the same key, with the reason:
+  // tried once, not at every paint. Kept apart from the scaled copies so that trimming
+  // those does not bring a failure back; the oldest go beyond the count.
+  struct FailedPicture {
+    const g::Image* Image = nullptr;
+    int32_t Crc = 0;
+    int32_t Width = 0;
+    int32_t Height = 0;
+    core::String Reason;
+  };
+  static constexpr size_t kMaxFailedPictures = 256;
+  std::vector<FailedPicture> FailedPictures;
+  // Pixels made for a size (decoded, played or scaled), whether that failed or not.
+  size_t PicturesMade = 0;
   // Why pictures were drawn as placeholders, each reason once, in the order met.
   std::vector<core::String> PicturesNotShown;
 
@@ -150,6 +164,13 @@ struct DocumentLayoutPainter::Caches {
         Pictures.splice(Pictures.begin(), Pictures, it);
         return &Pictures.front().Pixels;
       }
+    for (const FailedPicture& failed : FailedPictures)
+      if (failed.Image == &image && failed.Crc == crc && failed.Width == width &&
+          failed.Height == height) {
+        NotShown(failed.Reason);
+        return nullptr;
+      }
+    ++PicturesMade;
     ScaledPicture entry{&image, crc, width, height, {}};
     try {
       if (const g::Metafile* metafile = image.GetMetafile()) {
@@ -165,6 +186,8 @@ struct DocumentLayoutPainter::Caches {
       }
     } catch (const core::Exception& e) {
       NotShown(e.Message());
+      if (FailedPictures.size() >= kMaxFailedPictures) FailedPictures.erase(FailedPictures.begin());
+      FailedPictures.push_back({&image, crc, width, height, e.Message()});
       return nullptr;
     }
     PictureBytes += BytesOf(entry);
@@ -185,6 +208,7 @@ struct DocumentLayoutPainter::Caches {
   void ClearPictures() {
     Pictures.clear();
     PictureBytes = 0;
+    FailedPictures.clear();
   }
 };
 
@@ -945,6 +969,10 @@ void DocumentLayoutPainter::ClearPictureCache() {
 
 const std::vector<core::String>& DocumentLayoutPainter::PicturesNotShown() const {
   return caches_->PicturesNotShown;
+}
+
+size_t DocumentLayoutPainter::PicturesMade() const {
+  return caches_->PicturesMade;
 }
 
 size_t DocumentLayoutPainter::PictureCacheBytes() const {

@@ -54,7 +54,8 @@ struct PagePaintPlacement {
 
 // Paints the pages of one layout. Keeps, between pages, the outline faces of the layout's
 // fonts and the pictures scaled to the last zooms (within a memory bound), so painting
-// page after page decodes and scales each picture once per zoom. One painter per thread.
+// page after page decodes and scales each picture once per zoom; a picture that does not
+// decode is tried once per zoom too. One painter per thread.
 class DocumentLayoutPainter {
  public:
   explicit DocumentLayoutPainter(DocumentLayout& layout);
@@ -69,8 +70,13 @@ class DocumentLayoutPainter {
   // and the objects over text, then the selection.
   void PaintPage(Page& page, platform::graphics::Canvas& canvas,
                  const PagePaintPlacement& placement);
-  // Drops the scaled pictures (a picture changed, or memory is short).
+  // Drops the scaled pictures and the failures remembered (a picture changed, or memory is
+  // short).
   void ClearPictureCache();
+  // How often a picture's pixels were made for a size (decoded, played or scaled), failing
+  // or not. A picture drawn from its scaled copy, or one that failed before with the same
+  // data at the same size, is not made again.
+  size_t PicturesMade() const;
   // The bytes the scaled pictures take now, and the bound (64 MB by default).
   size_t PictureCacheBytes() const;
   void SetPictureCacheLimit(size_t bytes);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -826,6 +827,48 @@ TEST(PagePainterTest, PicturesDrawnAsBoxesAreToldWithTheirReasonsOnce) {
   paintAt(400);
   ASSERT_EQ(painter.PicturesNotShown().size(), 2u);
   EXPECT_EQ(painter.PicturesNotShown()[1], GetResString(sqeRichTextMsg_PictureTooLarge));
+}
+
+// A picture that does not decode is tried once for its data at a size: a repaint draws the
+// grey box and tells why without decoding it again; new data, or another size, is tried.
+TEST(PagePainterTest, APictureThatDoesNotDecodeIsTriedOncePerDataAndSize) {
+  PainterTestPage fixture(false);
+  const std::vector<uint8_t> png = test::Encoded(platform::imaging::ImageFormat::Png, 40, 30, 2);
+  const auto cut = [&](size_t size) {
+    return std::vector<uint8_t>(png.begin(), png.begin() + size);
+  };
+  std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(cut(60));
+  ASSERT_NE(image, nullptr);
+  std::unique_ptr<OfficeImageReference> broken =
+      test::CreateImage(*fixture.model->GetImageCache(), image);
+  fixture.story->InsertInlinePicture(0, *broken);
+  fixture.printer->Format();
+  DocumentLayout& layout = *fixture.printer->GetDocumentLayout();
+  DocumentLayoutPainter painter(layout);
+  // Pictures drawn, grey boxes, and pixels made so far.
+  using Painted = std::tuple<size_t, size_t, size_t>;
+  const auto paintAt = [&](double zoom) {
+    PaintRecordingCanvas canvas;
+    painter.PaintPage(*layout.Pages[0], canvas, {painter.ScaleFor(zoom, 96), 0, 0, {}});
+    return Painted{canvas.Count("image", 0), canvas.Count("fill", 0xFFC8C8C8),
+                   painter.PicturesMade()};
+  };
+  // The fixture's own picture and the broken one, each made once.
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 2}));
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 2}));
+  EXPECT_EQ(painter.PicturesNotShown().size(), 1u);
+  EXPECT_EQ(paintAt(2), (Painted{1, 1, 4}));
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 4}));
+  // Other data that does not decode either is tried afresh, and so is data that does.
+  broken->GetImage()->LoadFromBytes(cut(70));
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 5}));
+  broken->GetImage()->SetBitmap(test::Picture(40, 30, 9));
+  EXPECT_EQ(paintAt(1), (Painted{2, 0, 6}));
+  // The first data's failure is still known; dropping the cache forgets it.
+  broken->GetImage()->LoadFromBytes(cut(60));
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 6}));
+  painter.ClearPictureCache();
+  EXPECT_EQ(paintAt(1), (Painted{1, 1, 8}));
 }
 
 TEST(PagePainterTest, APagePaintedOntoThePdfCanvasReadsBackInAPdfReader) {
