@@ -9,40 +9,26 @@
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::scanner {
 namespace {
 
-class CountingPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  CountingPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~CountingPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    ++shown;
-    messages.push_back(r.message);
-    return platform::ui::ModalResult::OK;
-  }
-  int shown = 0;
-  std::vector<core::String> messages;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 TEST(ScannerWithoutDevices, TheSourceListIsEmptyAndScanningSaysSo) {
   test::TempDir dir;
   test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
-  CountingPresenter dialogs;
+  test::MessageDialogRecorder dialogs;
+  dialogs.Result = platform::ui::ModalResult::OK;
   FormScanner form;
   form.Helper().WaitForDevices();
-  EXPECT_EQ(dialogs.shown, 0);  // TWAIN is there, it lists nothing
+  EXPECT_EQ(dialogs.Requests.size(), 0u);  // TWAIN is there, it lists nothing
   EXPECT_TRUE(form.Helper().DeviceList().empty());
   EXPECT_EQ(form.BarComboDevices.Count(), 0);
   form.ActionScanning.Execute();
   form.ActionScanningWithDialog.Execute();
   for (int i = 0; i < 20; ++i) platform::ui::ProcessEvents();
-  EXPECT_EQ(dialogs.messages,
+  EXPECT_EQ(dialogs.Messages(),
             (std::vector<core::String>{u"No scanner was found.", u"No scanner was found."}));
   EXPECT_TRUE(form.Helper().ActivePageEmpty());
   EXPECT_FALSE(form.Designer().Modified());

@@ -23,6 +23,7 @@
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/shell_open.h"
 #include "shell/language_loader.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/run_program.h"
@@ -35,28 +36,6 @@ namespace {
 namespace ui = platform::ui;
 namespace imaging = platform::imaging;
 using core::String;
-
-// Answers message dialogs (by default with the first button) and records them.
-class Dialogs : public ui::MessageDialogPresenter {
- public:
-  Dialogs() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~Dialogs() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    requests.push_back(r);
-    if (answer) return answer(r);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<String> Messages() const {
-    std::vector<String> out;
-    for (const auto& r : requests) out.push_back(r.message);
-    return out;
-  }
-  std::function<int(const ui::MessageDialogRequest&)> answer;
-  std::vector<ui::MessageDialogRequest> requests;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
 
 // Answers save dialogs from a queue (an empty queue cancels) and records the requests.
 class FileDialogs : public ui::FileDialogPresenter {
@@ -93,7 +72,7 @@ class ScannerWindow : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  Dialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FileDialogs files;
   std::vector<String> opened;
   std::unique_ptr<FormScanner> form;
@@ -151,7 +130,7 @@ TEST_F(ScannerWindow, StartsWithOneBlankPageAndTheSourceList) {
   ASSERT_EQ(form->BarComboDevices.Count(), 1);
   EXPECT_EQ(form->BarComboDevices.ItemCaption(0), u"frontend-tester");
   EXPECT_EQ(form->BarComboDevices.ItemIndex(), 0);
-  EXPECT_TRUE(dialogs.requests.empty());  // TWAIN loaded: no message
+  EXPECT_TRUE(dialogs.Requests.empty());  // TWAIN loaded: no message
   EXPECT_EQ(form->RibbonBackstageView.ActiveSheetIndex(), 0);
   // A second Init (the connector's) adds no page.
   form->Init();
@@ -212,17 +191,17 @@ TEST_F(ScannerWindow, PagesAreAddedMovedDeletedFlippedAndZoomed) {
 
   // Delete: confirmed, page 0 of three leaves the former page 1 active at 0.
   H().GoToFirstPage();
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   form->ActionDeletePageExecute();
   EXPECT_EQ(H().Pages().size(), 3u);
-  dialogs.answer = nullptr;  // Yes
+  dialogs.Answer = nullptr;  // Yes
   form->ActionDeletePageExecute();
   ASSERT_EQ(H().Pages().size(), 2u);
   EXPECT_EQ(H().ActivePageIndex(), 0);
   EXPECT_EQ(PagePicture(0).Width(), 30);
   EXPECT_EQ(Labels(), (std::vector<String>{u"page 1", u"page 2"}));
-  EXPECT_EQ(dialogs.requests.back().message, u"Do you want to remove current active page?");
-  EXPECT_EQ(dialogs.requests.back().buttons.size(), 2u);
+  EXPECT_EQ(dialogs.Requests.back().message, u"Do you want to remove current active page?");
+  EXPECT_EQ(dialogs.Requests.back().buttons.size(), 2u);
 
   // Zoom: a 200-pixel page becomes 240, then 192; later pages take the new height.
   for (auto& p : H().Pages()) p->Panel().SetHeight(200);
@@ -289,14 +268,14 @@ TEST_F(ScannerWindow, ScansOntoTheActivePageAndAsksBeforeReplacingIt) {
   EXPECT_EQ(H().Thumbs()[0]->Image().Picture().Height(), 280);
   EXPECT_TRUE(D().Modified());
   // The page is not empty now: the question comes first, and No stops the scan.
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   form->ActionScanning.Execute();
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].message,
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
             u"Current active page is not empty. Do you want to scan it again?");
   EXPECT_EQ(H().Twain().SourcesLoaded(), 0);
   // A second page, scanned after the session's rebuild with the source still selected.
-  dialogs.answer = nullptr;
+  dialogs.Answer = nullptr;
   form->ActionAddPageExecute();
   form->ActionScanning.Execute();
   ASSERT_TRUE(scanned());
@@ -336,11 +315,11 @@ TEST_F(ScannerWindow, TheSaveQuestionAndMessagesSpeakTheChosenLanguage) {
     EXPECT_EQ(H().Pages()[0]->LabelPageNo().Text(), l.page);
     EXPECT_EQ(H().Thumbs()[0]->LabelPageNo().Text(), l.page);
     // Closing asks with the language's buttons; Cancel keeps the window.
-    dialogs.requests.clear();
-    dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Cancel; };
+    dialogs.Requests.clear();
+    dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Cancel; };
     EXPECT_FALSE(form->CloseQuery());
-    ASSERT_EQ(dialogs.requests.size(), 1u);
-    const ui::MessageDialogRequest& q = dialogs.requests[0];
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    const ui::MessageDialogRequest& q = dialogs.Requests[0];
     EXPECT_EQ(q.message, l.question);
     ASSERT_EQ(q.buttons.size(), 3u);
     EXPECT_EQ(q.buttons[0].caption, l.yes);
@@ -355,7 +334,7 @@ TEST_F(ScannerWindow, TheSaveQuestionAndMessagesSpeakTheChosenLanguage) {
           form->LabelDevices.Text()})
       EXPECT_EQ(text.find(u"(NO TEXT)"), String::npos) << core::U8(text);
   }
-  dialogs.answer = nullptr;
+  dialogs.Answer = nullptr;
 }
 
 TEST(ScannerLanguageTable, EveryTextInEveryLanguage) {
@@ -401,11 +380,11 @@ TEST(ScannerLanguageTable, EveryTextInEveryLanguage) {
 TEST_F(ScannerWindow, SaveWithoutAFileNameSaysSo) {
   Deliver(Gradient(20, 20));
   EXPECT_FALSE(D().FormData().FormProcedureSave());
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].message,
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
             u"Error saving file. File not exists.\nPlease use action 'Save as' to save file.");
-  ASSERT_EQ(dialogs.requests[0].buttons.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].buttons[0].caption, u"OK");
+  ASSERT_EQ(dialogs.Requests[0].buttons.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].buttons[0].caption, u"OK");
   EXPECT_TRUE(D().Modified());
 }
 
@@ -506,14 +485,14 @@ TEST_F(ScannerWindow, TheOverwriteQuestionNamesTheFileReallyWritten) {
   const String existing = dir.Write(u"old.jpeg", "previous");
   // The user types old.tif; the file written would be old.jpeg, which exists.
   files.answers.push_back({dir.File(u"old.tif"), 1});
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   form->ActionSaveImage.Execute();
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].message, u"old.jpeg already exists.\nDo you want to replace it?");
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"old.jpeg already exists.\nDo you want to replace it?");
   EXPECT_EQ(files.requests.size(), 2u);  // No shows the dialog again; it was cancelled
   EXPECT_EQ(test::ReadFile(existing), "previous");
   EXPECT_TRUE(D().FileName().empty());
-  dialogs.answer = nullptr;
+  dialogs.Answer = nullptr;
   files.answers.push_back({dir.File(u"old.tif"), 1});
   form->ActionSaveImage.Execute();
   EXPECT_NE(test::ReadFile(existing), "previous");
@@ -571,8 +550,8 @@ TEST_F(ScannerWindow, FailedSavesAreReportedAndRecordNothing) {
   // The PDF writer reports false: its folder does not exist.
   files.answers.push_back({dir.File(u"missing/doc.pdf"), 1});
   form->ActionSavePDF.Execute();
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Error saving file. File is not saved.");
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error saving file. File is not saved.");
   EXPECT_TRUE(D().FileName().empty());
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(D().Modified());
@@ -583,12 +562,12 @@ TEST_F(ScannerWindow, FailedSavesAreReportedAndRecordNothing) {
   form->ActionNewExecute();
   Deliver(Gradient(30, 30));
   core::ForceDirectories(dir.File(u"taken.png"));  // a folder where the file should go
-  dialogs.requests.clear();
+  dialogs.Requests.clear();
   files.answers.push_back({dir.File(u"taken.png"), 4});
   form->ActionSaveImage.Execute();
-  ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Error saving file. File is not saved.");
-  EXPECT_FALSE(dialogs.requests[1].message.empty());
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error saving file. File is not saved.");
+  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_TRUE(core::DirectoryExists(dir.File(u"taken.png")));
   EXPECT_TRUE(opened.empty());
 }
@@ -646,7 +625,7 @@ TEST_F(ScannerWindow, TheWheelMovesTheColumnsByFiveIncrements) {
 TEST(ScannerDeviceSearch, WindowsComeAndGoWhileTheirSearchesRun) {
   test::TempDir dir;
   test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
-  Dialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   for (int round = 0; round < 4; ++round) {
     auto first = std::make_unique<FormScanner>();
     auto second = std::make_unique<FormScanner>();
@@ -657,19 +636,19 @@ TEST(ScannerDeviceSearch, WindowsComeAndGoWhileTheirSearchesRun) {
     second.reset();
   }
   ui::ProcessEvents();
-  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ScannerWithoutTwain, SaysSoAndTheScanCommandsDoNothing) {
   test::TempDir dir;
   test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
-  Dialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   platform::scan::SetDsmLoadFailure(true);
   auto form = std::make_unique<FormScanner>();
   form->Helper().WaitForDevices();
   platform::scan::SetDsmLoadFailure(false);
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Twain is not installed.");
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Twain is not installed.");
   EXPECT_EQ(form->BarComboDevices.Count(), 0);
   form->ActionScanning.Execute();
   form->ActionScanningWithDialog.Execute();
@@ -680,7 +659,7 @@ TEST(ScannerWithoutTwain, SaysSoAndTheScanCommandsDoNothing) {
 TEST(ScannerConnectorWindow, EmbedsAndInitialisesOnce) {
   test::TempDir dir;
   test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
-  Dialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   // The window's own settings file holds the language it shows.
   dir.Write(u"user/data/settings.ini", "[app]\r\nlanguage=srb_lat\r\n");
   ui::Container parent;

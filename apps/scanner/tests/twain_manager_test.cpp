@@ -17,6 +17,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/scan_reference.h"
 
 namespace qv::apps::scanner {
@@ -154,20 +155,6 @@ std::vector<uint8_t> TinyDib(int32_t width = 2, int32_t height = 1) {
   return d;
 }
 
-class RecordingPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  RecordingPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~RecordingPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    messages.push_back(core::U8(r.message));
-    return platform::ui::ModalResult::OK;
-  }
-  std::vector<std::string> messages;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 class ScriptedSession : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -302,7 +289,8 @@ TEST_F(ScriptedSession, OneImagePerScanWhenTheHandlerCancels) {
 }
 
 TEST_F(ScriptedSession, ImagesTheBlockCannotHoldAreRefusedWithAMessage) {
-  RecordingPresenter presenter;
+  test::MessageDialogRecorder presenter;
+  presenter.Result = platform::ui::ModalResult::OK;
   TwainManager m;
   int images = 0;
   m.OnTwainAcquire = [&](CustomTwainManager&, int, const platform::imaging::Bitmap&, bool&) {
@@ -323,13 +311,13 @@ TEST_F(ScriptedSession, ImagesTheBlockCannotHoldAreRefusedWithAMessage) {
     TwainSource* s = m.Source(0);
     s->SetLoaded(true);
     s->SetShowUI(false);
-    const size_t before = presenter.messages.size();
+    const size_t before = presenter.Requests.size();
     s->SetEnabled(true);
-    PumpUntil([&] { return presenter.messages.size() > before; });
+    PumpUntil([&] { return presenter.Requests.size() > before; });
   }
   EXPECT_EQ(images, 0);
-  ASSERT_EQ(presenter.messages.size(), 4u);
-  EXPECT_NE(presenter.messages[0].find("0 x 0"), std::string::npos);
+  ASSERT_EQ(presenter.Requests.size(), 4u);
+  EXPECT_NE(core::U8(presenter.Requests[0].message).find("0 x 0"), std::string::npos);
 }
 
 TEST_F(ScriptedSession, CapabilityContainersAreLaidOutAsTheStandardGivesThem) {

@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/scan_reference.h"
 
 namespace qv::platform::scan {
@@ -20,20 +21,6 @@ namespace {
 std::string Text(const char (&field)[34]) {
   return std::string(field, strnlen(field, sizeof field));
 }
-
-class RecordingPresenter : public ui::MessageDialogPresenter {
- public:
-  RecordingPresenter() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~RecordingPresenter() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    messages.push_back(r.message);
-    return ui::ModalResult::OK;
-  }
-  std::vector<core::String> messages;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
 
 class Dsm : public ::testing::Test {
  protected:
@@ -403,7 +390,8 @@ TEST_F(Dsm, ReadsFramesOfEveryShapeTheDeviceSends) {
 }
 
 TEST_F(Dsm, AFailedScanIsReportedAndEndsTheSession) {
-  RecordingPresenter presenter;
+  test::MessageDialogRecorder presenter;
+  presenter.Result = ui::ModalResult::OK;
   TW_IDENTITY src = OpenFirst();
   Prepare(src);
   SetSourceDialogObserver([](SourceDialog& d) {
@@ -413,15 +401,16 @@ TEST_F(Dsm, AFailedScanIsReportedAndEndsTheSession) {
   ASSERT_EQ(Enable(src, true), TWRC_SUCCESS);
   // With its dialog up the source reports the error and lets the user try again.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (presenter.messages.empty() && std::chrono::steady_clock::now() < end) {
+  while (presenter.Requests.empty() && std::chrono::steady_clock::now() < end) {
     int message = 0;
     TW_EVENT ev{&message, MSG_NULL};
     Call(&src, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &ev);
     EXPECT_NE(ev.TWMessage, MSG_XFERREADY);
     ui::ProcessEvents();
   }
-  ASSERT_EQ(presenter.messages.size(), 1u);
-  EXPECT_NE(core::U8(presenter.messages[0]).find("Error during device I/O"), std::string::npos);
+  ASSERT_EQ(presenter.Requests.size(), 1u);
+  EXPECT_NE(core::U8(presenter.Requests[0].message).find("Error during device I/O"),
+            std::string::npos);
   EXPECT_EQ(Disable(src), TWRC_SUCCESS);
   SetSourceDialogObserver([](SourceDialog& d) {
     EXPECT_TRUE(d.SetOption("read-return-value", "Default"));

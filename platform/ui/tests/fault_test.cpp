@@ -21,6 +21,7 @@
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::platform::ui {
 namespace {
@@ -97,15 +98,6 @@ TEST(Faults, AHandlerAndTheWorkItStartedFailInTheirOwnWindowOnly) {
   EXPECT_EQ(clicksB, 1);
 }
 
-class FaultPresenter : public MessageDialogPresenter {
- public:
-  std::vector<String> texts;
-  int Present(const MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return ModalResult::OK;
-  }
-};
-
 // A toolkit widget whose painting throws, or counts when told not to.
 class FaultyWidget final : public QWidget {
  public:
@@ -124,8 +116,8 @@ class FaultyWidget final : public QWidget {
 
 TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
   TwoTabs tabs;
-  FaultPresenter presenter;
-  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
+  test::MessageDialogRecorder presenter;
+  presenter.Result = ModalResult::OK;
   std::vector<String> faults;
   tabs.TabA.OnFault = [&](const String& message) { faults.push_back(message); };
   // A panel of the window whose handler throws while the toolkit resizes it: the window's.
@@ -150,8 +142,8 @@ TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
     w->show();
   }
   faulty->repaint();
-  ASSERT_TRUE(ProcessUntil([&] { return !presenter.texts.empty(); }));
-  EXPECT_EQ(presenter.texts[0], u"painting failed");
+  ASSERT_TRUE(ProcessUntil([&] { return !presenter.Requests.empty(); }));
+  EXPECT_EQ(presenter.Requests[0].message, u"painting failed");
   EXPECT_EQ(BarText(tabs.TabB), u"");
   const int before = healthy->Paints, faultyBefore = faulty->Paints;
   healthy->repaint();
@@ -160,7 +152,6 @@ TEST(Faults, AnEventHandlerThatThrowsIsCaughtAtTheDispatchAndPaintingGoesOn) {
   EXPECT_GT(faulty->Paints, faultyBefore);
   delete faulty;  // its faults stop here
   ProcessEvents();
-  SetMessageDialogPresenter(old);
 }
 
 TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
@@ -177,8 +168,8 @@ TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
 }
 
 TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
-  FaultPresenter presenter;
-  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
+  test::MessageDialogRecorder presenter;
+  presenter.Result = ModalResult::OK;
   testing::internal::CaptureStderr();
   {
     auto gone = std::make_unique<Form>();
@@ -187,11 +178,10 @@ TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
                            std::make_exception_ptr(std::runtime_error("closed")));
   }  // the window goes before the fault is shown
   threading::ReportFault(nullptr, std::make_exception_ptr(std::runtime_error("orphan")));
-  const bool shown = ProcessUntil([&] { return !presenter.texts.empty(); });
+  const bool shown = ProcessUntil([&] { return !presenter.Requests.empty(); });
   const std::string written = testing::internal::GetCapturedStderr();
-  SetMessageDialogPresenter(old);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(presenter.texts, std::vector<String>{u"orphan"});
+  EXPECT_EQ(presenter.Messages(), std::vector<String>{u"orphan"});
   EXPECT_NE(written.find("closed"), std::string::npos) << written;
 }
 
@@ -228,13 +218,13 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
 // fault belong to the window that held the closed one, or, for a window of its own, to no
 // window (a message), also when the click had handed work on before it closed the window.
 TEST(Faults, AWindowClosedByItsOwnClickLeavesItsFaultsToTheWindowThatHeldIt) {
-  FaultPresenter presenter;
-  MessageDialogPresenter* old = SetMessageDialogPresenter(&presenter);
+  test::MessageDialogRecorder presenter;
+  presenter.Result = ModalResult::OK;
   for (const bool embedded : {true, false}) {
     for (const bool handedOnFirst : {false, true}) {
       SCOPED_TRACE(testing::Message()
                    << "embedded " << embedded << ", work handed on first " << handedOnFirst);
-      presenter.texts.clear();
+      presenter.Requests.clear();
       Form outer;
       outer.SetShowsFaults(true);
       std::vector<String> outerFaults;
@@ -268,13 +258,12 @@ TEST(Faults, AWindowClosedByItsOwnClickLeavesItsFaultsToTheWindowThatHeldIt) {
         };
         return has(u"closing failed") && has(u"work after closing failed");
       };
-      const std::vector<String>& shown = embedded ? outerFaults : presenter.texts;
-      EXPECT_TRUE(ProcessUntil([&] { return both(shown); }));
+      const auto shown = [&] { return embedded ? outerFaults : presenter.Messages(); };
+      EXPECT_TRUE(ProcessUntil([&] { return both(shown()); }));
       EXPECT_EQ(ranBefore, handedOnFirst);
-      EXPECT_TRUE((embedded ? presenter.texts : outerFaults).empty());
+      EXPECT_TRUE((embedded ? presenter.Messages() : outerFaults).empty());
     }
   }
-  SetMessageDialogPresenter(old);
 }
 
 // The window of an event's receiver is looked up when asked for, also after the receiver

@@ -18,44 +18,21 @@
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/paths.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform::ui {
 namespace {
 
-class RecordingPresenter : public MessageDialogPresenter {
- public:
-  int answer = ModalResult::None;
-  MessageDialogRequest last;
-  int Present(const MessageDialogRequest& r) override {
-    last = r;
-    return answer;
-  }
-  InputDialogRequest lastInput;
-  std::optional<String> inputAnswer;  // empty = Cancel
-  bool PresentInput(const InputDialogRequest& r, String& text) override {
-    lastInput = r;
-    if (inputAnswer) text = *inputAnswer;
-    return inputAnswer.has_value();
-  }
-};
-
-struct PresenterScope {
-  RecordingPresenter p;
-  MessageDialogPresenter* old;
-  PresenterScope() { old = SetMessageDialogPresenter(&p); }
-  ~PresenterScope() { SetMessageDialogPresenter(old); }
-};
-
 TEST(MessageDialog, CaptionsFollowTheStandardOrderByIdentity) {
-  PresenterScope scope;
-  scope.p.answer = ModalResult::No;
+  test::MessageDialogRecorder dialogs;
+  dialogs.Result = ModalResult::No;
   const String two[] = {u"Da", u"Ne"};
   // The set is given out of order; the dialog still creates Yes, No, Cancel.
   const int r = MessageDlg(u"Save?", MsgDlgType::Warning,
                            {MsgDlgBtn::Cancel, MsgDlgBtn::No, MsgDlgBtn::Yes}, two);
   EXPECT_EQ(r, ModalResult::No);
-  const auto& b = scope.p.last.buttons;
+  const auto& b = dialogs.Last().buttons;
   ASSERT_EQ(b.size(), 3u);
   EXPECT_EQ(b[0].kind, MsgDlgBtn::Yes);
   EXPECT_EQ(b[0].caption, u"Da");
@@ -64,40 +41,41 @@ TEST(MessageDialog, CaptionsFollowTheStandardOrderByIdentity) {
   EXPECT_EQ(b[1].modalResult, 7);
   EXPECT_EQ(b[2].caption, u"Cancel");  // no third caption: the standard one stays
   EXPECT_EQ(b[2].modalResult, 2);
-  EXPECT_EQ(scope.p.last.title, ApplicationTitle());
+  EXPECT_EQ(dialogs.Last().title, ApplicationTitle());
 
   const String three[] = {u"Да", u"Не", u"Откажи"};
   MessageDlg(u"Save?", MsgDlgType::Warning, {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel},
              three);
-  EXPECT_EQ(scope.p.last.buttons[2].caption, u"Откажи");
+  EXPECT_EQ(dialogs.Last().buttons[2].caption, u"Откажи");
 
   // OK and Cancel: captions go to OK first, since OK precedes Cancel in the standard order.
   const String one[] = {u"U redu"};
   MessageDlg(u"x", MsgDlgType::Information, {MsgDlgBtn::Cancel, MsgDlgBtn::OK}, one);
-  EXPECT_EQ(scope.p.last.buttons[0].kind, MsgDlgBtn::OK);
-  EXPECT_EQ(scope.p.last.buttons[0].caption, u"U redu");
-  EXPECT_EQ(scope.p.last.buttons[0].modalResult, 1);
+  EXPECT_EQ(dialogs.Last().buttons[0].kind, MsgDlgBtn::OK);
+  EXPECT_EQ(dialogs.Last().buttons[0].caption, u"U redu");
+  EXPECT_EQ(dialogs.Last().buttons[0].modalResult, 1);
 }
 
 TEST(MessageDialog, CaptionedBoxesAndInputBoxesGoThroughThePresenter) {
-  PresenterScope scope;
-  scope.p.answer = ModalResult::Yes;
+  test::MessageDialogRecorder dialogs;
+  dialogs.Result = ModalResult::Yes;
   EXPECT_EQ(MessageBox(u"Allow?", u"Permission Request", MsgDlgType::Warning,
                        {MsgDlgBtn::No, MsgDlgBtn::Yes}),
             ModalResult::Yes);
-  EXPECT_EQ(scope.p.last.title, u"Permission Request");
-  EXPECT_EQ(scope.p.last.message, u"Allow?");
-  ASSERT_EQ(scope.p.last.buttons.size(), 2u);
-  EXPECT_EQ(scope.p.last.buttons[0].caption, u"Yes");
+  EXPECT_EQ(dialogs.Last().title, u"Permission Request");
+  EXPECT_EQ(dialogs.Last().message, u"Allow?");
+  ASSERT_EQ(dialogs.Last().buttons.size(), 2u);
+  EXPECT_EQ(dialogs.Last().buttons[0].caption, u"Yes");
 
   String text = u"proposed";
-  scope.p.inputAnswer = u"typed";
+  dialogs.InputDefault = u"typed";
   EXPECT_TRUE(InputQuery(u"Title", u"Line one:\nline two", text));
   EXPECT_EQ(text, u"typed");
-  EXPECT_EQ(scope.p.lastInput.title, u"Title");
-  EXPECT_EQ(scope.p.lastInput.prompt, u"Line one:\nline two");
-  EXPECT_EQ(scope.p.lastInput.defaultText, u"proposed");
-  scope.p.inputAnswer.reset();
+  ASSERT_EQ(dialogs.Inputs.size(), 1u);
+  EXPECT_EQ(dialogs.Inputs.back().title, u"Title");
+  EXPECT_EQ(dialogs.Inputs.back().prompt, u"Line one:\nline two");
+  EXPECT_EQ(dialogs.Inputs.back().defaultText, u"proposed");
+  dialogs.InputDefault.reset();
   EXPECT_FALSE(InputQuery(u"Title", u"Prompt", text));
   EXPECT_EQ(text, u"typed");  // Cancel leaves the text alone
 }

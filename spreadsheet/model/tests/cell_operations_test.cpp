@@ -27,32 +27,13 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
 #include "spreadsheet/values/value_utils.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::sheet {
 namespace {
 
 using Shift = SpreadSheetCellsModification;
 using Conflict = SpreadSheetTableViewMergedCellsConflictResolution;
-
-// Answers every message dialog with one button and counts the questions.
-class CellOperationsPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  explicit CellOperationsPresenter(platform::ui::MsgDlgBtn answer) : answer_(answer) {
-    previous_ = platform::ui::SetMessageDialogPresenter(this);
-  }
-  ~CellOperationsPresenter() override { platform::ui::SetMessageDialogPresenter(previous_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    ++questions;
-    lastMessage = request.message;
-    return platform::ui::ButtonModalResult(answer_);
-  }
-  int questions = 0;
-  String lastMessage;
-
- private:
-  platform::ui::MsgDlgBtn answer_;
-  platform::ui::MessageDialogPresenter* previous_ = nullptr;
-};
 
 std::string Narrow(StringView s) {
   return core::U8(String(s));
@@ -358,15 +339,17 @@ TEST_F(CellOperationsTest, MergedCellConflictEachResolution) {
       SpreadSheetError);
   EXPECT_EQ(Dump(), before);
   {
-    CellOperationsPresenter cancel(platform::ui::MsgDlgBtn::Cancel);
+    test::MessageDialogRecorder cancel;
+    cancel.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::Cancel);
     sheet->InsertCells(insert, Shift::cmShiftCellsHorizontally, Conflict::mccrShowConfirmation);
-    EXPECT_EQ(cancel.questions, 1);
-    EXPECT_EQ(cancel.lastMessage, SpreadSheetText(u"sqeSpreadSheetMergedCellsUnmergeQuestion"));
+    EXPECT_EQ(cancel.Requests.size(), 1u);
+    EXPECT_EQ(cancel.Last().message, SpreadSheetText(u"sqeSpreadSheetMergedCellsUnmergeQuestion"));
   }
   EXPECT_EQ(Dump(), before);
   EXPECT_EQ(book.History().UndoActionCount(), 0);
   {
-    CellOperationsPresenter ok(platform::ui::MsgDlgBtn::OK);
+    test::MessageDialogRecorder ok;
+    ok.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::OK);
     sheet->InsertCells(insert, Shift::cmShiftCellsHorizontally, Conflict::mccrShowConfirmation);
   }
   EXPECT_EQ(sheet->MergedCells().Count(), 0);

@@ -28,6 +28,7 @@
 #include "spreadsheet/values/native_stream.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/value_utils.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::sheet {
 namespace {
@@ -52,24 +53,6 @@ class OpenerLog {
 
  private:
   platform::ui::ShellOpener previous_;
-};
-
-// Answers every question with one button and keeps the messages.
-class AnsweringPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  explicit AnsweringPresenter(platform::ui::MsgDlgBtn answer) : answer_(answer) {
-    previous_ = platform::ui::SetMessageDialogPresenter(this);
-  }
-  ~AnsweringPresenter() override { platform::ui::SetMessageDialogPresenter(previous_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    messages.push_back(request.message);
-    return platform::ui::ButtonModalResult(answer_);
-  }
-  std::vector<String> messages;
-
- private:
-  platform::ui::MsgDlgBtn answer_;
-  platform::ui::MessageDialogPresenter* previous_ = nullptr;
 };
 
 class HyperlinksTest : public ::testing::Test {
@@ -374,7 +357,8 @@ TEST_F(HyperlinksTest, FollowingALink) {
                             u"javascript:alert(1)",
                             core::U16(dir.string()),
                             document + u".missing"};
-  AnsweringPresenter yes(platform::ui::MsgDlgBtn::Yes);
+  test::MessageDialogRecorder yes;
+  yes.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::Yes);
   for (const String& target : refused) {
     SCOPED_TRACE(core::U8(target));
     SpreadSheetHyperlink* bad = Links().Add(u"B2");
@@ -389,20 +373,21 @@ TEST_F(HyperlinksTest, FollowingALink) {
     Links().Delete(bad);
   }
   EXPECT_EQ(opener.opened.size(), 1u);
-  EXPECT_TRUE(yes.messages.empty());
+  EXPECT_TRUE(yes.Requests.empty());
 
   // A local document is opened only once the question naming it is answered yes.
   link->SetValue(u"file://" + document);
   link->Execute();
-  ASSERT_EQ(yes.messages.size(), 1u);
-  EXPECT_NE(yes.messages[0].find(document), String::npos);
+  ASSERT_EQ(yes.Requests.size(), 1u);
+  EXPECT_NE(yes.Requests[0].message.find(document), String::npos);
   EXPECT_EQ(opener.opened.back(), document);
   {
-    AnsweringPresenter no(platform::ui::MsgDlgBtn::No);
+    test::MessageDialogRecorder no;
+    no.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::No);
     SpreadSheetHyperlink* declined = Links().Add(u"C3");
     declined->SetValue(document);
     declined->Execute();
-    EXPECT_EQ(no.messages.size(), 1u);
+    EXPECT_EQ(no.Requests.size(), 1u);
     EXPECT_EQ(opener.opened.size(), 2u);
     EXPECT_FALSE(HasValue(declined->AssignedValues(), Assigned::havExecuted));
   }

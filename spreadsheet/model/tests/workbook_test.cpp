@@ -10,6 +10,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::sheet {
 namespace {
@@ -37,22 +38,6 @@ class LeavingListener final : public ISpreadSheetListener {
 
  private:
   CustomSpreadSheet& book_;
-};
-
-// Answers password prompts from a script: each entry a password, or cancel for empty
-// optional.
-class ScriptedPasswordPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  int Present(const platform::ui::MessageDialogRequest&) override { return 0; }
-  bool PresentInput(const platform::ui::InputDialogRequest& request, String& text) override {
-    Prompts.push_back(request.password);
-    if (Answers.empty()) return false;
-    text = Answers.front();
-    Answers.erase(Answers.begin());
-    return true;
-  }
-  std::vector<String> Answers;
-  std::vector<bool> Prompts;
 };
 
 std::vector<String> Captions(const CustomSpreadSheet& book) {
@@ -275,31 +260,31 @@ TEST(ChangeAggregator, OneCallAfterASeries) {
 
 TEST(WorkbookProtection, UnprotectAsksForThePassword) {
   CustomSpreadSheet book;
-  ScriptedPasswordPresenter presenter;
-  platform::ui::MessageDialogPresenter* previous =
-      platform::ui::SetMessageDialogPresenter(&presenter);
-  presenter.Answers = {u"secret"};
-  book.Protect();
-  ASSERT_TRUE(book.OptionsProtection().Protected());
-  EXPECT_TRUE(book.OptionsProtection().ProtectionInfo() != nullptr);
+  {
+    test::MessageDialogRecorder presenter;
+    presenter.Result = platform::ui::ModalResult::None;
+    presenter.InputTexts = {u"secret"};
+    book.Protect();
+    ASSERT_TRUE(book.OptionsProtection().Protected());
+    EXPECT_TRUE(book.OptionsProtection().ProtectionInfo() != nullptr);
 
-  presenter.Answers = {u"wrong"};
-  try {
+    presenter.InputTexts = {u"wrong"};
+    try {
+      book.Unprotect();
+      ADD_FAILURE();
+    } catch (const SpreadSheetInvalidPasswordError& e) {
+      EXPECT_EQ(e.Message(), u"The password you supplied is not correct.");
+    }
+    EXPECT_TRUE(book.OptionsProtection().Protected());
+    presenter.InputTexts.clear();  // cancelled
     book.Unprotect();
-    ADD_FAILURE();
-  } catch (const SpreadSheetInvalidPasswordError& e) {
-    EXPECT_EQ(e.Message(), u"The password you supplied is not correct.");
+    EXPECT_TRUE(book.OptionsProtection().Protected());
+    presenter.InputTexts = {u"secret"};
+    book.Unprotect();
+    EXPECT_FALSE(book.OptionsProtection().Protected());
+    EXPECT_EQ(book.OptionsProtection().ProtectionInfo(), nullptr);
+    for (const auto& prompt : presenter.Inputs) EXPECT_TRUE(prompt.password);
   }
-  EXPECT_TRUE(book.OptionsProtection().Protected());
-  presenter.Answers.clear();  // cancelled
-  book.Unprotect();
-  EXPECT_TRUE(book.OptionsProtection().Protected());
-  presenter.Answers = {u"secret"};
-  book.Unprotect();
-  EXPECT_FALSE(book.OptionsProtection().Protected());
-  EXPECT_EQ(book.OptionsProtection().ProtectionInfo(), nullptr);
-  for (const bool masked : presenter.Prompts) EXPECT_TRUE(masked);
-  platform::ui::SetMessageDialogPresenter(previous);
 
   // Readers of encrypted files ask the event first.
   book.OnGetPassword = [](CustomSpreadSheet*, String& password) {

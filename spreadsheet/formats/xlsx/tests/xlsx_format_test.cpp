@@ -40,6 +40,7 @@
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/values/value_utils.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::sheet {
@@ -906,14 +907,13 @@ TEST_F(XlsxTest, SavesKeepTheDefaultFontAndTheFormulasValues) {
   EXPECT_EQ(reread->Size, 10);
 }
 
-// Answers the protection box with its first states but "Sort" on and "Select locked cells"
-// off, and a password; password boxes with `answer`.
-class XlsxProtectionPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  int Present(const platform::ui::MessageDialogRequest&) override { return 0; }
-  bool PresentProtection(const platform::ui::ProtectionDialogRequest& r, std::vector<bool>& checked,
-                         String& password) override {
-    request = r;
+TEST_F(XlsxTest, TheProtectionDialogsChoicesRoundTrip) {
+  // The protection box is answered with its first states but "Sort" on and "Select locked
+  // cells" off, and a password; password boxes with InputDefault.
+  test::MessageDialogRecorder presenter;
+  presenter.Result = platform::ui::ModalResult::None;
+  presenter.ProtectionAnswer = [](const platform::ui::ProtectionDialogRequest& r,
+                                  std::vector<bool>& checked, String& password) {
     checked = r.checked;
     for (size_t i = 0; i < r.choices.size(); ++i) {
       if (r.choices[i] == u"Sort") checked[i] = true;
@@ -921,21 +921,12 @@ class XlsxProtectionPresenter final : public platform::ui::MessageDialogPresente
     }
     password = u"secret";
     return true;
-  }
-  bool PresentInput(const platform::ui::InputDialogRequest&, String& text) override {
-    text = answer;
-    return true;
-  }
-  platform::ui::ProtectionDialogRequest request;
-  String answer;
-};
-
-TEST_F(XlsxTest, TheProtectionDialogsChoicesRoundTrip) {
-  XlsxProtectionPresenter presenter;
-  platform::ui::MessageDialogPresenter* previous =
-      platform::ui::SetMessageDialogPresenter(&presenter);
+  };
+  presenter.InputDefault = String();
   S().Protect();
-  EXPECT_EQ(presenter.request.choices.size(), presenter.request.checked.size());
+  ASSERT_FALSE(presenter.Protections.empty());
+  EXPECT_EQ(presenter.Protections.back().choices.size(),
+            presenter.Protections.back().checked.size());
   ASSERT_TRUE(S().Options().Protected());
   CustomSpreadSheet copy;
   copy.CreateNew();
@@ -948,12 +939,11 @@ TEST_F(XlsxTest, TheProtectionDialogsChoicesRoundTrip) {
   EXPECT_FALSE(protection.Permission(P::AllowSelectLockedCells));
   EXPECT_TRUE(protection.Permission(P::AllowSelectUnlockedCells));
   EXPECT_FALSE(protection.Permission(P::AllowFormatCells));
-  presenter.answer = u"wrong";
+  presenter.InputDefault = u"wrong";
   EXPECT_THROW(sheet.Unprotect(), SpreadSheetInvalidPasswordError);
-  presenter.answer = u"secret";
+  presenter.InputDefault = u"secret";
   sheet.Unprotect();
   EXPECT_FALSE(sheet.Options().Protected());
-  platform::ui::SetMessageDialogPresenter(previous);
 }
 
 TEST_F(XlsxTest, AFormatThatDoesNotApplyItsFontKeepsTheDefaultFont) {

@@ -11,6 +11,7 @@
 #include "platform/text/encoding.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/formats/core/picture_importers.h"
 #include "wordprocessor/formats/plaintext/plain_text_formats.h"
@@ -280,41 +281,25 @@ TEST_F(FormatServicesFixture, OpenDialogChoosesByNameThenByTheChosenFilter) {
   EXPECT_EQ(helper.InvokeImportDialog(&Imports()), nullptr);
 }
 
-// Answers message boxes with one button and records them.
-class AnsweringPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  explicit AnsweringPresenter(platform::ui::MsgDlgBtn answer) : answer_(answer) {
-    old_ = platform::ui::SetMessageDialogPresenter(this);
-  }
-  ~AnsweringPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    messages.push_back(request.message);
-    return platform::ui::ButtonModalResult(answer_);
-  }
-  std::vector<core::String> messages;
-
- private:
-  platform::ui::MsgDlgBtn answer_;
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 TEST_F(FormatServicesFixture, PasswordWarningBeforeALosingSave) {
   model->EncryptionProperties().SetPassword(u"secret");
   {
-    AnsweringPresenter no(platform::ui::MsgDlgBtn::No);
+    test::MessageDialogRecorder no;
+    no.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::No);
     core::MemoryStream stream;
     EXPECT_THROW(model->SaveDocument(stream, F::Rtf, u"a.rtf"), core::AbortException);
     EXPECT_EQ(stream.Size(), 0);
-    ASSERT_EQ(no.messages.size(), 1u);
-    EXPECT_EQ(no.messages[0],
+    ASSERT_EQ(no.Requests.size(), 1u);
+    EXPECT_EQ(no.Requests[0].message,
               u"This document is password protected. Saving it in a format other than a Word "
               u"document will result in the loss of this protection. Do you want to continue?");
     // A format that keeps the password asks nothing.
     model->SaveDocument(stream, F::OpenXml, u"a.docx");
     EXPECT_EQ(stream.Size(), 5);
-    EXPECT_EQ(no.messages.size(), 1u);
+    EXPECT_EQ(no.Requests.size(), 1u);
   }
-  AnsweringPresenter yes(platform::ui::MsgDlgBtn::Yes);
+  test::MessageDialogRecorder yes;
+  yes.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::Yes);
   core::MemoryStream stream;
   model->SaveDocument(stream, F::Rtf, u"a.rtf");
   EXPECT_EQ(stream.Size(), 5);
