@@ -4,6 +4,7 @@
 #include "platform/ui/application.h"
 #include "shell/file_explorer.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::shell {
@@ -127,7 +128,7 @@ TEST_F(ExplorerTest, MyComputerHoldsTheHomeItsPlacesAndTheFileSystem) {
 
 // The folder box takes a typed path: a folder is shown, a file opened, anything else said.
 TEST_F(ExplorerTest, APathTypedIntoTheFolderBoxIsShownOrOpened) {
-  test::RecordedMessages messages;
+  qv::test::MessageDialogRecorder messages;
   explorer.EditFolder.SetText(dir.File(u"home/Documents/Work/"));
   explorer.EditFolder.OnReturn();
   EXPECT_EQ(explorer.List().Folder(), dir.File(u"home/Documents/Work"));
@@ -135,11 +136,11 @@ TEST_F(ExplorerTest, APathTypedIntoTheFolderBoxIsShownOrOpened) {
   explorer.EditFolder.SetText(dir.File(u"home/Documents/Letter.DOCX"));
   explorer.EditFolder.OnReturn();
   EXPECT_EQ(opened, (std::vector<String>{dir.File(u"home/Documents/Letter.DOCX")}));
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   explorer.EditFolder.SetText(dir.File(u"home/nowhere"));
   explorer.EditFolder.OnReturn();
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_NE(messages.texts[0].find(u"nowhere"), String::npos);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Requests[0].message.find(u"nowhere"), String::npos);
   EXPECT_EQ(explorer.EditFolder.Text(), explorer.ShellTreeView.SelectedFolder());
   EXPECT_EQ(explorer.List().Folder(), dir.File(u"home/Documents/Work"));
 }

@@ -10,6 +10,7 @@
 #include "platform/ui/widget.h"
 #include "shell/base_connector.h"
 #include "shell/base_settings.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::shell::test {
 
@@ -60,22 +61,10 @@ class TestConnector : public BaseConnector {
   TestForm* Window() const { return static_cast<TestForm*>(Form()); }
 };
 
-// Answers message dialogs with a fixed result and counts them.
-class ScriptedPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  ScriptedPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~ScriptedPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    ++shown;
-    last = r;
-    return answer;
-  }
-  int answer = platform::ui::ModalResult::Cancel;
-  int shown = 0;
-  platform::ui::MessageDialogRequest last;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
+// Answers message dialogs with a fixed result (Cancel unless the test sets another) and
+// records them.
+struct ScriptedPresenter : qv::test::MessageDialogRecorder {
+  ScriptedPresenter() { Result = platform::ui::ModalResult::Cancel; }
 };
 
 }  // namespace qv::shell::test

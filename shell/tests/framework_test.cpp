@@ -28,7 +28,7 @@ TEST(SaveQuestion, AnswersFollowModeModifiedStateAndTheUsersChoice) {
   d.SetReadOnlyMode(true);
   d.SetModified(true);
   EXPECT_TRUE(d.CheckDocumentClosing());  // read-only never asks, even when modified
-  EXPECT_EQ(dialogs.shown, 0);
+  EXPECT_EQ(dialogs.Requests.size(), 0u);
 
   d.SetReadOnlyMode(false);
   struct Case {
@@ -42,36 +42,36 @@ TEST(SaveQuestion, AnswersFollowModeModifiedStateAndTheUsersChoice) {
       {ModalResult::None, true, false, false},  // the dialog was closed
   };
   for (const auto& k : cases) {
-    dialogs.answer = k.answer;
+    dialogs.Result = k.answer;
     c.Window()->saveResult = k.saveResult;
     c.Window()->log.clear();
     EXPECT_EQ(d.CheckDocumentClosing(), k.expected) << k.answer;
     EXPECT_EQ(c.Window()->log == "save;", k.saves) << k.answer;
   }
-  EXPECT_EQ(dialogs.last.type, platform::ui::MsgDlgType::Warning);
-  ASSERT_EQ(dialogs.last.buttons.size(), 3u);
+  EXPECT_EQ(dialogs.Last().type, platform::ui::MsgDlgType::Warning);
+  ASSERT_EQ(dialogs.Last().buttons.size(), 3u);
 
   // The question names the document: its title while new, then its file; a text of the
   // host's own without a place for the name stands as it is.
-  dialogs.answer = ModalResult::Cancel;
+  dialogs.Result = ModalResult::Cancel;
   d.SetDocumentTitle(u"Docs 4");
   d.CheckDocumentClosing();
-  EXPECT_EQ(dialogs.last.message, u"Do you want to save changes to \"Docs 4\"?");
+  EXPECT_EQ(dialogs.Last().message, u"Do you want to save changes to \"Docs 4\"?");
   EXPECT_EQ(d.ProposedFileName(), u"Docs 4");
   d.SetFileName(u"/home/ann/Letter to Bob.docx");
   d.CheckDocumentClosing();
-  EXPECT_EQ(dialogs.last.message, u"Do you want to save changes to \"Letter to Bob.docx\"?");
+  EXPECT_EQ(dialogs.Last().message, u"Do you want to save changes to \"Letter to Bob.docx\"?");
   EXPECT_EQ(d.ProposedFileName(), u"Letter to Bob");
   d.Settings().SaveDocumentQueryText = u"Save the scanned pages?";
   d.CheckDocumentClosing();
-  EXPECT_EQ(dialogs.last.message, u"Save the scanned pages?");
+  EXPECT_EQ(dialogs.Last().message, u"Save the scanned pages?");
 
   d.Settings().ButtonYesCaption = u"Da";
   d.Settings().ButtonNoCaption = u"Ne";
   d.Settings().ButtonCancelCaption = u"Otkaži";
   d.CheckDocumentClosing();
-  EXPECT_EQ(dialogs.last.buttons[0].caption, u"Da");
-  EXPECT_EQ(dialogs.last.buttons[2].caption, u"Otkaži");
+  EXPECT_EQ(dialogs.Last().buttons[0].caption, u"Da");
+  EXPECT_EQ(dialogs.Last().buttons[2].caption, u"Otkaži");
 }
 
 class ConnectorTest : public ::testing::Test {
@@ -193,7 +193,7 @@ TEST_F(ConnectorTest, FileBookkeepingKeepsCaptionRecentListAndEvents) {
 // Upload to Server without a server has only saved: the user is told so, naming the file.
 TEST_F(ConnectorTest, UploadWithoutAServerSaysTheFileWasOnlySaved) {
   ScriptedPresenter messages;
-  messages.answer = platform::ui::ModalResult::OK;
+  messages.Result = platform::ui::ModalResult::OK;
   TestConnector c;
   c.LocalAppDataRootPath = Data();
   c.ShowForm();
@@ -201,10 +201,10 @@ TEST_F(ConnectorTest, UploadWithoutAServerSaysTheFileWasOnlySaved) {
   EXPECT_FALSE(d.ConnectedToServer());
   d.DoFileAfterSave(dir.Write(u"docs/plan.docx", "x"));
   d.DoFileUploadToServer();
-  EXPECT_EQ(messages.shown, 1);
-  EXPECT_NE(messages.last.message.find(u"\"plan.docx\" was saved"), core::String::npos)
-      << core::U8(messages.last.message);
-  EXPECT_NE(messages.last.message.find(u"not uploaded"), core::String::npos);
+  EXPECT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Last().message.find(u"\"plan.docx\" was saved"), core::String::npos)
+      << core::U8(messages.Last().message);
+  EXPECT_NE(messages.Last().message.find(u"not uploaded"), core::String::npos);
 }
 
 // A fault of a window's work is told in the bar across it, in the window's language.

@@ -6,6 +6,7 @@
 
 #include "platform/ui/services/message_dialog.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::shell {
 namespace {
@@ -74,25 +75,22 @@ TEST(HostDroppedContent, TheQuestionOffersThreeAnswersAndAClosedDialogKeepsTheOr
       {ui::ButtonModalResult(ui::MsgDlgBtn::Ignore), DroppedContentChoice::SaveAnyway},
   };
   for (const Row& row : rows) {
-    test::RecordedMessages messages;
-    messages.answer = row.answer;
+    qv::test::MessageDialogRecorder messages;
+    messages.Preferred = row.answer;
     EXPECT_EQ(AskBeforeDroppingContent(dropped, u"QV Docs", u"eng"), row.choice);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_NE(messages.texts[0].find(u"1 chart that QV Docs does not show"), core::String::npos);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_NE(messages.Requests[0].message.find(u"1 chart that QV Docs does not show"),
+              core::String::npos);
   }
   // The captions, in the dialog's order, and no answer at all.
-  struct Captions : ui::MessageDialogPresenter {
-    int Present(const ui::MessageDialogRequest& r) override {
-      for (const auto& b : r.buttons) captions.push_back(b.caption);
-      return 0;
-    }
-    std::vector<core::String> captions;
-  } closed;
-  ui::MessageDialogPresenter* old = ui::SetMessageDialogPresenter(&closed);
+  qv::test::MessageDialogRecorder closed;
+  closed.Result = 0;
   EXPECT_EQ(AskBeforeDroppingContent(dropped, u"QV Docs", u"eng"),
             DroppedContentChoice::KeepOriginal);
-  ui::SetMessageDialogPresenter(old);
-  EXPECT_EQ(closed.captions,
+  std::vector<core::String> captions;
+  for (const ui::MessageDialogRequest& r : closed.Requests)
+    for (const auto& b : r.buttons) captions.push_back(b.caption);
+  EXPECT_EQ(captions,
             (std::vector<core::String>{u"Keep the original", u"Save As…", u"Save anyway"}));
 }
 

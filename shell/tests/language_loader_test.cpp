@@ -91,16 +91,16 @@ TEST(LanguageLoader, ReadsATableCompiledIntoTheProgram) {
 
 TEST(LanguageLoader, MessageDlgLangRelabelsButtons) {
   test::ScriptedPresenter dialogs;
-  dialogs.answer = platform::ui::ModalResult::Yes;
+  dialogs.Result = platform::ui::ModalResult::Yes;
   LanguageLoader l;
   using platform::ui::MsgDlgBtn;
   const core::String two[] = {u"Da", u"Ne"};
   EXPECT_EQ(l.MessageDlgLang(u"Q", platform::ui::MsgDlgType::Confirmation, two,
                              {MsgDlgBtn::Yes, MsgDlgBtn::No, MsgDlgBtn::Cancel}),
             6);
-  ASSERT_EQ(dialogs.last.buttons.size(), 3u);
-  EXPECT_EQ(dialogs.last.buttons[1].caption, u"Ne");
-  EXPECT_EQ(dialogs.last.buttons[2].caption, u"Cancel");
+  ASSERT_EQ(dialogs.Last().buttons.size(), 3u);
+  EXPECT_EQ(dialogs.Last().buttons[1].caption, u"Ne");
+  EXPECT_EQ(dialogs.Last().buttons[2].caption, u"Cancel");
 }
 
 }  // namespace

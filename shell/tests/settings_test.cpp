@@ -84,25 +84,25 @@ TEST_F(SettingsTest, FailedSaveKeepsThePreviousFileAndReportsTheError) {
   S().LanguageCode = u"srb_cyr";
   EXPECT_FALSE(core::DirectoryExists(dir.File(u"data/data")));
   EXPECT_TRUE(S().Save());
-  EXPECT_EQ(messages.shown, 0);
+  EXPECT_EQ(messages.Requests.size(), 0u);
   const std::string before = qv::test::ReadFile(S().SettingsFilePath());
   const String folder = dir.File(u"data/data");
   chmod(core::U8(folder).c_str(), 0500);
   if (access(core::U8(folder).c_str(), W_OK) != 0) {
     S().LanguageCode = u"eng";
     EXPECT_FALSE(S().Save());
-    EXPECT_EQ(messages.shown, 1);
-    EXPECT_NE(messages.last.message.find(S().SettingsFilePath()), String::npos)
-        << core::U8(messages.last.message);
+    EXPECT_EQ(messages.Requests.size(), 1u);
+    EXPECT_NE(messages.Last().message.find(S().SettingsFilePath()), String::npos)
+        << core::U8(messages.Last().message);
     EXPECT_EQ(qv::test::ReadFile(S().SettingsFilePath()), before);
   }
   chmod(core::U8(folder).c_str(), 0700);
   // A settings path that cannot become a folder is reported too.
-  const int shown = messages.shown;
+  const size_t shown = messages.Requests.size();
   dir.Write(u"blocker", "file");
   c.FormDesigner()->SetLocalAppDataRootPath(dir.File(u"blocker"));
   EXPECT_FALSE(S().Save());
-  EXPECT_EQ(messages.shown, shown + 1);
+  EXPECT_EQ(messages.Requests.size(), shown + 1);
 }
 
 TEST_F(SettingsTest, RecentListOrderCaseCapAndExclusions) {

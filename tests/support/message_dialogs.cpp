@@ -1,6 +1,7 @@
 #include "tests/support/message_dialogs.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qv::test {
 

@@ -12,7 +12,6 @@
 #include "apps/calendar/resources_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/scheduler_printing.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/resources.h"
 #include "calendar/events/scheduler_event.h"
@@ -23,6 +22,7 @@
 #include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
 #include "platform/ui/views/page_printing.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/pdf_page_text.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
@@ -38,7 +38,7 @@ class CalendarGantt : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   ScriptedDialogs dialogs;
   std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
   const double monday = core::EncodeDate(2026, 3, 2);
@@ -265,7 +265,7 @@ TEST_F(CalendarGantt, GroupingByResourceFollowsTheResourcesAndTheEditorsChoice) 
   EXPECT_TRUE(Rows()[1].Group);
   form->EventGantt.OnToggleExpand(0);
   EXPECT_EQ(Rows().size(), 5u + 6u);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(CalendarGantt, ResourcesKeepTheirSettingsAndSetTheWorkingHours) {
@@ -420,7 +420,7 @@ TEST_F(CalendarGantt, AnEventMadeOrDroppedInAResourcesColumnOrCellTakesThatResou
   EXPECT_TRUE(design->ResourceID().IsNull());
   drag(build, 0, 1);
   EXPECT_TRUE(core::VariantEquals(build->ResourceID(), items.Item(1)->ResourceID()));
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 
   // A read-only resource's events stay its own, and no drag gives it another's.
   items.Item(0)->SetReadOnly(true);
@@ -568,7 +568,7 @@ TEST_F(CalendarGantt, EventsOfARemovedResourceAreInAnyOrUnderTheResourcesLeft) {
   const std::vector<std::string> pages = test::PdfPageTexts(core::U8(job.OutputFile), 1);
   ASSERT_FALSE(pages.empty());
   EXPECT_NE(pages[0].find("Design"), std::string::npos);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 }  // namespace

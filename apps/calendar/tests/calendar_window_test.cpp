@@ -11,7 +11,6 @@
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/dialogs/export_range_dialog.h"
 #include "calendar/events/scheduler_event.h"
@@ -25,6 +24,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,7 +62,7 @@ class CalendarWindow : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   Files files;
   std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
 
@@ -101,7 +101,7 @@ TEST_F(CalendarWindow, SaveWithoutANameProposesCalendarAndReopens) {
   ASSERT_EQ(S().EventCount(), 1);
   EXPECT_EQ(S().GetEvent(0)->Caption(), u"Meeting");
   EXPECT_EQ(form->Designer().FileName(), name);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(CalendarWindow, ADamagedFileShowsTwoMessagesAndLeavesAnUntitledEmptyDocument) {
@@ -110,9 +110,9 @@ TEST_F(CalendarWindow, ADamagedFileShowsTwoMessagesAndLeavesAnUntitledEmptyDocum
   files.opens.push_back(bad);
   form->Designer().SetModified(false);
   form->ActionOpen.Execute();
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0], FormCalendar::kErrorOpening);
-  EXPECT_FALSE(messages.texts[1].empty());
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  EXPECT_EQ(messages.Requests[0].message, FormCalendar::kErrorOpening);
+  EXPECT_FALSE(messages.Requests[1].message.empty());
   EXPECT_EQ(S().EventCount(), 0);
   EXPECT_TRUE(form->Designer().FileName().empty());
 }
@@ -124,8 +124,8 @@ TEST_F(CalendarWindow, AFailedSaveKeepsTheOldFileAndTheModifiedFlag) {
   const std::string before = test::ReadFile(name);
   AddEvent(u"Two", 46001.5);
   EXPECT_FALSE(form->SaveFile(dir.File(u"missing/folder/b.qvcal")));
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0], FormCalendar::kErrorSaving);
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  EXPECT_EQ(messages.Requests[0].message, FormCalendar::kErrorSaving);
   EXPECT_TRUE(form->Designer().Modified());
   EXPECT_EQ(test::ReadFile(name), before);
   EXPECT_EQ(form->Designer().FileName(), name);

@@ -6,13 +6,13 @@
 #include "apps/calendar/event_editor.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/resources.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::calendar {
@@ -27,7 +27,7 @@ constexpr double kHour = 1.0 / 24;
 class EventEditorTest : public ::testing::Test {
  protected:
   const double monday = core::EncodeDate(2026, 3, 2);
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   ScriptedDialogs dialogs;
   cal::SchedulerStorage storage;
   ui::SchedulerView view;
@@ -129,8 +129,9 @@ TEST_F(EventEditorTest, ADoubleClickedSlotMakesAnEventWithTheEditorsFields) {
     return e.GetModalResult();
   });
   Open(0);
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], u"The end date you entered occurs before the start date.");
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_EQ(messages.Requests[0].message,
+            u"The end date you entered occurs before the start date.");
   EXPECT_NEAR(e->Finish(), monday + 1 + 11.5 * kHour, 1e-9);
 }
 
@@ -194,7 +195,7 @@ TEST_F(EventEditorTest, TheCheckedResourcesAreSavedAndCheckedAgainWhenReopened) 
   e->SetResourceID(core::Variant(int32_t(2)));
   reopen({false, true, false}, {1});
   EXPECT_TRUE(storage.GetEvent(0)->ResourceID().IsNull());
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(EventEditorTest, AnOccurrenceEditsAloneOrAsTheSeriesAndDeletesAsAnException) {
@@ -221,15 +222,15 @@ TEST_F(EventEditorTest, AnOccurrenceEditsAloneOrAsTheSeriesAndDeletesAsAnExcepti
   // Delete on the next week's Monday: this occurrence only (the question's first answer).
   ShowWeek(monday + 7);
   Click(ItemOn(monday + 7));
-  const size_t asked = messages.texts.size();
+  const size_t asked = messages.Requests.size();
   view.UserKey(ui::SchedulerKey::Delete);
-  ASSERT_EQ(messages.texts.size(), asked + 1);
-  EXPECT_NE(messages.texts.back().find(u"delete only this occurrence"), String::npos);
+  ASSERT_EQ(messages.Requests.size(), asked + 1);
+  EXPECT_NE(messages.Requests.back().message.find(u"delete only this occurrence"), String::npos);
   EXPECT_EQ(CountOf(cal::EventType::etException), 1);
   ASSERT_EQ(view.Items().size(), 1u);
 
   // The series through its editor's Delete: pattern, changed occurrence and exception go.
-  messages.answer = ui::ModalResult::No;  // "Open the series"
+  messages.Preferred = ui::ModalResult::No;  // "Open the series"
   dialogs.Then<FormEventEditor>([](FormEventEditor& e) {
     EXPECT_TRUE(e.BtnRecurrence.Enabled());
     EXPECT_EQ(e.Subject.Text(), u"Standup");
@@ -264,7 +265,7 @@ TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpe
        u"sqcInvalidRecurrenceDuration"},
   };
   for (const Case& c : cases) {
-    messages.texts.clear();
+    messages.Requests.clear();
     dialogs.Then<FormEventEditor>([&c](FormEventEditor& ed) {
       FormRecurrenceEditor r(ed.Event());
       c.fill(r);
@@ -276,14 +277,14 @@ TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpe
       return ed.GetModalResult();
     });
     Open(0);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], cal::CalendarText(c.message));
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_EQ(messages.Requests[0].message, cal::CalendarText(c.message));
     EXPECT_EQ(e->EventType(), cal::EventType::etNone);
   }
 
   // Monthly on day 31 is valid but warns that short months take their last day.
   e->SetFinish(monday + 10 * kHour);
-  messages.texts.clear();
+  messages.Requests.clear();
   dialogs.Then<FormEventEditor>([](FormEventEditor& ed) {
     FormRecurrenceEditor r(ed.Event());
     r.Kind.Click(2);
@@ -295,8 +296,8 @@ TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpe
     return ed.GetModalResult();
   });
   Open(0);
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_NE(messages.texts[0].find(u"fewer than 31 days"), String::npos);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Requests[0].message.find(u"fewer than 31 days"), String::npos);
   EXPECT_EQ(e->EventType(), cal::EventType::etPattern);
   EXPECT_EQ(e->RecurrenceInfo().DayNumber(), 31);
   int32_t y, m, d;

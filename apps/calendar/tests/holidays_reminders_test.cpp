@@ -8,13 +8,13 @@
 #include "apps/calendar/holidays_editor.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "apps/calendar/reminders_window.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "apps/calendar/tests/scripted_dialogs.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/holidays/holidays.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::calendar {
@@ -38,7 +38,7 @@ class CalendarDialogs : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   ScriptedDialogs dialogs;
   std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
 
@@ -72,7 +72,8 @@ TEST_F(CalendarDialogs, AHolFileImportedAndExportedInTheHolidayEditorComesBackTh
   EXPECT_TRUE(h.Location(0)->Visible());
   EXPECT_FALSE(h.Location(1)->Visible());
   String names;
-  EXPECT_TRUE(form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2026, 5, 1), names));
+  EXPECT_TRUE(
+      form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2026, 5, 1), names));
   EXPECT_EQ(names, u"Labour Day (Germany)");
   EXPECT_FALSE(
       form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2026, 2, 15), names));
@@ -88,7 +89,7 @@ TEST_F(CalendarDialogs, AHolFileImportedAndExportedInTheHolidayEditorComesBackTh
     return f.GetModalResult();
   });
   form->ActionHolydaysEditor.Execute();
-  ASSERT_EQ(messages.texts.size(), 1u);
+  ASSERT_EQ(messages.Requests.size(), 1u);
   EXPECT_EQ(h.LocationCount(), 2);
 }
 
@@ -128,12 +129,13 @@ TEST_F(CalendarDialogs, HolidaysAreAddedWithARecurrenceAndEdited) {
     return f.GetModalResult();
   });
   form->ActionHolydaysEditor.Execute();
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], FormHolidayEditor::kNameMissing);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_EQ(messages.Requests[0].message, FormHolidayEditor::kNameMissing);
   ASSERT_EQ(h.Location(0)->Count(), 1);
   EXPECT_TRUE(h.Location(0)->Holiday(0)->IsRecurring());
   String names;
-  EXPECT_TRUE(form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2030, 5, 1), names));
+  EXPECT_TRUE(
+      form->qcSchedulerStorage().GetHolidayNamesByDate(core::EncodeDate(2030, 5, 1), names));
   EXPECT_EQ(names, u"May Day (Home)");
 
   // The list is the user's: the next window has it, with its visibility and recurrence.

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "apps/calendar/scheduler_adapter.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/date_time.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::apps::calendar {
 namespace {
@@ -23,7 +23,7 @@ double AdHour(double day, int hour, int minute = 0) {
 class SchedulerAdapterTest : public ::testing::Test {
  protected:
   const double monday = core::EncodeDate(2026, 3, 2);
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   cal::SchedulerStorage storage;
   ui::SchedulerView view;
   std::unique_ptr<SchedulerAdapter> adapter;
@@ -95,7 +95,7 @@ TEST_F(SchedulerAdapterTest, DragsMoveByOneSlotCtrlCopiesAndAnEdgeResizes) {
   view.UserMouseUp(ui::MouseButton::Left, r.Left + 105, r.Top + 20, {});
   EXPECT_DOUBLE_EQ(e->Start(), AdHour(monday + 1, 9, 30));
   for (const auto& i : view.Items()) EXPECT_FALSE(i.Clone);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(SchedulerAdapterTest, AnOccurrenceDroppedOnTheNextOnesDayShowsTheMessageAndStays) {
@@ -114,8 +114,8 @@ TEST_F(SchedulerAdapterTest, AnOccurrenceDroppedOnTheNextOnesDayShowsTheMessageA
   const size_t tuesday = ItemOf(u"Daily", AdHour(monday + 1, 9));
   EXPECT_TRUE(view.Items()[tuesday].Recurring);
   Drag(tuesday, 18, 0, 1, false);  // onto Wednesday, which has its own occurrence
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0],
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_EQ(messages.Requests[0].message,
             cal::OccurrenceValidationMessage(*p, cal::OccurrenceDateStatus::odsOccupied));
   EXPECT_EQ(storage.EventCount(), 1);
   const size_t still = ItemOf(u"Daily", AdHour(monday + 1, 9));
@@ -123,7 +123,7 @@ TEST_F(SchedulerAdapterTest, AnOccurrenceDroppedOnTheNextOnesDayShowsTheMessageA
 
   // One slot later on its own day is fine and makes a changed occurrence.
   Drag(still, 18, 1, 0, false);
-  EXPECT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.Requests.size(), 1u);
   EXPECT_EQ(storage.EventCount(), 2);
   const size_t moved = ItemOf(u"Daily", AdHour(monday + 1, 9, 30));
   EXPECT_TRUE(view.Items()[moved].Exception);

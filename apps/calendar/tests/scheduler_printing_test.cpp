@@ -13,7 +13,6 @@
 #include "apps/calendar/form_calendar.h"
 #include "apps/calendar/scheduler_adapter.h"
 #include "apps/calendar/scheduler_printing.h"
-#include "apps/calendar/tests/recorded_messages.h"
 #include "calendar/events/resources.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/pdf_page_text.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -46,7 +46,7 @@ class SchedulerPrinting : public ::testing::Test {
  protected:
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
-  calendar_test::RecordedMessages messages;
+  test::MessageDialogRecorder messages;
   std::unique_ptr<FormCalendar> form = std::make_unique<FormCalendar>();
   // Monday 2 March 2026: 200 one-hour events over four weeks, seven or eight a day.
   const double first = core::EncodeDate(2026, 3, 2);
@@ -127,7 +127,7 @@ TEST_F(SchedulerPrinting, WeekAndMonthViewsPrintEveryEventOnItsDaysPage) {
   ASSERT_EQ(month.size(), 1u);
   for (int i = 0; i < 200; ++i)
     EXPECT_NE(month[0].find(SubjectOf(i)), std::string::npos) << SubjectOf(i);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 // The words pdftotext finds on a page with their left and right edges.
@@ -234,7 +234,7 @@ TEST_F(SchedulerPrinting, AMonthGroupedByResourceShowsAndPrintsEachEventUnderIts
     std::sort(printed[size_t(i)].begin(), printed[size_t(i)].end());
     EXPECT_EQ(printed[size_t(i)], groupsOf(i)) << SubjectOf(i);
   }
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(SchedulerPrinting, PageSetupChoosesTheDatesAndTheOrientation) {
@@ -342,7 +342,7 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   for (int i = 0; i < 200; ++i)
     EXPECT_EQ(grouped[0].find(SubjectOf(i)) != std::string::npos, DayOf(i) == first)
         << SubjectOf(i);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(SchedulerPrinting, PreviewShowsThePagesAndPrintsFromThem) {

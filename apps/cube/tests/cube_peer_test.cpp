@@ -28,6 +28,7 @@
 #include "platform/data/sqlite_source.h"
 #include "platform/ui/application.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -53,21 +54,6 @@ class PeerFiles : public ui::FileDialogPresenter {
 
  private:
   ui::FileDialogPresenter* old_;
-};
-
-class PeerMessages : public ui::MessageDialogPresenter {
- public:
-  PeerMessages() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~PeerMessages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest&, String&) override { return false; }
-  std::vector<String> texts;
-
- private:
-  ui::MessageDialogPresenter* old_;
 };
 
 constexpr int kSalesRecords = 10000;
@@ -163,11 +149,12 @@ TEST(ZVadeVavoPeers, ExportsOfASqliteCubeMatchGroupBy) {
                              std::filesystem::copy_options::overwrite_existing);
 
   PeerFiles files;
-  PeerMessages messages;
+  test::MessageDialogRecorder messages;
   auto form = std::make_unique<FormZVadeVavo>();
   files.answers.push_back(mdc);
   form->ActionOpenFileDialog.Execute();
-  ASSERT_TRUE(form->Cube().Active()) << (messages.texts.empty() ? "" : core::U8(messages.texts[0]));
+  ASSERT_TRUE(form->Cube().Active())
+      << (messages.Requests.empty() ? "" : core::U8(messages.Requests[0].message));
   EXPECT_EQ(form->Designer().FileName(), mdc);
 
   // Regions on the rows and the sum of amounts (the measure dropped on the cells), then

@@ -43,6 +43,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::cube {
@@ -50,7 +51,7 @@ namespace {
 
 namespace ui = platform::ui;
 using core::String;
-using CubeHostMessages = shell::test::RecordedMessages;
+using CubeHostMessages = test::MessageDialogRecorder;
 using CubeHostFiles = shell::test::RecordedFileDialogs;
 
 // Sales of `cities` cities, two quantities each.
@@ -98,7 +99,7 @@ TEST_F(ZVadeVavoWindow, OpensByExtensionIgnoringCase) {
   const String mdc = dir.File(u"sales.mdc");
   WriteSalesCube(mdc, 3);
   OpenAtStart(mdc);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   ASSERT_TRUE(form->Cube().Active());
   EXPECT_EQ(form->Cube().CubeFile(), mdc);
   EXPECT_FALSE(form->Designer().Modified());
@@ -125,23 +126,23 @@ TEST_F(ZVadeVavoWindow, OpensByExtensionIgnoringCase) {
   form->Slice().EndUpdate();
   form->SetModifyToFalse();
   form->OpenFile(upper);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   EXPECT_EQ(form->Slice().YAxisContainer().Fields().Count(), 1);
   EXPECT_EQ(form->GridAdapter().RowCount(), 4);  // the grand total and three cities
   EXPECT_TRUE(form->Designer().Modified());
 
   // Another extension: the message, nothing else.
   form->OpenFile(dir.File(u"notes.txt"));
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], FormZVadeVavo::kExtensionNotSupported);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_EQ(messages.Requests[0].message, FormZVadeVavo::kExtensionNotSupported);
   EXPECT_TRUE(form->Cube().Active());
 
   // A damaged cube file: the error is shown, the window stays usable and keeps its name.
   const String bad = dir.File(u"bad.mdc");
   core::WriteFileAtomic(bad, std::string_view("MDC2 not a cube"));
-  messages.texts.clear();
+  messages.Requests.clear();
   form->OpenFile(bad);
-  EXPECT_EQ(messages.texts.size(), 1u);
+  EXPECT_EQ(messages.Requests.size(), 1u);
   EXPECT_TRUE(form->olSliceGrid.Enabled());
   EXPECT_EQ(form->Designer().FileName(), mdc);
 }
@@ -290,16 +291,16 @@ TEST_F(ZVadeVavoWindow, RefreshReloadsOnYesOnly) {
     LayOut();
     ASSERT_EQ(form->GridAdapter().RowCount(), 4);
     WriteSalesCube(mdc, 4);
-    messages.texts.clear();
-    messages.answer = ui::ButtonModalResult(c.Answer);
+    messages.Requests.clear();
+    messages.Preferred = ui::ButtonModalResult(c.Answer);
     form->ActionRefresh.Execute();
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], FormZVadeVavo::kRefreshQuestion);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_EQ(messages.Requests[0].message, FormZVadeVavo::kRefreshQuestion);
     // A reload keeps the slice's layout (the cube file carries it).
     if (c.Answer == ui::MsgDlgBtn::Yes) LayOut();
     EXPECT_GE(form->GridAdapter().RowCount(), c.Rows) << int(c.Answer);
     EXPECT_LE(form->GridAdapter().RowCount(), c.Rows) << int(c.Answer);
-    messages.answer = 0;
+    messages.Preferred = 0;
     form.reset();
   }
 }
@@ -335,11 +336,11 @@ TEST_F(ZVadeVavoWindow, ReadOnlyGridOpenReloadsTheCurrentFile) {
 TEST_F(ZVadeVavoWindow, TheCubeCommandsWithoutACubeSaySo) {
   form = std::make_unique<FormZVadeVavo>();
   for (ui::Action* a : {&form->ActionExport, &form->ActionPreviewCube, &form->ActionPreviewChart}) {
-    messages.texts.clear();
+    messages.Requests.clear();
     a->Execute();
-    ASSERT_EQ(messages.texts.size(), 1u) << core::U8(a->Caption());
-    EXPECT_NE(messages.texts[0].find(u"open a cube file (.mdc) first"), String::npos)
-        << core::U8(messages.texts[0]);
+    ASSERT_EQ(messages.Requests.size(), 1u) << core::U8(a->Caption());
+    EXPECT_NE(messages.Requests[0].message.find(u"open a cube file (.mdc) first"), String::npos)
+        << core::U8(messages.Requests[0].message);
   }
   EXPECT_TRUE(files.saves.empty());
 }
@@ -361,8 +362,8 @@ TEST_F(ZVadeVavoWindow, AFailedSaveKeepsTheOldFileAndEveryPreviewIsEnabled) {
   const auto before = std::filesystem::file_size(core::U8(mdc));
   files.saveAnswers.push_back(dir.File(u"missing/sales.mdc"));
   EXPECT_FALSE(form->ActionSaveAsExecute());
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0], FormZVadeVavo::kErrorSaving);
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  EXPECT_EQ(messages.Requests[0].message, FormZVadeVavo::kErrorSaving);
   EXPECT_EQ(form->Designer().FileName(), mdc);
   EXPECT_EQ(std::filesystem::file_size(core::U8(mdc)), before);
   EXPECT_EQ(files.saves.back().DefaultExt, u".mdc");
@@ -406,7 +407,7 @@ TEST_F(ZVadeVavoWindow, ExportToTableAndPictures) {
   OpenAtStart(mdc);
   LayOut();
   form->ActionExportCubeToTable.Execute();
-  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_TRUE(messages.Requests.empty()) << core::U8(messages.Requests.front().message);
   EXPECT_TRUE(form->PageControlCube.IsActivePage(form->TabSheetExport));
   sheet::SpreadSheetTableView* table = form->SpreadSheet().ActiveSheetAsTable();
   ASSERT_NE(table, nullptr);

@@ -20,6 +20,7 @@
 #include "platform/data/sqlite_source.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_settings.h"
@@ -35,36 +36,16 @@ namespace {
 
 using F = wp::RichTextDocumentFormat;
 
-// Answers the password boxes from a list (nullopt: Cancel) and records every box shown.
-class AnsweringPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  AnsweringPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~AnsweringPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    Messages.push_back(request.message);
-    return 0;
-  }
-  bool PresentInput(const platform::ui::InputDialogRequest& request, core::String& text) override {
-    EXPECT_TRUE(request.password);
-    Prompts.push_back(request.prompt);
-    if (Answers.empty()) return false;
-    std::optional<core::String> answer = Answers.front();
-    Answers.pop_front();
-    if (!answer) return false;
-    text = *answer;
-    return true;
-  }
-
-  std::deque<std::optional<core::String>> Answers;
-  std::vector<core::String> Prompts;
-  std::vector<core::String> Messages;
-
- private:
-  platform::ui::MessageDialogPresenter* old_ = nullptr;
-};
-
+// Password boxes are answered from InputTexts (nullopt: Cancel); message boxes are closed.
 class DocsFilesTest : public ::testing::Test {
  protected:
+  DocsFilesTest() { boxes.Result = platform::ui::ModalResult::None; }
+  void TearDown() override { ForgetPrompts(); }
+  // Every input box asked was a password box; then starts the record anew.
+  void ForgetPrompts() {
+    for (const platform::ui::InputDialogRequest& r : boxes.Inputs) EXPECT_TRUE(r.password);
+    boxes.Inputs.clear();
+  }
   static void SetUpTestSuite() { wp::RegisterWordProcessorFormats(); }
 
   static std::shared_ptr<wp::InternalRichTextDocumentServer> NewServer(const core::String& text) {
@@ -92,7 +73,7 @@ class DocsFilesTest : public ::testing::Test {
   }
 
   test::TempDir dir;
-  AnsweringPresenter boxes;
+  test::MessageDialogRecorder boxes;
 };
 
 TEST_F(DocsFilesTest, EachFormatLoadsAndSavesByItsExtension) {
@@ -121,28 +102,29 @@ TEST_F(DocsFilesTest, EachFormatLoadsAndSavesByItsExtension) {
     EXPECT_EQ(DocsSaveFormatOf(*server, dir.File(none)), F::Undefined) << core::U8(none);
   EXPECT_TRUE(DocsLoadDocumentFile(*server, u""));
   EXPECT_EQ(server->Text(), u"x");
-  EXPECT_TRUE(boxes.Prompts.empty());
-  EXPECT_TRUE(boxes.Messages.empty());
+  EXPECT_TRUE(boxes.Inputs.empty());
+  EXPECT_TRUE(boxes.Requests.empty());
 }
 
 TEST_F(DocsFilesTest, EncryptedDocxAsksAgainAfterAWrongPassword) {
   const core::String path = EncryptedDocx(u"tulip");
   auto server = NewServer(u"");
-  boxes.Answers = {u"rose", u"daisy", u"tulip"};
+  boxes.InputTexts = {u"rose", u"daisy", u"tulip"};
   EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
   EXPECT_EQ(server->Text(), u"The secret plan");
-  EXPECT_EQ(boxes.Prompts, (std::vector<core::String>{kDocsPasswordPrompt, kDocsWrongPasswordPrompt,
-                                                      kDocsWrongPasswordPrompt}));
-  EXPECT_TRUE(boxes.Messages.empty());
+  EXPECT_EQ(boxes.Prompts(),
+            (std::vector<core::String>{kDocsPasswordPrompt, kDocsWrongPasswordPrompt,
+                                       kDocsWrongPasswordPrompt}));
+  EXPECT_TRUE(boxes.Requests.empty());
   EXPECT_EQ(Save(*server).GetCurrentFileName(), path);
   // The password that worked stays for the next save, which keeps the file encrypted.
   DocsSaveDocumentFile(*server, path);
-  boxes.Prompts.clear();
-  boxes.Answers = {u"tulip"};
+  ForgetPrompts();
+  boxes.InputTexts = {u"tulip"};
   auto again = NewServer(u"");
   EXPECT_TRUE(DocsLoadDocumentFile(*again, path));
   EXPECT_EQ(again->Text(), u"The secret plan");
-  EXPECT_EQ(boxes.Prompts.size(), 1u);
+  EXPECT_EQ(boxes.Inputs.size(), 1u);
 }
 
 TEST_F(DocsFilesTest, CancelledPasswordQuestionIsNoError) {
@@ -158,20 +140,20 @@ TEST_F(DocsFilesTest, CancelledPasswordQuestionIsNoError) {
     const core::String other = dir.Write(u"other.txt", "Other text");
     auto server = NewServer(u"");
     ASSERT_TRUE(DocsLoadDocumentFile(*server, other));
-    boxes.Prompts.clear();
-    boxes.Answers = c.Answers;
+    ForgetPrompts();
+    boxes.InputTexts = c.Answers;
     EXPECT_FALSE(DocsLoadDocumentFile(*server, path));
-    EXPECT_EQ(boxes.Prompts.size(), c.Asked);
-    EXPECT_TRUE(boxes.Messages.empty());
+    EXPECT_EQ(boxes.Inputs.size(), c.Asked);
+    EXPECT_TRUE(boxes.Requests.empty());
     // Nothing of the encrypted file, and no name a later Save could write over.
     EXPECT_EQ(server->Text(), u"");
     EXPECT_NE(Save(*server).GetCurrentFileName(), path);
     // The next load asks afresh.
-    boxes.Prompts.clear();
-    boxes.Answers = {u"tulip"};
+    ForgetPrompts();
+    boxes.InputTexts = {u"tulip"};
     EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
     EXPECT_EQ(server->Text(), u"The secret plan");
-    EXPECT_EQ(boxes.Prompts, std::vector<core::String>{kDocsPasswordPrompt});
+    EXPECT_EQ(boxes.Prompts(), std::vector<core::String>{kDocsPasswordPrompt});
   }
 }
 
@@ -432,7 +414,7 @@ TEST_F(MergeRecordsTest, IntoAFileByItsExtension) {
   control.MergeRecords({wp::MergeDestination::File, wp::RichTextMergeRecords::All});
   EXPECT_FALSE(core::FileExists(doc));
   EXPECT_EQ(control.MessagesShown, std::vector<core::String>{u"File format is not supported"});
-  EXPECT_EQ(boxes.Messages, control.MessagesShown);
+  EXPECT_EQ(boxes.Messages(), control.MessagesShown);
   EXPECT_EQ(server->Text(), source);
 }
 

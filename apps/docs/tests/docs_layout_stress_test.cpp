@@ -296,9 +296,9 @@ class DocsLayoutStress {
         break;
       case 9:  // the oldest tab closed without saving
         if (!tabs_.empty()) {
-          fixture_.dialogs.choices = {1};
+          fixture_.dialogs.Choices = {1};
           if (FormDocs* tab = tabs_.front()->Window()) tab->Close();
-          fixture_.dialogs.choices.clear();
+          fixture_.dialogs.Choices.clear();
           tabs_.erase(tabs_.begin());
         }
         break;

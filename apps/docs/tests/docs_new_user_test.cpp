@@ -31,6 +31,7 @@
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
@@ -71,21 +72,6 @@ constexpr const char* kFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
  </office:text></office:body>
 </office:document>
 )";
-
-// The message boxes of the search answered with their first button and recorded.
-class DocsMessageBoxes : public platform::ui::MessageDialogPresenter {
- public:
-  DocsMessageBoxes() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~DocsMessageBoxes() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<core::String> texts;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 // What xmllint answers for the XPath expression over the file (its output, trimmed).
 std::string XPath(const core::String& file, const std::string& expression) {
@@ -209,7 +195,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   EXPECT_NE(text.find("Please remove figures"), std::string::npos) << text;
 
   // The dialogs, each worked on screen while its modal loop runs.
-  DocsMessageBoxes boxes;
+  test::MessageDialogRecorder boxes;
   RichTextControlDialogs& dialogs = *control.Dialogs();
   const char* keep = std::getenv("QV_DOCS_SCREENSHOT");
   auto workOnScreen = [&](const char* picture, std::function<void(DialogForm&)> work) {
@@ -286,8 +272,8 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   type(find->ReplaceBox(), u"southern");
   find->ReplaceAllButton().Click();
   SpinEventLoop(100);
-  ASSERT_FALSE(boxes.texts.empty());
-  EXPECT_EQ(boxes.texts.back(), u"The search is complete. 1 replacements were made.");
+  ASSERT_FALSE(boxes.Requests.empty());
+  EXPECT_EQ(boxes.Requests.back().message, u"The search is complete. 1 replacements were made.");
   find->Close();
   if (keep) editor.Grab().SavePng(core::U16(std::string(keep) + ".dialogs.png"));
 

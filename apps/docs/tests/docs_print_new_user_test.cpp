@@ -35,6 +35,7 @@
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/server/format_registration.h"
@@ -64,21 +65,6 @@ std::string PrintNewUserFlatOdt() {
             " of the northern office figures, kept for the printed copy.</text:p>";
   return fixtures::FlatOdtText(body);
 }
-
-// The warnings shown, answered with their first button.
-class DocsPrintNewUserMessages : public platform::ui::MessageDialogPresenter {
- public:
-  DocsPrintNewUserMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~DocsPrintNewUserMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<core::String> texts;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   if (!std::getenv(kDocsPrintChildVariable)) {
@@ -123,7 +109,7 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
 
   // Ctrl+P: the print dialog comes up; ranges that are no list of pages keep it open with a
   // warning, page 2 typed prints that page; the next Ctrl+P and OK print every page.
-  DocsPrintNewUserMessages messages;
+  test::MessageDialogRecorder messages;
   QString title;
   int offeredCopies = 0;
   bool keptOpen = false;
@@ -144,7 +130,7 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
           if (choice->text() == QStringLiteral("Pages")) choice->setChecked(true);
         edit->setText(QStringLiteral("5-3"));
         buttons->button(QDialogButtonBox::Ok)->click();
-        keptOpen = dialog->isVisible() && messages.texts.size() == 1;
+        keptOpen = dialog->isVisible() && messages.Requests.size() == 1;
         edit->setText(ranges);
       }
       buttons->button(QDialogButtonBox::Ok)->click();
@@ -160,8 +146,8 @@ TEST(DocsPrintNewUserTest, CtrlPShowsThePrintDialogAndPrintsThePages) {
   pp::SetPrinterSource(printers);
 
   EXPECT_TRUE(keptOpen);
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_NE(messages.texts[0].find(u"1-3,5"), core::String::npos);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Requests[0].message.find(u"1-3,5"), core::String::npos);
   static const std::regex box(R"(/MediaBox\s*\[)");
   auto pagesOf = [&](const std::vector<uint8_t>& bytes) {
     const std::string pdf(bytes.begin(), bytes.end());

@@ -26,6 +26,7 @@
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
@@ -92,20 +93,6 @@ class DocsPrintDialogAnswer : public ui::CommonDialogPresenter {
   ui::CommonDialogPresenter* previous_ = nullptr;
 };
 
-class DocsPrintMessages : public ui::MessageDialogPresenter {
- public:
-  DocsPrintMessages() { previous_ = ui::SetMessageDialogPresenter(this); }
-  ~DocsPrintMessages() override { ui::SetMessageDialogPresenter(previous_); }
-  int Present(const ui::MessageDialogRequest& request) override {
-    Shown.push_back(request);
-    return request.buttons.empty() ? 0 : request.buttons.front().modalResult;
-  }
-  std::vector<ui::MessageDialogRequest> Shown;
-
- private:
-  ui::MessageDialogPresenter* previous_ = nullptr;
-};
-
 size_t DocsPrintedPageCount(const std::vector<uint8_t>& pdf) {
   const std::string text(pdf.begin(), pdf.end());
   static const std::regex box(R"(/MediaBox\s*\[)");
@@ -169,7 +156,7 @@ class DocsPrintingFixture : public ::testing::Test {
 TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
   DocsPrintRecorder recorder;
   DocsPrintDialogAnswer dialog;
-  DocsPrintMessages messages;
+  test::MessageDialogRecorder messages;
   const int32_t count = link->PageCount();
   ASSERT_GE(count, 8);
   // The whole document, page by page, to compare the pages printed with.
@@ -269,7 +256,7 @@ TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
   }
   // The printer chosen is offered next time.
   EXPECT_EQ(pp::CurrentPrinter(), u"Back Room");
-  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 
   // Ranges that name no page of the document: a message, no job.
   recorder.Jobs.clear();
@@ -278,17 +265,17 @@ TEST_F(DocsPrintingFixture, DialogChoicesGiveTheirPagesAndJobOptions) {
       r.Range = ui::PrintRange::PageNums;
       r.PageRanges = bad;
     };
-    messages.Shown.clear();
+    messages.Requests.clear();
     EXPECT_FALSE(printing->Print());
-    ASSERT_EQ(messages.Shown.size(), 1u);
-    EXPECT_NE(messages.Shown[0].message.find(u"1-3,5"), core::String::npos);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_NE(messages.Requests[0].message.find(u"1-3,5"), core::String::npos);
   }
   // A cancelled dialog prints nothing and says nothing.
   dialog.Confirm = false;
-  messages.Shown.clear();
+  messages.Requests.clear();
   EXPECT_FALSE(printing->Print());
   EXPECT_TRUE(recorder.Jobs.empty());
-  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_TRUE(messages.Requests.empty());
 }
 
 TEST_F(DocsPrintingFixture, QuickPrintSendsEveryPageToTheDefaultPrinter) {
@@ -309,7 +296,7 @@ TEST_F(DocsPrintingFixture, QuickPrintSendsEveryPageToTheDefaultPrinter) {
 TEST_F(DocsPrintingFixture, CancelAfterThePageThreeLeavesNoJob) {
   DocsPrintRecorder recorder;
   DocsPrintDialogAnswer dialog;
-  DocsPrintMessages messages;
+  test::MessageDialogRecorder messages;
   std::vector<int32_t> done;
   printing->OnPagePrinted = [&](int32_t pages, int32_t total) {
     done.push_back(pages);
@@ -323,36 +310,36 @@ TEST_F(DocsPrintingFixture, CancelAfterThePageThreeLeavesNoJob) {
   EXPECT_EQ(done, (std::vector<int32_t>{1, 2, 3}));
   EXPECT_EQ(dialog.Shown, 0);
   EXPECT_TRUE(recorder.Jobs.empty());
-  EXPECT_TRUE(messages.Shown.empty());  // the user's own choice
+  EXPECT_TRUE(messages.Requests.empty());  // the user's own choice
   EXPECT_EQ(printing->Progress(), nullptr);
 }
 
 TEST_F(DocsPrintingFixture, FailuresAreReportedInAMessage) {
-  DocsPrintMessages messages;
+  test::MessageDialogRecorder messages;
   {
     // The printer refuses the job.
     DocsPrintRecorder recorder;
     recorder.Fail = true;
     EXPECT_FALSE(printing->QuickPrint());
-    ASSERT_EQ(messages.Shown.size(), 1u);
-    EXPECT_EQ(messages.Shown[0].type, ui::MsgDlgType::Error);
-    EXPECT_NE(messages.Shown[0].message.find(u"could not be printed"), core::String::npos);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_EQ(messages.Requests[0].type, ui::MsgDlgType::Error);
+    EXPECT_NE(messages.Requests[0].message.find(u"could not be printed"), core::String::npos);
   }
   {
     // No printer and nowhere else to send the job.
     DocsPrintRecorder recorder(std::vector<core::String>{});
     const pp::PrintSink sink = pp::SetPrintSink({});
-    messages.Shown.clear();
+    messages.Requests.clear();
     EXPECT_FALSE(printing->QuickPrint());
     pp::SetPrintSink(sink);
-    ASSERT_EQ(messages.Shown.size(), 1u);
-    EXPECT_NE(messages.Shown[0].message.find(u"No printer"), core::String::npos);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_NE(messages.Requests[0].message.find(u"No printer"), core::String::npos);
   }
 }
 
 TEST_F(DocsPrintingFixture, TheBackstagePagePrintsItsChoice) {
   DocsPrintRecorder recorder;
-  DocsPrintMessages messages;
+  test::MessageDialogRecorder messages;
   ui::Container sheet;
   DocsPrintPage page(*printing, sheet);
   ASSERT_EQ(page.Printer().Count(), 2);
@@ -371,17 +358,17 @@ TEST_F(DocsPrintingFixture, TheBackstagePagePrintsItsChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(core::U8(c.Pages));
     recorder.Jobs.clear();
-    messages.Shown.clear();
+    messages.Requests.clear();
     page.Printer().SetItemIndex(c.Printer);
     page.Copies().SetValue(c.Copies);
     page.Pages().SetText(c.Pages);
     page.PrintButton().Click();
     if (c.Printed == 0) {
       EXPECT_TRUE(recorder.Jobs.empty());
-      EXPECT_EQ(messages.Shown.size(), 1u);
+      EXPECT_EQ(messages.Requests.size(), 1u);
       continue;
     }
-    EXPECT_TRUE(messages.Shown.empty());
+    EXPECT_TRUE(messages.Requests.empty());
     ASSERT_EQ(recorder.Jobs.size(), 1u);
     EXPECT_EQ(recorder.Jobs[0].Options.Printer, page.Printer().ItemCode(c.Printer));
     EXPECT_EQ(recorder.Jobs[0].Options.Copies, c.Copies);
@@ -394,7 +381,7 @@ TEST_F(DocsPrintingFixture, TheBackstagePagePrintsItsChoice) {
 // going to a printer; the backstage page's box asks for the file, checked without printers.
 TEST_F(DocsPrintingFixture, PrintToFileWritesAPdfWithoutAPrinter) {
   DocsPrintRecorder recorder({});
-  DocsPrintMessages messages;
+  test::MessageDialogRecorder messages;
   DocsPrintDialogAnswer dialog;
   const core::String file = dir.File(u"printed.pdf");
   dialog.Choose = [&](ui::PrintDialogRequest& r) {
@@ -431,7 +418,7 @@ TEST_F(DocsPrintingFixture, PrintToFileWritesAPdfWithoutAPrinter) {
   EXPECT_TRUE(page.ToFile().Checked());  // no printer
   page.PrintButton().Click();
   EXPECT_EQ(save.Asked, 1);
-  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   EXPECT_EQ(DocsPrintedPageCount(core::ReadFileBytes(dir.File(u"backstage.pdf"))),
             static_cast<size_t>(link->PageCount()));
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/widget.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/sections/section.h"
@@ -184,21 +185,10 @@ TEST_F(DocsSettingsFixture, SavedSettingsReadBackInANewWindow) {
   EXPECT_FALSE(S().PagePortrait);
 }
 
-// Answers every question with one button and counts the questions.
-class DocsClosingAnswers : public platform::ui::MessageDialogPresenter {
- public:
-  int answer = platform::ui::ModalResult::No;
-  int asked = 0;
-  int Present(const platform::ui::MessageDialogRequest&) override {
-    ++asked;
-    return answer;
-  }
-};
-
 TEST_F(DocsSettingsFixture, ClosingAsksOnlyWhenTheDocumentModelReportsChanges) {
-  DocsClosingAnswers answers;
-  platform::ui::MessageDialogPresenter* previous =
-      platform::ui::SetMessageDialogPresenter(&answers);
+  // Every question answered with one button.
+  test::MessageDialogRecorder answers;
+  answers.Result = platform::ui::ModalResult::No;
   auto model = wp::DocumentModel::CreateNew();
   RichTextControl control(*model, [](wp::RichTextViewType, wp::DocumentModel& m) {
     return std::make_unique<wp::CommandsTestView>(m);
@@ -208,18 +198,17 @@ TEST_F(DocsSettingsFixture, ClosingAsksOnlyWhenTheDocumentModelReportsChanges) {
   EXPECT_EQ(&designer->Settings(), &designer->BaseFormDesigner::Settings());
 
   EXPECT_TRUE(designer->CheckDocumentClosing());  // unchanged: no question
-  EXPECT_EQ(answers.asked, 0);
+  EXPECT_EQ(answers.Requests.size(), 0u);
   model->SetModified(true);
   EXPECT_TRUE(designer->CheckDocumentClosing());  // answered No
-  EXPECT_EQ(answers.asked, 1);
+  EXPECT_EQ(answers.Requests.size(), 1u);
   EXPECT_TRUE(designer->Modified());
-  answers.answer = platform::ui::ModalResult::Cancel;
+  answers.Result = platform::ui::ModalResult::Cancel;
   EXPECT_FALSE(designer->CheckDocumentClosing());
   // Read-only: closes without asking.
   designer->SetReadOnlyMode(true);
   EXPECT_TRUE(designer->CheckDocumentClosing());
-  EXPECT_EQ(answers.asked, 2);
-  platform::ui::SetMessageDialogPresenter(previous);
+  EXPECT_EQ(answers.Requests.size(), 2u);
 }
 
 // The Settings sheet in a window of its own.

@@ -67,8 +67,8 @@ std::string CommentAndChartFlatOdt() {
 }
 
 bool FormDocsAsked(const FormDocsFixture& fixture, size_t before) {
-  for (size_t i = before; i < fixture.dialogs.messages.size(); ++i)
-    if (fixture.dialogs.messages[i].find(u"does not show") != String::npos) return true;
+  for (size_t i = before; i < fixture.dialogs.Requests.size(); ++i)
+    if (fixture.dialogs.Requests[i].message.find(u"does not show") != String::npos) return true;
   return false;
 }
 
@@ -88,7 +88,7 @@ TEST(FormDocsDroppedContent, ACommentAndAChartAreShownOnOpenAndAskedAboutBeforeA
   EXPECT_EQ(dropped.Count(core::DroppedContentKind::Comment), 1);
   EXPECT_EQ(dropped.Count(core::DroppedContentKind::Chart), 1);
   // Shown once, without a dialog: the information bar above the document.
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
   EXPECT_TRUE(form.DroppedContentBar.Visible());
   EXPECT_EQ(form.DroppedContentBar.Text(),
             u"This document holds 1 comment and 1 chart that QV Docs does not show. Saving it "
@@ -97,28 +97,28 @@ TEST(FormDocsDroppedContent, ACommentAndAChartAreShownOnOpenAndAskedAboutBeforeA
   fixture.Type(u"Edited. ");
 
   // Keep the original: nothing is written.
-  fixture.dialogs.choices = {0};
+  fixture.dialogs.Choices = {0};
   EXPECT_FALSE(form.ActionSaveExecute());
   EXPECT_TRUE(FormDocsAsked(fixture, 0));
   EXPECT_EQ(test::ReadFile(docx), original);
   // Save As…: the save dialog (cancelled here), and still nothing written.
-  size_t asked = fixture.dialogs.messages.size();
-  fixture.dialogs.choices = {1};
+  size_t asked = fixture.dialogs.Requests.size();
+  fixture.dialogs.Choices = {1};
   EXPECT_FALSE(form.ActionSaveExecute());
   EXPECT_TRUE(FormDocsAsked(fixture, asked));
   EXPECT_EQ(fixture.files.saveRequests.size(), 1u);
   EXPECT_EQ(test::ReadFile(docx), original);
   // Save anyway writes, and the next save asks nothing.
-  asked = fixture.dialogs.messages.size();
-  fixture.dialogs.choices = {2};
+  asked = fixture.dialogs.Requests.size();
+  fixture.dialogs.Choices = {2};
   ASSERT_TRUE(form.ActionSaveExecute());
   EXPECT_NE(test::ReadFile(docx), original);
   EXPECT_TRUE(form.DocumentModel().GetDroppedContent().Empty());
   EXPECT_FALSE(form.DroppedContentBar.Visible());
   fixture.Type(u"Again. ");
-  asked = fixture.dialogs.messages.size();
+  asked = fixture.dialogs.Requests.size();
   ASSERT_TRUE(form.ActionSaveExecute());
-  EXPECT_EQ(fixture.dialogs.messages.size(), asked);
+  EXPECT_EQ(fixture.dialogs.Requests.size(), asked);
 
   // Save As under another name asks nothing; the copy opened next shows its own notice, and a
   // new document hides it.
@@ -128,7 +128,7 @@ TEST(FormDocsDroppedContent, ACommentAndAChartAreShownOnOpenAndAskedAboutBeforeA
   const String other = second.Dir().File(u"other.docx");
   second.files.saves.push_back(other);
   ASSERT_TRUE(second.Form().ActionSaveAsExecute());
-  EXPECT_TRUE(second.dialogs.messages.empty());
+  EXPECT_TRUE(second.dialogs.Requests.empty());
   EXPECT_FALSE(test::ReadFile(other).empty());
   second.Form().ActionNewExecute();
   EXPECT_FALSE(second.Form().DroppedContentBar.Visible());
@@ -146,7 +146,7 @@ TEST(FormDocsDroppedContent, ADocumentWithNothingDroppedNeverAsks) {
   EXPECT_FALSE(fixture.Form().DroppedContentBar.Visible());
   fixture.Type(u"More. ");
   ASSERT_TRUE(fixture.Form().ActionSaveExecute());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 }
 
 // The decrypted package of an encrypted file by msoffcrypto-tool; empty when it refused.
@@ -170,19 +170,19 @@ TEST(FormDocsDroppedContent, AnEncryptedDocxIsSavedEncryptedAndAnUnwritableOneAs
     DocsSaveDocumentFile(*server, path);
   }
   FormDocs& form = fixture.Form();
-  fixture.dialogs.inputs = {u"s3cret"};
+  fixture.dialogs.InputTexts = {u"s3cret"};
   fixture.Open(path);
   EXPECT_EQ(form.DocumentModel().EncryptionProperties().EncryptorID(),
             platform::crypto::OLECryptoContainerEncryptorStandard::kID);
   fixture.Type(u"Edited. ");
   ASSERT_TRUE(form.ActionSaveExecute());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
   // Still an encrypted container, opened only with the password.
   EXPECT_EQ(test::ReadFile(path).substr(0, 4), std::string("\xD0\xCF\x11\xE0", 4));
   {
     auto reader = wp::InternalRichTextDocumentServer::Create();
     EXPECT_FALSE(DocsLoadDocumentFile(*reader, path));  // no password given: cancelled
-    fixture.dialogs.inputs = {u"s3cret"};
+    fixture.dialogs.InputTexts = {u"s3cret"};
     ASSERT_TRUE(DocsLoadDocumentFile(*reader, path));
     EXPECT_NE(reader->Text().find(u"Edited. "), String::npos);
   }
@@ -199,12 +199,12 @@ TEST(FormDocsDroppedContent, AnEncryptedDocxIsSavedEncryptedAndAnUnwritableOneAs
       platform::crypto::OLECryptoContainerEncryptorAgile::kID);
   const std::string before = test::ReadFile(path);
   fixture.Type(u"Once more. ");
-  fixture.dialogs.choices = {1};  // No
+  fixture.dialogs.Choices = {1};  // No
   EXPECT_FALSE(form.ActionSaveExecute());
-  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-  EXPECT_NE(fixture.dialogs.messages[0].find(u"cannot write"), String::npos);
+  ASSERT_EQ(fixture.dialogs.Requests.size(), 1u);
+  EXPECT_NE(fixture.dialogs.Requests[0].message.find(u"cannot write"), String::npos);
   EXPECT_EQ(test::ReadFile(path), before);
-  fixture.dialogs.choices = {0};  // Yes
+  fixture.dialogs.Choices = {0};  // Yes
   ASSERT_TRUE(form.ActionSaveExecute());
   EXPECT_EQ(test::ReadFile(path).substr(0, 2), "PK");
   EXPECT_FALSE(form.DocumentModel().EncryptionProperties().IsEncrypted());

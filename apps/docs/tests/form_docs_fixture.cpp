@@ -19,32 +19,6 @@ namespace qv::apps::docs {
 namespace ui = platform::ui;
 using core::String;
 
-FormDocsMessageDialogs::FormDocsMessageDialogs() {
-  old_ = ui::SetMessageDialogPresenter(this);
-}
-
-FormDocsMessageDialogs::~FormDocsMessageDialogs() {
-  ui::SetMessageDialogPresenter(old_);
-}
-
-int FormDocsMessageDialogs::Present(const ui::MessageDialogRequest& request) {
-  messages.push_back(request.message);
-  if (request.buttons.empty()) return 0;
-  size_t button = 0;
-  if (!choices.empty()) {
-    button = std::min(choices.front(), request.buttons.size() - 1);
-    choices.pop_front();
-  }
-  return request.buttons[button].modalResult;
-}
-
-bool FormDocsMessageDialogs::PresentInput(const ui::InputDialogRequest&, String& text) {
-  if (inputs.empty()) return false;
-  text = inputs.front();
-  inputs.pop_front();
-  return true;
-}
-
 FormDocsFileDialogs::FormDocsFileDialogs() {
   old_ = ui::SetFileDialogPresenter(this);
 }

@@ -11,27 +11,10 @@
 #include "core/strings.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::docs {
-
-// Answers message dialogs with the first button unless the test queued another, input
-// and password boxes from one queue (an empty queue cancels them).
-class FormDocsMessageDialogs : public platform::ui::MessageDialogPresenter {
- public:
-  FormDocsMessageDialogs();
-  ~FormDocsMessageDialogs() override;
-  int Present(const platform::ui::MessageDialogRequest& request) override;
-  bool PresentInput(const platform::ui::InputDialogRequest& request, core::String& text) override;
-
-  std::vector<core::String> messages;
-  std::deque<core::String> inputs;
-  // The indexes of the buttons the next message dialogs are answered with.
-  std::deque<size_t> choices;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 // Answers open and save dialogs from queues (an empty queue cancels) and records every
 // request.
@@ -83,7 +66,7 @@ class FormDocsFixture {
   // waits for what it needs however busy the machine is.
   static bool SpinUntil(const std::function<bool()>& done, int milliseconds = 30000);
 
-  FormDocsMessageDialogs dialogs;
+  qv::test::MessageDialogRecorder dialogs;
   FormDocsFileDialogs files;
 
  private:

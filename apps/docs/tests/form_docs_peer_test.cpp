@@ -34,7 +34,7 @@ TEST(FormDocsPeer, TheTenPageDocxShowsPageOneOfLibreOfficesPageCount) {
   FormDocs& form = fixture.Form();
   form.SetClientSize(1200, 900);
   fixture.Open(docx);
-  ASSERT_TRUE(fixture.dialogs.messages.empty()) << core::U8(fixture.dialogs.messages[0]);
+  ASSERT_TRUE(fixture.dialogs.Requests.empty()) << core::U8(fixture.dialogs.Requests[0].message);
   auto& story = *static_cast<wp::PieceTable*>(form.DocumentModel().MainPart());
   const String text = story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, 0),
                                          wp::DocumentModelPosition::FromDocumentEnd(&story));

@@ -78,7 +78,7 @@ class FormDocsShell : public ::testing::Test {
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
   test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
-  FormDocsMessageDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormDocsFileDialogs files;
   shell::ConnectorFactories apps;
   std::unique_ptr<shell::FormQVOffice> suite;
@@ -108,9 +108,9 @@ TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) 
 
   // From the suite, into a tab of its own.
   Host().OpenFile(damaged);
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
-  EXPECT_FALSE(dialogs.messages[1].empty());
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_EQ(Caption(2), u"Docs 2");
   EXPECT_TRUE(Window(2).Designer().FileName().empty());
   EXPECT_FALSE(Contains(Text(Window(2)), u"PK"));  // not the file's bytes shown as text
@@ -120,11 +120,11 @@ TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) 
   Host().OpenFile(good);
   ASSERT_EQ(Caption(3), u"plain.rtf");
   ASSERT_TRUE(Contains(Text(Window(3)), u"Plain words."));
-  dialogs.messages.clear();
+  dialogs.Requests.clear();
   files.opens.push_back(damaged);
   Window(3).ActionOpenExecute();
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
   EXPECT_EQ(Caption(3), u"Docs 3");
   EXPECT_TRUE(Window(3).Designer().FileName().empty());
   EXPECT_FALSE(Contains(Text(Window(3)), u"Plain words."));
@@ -178,7 +178,7 @@ TEST_F(FormDocsShell, ALayoutThatThrowsShowsItsTabsBarAndTheRestGoesOn) {
   EXPECT_TRUE(Contains(barText(failing), u"The page cannot be laid out."))
       << core::U8(barText(failing));
   EXPECT_TRUE(barText(healthy).empty());
-  EXPECT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages[0]);
+  EXPECT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests[0].message);
   // The layout reported its fault once: the keys typed after it, whose commands meet the
   // stopped layout again, report nothing more.
   int reportedAgain = 0;
@@ -197,7 +197,7 @@ TEST_F(FormDocsShell, ALayoutThatThrowsShowsItsTabsBarAndTheRestGoesOn) {
   const String saved = dir.File(u"home/failed.docx");
   EXPECT_TRUE(failing.SaveDocumentFile(saved));
   EXPECT_FALSE(test::ReadFile(saved).empty());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
@@ -235,23 +235,23 @@ TEST(FormDocsSave, AFailedSaveKeepsTheOldFileTheNameAndTheModifiedDocument) {
       continue;
     }
     fixture.Open(path);
-    ASSERT_TRUE(fixture.dialogs.messages.empty());
+    ASSERT_TRUE(fixture.dialogs.Requests.empty());
     const String caption = form.Caption();
     fixture.Type(u"New ");
     EXPECT_FALSE(form.ActionSaveExecute());
-    ASSERT_EQ(fixture.dialogs.messages.size(), 2u);
-    EXPECT_EQ(fixture.dialogs.messages[0], u"Error saving file. File is not saved.");
-    EXPECT_FALSE(fixture.dialogs.messages[1].empty());
+    ASSERT_EQ(fixture.dialogs.Requests.size(), 2u);
+    EXPECT_EQ(fixture.dialogs.Requests[0].message, u"Error saving file. File is not saved.");
+    EXPECT_FALSE(fixture.dialogs.Requests[1].message.empty());
     EXPECT_TRUE(fixture.files.saveRequests.empty());
     EXPECT_EQ(test::ReadFile(path), "Old words\n");
     EXPECT_EQ(form.Designer().FileName(), path);
     EXPECT_EQ(form.Caption(), caption);
     EXPECT_TRUE(form.DocumentModel().Modified());
     // Closing still asks to save the change (Cancel: the window stays).
-    fixture.dialogs.messages.clear();
-    fixture.dialogs.choices = {2};
+    fixture.dialogs.Requests.clear();
+    fixture.dialogs.Choices = {2};
     EXPECT_FALSE(form.CloseQuery());
-    EXPECT_EQ(fixture.dialogs.messages.size(), 1u);
+    EXPECT_EQ(fixture.dialogs.Requests.size(), 1u);
     // Save As a DOCX elsewhere rescues the change.
     const String rescued = fixture.Dir().File(u"rescued.docx");
     fixture.files.saves.push_back(rescued);
@@ -279,7 +279,7 @@ TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
   fixture.Type(u"Alpha");
   ASSERT_TRUE(form.SaveDocumentFile(own));
   fixture.Open(own);
-  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  ASSERT_TRUE(fixture.dialogs.Requests.empty());
   const String caption = form.Caption();
   fixture.Type(u"Beta ");
   fixture.files.saves.push_back(copy);
@@ -304,7 +304,7 @@ TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
   EXPECT_EQ(fixture.files.saveRequests.size(), 1u);
   EXPECT_EQ(test::ReadFile(copy), exported);
   EXPECT_FALSE(form.DocumentModel().Modified());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
   FormDocsFixture reader;
   reader.Open(own);
   EXPECT_TRUE(Contains(Text(reader.Form()), u"Beta Alpha")) << core::U8(Text(reader.Form()));
@@ -320,7 +320,7 @@ TEST(FormDocsSave, ATextFileChosenInTheOpenDialogIsSavedAsTextAgain) {
   form.ActionOpenExecute();
   ASSERT_EQ(fixture.files.openRequests.size(), 1u);
   EXPECT_NE(fixture.files.openRequests[0].Filter.find(u"*.txt"), String::npos);
-  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  ASSERT_TRUE(fixture.dialogs.Requests.empty());
   EXPECT_EQ(form.Designer().FileName(), path);
   fixture.Type(u"plums ");
   EXPECT_TRUE(form.ActionSaveExecute());
@@ -360,7 +360,7 @@ TEST(FormDocsReadOnly, TheFileCommandsDoNothingAndTheDocumentStaysAsItIs) {
   EXPECT_EQ(form.Designer().FileName(), path);
   EXPECT_EQ(Text(form), shown);
   EXPECT_FALSE(form.DocumentModel().Modified());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
   // The window may close without a question; Export to PDF and Print stay offered.
   EXPECT_TRUE(form.CloseQuery());
   EXPECT_TRUE(form.ActionExportToPDF.Enabled());
@@ -412,12 +412,12 @@ TEST(FormDocsSettings, TheSettingsFileShapesTheWindowsNewDocuments) {
         EXPECT_EQ(bounds.Width() > bounds.Height(), c.landscape);
       }
       fixture.Type(u"Changed");
-      fixture.dialogs.choices = {1};  // do not save
+      fixture.dialogs.Choices = {1};  // do not save
       form.ActionNewExecute();
       EXPECT_FALSE(Contains(Text(form), u"Changed"));
     }
     // One question for each discarded change.
-    EXPECT_EQ(fixture.dialogs.messages.size(), 2u);
+    EXPECT_EQ(fixture.dialogs.Requests.size(), 2u);
   }
 }
 
@@ -501,7 +501,7 @@ TEST(FormDocsGalleries, TheWindowsGalleriesFollowTheCaretAndApplyNothingWhileRea
   FormDocsFixture::Spin(20);
   EXPECT_TRUE(Selected(tableStyles).empty());
   EXPECT_EQ(Selected(styles), std::vector<String>{u"Normal"});
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 }
 
 // Answers the colour dialog with `answer` (0x00BBGGRR) and records what it was shown.
@@ -546,7 +546,7 @@ TEST(FormDocsRibbon, DefaultMarginsAndShadingRunFromTheRibbonOnALoadedDocument) 
   const String path = fixture.Dir().File(u"table.docx");
   ASSERT_TRUE(form.SaveDocumentFile(path));
   fixture.Open(path);
-  ASSERT_TRUE(fixture.dialogs.messages.empty());
+  ASSERT_TRUE(fixture.dialogs.Requests.empty());
   wp::DocumentModel& model = form.DocumentModel();
   auto& story = *static_cast<wp::PieceTable*>(model.MainPart());
   ASSERT_EQ(story.Tables().Count(), 1);

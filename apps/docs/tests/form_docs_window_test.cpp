@@ -25,6 +25,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/ribbon_gallery.h"
 #include "shell/base_settings.h"
+#include "tests/support/message_dialogs.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_model.h"
 #include "wordprocessor/model/options/import_export_options.h"
@@ -80,7 +81,7 @@ TEST(FormDocsWindow, TheStatusBarShowsTheCaretPageOfThePagesLaidOut) {
   const String last = u"Page " + core::IntToStr(pages) + all;
   FormDocsFixture::SpinUntil([&] { return form.StatusBar.SimpleText() == last; });
   EXPECT_EQ(form.StatusBar.SimpleText(), last);
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 }
 
 TEST(FormDocsWindow, ZoomIsHeldAtFiveHundredPercentAndCaptionedByTheTrackBar) {
@@ -130,24 +131,24 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
   const String path = fixture.Dir().Write(u"note.txt", "First line\n");
   fixture.Open(path);
   EXPECT_TRUE(form.CloseQuery());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 
   // An edit sets only the engine's flag; the question follows it. Cancel keeps the window.
   fixture.Type(u"Hello ");
   EXPECT_TRUE(form.DocumentModel().Modified());
-  fixture.dialogs.choices = {2};
+  fixture.dialogs.Choices = {2};
   EXPECT_FALSE(form.CloseQuery());
-  ASSERT_EQ(fixture.dialogs.messages.size(), 1u);
-  EXPECT_EQ(fixture.dialogs.messages[0], u"Do you want to save changes to \"note.txt\"?");
+  ASSERT_EQ(fixture.dialogs.Requests.size(), 1u);
+  EXPECT_EQ(fixture.dialogs.Requests[0].message, u"Do you want to save changes to \"note.txt\"?");
 
   // Ctrl+S writes the document's own file without a dialog; then nothing is asked.
   form.Editor().UserKey('S', ui::ShiftBits::Ctrl);
   EXPECT_TRUE(fixture.files.saveRequests.empty());
   EXPECT_EQ(test::ReadFile(path).rfind("Hello First line", 0), 0u) << test::ReadFile(path);
   EXPECT_FALSE(form.DocumentModel().Modified());
-  fixture.dialogs.messages.clear();
+  fixture.dialogs.Requests.clear();
   EXPECT_TRUE(form.CloseQuery());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 
   // A new document's defaults and styles are no change, and no step to undo; its margins
   // show Default Margins pressed.
@@ -157,7 +158,7 @@ TEST(FormDocsWindow, ClosingAsksOnlyAfterAnEditAndCtrlSSavesTheDocumentsOwnFile)
   ASSERT_NE(margins, nullptr);
   EXPECT_TRUE(margins->Checked());
   EXPECT_TRUE(form.CloseQuery());
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
   form.Editor().UserKey('Z', ui::ShiftBits::Ctrl);
   EXPECT_TRUE(HasDefaultMargins(form.DocumentModel()));
   EXPECT_FALSE(form.DocumentModel().Modified());
@@ -264,7 +265,7 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
     EXPECT_EQ(FormDocsLastParagraphText(form), u"The last paragraph.");
     EXPECT_FALSE(form.Control().ReadOnly());
     EXPECT_FALSE(form.DocumentModel().Modified());
-    EXPECT_TRUE(window.dialogs.messages.empty());
+    EXPECT_TRUE(window.dialogs.Requests.empty());
     // The main part the start inflated is not held past the whole read.
     EXPECT_FALSE(form.DocumentModel().DocumentImportOptions().OpenXml().HasInflatedMainPart());
   }
@@ -284,19 +285,6 @@ TEST(FormDocsWindow, ALongDocxShowsItsStartFirstAndIsReadWholeBeforeAnythingNeed
   EXPECT_EQ(FormDocsParagraphCount(reopened.Form()), kParagraphs + 10);
 }
 
-// A message box that cannot show: the error report of a failed read throws out of it.
-class FormDocsThrowingMessages : public ui::MessageDialogPresenter {
- public:
-  FormDocsThrowingMessages() : old_(ui::SetMessageDialogPresenter(this)) {}
-  ~FormDocsThrowingMessages() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest&) override {
-    throw core::Exception(u"no message box");
-  }
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
-
 // The main part a long DOCX's start inflated is not held either when the whole read ends in
 // a throw before the reader took it (here the file is gone and its error report throws).
 TEST(FormDocsWindow, TheStartsInflatedPartIsNotHeldPastAWholeReadThatThrows) {
@@ -309,7 +297,11 @@ TEST(FormDocsWindow, TheStartsInflatedPartIsNotHeldPastAWholeReadThatThrows) {
   ASSERT_TRUE(form.LoadingPending());
   ASSERT_TRUE(core::DeleteFileAt(path));
   {
-    const FormDocsThrowingMessages messages;
+    // A message box that cannot show: the error report of the failed read throws out of it.
+    test::MessageDialogRecorder messages;
+    messages.Answer = [](const ui::MessageDialogRequest&) -> int {
+      throw core::Exception(u"no message box");
+    };
     EXPECT_THROW(form.CompleteLoading(), core::Exception);
   }
   EXPECT_FALSE(form.LoadingPending());
@@ -336,7 +328,7 @@ TEST(FormDocsWindow, ALoadReadsNothingOfTheLayoutOfTheDocumentItReplaces) {
     ASSERT_TRUE(fixture.WaitForLayout());
     EXPECT_EQ(form.Adapter().PageCount(), 1) << round;
   }
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 }
 
 // A second file opened into the window shows from its start, whatever the first file was
@@ -400,7 +392,7 @@ TEST(FormDocsWindow, ASecondFileShowsFromItsStartWithItsRulers) {
   FormDocsFixture::SpinUntil(rulersAt(true));
   EXPECT_GT(editor.ShownRulers().PageHeight, 0) << "no rulers after undoing Default Margins";
   EXPECT_EQ(editor.ShownRulers().LeftMargin, before);
-  EXPECT_TRUE(fixture.dialogs.messages.empty());
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
 }
 
 TEST(FormDocsWindow, AFrameInsideABatchDrawsNothingOfTheTextTheBatchChanges) {

@@ -29,6 +29,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/dialog_commands.h"
@@ -63,24 +64,6 @@ namespace {
 
 using wp::RichTextParagraphAlignment;
 
-// Message boxes recorded and answered with the button chosen (else the first one).
-class ControlDialogsMessages : public platform::ui::MessageDialogPresenter {
- public:
-  ControlDialogsMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~ControlDialogsMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    for (const auto& b : r.buttons)
-      if (answer && b.modalResult == answer) return answer;
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<core::String> texts;
-  int answer = 0;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 class ControlDialogsTest : public ::testing::Test {
  protected:
   ControlDialogsTest()
@@ -114,7 +97,7 @@ class ControlDialogsTest : public ::testing::Test {
                                wp::DocumentModelPosition::FromDocumentEnd(story));
   }
 
-  ControlDialogsMessages messages;
+  test::MessageDialogRecorder messages;
   std::unique_ptr<wp::DocumentModel> model;
   RichTextControl control;
   wp::PieceTable* story = nullptr;
@@ -317,7 +300,7 @@ TEST_F(ControlDialogsTest, TablePropertiesWindowAppliesItsPagesAsOneStep) {
     EXPECT_EQ(applied(), c.changes);
     EXPECT_EQ(UndoSteps(), c.changes ? 1 : 0);
   }
-  EXPECT_EQ(messages.texts, std::vector<core::String>{u"This is not a valid measurement."});
+  EXPECT_EQ(messages.Messages(), std::vector<core::String>{u"This is not a valid measurement."});
   model->Undo();
   EXPECT_FALSE(applied());
 }
@@ -503,7 +486,7 @@ TEST_F(ControlDialogsTest, AHyperlinkOverEverythingSelectedIsMade) {
   };
   control.KeyDown('A', platform::ui::ShiftBits::Ctrl);
   control.KeyDown('K', platform::ui::ShiftBits::Ctrl);
-  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_TRUE(messages.Requests.empty()) << core::U8(messages.Requests.front().message);
   EXPECT_EQ(shown.rfind(u"abc", 0), 0u) << core::U8(shown);
   ASSERT_EQ(story->Fields().Count(), 1);
   EXPECT_EQ(
@@ -609,11 +592,11 @@ TEST_F(ControlDialogsTest, FindAndReplaceWindowOpensByKeysAndSearchesAgainByF3) 
   EXPECT_TRUE(window->ReplaceBox().Visible());
   type(window->SearchBox(), u"a");
   type(window->ReplaceBox(), u"");
-  messages.texts.clear();
+  messages.Requests.clear();
   window->ReplaceAllButton().Click();
   EXPECT_EQ(Text(), u"bc\r\ndef ") << core::U8(Text());
-  ASSERT_FALSE(messages.texts.empty());
-  EXPECT_EQ(messages.texts.back(), u"The search is complete. 4 replacements were made.");
+  ASSERT_FALSE(messages.Requests.empty());
+  EXPECT_EQ(messages.Requests.back().message, u"The search is complete. 4 replacements were made.");
   EXPECT_EQ(UndoSteps(), 1);
   model->History()->Undo();
   EXPECT_EQ(Text(), u"abc\r\ndef aaa");
@@ -623,11 +606,11 @@ TEST_F(ControlDialogsTest, FindAndReplaceWindowOpensByKeysAndSearchesAgainByF3) 
   EXPECT_FALSE(window->ReplaceBox().Visible());
   type(window->SearchBox(), u"(a");
   window->RegexBox().Click();
-  messages.texts.clear();
+  messages.Requests.clear();
   window->FindNextButton().Click();
-  ASSERT_FALSE(messages.texts.empty());
-  EXPECT_NE(messages.texts.back().find(u"\"(a\" is not valid"), core::String::npos)
-      << core::U8(messages.texts.back());
+  ASSERT_FALSE(messages.Requests.empty());
+  EXPECT_NE(messages.Requests.back().message.find(u"\"(a\" is not valid"), core::String::npos)
+      << core::U8(messages.Requests.back().message);
   EXPECT_EQ(Text(), u"abc\r\ndef aaa");
   window->Close();
 }

@@ -18,6 +18,7 @@
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "tests/support/message_dialogs.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
@@ -132,25 +133,11 @@ TEST_F(EditorAdapterFixture, CtrlEndShowsTheLastPage) {
   EXPECT_EQ(widget.ShownRulers().PageIndex, 0);
 }
 
-// Records the messages the window shows.
-class EditorMessages : public platform::ui::MessageDialogPresenter {
- public:
-  EditorMessages() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~EditorMessages() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    Shown.push_back(r.message);
-    return platform::ui::ModalResult::OK;
-  }
-  std::vector<core::String> Shown;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 // A picture whose data does not decode is drawn as a grey box: the user is told once, with
 // the reason, however often its page is painted again, and anew for another document.
 TEST_F(EditorAdapterFixture, APictureDrawnAsABoxIsToldOncePerDocument) {
-  EditorMessages messages;
+  test::MessageDialogRecorder messages;
+  messages.Result = platform::ui::ModalResult::OK;
   wp::ImageCache& cache = *model->GetImageCache();
   std::vector<std::unique_ptr<wp::OfficeImageReference>> pictures;
   // A picture of the PNG's first `size` bytes at the document's start.
@@ -178,19 +165,20 @@ TEST_F(EditorAdapterFixture, APictureDrawnAsABoxIsToldOncePerDocument) {
   // A picture that draws: nothing to tell.
   insertPng(SIZE_MAX, 0xFF336699);
   typeOnItsPage(u'W');
-  EXPECT_TRUE(messages.Shown.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   // A PNG whose image data is cut short: its header names the picture, its pixels are lost.
   insertPng(60, 0xFF996633);
   typeOnItsPage(u'X');
-  ASSERT_EQ(messages.Shown.size(), 1u);
-  EXPECT_NE(messages.Shown[0].find(u"grey boxes"), core::String::npos);
-  EXPECT_NE(messages.Shown[0].find(u"PNG"), core::String::npos) << core::U8(messages.Shown[0]);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Requests[0].message.find(u"grey boxes"), core::String::npos);
+  EXPECT_NE(messages.Requests[0].message.find(u"PNG"), core::String::npos)
+      << core::U8(messages.Requests[0].message);
   typeOnItsPage(u'Y');
-  EXPECT_EQ(messages.Shown.size(), 1u);
+  EXPECT_EQ(messages.Requests.size(), 1u);
   // Another document in the control (here the same one again): told anew.
   adapter.DocumentReplaced();
   typeOnItsPage(u'Z');
-  EXPECT_EQ(messages.Shown.size(), 2u);
+  EXPECT_EQ(messages.Requests.size(), 2u);
 }
 
 class EditorFindFixture : public EditorAdapterFixture {

@@ -22,6 +22,7 @@
 #include "platform/ui/services/shell_open.h"
 #include "platform/ui/services/timer.h"
 #include "shell/base_settings.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/pdf_test_files.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -32,38 +33,6 @@ namespace {
 
 namespace ui = platform::ui;
 using core::String;
-
-// Answers message dialogs (by default with the first button) and input boxes, and
-// records them.
-class PdfDialogs : public ui::MessageDialogPresenter {
- public:
-  PdfDialogs() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~PdfDialogs() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    requests.push_back(r);
-    if (answer) return answer(r);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest& r, String& text) override {
-    inputs.push_back(r);
-    if (passwords.empty()) return false;
-    text = passwords.front();
-    passwords.pop_front();
-    return true;
-  }
-  std::vector<String> Messages() const {
-    std::vector<String> out;
-    for (const auto& r : requests) out.push_back(r.message);
-    return out;
-  }
-  std::function<int(const ui::MessageDialogRequest&)> answer;
-  std::vector<ui::MessageDialogRequest> requests;
-  std::vector<ui::InputDialogRequest> inputs;
-  std::deque<String> passwords;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
 
 // Answers file dialogs from a queue (an empty queue cancels) and the print dialog.
 class PdfFileDialogs : public ui::FileDialogPresenter, public ui::CommonDialogPresenter {
@@ -154,7 +123,7 @@ class PdfWindow : public ::testing::Test {
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
   test::ScopedEnv tmp{"TMPDIR", core::U8(dir.Path()).c_str()};
-  PdfDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   PdfFileDialogs files;
   std::vector<String> opened;
   std::unique_ptr<FormPDF> form;
@@ -221,7 +190,7 @@ TEST_F(PdfWindow, SaveAndCloseWithoutADocumentOrChangesAskNothing) {
   EXPECT_TRUE(files.saves.empty());
   ASSERT_TRUE(form->LoadFile(Fixture(3)));
   form->ActionCloseExecute();
-  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   EXPECT_FALSE(V().IsDocumentLoaded());
   EXPECT_TRUE(D().FileName().empty());
   EXPECT_EQ(form->Caption(), u"QV PDF VIEWER");
@@ -231,19 +200,19 @@ TEST_F(PdfWindow, SaveAndCloseWithoutADocumentOrChangesAskNothing) {
 TEST_F(PdfWindow, LoadAndSaveFailuresShowBothMessagesAndKeepTheState) {
   const String bad = dir.Write(u"bad.pdf", "not a pdf at all");
   EXPECT_FALSE(form->LoadFile(bad));
-  ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Error opening file. File is not opened.");
-  EXPECT_EQ(dialogs.requests[0].buttons.at(0).caption, u"OK");
-  EXPECT_FALSE(dialogs.requests[1].message.empty());
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not opened.");
+  EXPECT_EQ(dialogs.Requests[0].buttons.at(0).caption, u"OK");
+  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_FALSE(V().IsDocumentLoaded());
   EXPECT_TRUE(D().FileName().empty());
 
   const String good = Fixture(2);
   ASSERT_TRUE(form->LoadFile(good));
-  dialogs.requests.clear();
+  dialogs.Requests.clear();
   EXPECT_FALSE(form->SaveToPath(dir.File(u"missing/folder/out.pdf")));
-  ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].message, u"Error saving file. File is not saved.");
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error saving file. File is not saved.");
   EXPECT_EQ(D().FileName(), good);
 
   // Save As proposes the document's own name with the PDF filter, and records the new name.
@@ -284,16 +253,16 @@ TEST_F(PdfWindow, LinksOpenOnlyWebAndMailAddressesAfterAQuestion) {
   ASSERT_TRUE(form->LoadFile(Fixture(4)));
   V().FollowHyperlink(u"file:///etc/passwd");
   EXPECT_TRUE(opened.empty());
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_NE(dialogs.requests[0].message.find(u"file:///etc/passwd"), String::npos);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_NE(dialogs.Requests[0].message.find(u"file:///etc/passwd"), String::npos);
 
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   V().FollowHyperlink(u"https://example.org/");
   EXPECT_TRUE(opened.empty());
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Yes; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Yes; };
   V().FollowHyperlink(u"https://example.org/");
   EXPECT_EQ(opened, std::vector<String>{u"https://example.org/"});
-  EXPECT_NE(dialogs.requests.back().message.find(u"https://example.org/"), String::npos);
+  EXPECT_NE(dialogs.Requests.back().message.find(u"https://example.org/"), String::npos);
 }
 
 TEST_F(PdfWindow, AFoundWordBelowTheScreenIsCentred) {
@@ -376,14 +345,14 @@ TEST_F(PdfWindow, AttachmentsAreWrittenUnderTheirBaseNameOnly) {
   ASSERT_EQ(form->ViewerView.AttachmentItems().size(), 1u);
   EXPECT_EQ(form->ViewerView.AttachmentItems()[0].Name, u"escape.txt");
   // Opening: written into the private folder, handed over only after Yes.
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   form->ViewerView.OpenAttachment(0);
   const String folder = form->Adapter().AttachmentFolder();
   ASSERT_FALSE(folder.empty());
   EXPECT_EQ(test::ReadFile(folder + u"/escape.txt"), "hello");
   EXPECT_FALSE(core::FileExists(dir.File(u"escape.txt")));
   EXPECT_TRUE(opened.empty());
-  dialogs.answer = nullptr;
+  dialogs.Answer = nullptr;
   form->ViewerView.OpenAttachment(0);
   EXPECT_EQ(opened, std::vector<String>{folder + u"/escape.txt"});
   // Saving proposes the base name.
@@ -408,9 +377,9 @@ TEST_F(PdfWindow, RotatedPagesMarkTheDocumentModifiedUntilSaved) {
   form->Adapter().Command(ui::PdfViewerCommand::RotatePagesClockwise);
   EXPECT_TRUE(D().Modified());
   // Closing asks; No keeps the window's question from saving.
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   EXPECT_TRUE(D().CheckDocumentClosing());
-  EXPECT_EQ(dialogs.requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
   EXPECT_TRUE(form->SaveCurrent());
   EXPECT_FALSE(D().Modified());
   // The file keeps the rotation.
@@ -440,19 +409,19 @@ TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
                              log),
             0)
       << log;
-  dialogs.passwords = {u"wrong", u"secret"};
+  dialogs.InputTexts = {u"wrong", u"secret"};
   ASSERT_TRUE(form->LoadFile(locked));
-  EXPECT_EQ(dialogs.inputs.size(), 2u);
-  EXPECT_TRUE(dialogs.inputs[0].password);
+  EXPECT_EQ(dialogs.Inputs.size(), 2u);
+  EXPECT_TRUE(dialogs.Inputs[0].password);
   EXPECT_EQ(V().PageCount(), 2);
   // Three wrong answers: the load fails with the translated message and the error's own.
-  dialogs.inputs.clear();
-  dialogs.requests.clear();
-  dialogs.passwords = {u"a", u"b", u"c", u"secret"};
+  dialogs.Inputs.clear();
+  dialogs.Requests.clear();
+  dialogs.InputTexts = {u"a", u"b", u"c", u"secret"};
   EXPECT_FALSE(form->LoadFile(locked));
-  EXPECT_EQ(dialogs.inputs.size(), 3u);
-  ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[1].message, u"The password you supplied is not correct.");
+  EXPECT_EQ(dialogs.Inputs.size(), 3u);
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[1].message, u"The password you supplied is not correct.");
   EXPECT_FALSE(V().IsDocumentLoaded());
 }
 
@@ -579,7 +548,7 @@ TEST_F(PdfWindow, CancelOnTheProgressBarStopsPrinting) {
   EXPECT_FALSE(press.Enabled());
   EXPECT_FALSE(std::filesystem::exists(core::U8(out)));
   EXPECT_FALSE(form->ViewerView.ProgressVisible());
-  EXPECT_TRUE(dialogs.requests.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   // The next print is not cancelled by the last one's press.
   EXPECT_TRUE(form->Print());
   EXPECT_TRUE(std::filesystem::exists(core::U8(out)));

@@ -37,13 +37,13 @@ int32_t TaskCount(FormGantt& form) {
 }
 
 TEST(FormGanttDocument, AnMsProject2007PlanIsAutoScheduledInAColumnThatFitsItsText) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   const String plan = dir.File(u"plan.xml");
   core::WriteFileAtomic(plan, core::ReadFileBytes(FixturePath("msp_no_summary.xml")));
   FormGantt form;
   form.LoadFile(plan);
-  ASSERT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(dialogs.Requests.empty());
   ui::GanttView& v = form.Gantt().Widget();
   ASSERT_GT(v.RowCount(), 2);
   ASSERT_EQ(v.Columns()[1].Caption, u"Task Mode");
@@ -57,7 +57,7 @@ TEST(FormGanttDocument, AnMsProject2007PlanIsAutoScheduledInAColumnThatFitsItsTe
 }
 
 TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGanttFileDialogs files;
   qv::test::TempDir dir;
   const String source = dir.File(u"launch.qvmpp");
@@ -66,7 +66,7 @@ TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
   FormGantt form;
   form.Designer().SetFileName(source);
   form.Init();
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   EXPECT_EQ(form.Designer().FileName(), source);
   const int32_t tasks = TaskCount(form);
   ASSERT_GT(tasks, 1);
@@ -82,20 +82,20 @@ TEST(FormGanttDocument, OpensSavesAndReopensAPlanAnotherProgramWrote) {
 
   FormGantt reopened;
   reopened.LoadFile(copy);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   EXPECT_EQ(TaskCount(reopened), tasks);
 }
 
 TEST(FormGanttDocument, ABrokenFileLeavesAnUntitledEmptyProject) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   const String broken = dir.Write(u"broken.qvmpp", "<Project><Tasks><Task>");
   FormGantt form;
   form.Designer().SetFileName(broken);
   form.Init();
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
-  EXPECT_FALSE(dialogs.messages[1].empty());
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_TRUE(form.Designer().FileName().empty());
   EXPECT_LE(TaskCount(form), 1);
   // Saving now asks for a name instead of writing over the file that failed to open.
@@ -106,22 +106,22 @@ TEST(FormGanttDocument, ABrokenFileLeavesAnUntitledEmptyProject) {
 }
 
 TEST(FormGanttDocument, AFailedSaveKeepsTheOldFile) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   // The longest name a folder entry takes: the file exists, but no temporary file can be
   // made beside it, so the write fails before anything replaces it.
   const String target = dir.Write(String(250, u'p'), "old content");
   FormGantt form;
   EXPECT_FALSE(form.SaveFile(target));
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error saving file. File is not saved.");
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error saving file. File is not saved.");
   const std::vector<uint8_t> kept = core::ReadFileBytes(target);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "old content");
   EXPECT_TRUE(form.Designer().FileName().empty());
 }
 
 TEST(FormGanttDocument, ReadOnlyRefusesNewSaveAndSaveAs) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGanttFileDialogs files;
   qv::test::TempDir dir;
   const String source = dir.File(u"launch.qvmpp");
@@ -145,7 +145,7 @@ TEST(FormGanttDocument, ReadOnlyRefusesNewSaveAndSaveAs) {
 // A task name typed with real keys is stored by Tab and by Return, and one still in its
 // editor by Save; the plan counts as changed only from the first such edit on.
 TEST(FormGanttDocument, TypedNamesAreStoredByTabReturnAndSave) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGanttFileDialogs files;
   qv::test::TempDir dir;
   FormGantt form;
@@ -159,7 +159,7 @@ TEST(FormGanttDocument, TypedNamesAreStoredByTabReturnAndSave) {
   EXPECT_FALSE(form.Designer().Modified());
   EXPECT_FALSE(form.ActionUndo.Enabled());
   EXPECT_TRUE(form.OnCloseQuery());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 
   const int name = 2;  // the Task Name column
   const auto type = [&](int32_t row, const char* text) {
@@ -196,7 +196,7 @@ TEST(FormGanttDocument, TypedNamesAreStoredByTabReturnAndSave) {
   EXPECT_FALSE(reopened.ActionUndo.Enabled());
   EXPECT_FALSE(reopened.Designer().Modified());
   EXPECT_TRUE(reopened.OnCloseQuery());
-  EXPECT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  EXPECT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
   reopened.Gantt().Widget().SetFocusedCell(0, name);
   reopened.Gantt().Widget().UserType(u"Dug");
   reopened.Gantt().Widget().UserKey(ui::GanttViewKey::Enter);
@@ -205,7 +205,7 @@ TEST(FormGanttDocument, TypedNamesAreStoredByTabReturnAndSave) {
 
 // An MS Project plan just opened asks nothing on closing either.
 TEST(FormGanttDocument, AJustOpenedPlanIsUnchanged) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   const String plan = dir.File(u"plan.xml");
   core::WriteFileAtomic(plan, core::ReadFileBytes(FixturePath("msp_summary.xml")));
@@ -215,11 +215,11 @@ TEST(FormGanttDocument, AJustOpenedPlanIsUnchanged) {
   EXPECT_FALSE(form.ActionUndo.Enabled());
   EXPECT_FALSE(form.Designer().Modified());
   EXPECT_TRUE(form.OnCloseQuery());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(FormGanttDocument, AtFullSizeEveryRibbonButtonShowsItsPicture) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGanttFileDialogs files;
   qv::test::TempDir dir;
   const String source = dir.File(u"launch.qvmpp");

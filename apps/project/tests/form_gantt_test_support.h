@@ -6,23 +6,9 @@
 
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "tests/support/message_dialogs.h"
 
 namespace qv::apps::project {
-
-// Answers message dialogs with the first button and records their texts.
-class FormGanttDialogs : public platform::ui::MessageDialogPresenter {
- public:
-  FormGanttDialogs() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~FormGanttDialogs() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    messages.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<core::String> messages;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 // Answers save dialogs from a queue (an empty queue cancels).
 class FormGanttFileDialogs : public platform::ui::FileDialogPresenter {

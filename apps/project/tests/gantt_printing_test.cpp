@@ -107,13 +107,13 @@ std::string PrintedPlanXml() {
 
 class GanttPrinting : public ::testing::Test {
  protected:
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormGantt form;
 
   void SetUp() override {
     form.LoadFile(dir.Write(u"plan.xml", PrintedPlanXml()));
-    ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+    ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
   }
   std::vector<std::string> PrintToPdf(const char16_t* name) {
     platform::printing::PrintJob job;
@@ -173,7 +173,7 @@ TEST_F(GanttPrinting, TheChartPrintsEveryTaskNameOnThePageOfItsRow) {
   }
   for (int i = 1; i <= kPrintedTasks; ++i)
     EXPECT_NE(full[size_t(pageOfRow(i - 1))].find(PrintedTaskName(i)), std::string::npos) << i;
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST_F(GanttPrinting, TheResourceSheetAndTheTimelinePrintTheirOwnPages) {
@@ -197,7 +197,7 @@ TEST_F(GanttPrinting, TheResourceSheetAndTheTimelinePrintTheirOwnPages) {
   EXPECT_EQ(preview->View().PageCount(), 1);
   EXPECT_TRUE(preview->PrintButton.Enabled());
   preview->Close();
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST_F(GanttPrinting, ADraggedBarMovesItsTaskAndADraggedEndItsFinishInOneStepEach) {
@@ -239,7 +239,7 @@ TEST_F(GanttPrinting, ADraggedBarMovesItsTaskAndADraggedEndItsFinishInOneStepEac
   v.UserMouseDown(x, y);
   v.UserMouseUp(x + 1, y);
   EXPECT_EQ(g.History().CurrentIndex(), steps + 1);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST_F(GanttPrinting, TaskInformationEditsEveryFieldInOneStepAndTheyComeBackFromTheXml) {
@@ -274,7 +274,7 @@ TEST_F(GanttPrinting, TaskInformationEditsEveryFieldInOneStepAndTheyComeBackFrom
   g.ShowTaskInformationDialog(task);
   SetGanttDialogPresenter(old);
   ASSERT_EQ(shown, 1);
-  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
   EXPECT_EQ(g.History().CurrentIndex(), steps + 1);  // one step for all of it
 
   // Every field, as the model holds it now and as MS Project XML brings it back.
@@ -315,7 +315,7 @@ TEST_F(GanttPrinting, TaskInformationEditsEveryFieldInOneStepAndTheyComeBackFrom
   ASSERT_TRUE(form.WriteProject(file));
   FormGantt reopened;
   reopened.LoadFile(file);
-  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
   check(reopened.Gantt().DataModel(), "reopened");
   EXPECT_DOUBLE_EQ(reopened.Gantt().DataModel().Tasks()->GetItemByUID(10)->Finish(),
                    task->Finish());

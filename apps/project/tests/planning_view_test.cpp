@@ -68,11 +68,11 @@ void TypeTwentyTaskPlan(GanttControl& g) {
 }
 
 TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMappingSays) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormGantt typed;
   TypeTwentyTaskPlan(typed.Gantt());
-  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
   const String file = dir.File(u"plan.qvmpp");
   ASSERT_TRUE(typed.WriteProject(file));
 
@@ -141,7 +141,7 @@ TEST(ProjectPlanningView, TheChartPaintsBarsSummaryMilestoneAndArrowsWhereItsMap
 }
 
 TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGanttFileDialogs files;
   qv::test::TempDir dir;
   FormGantt form;
@@ -191,7 +191,7 @@ TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
   const String file = dir.File(u"typed.qvmpp");
   files.answers.push_back(file);
   ASSERT_TRUE(form.ActionSaveAsExecute());
-  ASSERT_TRUE(dialogs.messages.empty()) << core::U8(dialogs.messages.front());
+  ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
 
   FormGantt reopened;
   reopened.LoadFile(file);
@@ -220,7 +220,7 @@ TEST(ProjectPlanningView, APlanTypedInTheWindowSurvivesSaveAsAndReopening) {
 }
 
 TEST(ProjectPlanningView, ReadOnlyStopsEveryEditButNotZoomOrViews) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   const String source = dir.File(u"plan.qvmpp");
   {
@@ -258,11 +258,11 @@ TEST(ProjectPlanningView, ReadOnlyStopsEveryEditButNotZoomOrViews) {
   EXPECT_EQ(v.ZoomLevel(), zoom + 1);
   form.ActionResourceSheet.Execute();
   EXPECT_TRUE(g.ViewResourceSheet().Active());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   ui::GanttView& v = g.Widget();
@@ -292,7 +292,7 @@ TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
   EXPECT_EQ(TaskOfRow(g, 3)->OutlineLevel(), 2);
   const int32_t count = g.DataModel().Tasks()->Count();
   PressKeyOnRow(g, 10, ui::GanttViewKey::Delete);
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
   EXPECT_EQ(g.DataModel().Tasks()->Count(), count - 1);
 
   // Collapsing the summary hides its rows; the rows below move up.
@@ -329,7 +329,7 @@ TEST(ProjectPlanningView, ViewsKeysAndTheTimeline) {
 }
 
 TEST(ProjectPlanningView, SheetRowAndColumnCommandsAreUndoable) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   ui::GanttView& v = g.Widget();
@@ -390,11 +390,11 @@ TEST(ProjectPlanningView, SheetRowAndColumnCommandsAreUndoable) {
   EXPECT_EQ(v.Columns()[kDuration].Caption, u"Duration");
   EXPECT_EQ(v.Columns()[kDuration].Width, 80);
   EXPECT_EQ(v.TreeColumn(), int(kName));
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, ALayoutChangeIsRecordedInAReadOnlySheet) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.Designer().SetReadOnlyMode(true);
   form.Init();
@@ -409,7 +409,7 @@ TEST(ProjectPlanningView, ALayoutChangeIsRecordedInAReadOnlySheet) {
 // permission is read through the commands that offer or perform it.
 TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnSetsThem) {
   using core::DefaultBoolean;
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   GanttSheetView& sheet = g.ViewChart();
@@ -495,7 +495,7 @@ TEST(ProjectPlanningView, ColumnPermissionsFollowTheSheetOptionsUnlessTheColumnS
 }
 
 TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -550,11 +550,11 @@ TEST(ProjectPlanningView, TheChartAndTimelineMenusScrollAddAndRemove) {
   form.ActionUndo.Execute();
   EXPECT_TRUE(task->DisplayOnTimeline());
   EXPECT_EQ(g.ViewTimeline().Tasks().size(), 1u);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, BaselinesAreSetClearedAndShownFromTheChartMenu) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   prj::GanttControlHistory& history = g.History();
@@ -632,7 +632,7 @@ TEST(ProjectPlanningView, BaselinesAreSetClearedAndShownFromTheChartMenu) {
   EXPECT_FALSE(project->Find(5));
   EXPECT_EQ(tasksWith(5), 0);
   EXPECT_FALSE(prj::GanttControlViewChartClearBaselinesCommand(&g, 0, false).Enabled());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 // Fills the dialogs the test is shown: `fill` answers each one's modal result.
@@ -651,7 +651,7 @@ class ScriptedGanttDialogs {
 };
 
 TEST(ProjectPlanningView, ARecurringTaskIsInsertedThroughItsDialogWithItsOccurrences) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   TypeTwentyTaskPlan(g);
@@ -708,11 +708,11 @@ TEST(ProjectPlanningView, ARecurringTaskIsInsertedThroughItsDialogWithItsOccurre
   EXPECT_EQ(g.DataModel().Tasks()->Count(), count);
   EXPECT_EQ(TaskOfRow(g, 4), fourth);
   platform::text::ResetUserFormatSettings();
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, TaskInformationEditsTheFocusedTaskInOneStep) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   GanttControl& g = form.Gantt();
   TypeTwentyTaskPlan(g);
@@ -746,11 +746,11 @@ TEST(ProjectPlanningView, TaskInformationEditsTheFocusedTaskInOneStep) {
   prj::GanttControlOpenTaskInformationDialogCommand(&g).Execute();
   EXPECT_EQ(asked, task);
   EXPECT_EQ(scripted.shown, 1);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -791,11 +791,11 @@ TEST(ProjectPlanningView, GoToTaskExpandsCollapsedAncestorsAndFocusesTheTask) {
   // One undo takes the expansions and the switch back.
   form.ActionUndo.Execute();
   EXPECT_TRUE(g.ViewTimeline().Active());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, InsertColumnChoosesFromADropDownListAtTheColumn) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -834,11 +834,11 @@ TEST(ProjectPlanningView, InsertColumnChoosesFromADropDownListAtTheColumn) {
   EXPECT_EQ(v.Columns()[1].Caption, u"Task Mode");
   form.ActionRedo.Execute();
   EXPECT_EQ(v.Columns()[1].Caption, u"Finish");
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -951,13 +951,13 @@ TEST(ProjectPlanningView, TheColumnHeaderMenuHidesAndInsertsColumns) {
   EXPECT_GT(v.Columns()[kName].Width, 220);
   EXPECT_GE(v.Columns()[kName].Width,
             v.TextWidth(u"A task name far longer than the column is wide, to be fitted"));
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 // Drags as the user makes them: a column's header edge, a column's header, the row
 // header's edge and a row by its row header; each one undoable step.
 TEST(ProjectPlanningView, ColumnsAndRowsAreDraggedInOneUndoableStepEach) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -1044,13 +1044,13 @@ TEST(ProjectPlanningView, ColumnsAndRowsAreDraggedInOneUndoableStepEach) {
   EXPECT_EQ(resourceName(2), u"X");
   form.ActionUndo.Execute();
   EXPECT_EQ(resourceName(0), u"X");
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 // The sheet scrolls by columns: the focus and the rename editor bring a column into view,
 // and undoing a hide puts the first visible column back.
 TEST(ProjectPlanningView, TheSheetScrollsSidewaysByColumns) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -1088,11 +1088,11 @@ TEST(ProjectPlanningView, TheSheetScrollsSidewaysByColumns) {
   EXPECT_EQ(v.LeftColumn(), 0);
   form.ActionGanttChart.Execute();
   EXPECT_EQ(v.LeftColumn(), chartLeft);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, ColumnDetailsReordersColumnsInTheSameStepAsItsOtherChanges) {
-  FormGanttDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormGantt form;
   form.SetSize(1400, 760);
   GanttControl& g = form.Gantt();
@@ -1144,7 +1144,7 @@ TEST(ProjectPlanningView, ColumnDetailsReordersColumnsInTheSameStepAsItsOtherCha
   g.History().Redo();
   EXPECT_EQ(v.Columns()[kName].Caption, u"Start");
   EXPECT_FALSE(sheet.Column(kFinish + 1)->Visible());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {

@@ -178,7 +178,7 @@ TEST_F(ShellTest, ASettingsFileThatDoesNotParseNeverStopsTheStart) {
   Start();
   ExpectLanguage(*form, 0);
   form->ButtonSaveSettings.Click();
-  ASSERT_FALSE(dialogs.messages.empty());
+  ASSERT_FALSE(dialogs.Requests.empty());
   EXPECT_TRUE(form->Visible());
 }
 
@@ -253,7 +253,7 @@ TEST_F(ShellTest, ARecentFileThatNoLongerExistsOpensANewDocument) {
   ASSERT_EQ(form->Gallery.Group(0).items.size(), 1u);
   EXPECT_EQ(form->Gallery.Group(0).items[0].caption, u"Gone.docx");
   form->GalleryFiles.UserClickItem(0, 0);
-  EXPECT_EQ(dialogs.messages, (std::vector<String>{u"File not exists."}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<String>{u"File not exists."}));
   ASSERT_EQ(Tabs().Count(), 2);
   EXPECT_EQ(Caption(1), u"Docs 1");
   EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 1);

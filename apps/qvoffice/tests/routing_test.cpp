@@ -135,10 +135,10 @@ TEST_F(ShellTest, RoutingByLowerCasedExtensionForEveryRow) {
       {u"README", "x", u"No application of QV Office opens files of type README."},
   };
   for (const Refused& r : refused) {
-    dialogs.messages.clear();
+    dialogs.Requests.clear();
     Host().OpenFile(Write(String(u"home/") + r.file, r.content));
     EXPECT_EQ(Tabs().Count(), tabs);
-    EXPECT_EQ(dialogs.messages, (std::vector<String>{r.message}));
+    EXPECT_EQ(dialogs.Messages(), (std::vector<String>{r.message}));
   }
   // The opened file is in its application's recent list.
   const auto recent = core::LoadLinesUtf8(DataRoot() + u"/apps/qvdocs/data/recent.ini");
@@ -177,7 +177,7 @@ TEST_F(ShellTest, NewDocumentsAreNumberedPerApplication) {
   EXPECT_EQ(Host().DocCounter(1), 1);
   // Every window is embedded in its page; the close button takes each tab away (Project
   // always offers to save: No).
-  dialogs.answer = [](const platform::ui::MessageDialogRequest&) {
+  dialogs.Answer = [](const platform::ui::MessageDialogRequest&) {
     return platform::ui::ModalResult::No;
   };
   for (int i = Tabs().Count() - 1; i >= 1; --i) Tabs().UserClickClose(i);
@@ -224,7 +224,7 @@ TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
   for (int i = 0; i < 3; ++i) Host().NewFile(u".docx");
   for (int i = 1; i <= 3; ++i) Host().TagOf(i)->Connector->FormDesigner()->SetModified(true);
   std::vector<String> asked;
-  dialogs.answer = [&](const platform::ui::MessageDialogRequest& r) {
+  dialogs.Answer = [&](const platform::ui::MessageDialogRequest& r) {
     const String active = Caption(Tabs().ActiveTabIndex());
     EXPECT_EQ(r.message, u"Do you want to save changes to \"" + active + u"\"?");
     asked.push_back(active);
@@ -239,7 +239,7 @@ TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
   // The refusing tab's own close button asks too.
   Tabs().UserClickClose(1);
   EXPECT_EQ(Tabs().Count(), 2);
-  dialogs.answer = nullptr;
+  dialogs.Answer = nullptr;
   Host().TagOf(1)->Connector->FormDesigner()->SetModified(false);
   form->Close();
   EXPECT_FALSE(form->Visible());
@@ -274,7 +274,7 @@ TEST_F(ShellTest, ARelativePathOpensAndAFileOpensInOneTab) {
   EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
   Host().OpenFile(dir.File(u"home/./letter.docx"));
   EXPECT_EQ(Tabs().Count(), 2);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 // The keys of tabbed windows: Ctrl+Tab and Ctrl+Shift+Tab step through the tabs, Ctrl+W and
@@ -300,12 +300,12 @@ TEST_F(ShellTest, CtrlTabStepsAndCtrlWClosesTabs) {
   EXPECT_EQ(Tabs().Count(), 1);
   QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(Tabs().Count(), 1);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST_F(ShellTest, AMissingCommandLineFileOpensNothingWhileFilesIsSelected) {
   Start({dir.File(u"home/gone.docx")});
-  EXPECT_EQ(dialogs.messages, (std::vector<String>{u"File not exists."}));
+  EXPECT_EQ(dialogs.Messages(), (std::vector<String>{u"File not exists."}));
   EXPECT_EQ(Tabs().Count(), 1);
 }
 

@@ -20,6 +20,7 @@
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/server/format_registration.h"
 #include "wordprocessor/server/internal_document_server.h"
@@ -28,23 +29,6 @@ namespace qv::apps::test {
 
 using core::String;
 using core::StringView;
-
-// Answers message dialogs through `answer` (default: the first button) and records them.
-class Dialogs : public platform::ui::MessageDialogPresenter {
- public:
-  Dialogs() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~Dialogs() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    messages.push_back(r.message);
-    if (answer) return answer(r);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::function<int(const platform::ui::MessageDialogRequest&)> answer;
-  std::vector<String> messages;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 // Answers the open dialog with `choice` and records the request.
 class FileDialogs : public platform::ui::FileDialogPresenter {
@@ -67,7 +51,7 @@ class ShellTest : public ::testing::Test {
   qv::test::TempDir dir;
   qv::test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
   qv::test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
-  Dialogs dialogs;
+  qv::test::MessageDialogRecorder dialogs;
   FileDialogs files;
   shell::ConnectorFactories apps;
   std::unique_ptr<shell::FormQVOffice> form;

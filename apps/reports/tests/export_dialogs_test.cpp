@@ -20,6 +20,7 @@
 #include "reports/export/text/csv_export.h"
 #include "reports/export/text/text_export.h"
 #include "reports/model/template/report.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
 
@@ -286,24 +287,11 @@ TEST(ExportDialogsTest, MailDialogFormatsStoredFieldsAndRemembering) {
   SetMailExportDialogPresenter(std::move(previous));
 }
 
-// Answers the open dialog with a file and the password boxes from a list.
-class CertificateAnswers : public ui::FileDialogPresenter, public ui::MessageDialogPresenter {
+// Answers the open dialog with a file.
+class CertificateAnswers : public ui::FileDialogPresenter {
  public:
   String PresentOpen(const ui::OpenDialogRequest&) override { return File; }
-  int Present(const ui::MessageDialogRequest&) override {
-    ++Messages;
-    return ui::ModalResult::OK;
-  }
-  bool PresentInput(const ui::InputDialogRequest& request, String& text) override {
-    EXPECT_TRUE(request.password);
-    if (Passwords.empty()) return false;
-    text = Passwords.front();
-    Passwords.erase(Passwords.begin());
-    return true;
-  }
   String File;
-  std::vector<String> Passwords;
-  int Messages = 0;
 };
 
 TEST(ExportDialogsTest, PDFDialogCarriesItsOptionsAndAsksTheCertificatePassword) {
@@ -344,17 +332,20 @@ TEST(ExportDialogsTest, PDFDialogCarriesItsOptionsAndAsksTheCertificatePassword)
     // A PKCS#12 file picked: its password is asked until it opens the file.
     f.SignWith.Click(2);
     EXPECT_TRUE(f.BtnBrowse.Enabled());
-    CertificateAnswers answers;
-    answers.File = pfx;
-    answers.Passwords = {u"wrong", u"right"};
-    ui::FileDialogPresenter* files = ui::SetFileDialogPresenter(&answers);
-    ui::MessageDialogPresenter* messages = ui::SetMessageDialogPresenter(&answers);
-    f.BtnBrowse.Click();
-    ui::SetFileDialogPresenter(files);
-    ui::SetMessageDialogPresenter(messages);
-    EXPECT_EQ(f.CertificateFile.Text(), pfx);
-    EXPECT_EQ(answers.Messages, 1);  // the wrong password said so
-    EXPECT_TRUE(answers.Passwords.empty());
+    {
+      CertificateAnswers answers;
+      answers.File = pfx;
+      test::MessageDialogRecorder messages;
+      messages.Result = ui::ModalResult::OK;
+      messages.InputTexts = {u"wrong", u"right"};
+      ui::FileDialogPresenter* files = ui::SetFileDialogPresenter(&answers);
+      f.BtnBrowse.Click();
+      ui::SetFileDialogPresenter(files);
+      EXPECT_EQ(f.CertificateFile.Text(), pfx);
+      EXPECT_EQ(messages.Requests.size(), 1u);  // the wrong password said so
+      EXPECT_TRUE(messages.InputTexts.empty());
+      for (const ui::InputDialogRequest& r : messages.Inputs) EXPECT_TRUE(r.password);
+    }
     f.SignReason.SetText(u"Approved");
     f.SignFormat.SetItemIndex(1);
     f.TimeStampURL.SetText(u"http://tsa.example.com");
@@ -452,21 +443,6 @@ TEST(ExportDialogsTest, DotMatrixDialogTakesTheStoredSettingsAndAsksForTheFile) 
   ui::SetFileDialogPresenter(previousFiles);
 }
 
-// Answers every message with OK and keeps what they said.
-class ExportSettingsMessages final : public ui::MessageDialogPresenter {
- public:
-  ExportSettingsMessages() : previous_(ui::SetMessageDialogPresenter(this)) {}
-  ~ExportSettingsMessages() override { ui::SetMessageDialogPresenter(previous_); }
-  int Present(const ui::MessageDialogRequest& request) override {
-    Texts.push_back(request.message);
-    return ui::ModalResult::OK;
-  }
-  std::vector<String> Texts;
-
- private:
-  ui::MessageDialogPresenter* previous_;
-};
-
 // On a fresh account the e-mail and dot-matrix dialogs' OK writes their settings into the
 // report's store below the configuration folder, making its folders; a store that cannot be
 // written is reported with its name, and the dialog's answer stands.
@@ -489,10 +465,11 @@ TEST(ExportDialogsTest, ExportSettingsOnAFreshAccountAreKeptOrTheirFailureIsShow
   DotMatrixExportDialogPresenter previousDmp = SetDotMatrixExportDialogPresenter(
       [](DotMatrixExportDialogForm&) { return ui::ModalResult::OK; });
   RegisterExportDialogs();
-  ExportSettingsMessages messages;
+  test::MessageDialogRecorder messages;
+  messages.Result = ui::ModalResult::OK;
   EXPECT_EQ(mail.ShowModal(), ui::ModalResult::OK);
   EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::OK);
-  EXPECT_TRUE(messages.Texts.empty()) << core::U8(messages.Texts.front());
+  EXPECT_TRUE(messages.Requests.empty()) << core::U8(messages.Requests.front().message);
   const std::string written = ReadDialogTestFile(store);
   EXPECT_NE(written.find("[EmailExport.RecentAddresses]"), std::string::npos) << written;
   EXPECT_NE(written.find("PrinterType=0"), std::string::npos) << written;
@@ -501,8 +478,8 @@ TEST(ExportDialogsTest, ExportSettingsOnAFreshAccountAreKeptOrTheirFailureIsShow
   report.SetIniFile(dir.Write(u"blocked", "a file") + u"/Reports.ini");
   EXPECT_EQ(mail.ShowModal(), ui::ModalResult::OK);
   EXPECT_EQ(dmp.ShowModal(), ui::ModalResult::OK);
-  ASSERT_EQ(messages.Texts.size(), 2u);
-  for (const String& text : messages.Texts)
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  for (const String& text : messages.Messages())
     EXPECT_NE(text.find(dir.File(u"blocked/Reports.ini")), String::npos) << core::U8(text);
   SetMailExportDialogPresenter(std::move(previousMail));
   SetDotMatrixExportDialogPresenter(std::move(previousDmp));

@@ -38,6 +38,7 @@
 #include "reports/model/views/memo_view.h"
 #include "reports/objects/zipcode_view.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -48,7 +49,7 @@ namespace {
 namespace ui = platform::ui;
 namespace rp = qv::report;
 using core::String;
-using DesignerMessages = shell::test::RecordedMessages;
+using DesignerMessages = test::MessageDialogRecorder;
 
 // Two text objects in a master band and a summary band below.
 void FillTemplate(rp::Report& report) {
@@ -568,10 +569,10 @@ TEST_F(DesignerWindowTest, ClosingAsksWhenOnlyTheDesignerChanged) {
   form->Designer().SetModified(false);
   form->Report().SetModified(false);
   ASSERT_TRUE(Embedded().Modified());
-  messages.answer = ui::ButtonModalResult(ui::MsgDlgBtn::Cancel);
+  messages.Preferred = ui::ButtonModalResult(ui::MsgDlgBtn::Cancel);
   EXPECT_FALSE(form->Designer().CheckDocumentClosing());
-  EXPECT_EQ(messages.texts.size(), 1u);
-  messages.answer = 0;
+  EXPECT_EQ(messages.Requests.size(), 1u);
+  messages.Preferred = 0;
 }
 
 TEST_F(DesignerWindowTest, ThePreviewSheetPreparesTheEditedTemplate) {
@@ -607,7 +608,7 @@ TEST_F(DesignerWindowTest, AnEditedTextIsPrintedByTheViewer) {
   form->Designer().SetReportMode(ZRavaVodaviMode::frmViewer);
   OpenAtStart(file);
   ASSERT_NE(form->PreviewWindow(), nullptr);
-  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_TRUE(messages.Requests.empty()) << core::U8(messages.Requests.front().message);
   const String pdf = dir.File(u"printed.pdf");
   rp::PrintOptions& options = form->Report().GetPrintOptions();
   options.ShowDialog = false;

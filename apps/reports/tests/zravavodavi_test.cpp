@@ -30,6 +30,7 @@
 #include "reports/model/views/memo_view.h"
 #include "shell/file_explorer.h"
 #include "shell/tests/host_dialogs.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -42,16 +43,9 @@ namespace rp = qv::report;
 using core::String;
 using HostFiles = shell::test::RecordedFileDialogs;
 
-// Input boxes are answered with `password`.
-class HostMessages : public shell::test::RecordedMessages {
- public:
-  bool PresentInput(const ui::InputDialogRequest& r, String& text) override {
-    inputs.push_back(r.prompt);
-    text = password;
-    return true;
-  }
-  std::vector<String> inputs;
-  String password;  // the answer of input boxes
+// Input boxes are answered with InputDefault, the password (empty unless the test sets it).
+struct HostMessages : test::MessageDialogRecorder {
+  HostMessages() { InputDefault = String(); }
 };
 
 class HostPrintDialog : public ui::CommonDialogPresenter {
@@ -199,7 +193,7 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   if (!WriteSalesTemplate(dir, zrt)) QV_PEER_MISSING() << "no sqlite3";
   MakeForm(ZRavaVodaviMode::frmViewer);
   OpenAtStart(zrt);
-  EXPECT_TRUE(messages.texts.empty()) << core::U8(messages.texts.front());
+  EXPECT_TRUE(messages.Requests.empty()) << core::U8(messages.Requests.front().message);
   ASSERT_NE(form->PreviewWindow(), nullptr);
   EXPECT_TRUE(form->PreviewWindow()->Docked());
   EXPECT_EQ(form->Designer().FileName(), zrt);
@@ -262,7 +256,7 @@ TEST_F(ZRavaVodaviWindow, ViewerPreparesATemplateAndReopensItsPreparedReport) {
   ASSERT_FALSE(before.empty());
   EXPECT_NE(std::find(before.begin(), before.end(), u"Region West"), before.end());
   form->OpenFile(zrp);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   EXPECT_EQ(form->Designer().FileName(), zrp);
   EXPECT_EQ(form->Report().FileName(), zrp);
   ASSERT_NE(form->PreviewWindow(), nullptr);
@@ -322,9 +316,9 @@ TEST_F(ZRavaVodaviWindow, AnEncryptedTemplateOpensWithItsPassword) {
   std::string head(3, '\0');
   in.read(head.data(), 3);
   EXPECT_EQ(head, "rij");
-  messages.password = u"open sesame";
+  messages.InputDefault = u"open sesame";
   OpenAtStart(zrt);
-  EXPECT_EQ(messages.inputs.size(), 1u);
+  EXPECT_EQ(messages.Inputs.size(), 1u);
   ASSERT_NE(form->PreviewWindow(), nullptr);
   ASSERT_EQ(View().PageCount(), 1);
   PreparedPagesSource source(form->PreviewWindow()->Adapter(), form->Report().PreviewPages());
@@ -350,10 +344,10 @@ TEST_F(ZRavaVodaviWindow, ExtensionsTheModeRefuses) {
   };
   for (const Case& c : cases) {
     MakeForm(c.Mode);
-    messages.texts.clear();
+    messages.Requests.clear();
     form->OpenFile(dir.File(c.File));
-    const bool refused = !messages.texts.empty() &&
-                         messages.texts.front() == FormZRavaVodavi::kExtensionNotSupported;
+    const bool refused = !messages.Requests.empty() && messages.Requests.front().message ==
+                                                           FormZRavaVodavi::kExtensionNotSupported;
     EXPECT_EQ(refused, c.Refused) << core::U8(c.File);
     form.reset();
   }
@@ -395,14 +389,14 @@ TEST_F(ZRavaVodaviWindow, RefreshAsksAndReloadsOnYesOnly) {
     // The file changed on disk since it was opened.
     std::filesystem::copy_file(core::U8(one), core::U8(shown),
                                std::filesystem::copy_options::overwrite_existing);
-    messages.texts.clear();
-    messages.answer = ui::ButtonModalResult(c.Answer);
+    messages.Requests.clear();
+    messages.Preferred = ui::ButtonModalResult(c.Answer);
     form->ActionRefresh.Execute();
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0], FormZRavaVodavi::kRefreshQuestion);
+    ASSERT_EQ(messages.Requests.size(), 1u);
+    EXPECT_EQ(messages.Requests[0].message, FormZRavaVodavi::kRefreshQuestion);
     ASSERT_NE(form->PreviewWindow(), nullptr);
     EXPECT_EQ(View().PageCount(), c.Pages);
-    messages.answer = 0;
+    messages.Preferred = 0;
     form.reset();
   }
 }
@@ -474,13 +468,13 @@ TEST_F(ZRavaVodaviWindow, OpenDialogAndExplorerFiltersByMode) {
 TEST_F(ZRavaVodaviWindow, ClosingAsksWhenOnlyTheReportChanged) {
   MakeForm(ZRavaVodaviMode::frmDesigner);
   EXPECT_TRUE(form->Designer().CheckDocumentClosing());
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(messages.Requests.empty());
   form->Report().SetModified(true);
   EXPECT_FALSE(form->Designer().Modified());
-  messages.answer = ui::ButtonModalResult(ui::MsgDlgBtn::Cancel);
+  messages.Preferred = ui::ButtonModalResult(ui::MsgDlgBtn::Cancel);
   EXPECT_FALSE(form->Designer().CheckDocumentClosing());
-  EXPECT_EQ(messages.texts.size(), 1u);
-  messages.answer = 0;
+  EXPECT_EQ(messages.Requests.size(), 1u);
+  messages.Preferred = 0;
 }
 
 TEST_F(ZRavaVodaviWindow, SavingATemplateAndAFailedSave) {
@@ -501,8 +495,8 @@ TEST_F(ZRavaVodaviWindow, SavingATemplateAndAFailedSave) {
   EXPECT_NE(reread.FindObject(u"MD"), nullptr);
   // A folder that does not exist: both messages, and the old name stays.
   EXPECT_FALSE(form->SaveReport(dir.File(u"no/such/folder/x.zrt")));
-  ASSERT_EQ(messages.texts.size(), 2u);
-  EXPECT_EQ(messages.texts[0], FormZRavaVodavi::kErrorSaving);
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  EXPECT_EQ(messages.Requests[0].message, FormZRavaVodavi::kErrorSaving);
   EXPECT_EQ(form->Designer().FileName(), copy);
 }
 

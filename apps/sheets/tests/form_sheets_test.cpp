@@ -25,6 +25,7 @@
 #include "spreadsheet/styles/cell_style.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -34,35 +35,6 @@ namespace {
 
 namespace ui = platform::ui;
 using core::String;
-
-// Answers message dialogs with the first button and input boxes from a queue.
-class FormSheetsDialogs : public ui::MessageDialogPresenter {
- public:
-  FormSheetsDialogs() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~FormSheetsDialogs() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    messages.push_back(r.message);
-    if (r.buttons.empty()) return 0;
-    size_t button = 0;  // the first, unless the test chose another
-    if (!choices.empty()) {
-      button = std::min(choices.front(), r.buttons.size() - 1);
-      choices.pop_front();
-    }
-    return r.buttons[button].modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest&, String& text) override {
-    if (inputs.empty()) return false;
-    text = inputs.front();
-    inputs.pop_front();
-    return true;
-  }
-  std::vector<String> messages;
-  std::deque<String> inputs;
-  std::deque<size_t> choices;  // the buttons the next dialogs are answered with
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
 
 // Answers save dialogs from a queue (an empty queue cancels) and records every request.
 class FormSheetsFileDialogs : public ui::FileDialogPresenter {
@@ -130,7 +102,7 @@ String DecimalSeparator(FormSheets& form) {
 }
 
 TEST(FormSheetsDocument, TypedPercentagesAndIsoDatesBecomeNumbersShownAsTyped) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   const String dot = DecimalSeparator(form);
   const struct {
@@ -171,11 +143,11 @@ TEST(FormSheetsDocument, TypedPercentagesAndIsoDatesBecomeNumbersShownAsTyped) {
 }
 
 TEST(FormSheetsDocument, AStoredZoomOf800IsShownAtTheLimitAndTheSheetsBecomeTabs) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormSheets form;
   OpenCopy(form, dir, "zoom_800.xlsx", u"zoomed.xlsx");
-  ASSERT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(dialogs.Requests.empty());
   EXPECT_EQ(form.ActiveTable()->Options().ZoomFactor(), 400);
   EXPECT_EQ(form.Grid().Zoom(), 400);
   EXPECT_EQ(form.ZoomTrackBar.Position(), 400);
@@ -207,7 +179,7 @@ TEST(FormSheetsDocument, AStoredZoomOf800IsShownAtTheLimitAndTheSheetsBecomeTabs
 }
 
 TEST(FormSheetsDocument, EditsSavedAsXlsxReopenAndTheDialogsAreTheWindowsOwn) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheetsFileDialogs files;
   qv::test::TempDir dir;
   FormSheets form;
@@ -238,20 +210,20 @@ TEST(FormSheetsDocument, EditsSavedAsXlsxReopenAndTheDialogsAreTheWindowsOwn) {
 
   FormSheets reopened;
   reopened.LoadFile(path);
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   EXPECT_EQ(DisplayAt(reopened, 0, 1), u"40");
   EXPECT_EQ(reopened.Designer().FileName(), path);
 }
 
 TEST(FormSheetsDocument, AWorkbookOpenedFromCsvIsSavedAsCsvAgain) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheetsFileDialogs files;
   qv::test::TempDir dir;
   const String path = dir.Write(u"list.csv", "name,amount\napples,3\npears,4\n");
   FormSheets form;
   form.Designer().SetFileName(path);
   form.Init();
-  ASSERT_TRUE(dialogs.messages.empty());
+  ASSERT_TRUE(dialogs.Requests.empty());
   EXPECT_EQ(DisplayAt(form, 1, 2), u"4");
   TypeInto(form, 1, 3, u"=SUM(B2:B3)");
   ASSERT_TRUE(form.ActionSaveExecute());
@@ -268,16 +240,16 @@ TEST(FormSheetsDocument, AWorkbookOpenedFromCsvIsSavedAsCsvAgain) {
 }
 
 TEST(FormSheetsDocument, ABrokenFileLeavesANewWorkbookWithoutAName) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheetsFileDialogs files;
   qv::test::TempDir dir;
   const String broken = dir.Write(u"broken.xlsx", "PK\x03\x04 not really a package");
   FormSheets form;
   form.Designer().SetFileName(broken);
   form.Init();
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error opening file. File is not open.");
-  EXPECT_FALSE(dialogs.messages[1].empty());
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
+  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_TRUE(form.Designer().FileName().empty());
   ASSERT_NE(form.ActiveTable(), nullptr);
   EXPECT_EQ(form.SheetTabs.Count(), 1);
@@ -337,9 +309,9 @@ String FormSheetsChartFile(const qv::test::TempDir& dir, const char* format) {
   return status == 0 && core::FileExists(converted) ? converted : String();
 }
 
-bool FormSheetsAsked(const FormSheetsDialogs& dialogs, size_t from) {
-  for (size_t i = from; i < dialogs.messages.size(); ++i)
-    if (dialogs.messages[i].find(u"does not show") != String::npos) return true;
+bool FormSheetsAsked(const test::MessageDialogRecorder& dialogs, size_t from) {
+  for (size_t i = from; i < dialogs.Requests.size(); ++i)
+    if (dialogs.Requests[i].message.find(u"does not show") != String::npos) return true;
   return false;
 }
 
@@ -347,7 +319,7 @@ TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTh
   if (qv::test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "soffice is not installed";
   for (const char* format : {"xlsx", "xls", "ods"}) {
     SCOPED_TRACE(format);
-    FormSheetsDialogs dialogs;
+    test::MessageDialogRecorder dialogs;
     FormSheetsFileDialogs files;
     qv::test::TempDir dir;
     const String path = FormSheetsChartFile(dir, format);
@@ -357,7 +329,7 @@ TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTh
     form.Init();
     EXPECT_EQ(DisplayAt(form, 1, 1), u"120");
     EXPECT_EQ(form.SpreadSheet().DroppedContent.Count(core::DroppedContentKind::Chart), 1);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.Requests.empty());
     EXPECT_TRUE(form.DroppedContentBar.Visible());
     EXPECT_EQ(form.DroppedContentBar.Text(),
               u"This document holds 1 chart that QV Sheets does not show. Saving it will "
@@ -365,18 +337,18 @@ TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTh
     if (std::string(format) == "ods") continue;  // no writer: Save As only
     const std::vector<uint8_t> original = core::ReadFileBytes(path);
     TypeInto(form, 2, 0, u"edited");
-    dialogs.choices = {0};  // Keep the original
+    dialogs.Choices = {0};  // Keep the original
     EXPECT_FALSE(form.ActionSaveExecute());
     EXPECT_TRUE(FormSheetsAsked(dialogs, 0));
     EXPECT_EQ(core::ReadFileBytes(path), original);
-    size_t asked = dialogs.messages.size();
-    dialogs.choices = {2};  // Save anyway
+    size_t asked = dialogs.Requests.size();
+    dialogs.Choices = {2};  // Save anyway
     ASSERT_TRUE(form.ActionSaveExecute());
     EXPECT_TRUE(FormSheetsAsked(dialogs, asked));
     EXPECT_NE(core::ReadFileBytes(path), original);
     EXPECT_FALSE(form.DroppedContentBar.Visible());
     TypeInto(form, 2, 1, u"again");
-    asked = dialogs.messages.size();
+    asked = dialogs.Requests.size();
     ASSERT_TRUE(form.ActionSaveExecute());
     EXPECT_FALSE(FormSheetsAsked(dialogs, asked));
   }
@@ -397,7 +369,7 @@ std::string FormSheetsDecryptedByPeer(const qv::test::TempDir& dir, const String
 TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgileAsksFirst) {
   for (const char16_t* name : {u"secret.xlsx", u"secret.xls"}) {
     SCOPED_TRACE(core::U8(name));
-    FormSheetsDialogs dialogs;
+    test::MessageDialogRecorder dialogs;
     qv::test::TempDir dir;
     const String path = dir.File(name);
     {
@@ -408,13 +380,13 @@ TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgile
       book.SaveToFile(path);
     }
     FormSheets form;
-    dialogs.inputs = {u"s3cret"};
+    dialogs.InputTexts = {u"s3cret"};
     form.Designer().SetFileName(path);
     form.Init();
     ASSERT_EQ(DisplayAt(form, 0, 0), u"plan");
     TypeInto(form, 0, 1, u"edited");
     ASSERT_TRUE(form.ActionSaveExecute());
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.Requests.empty());
     const std::vector<uint8_t> saved = core::ReadFileBytes(path);
     ASSERT_GE(saved.size(), 4u);
     EXPECT_EQ(std::string(saved.begin(), saved.begin() + 4), std::string("\xD0\xCF\x11\xE0", 4));
@@ -437,7 +409,7 @@ TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgile
   }
   // An XLSX read with Agile encryption, which the writer cannot write: No keeps the file,
   // Yes writes it without the password.
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   const String path = dir.File(u"agile.xlsx");
   FormSheets form;
@@ -447,12 +419,12 @@ TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgile
   form.SpreadSheet().PasswordEncryptorID = platform::crypto::OLECryptoContainerEncryptorAgile::kID;
   const std::vector<uint8_t> before = core::ReadFileBytes(path);
   TypeInto(form, 0, 1, u"more");
-  dialogs.choices = {1};  // No
+  dialogs.Choices = {1};  // No
   EXPECT_FALSE(form.ActionSaveExecute());
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find(u"cannot write"), String::npos);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_NE(dialogs.Requests[0].message.find(u"cannot write"), String::npos);
   EXPECT_EQ(core::ReadFileBytes(path), before);
-  dialogs.choices = {0};  // Yes
+  dialogs.Choices = {0};  // Yes
   ASSERT_TRUE(form.ActionSaveExecute());
   const std::vector<uint8_t> plain = core::ReadFileBytes(path);
   EXPECT_EQ(std::string(plain.begin(), plain.begin() + 2), "PK");
@@ -460,7 +432,7 @@ TEST(FormSheetsDroppedContent, AnEncryptedWorkbookIsSavedWithItsPasswordAndAgile
 }
 
 TEST(FormSheetsDocument, AFailedSaveKeepsTheOldFileAndTheWorkbookModified) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   // The longest name a folder entry takes: the file exists, but no temporary file can be
   // made beside it, so the write fails before anything replaces it.
@@ -468,15 +440,15 @@ TEST(FormSheetsDocument, AFailedSaveKeepsTheOldFileAndTheWorkbookModified) {
   FormSheets form;
   TypeInto(form, 0, 0, u"changed");
   EXPECT_FALSE(form.SaveFile(target));
-  ASSERT_EQ(dialogs.messages.size(), 2u);
-  EXPECT_EQ(dialogs.messages[0], u"Error saving file. File is not saved.");
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].message, u"Error saving file. File is not saved.");
   EXPECT_EQ(FileText(target), u"old content");
   EXPECT_TRUE(form.SpreadSheet().Modified());
   EXPECT_TRUE(form.Designer().FileName().empty());
 }
 
 TEST(FormSheetsDocument, ExportToFileWritesACopyOnlyForANamedWorkbook) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheetsFileDialogs files;
   qv::test::TempDir dir;
   FormSheets fresh;
@@ -498,7 +470,7 @@ TEST(FormSheetsDocument, ExportToFileWritesACopyOnlyForANamedWorkbook) {
 }
 
 TEST(FormSheetsDocument, ReadOnlyRefusesEditsRecalculationAndTheFileCommands) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheetsFileDialogs files;
   qv::test::TempDir dir;
   FormSheets form;
@@ -557,7 +529,7 @@ class FormSheetsLossyFormat : public sheet::SpreadSheetCustomFormat {
 };
 
 TEST(FormSheetsDocument, AWarningOfASaveIsShownAfterIt) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormSheets form;
   FormSheetsLossyFormat lossy;
@@ -566,29 +538,28 @@ TEST(FormSheetsDocument, AWarningOfASaveIsShownAfterIt) {
   const bool saved = form.SaveFile(dir.File(u"book.lossy"));
   sheet::SpreadSheetFormatsRepository::Instance().Unregister(&lossy);
   ASSERT_TRUE(saved);
-  EXPECT_EQ(std::count(dialogs.messages.begin(), dialogs.messages.end(),
-                       String(u"Two cells were left out.")),
-            1);
+  const std::vector<String> shown = dialogs.Messages();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), String(u"Two cells were left out.")), 1);
   // A save that leaves nothing out says nothing.
-  dialogs.messages.clear();
+  dialogs.Requests.clear();
   ASSERT_TRUE(form.SaveFile(dir.File(u"book.xlsx")));
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
 }
 
 TEST(FormSheetsDocument, ClosingAChangedWorkbookAsksFirst) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   EXPECT_TRUE(form.CloseQuery());
-  EXPECT_TRUE(dialogs.messages.empty());
+  EXPECT_TRUE(dialogs.Requests.empty());
   TypeInto(form, 0, 0, u"1");
   FormSheetsFileDialogs files;  // Yes saves: the cancelled Save As keeps the window
   EXPECT_FALSE(form.CloseQuery());
-  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(dialogs.Requests.size(), 1u);
   EXPECT_EQ(files.saves.size(), 1u);
 }
 
 TEST(FormSheetsEditing, TheFormulaBarAndNameBoxFollowAndSetTheActiveCell) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormSheets form;
   OpenCopy(form, dir, "zoom_800.xlsx", u"bar.xlsx");
@@ -618,7 +589,7 @@ TEST(FormSheetsEditing, TheFormulaBarAndNameBoxFollowAndSetTheActiveCell) {
 
 // The formula bar shows a number as its value, not as its format shows it.
 TEST(FormSheetsEditing, TheFormulaBarShowsANumbersValue) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   const String dot = DecimalSeparator(form);
   const struct {
@@ -644,21 +615,21 @@ TEST(FormSheetsEditing, TheFormulaBarShowsANumbersValue) {
 // Typing into a locked cell of a protected sheet says why nothing can be typed, and opens
 // no editor that would refuse its Return silently.
 TEST(FormSheetsEditing, TypingIntoALockedCellSaysTheSheetIsProtected) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   TypeInto(form, 0, 0, u"kept");
-  dialogs.messages.clear();
+  dialogs.Requests.clear();
   form.ActiveTable()->Options().SetProtected(true);
   form.Grid().SelectCell({0, 0});
   form.Grid().UserTypeText(u"x");
   EXPECT_FALSE(form.Grid().Editing());
-  ASSERT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_NE(dialogs.messages[0].find(u"protected"), String::npos);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_NE(dialogs.Requests[0].message.find(u"protected"), String::npos);
   EXPECT_EQ(DisplayAt(form, 0, 0), u"kept");
 }
 
 TEST(FormSheetsEditing, TheStatusBarSumsTheSelectionsNumbers) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   qv::test::TempDir dir;
   FormSheets form;
   OpenCopy(form, dir, "zoom_800.xlsx", u"sums.xlsx");
@@ -678,7 +649,7 @@ TEST(FormSheetsEditing, TheStatusBarSumsTheSelectionsNumbers) {
 }
 
 TEST(FormSheetsEditing, SheetTabsAddRenameMoveHideShowAndDeleteSheets) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   ASSERT_EQ(form.SheetTabs.Count(), 1);
   form.SheetTabs.UserClickAdd();
@@ -688,7 +659,7 @@ TEST(FormSheetsEditing, SheetTabsAddRenameMoveHideShowAndDeleteSheets) {
   TypeInto(form, 0, 0, u"on the new sheet");
   EXPECT_EQ(DisplayAt(form, 0, 0), u"on the new sheet");
 
-  dialogs.inputs.push_back(u"Totals");
+  dialogs.InputTexts.push_back(u"Totals");
   form.ActionRenameSheet.Execute();
   EXPECT_EQ(form.SheetTabs.Tab(1).Caption(), u"Totals");
   EXPECT_EQ(added->GetCaption(), u"Totals");
@@ -716,7 +687,7 @@ TEST(FormSheetsEditing, SheetTabsAddRenameMoveHideShowAndDeleteSheets) {
 }
 
 TEST(FormSheetsEditing, RibbonCommandsInsertRowsAndUndoRedoThem) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   TypeInto(form, 0, 0, u"top");
   TypeInto(form, 0, 1, u"below");
@@ -743,7 +714,7 @@ void ClickMenuItem(ui::PopupMenu& menu, core::StringView caption) {
 }
 
 TEST(FormSheetsEditing, TheContextMenuSortsHidesAndShowsTheSelection) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   form.SetSize(1000, 700);
   const char16_t* numbers[] = {u"3", u"1", u"2"};
@@ -789,19 +760,19 @@ TEST(FormSheetsEditing, SortingPartOfATableAsksToExpandTheSelection) {
     const char16_t* top[2];
   } cases[] = {{0, {u"high", u"3"}}, {1, {u"low", u"3"}}, {2, {u"low", u"1"}}};
   for (const auto& c : cases) {
-    FormSheetsDialogs dialogs;
+    test::MessageDialogRecorder dialogs;
     FormSheets form;
     for (int32_t r = 0; r < 3; ++r) {
       TypeInto(form, 0, r, labels[r]);
       TypeInto(form, 1, r, numbers[r]);
       TypeInto(form, 2, r, numbers[r]);
     }
-    dialogs.messages.clear();
-    dialogs.choices = {c.button};
+    dialogs.Requests.clear();
+    dialogs.Choices = {c.button};
     form.Grid().SelectRange({1, 0, 2, 2}, {1, 0});
     form.ActionSortDescending.Execute();
-    ASSERT_EQ(dialogs.messages.size(), 1u) << c.button;
-    EXPECT_NE(dialogs.messages[0].find(u"Expand the selection"), String::npos);
+    ASSERT_EQ(dialogs.Requests.size(), 1u) << c.button;
+    EXPECT_NE(dialogs.Requests[0].message.find(u"Expand the selection"), String::npos);
     EXPECT_EQ(DisplayAt(form, 0, 0), c.top[0]) << c.button;
     EXPECT_EQ(DisplayAt(form, 1, 0), c.top[1]) << c.button;
     EXPECT_EQ(DisplayAt(form, 2, 0), c.top[1]) << c.button;
@@ -812,13 +783,13 @@ TEST(FormSheetsEditing, SortingPartOfATableAsksToExpandTheSelection) {
     // The whole table selected: nothing beside it, no question.
     form.Grid().SelectRange({0, 0, 2, 2}, {1, 0});
     form.ActionSortAscending.Execute();
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
   }
 }
 
 // Every ribbon button shows a picture of the icon theme, none a glyph of its caption's letters.
 TEST(FormSheetsEditing, EveryRibbonButtonHasAThemePicture) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   std::vector<String> without;
   for (size_t t = 0; t < form.Ribbon.TabCount(); ++t) {
@@ -832,7 +803,7 @@ TEST(FormSheetsEditing, EveryRibbonButtonHasAThemePicture) {
 }
 
 TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   TypeInto(form, 0, 0, u"=2+3");
   form.Grid().SelectCell({0, 0});
@@ -852,7 +823,7 @@ TEST(FormSheetsEditing, PasteSpecialTakesTheChosenPartsOfTheCopiedCells) {
 }
 
 TEST(FormSheetsEditing, InsertingAndDeletingCellsShiftsThemTheChosenWay) {
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   for (int32_t r = 0; r < 3; ++r) TypeInto(form, 1, r, core::IntToStr(r + 1));
   form.Grid().SelectCell({1, 1});
@@ -861,17 +832,17 @@ TEST(FormSheetsEditing, InsertingAndDeletingCellsShiftsThemTheChosenWay) {
   EXPECT_EQ(DisplayAt(form, 2, 1), u"2");
   form.ActionDeleteCells.Execute();  // to the left again
   EXPECT_EQ(DisplayAt(form, 1, 1), u"2");
-  dialogs.choices = {1};  // down
+  dialogs.Choices = {1};  // down
   form.ActionInsertCells.Execute();
   EXPECT_EQ(DisplayAt(form, 1, 1), u"");
   EXPECT_EQ(DisplayAt(form, 1, 3), u"3");
-  dialogs.choices = {2};  // Cancel changes nothing
+  dialogs.Choices = {2};  // Cancel changes nothing
   form.ActionDeleteCells.Execute();
   EXPECT_EQ(DisplayAt(form, 1, 3), u"3");
-  dialogs.choices = {1};  // up
+  dialogs.Choices = {1};  // up
   form.ActionDeleteCells.Execute();
   EXPECT_EQ(DisplayAt(form, 1, 2), u"3");
-  EXPECT_EQ(dialogs.messages.back(), u"Delete cells");
+  EXPECT_EQ(dialogs.Requests.back().message, u"Delete cells");
 }
 
 // Installs a Format Cells presenter for the test's length.
@@ -888,7 +859,7 @@ class FormatCellsAnswer {
 TEST(FormSheetsEditing, FormatCellsGivesTheSelectionWhatWasChangedAsOneUndoStep) {
   using sheet::Border;
   using BorderStyle = sheet::SpreadSheetCellBorderStyle;
-  FormSheetsDialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FormSheets form;
   sheet::SpreadSheetTableView& table = *form.ActiveTable();
   TypeInto(form, 0, 0, u"1");

@@ -26,6 +26,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/view/print_layout.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,21 +36,6 @@ namespace {
 namespace ui = platform::ui;
 namespace printing = platform::printing;
 using core::String;
-
-// Messages recorded and answered with their first button.
-class SheetsPrintingMessages : public ui::MessageDialogPresenter {
- public:
-  SheetsPrintingMessages() { previous_ = ui::SetMessageDialogPresenter(this); }
-  ~SheetsPrintingMessages() override { ui::SetMessageDialogPresenter(previous_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    texts.push_back(r.message);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  std::vector<String> texts;
-
- private:
-  ui::MessageDialogPresenter* previous_ = nullptr;
-};
 
 // The print dialog answered with all pages; the spooled PDFs kept.
 class SheetsPrintingFixture : public ::testing::Test, public ui::CommonDialogPresenter {
@@ -102,7 +88,7 @@ class SheetsPrintingFixture : public ::testing::Test, public ui::CommonDialogPre
         std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
   }
 
-  SheetsPrintingMessages messages;
+  test::MessageDialogRecorder messages;
   std::vector<std::string> jobs;
   int printDialogs = 0;
   String printToFile;  // the dialog's "Print to file" choice (empty: the printer)
@@ -251,8 +237,8 @@ TEST_F(SheetsPrintingFixture, PageSetupChoicesRoundTripThroughXlsx) {
   o.PrintArea = u"nowhere!";
   o.GridLines = false;
   EXPECT_FALSE(sheet::SheetPrinting::ApplyOptions(sheet, o));
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_NE(messages.texts[0].find(u"nowhere!"), String::npos);
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_NE(messages.Requests[0].message.find(u"nowhere!"), String::npos);
   EXPECT_FALSE(sheet.OptionsPrint().Source().ActualGridLines());
   EXPECT_TRUE(sheet.OptionsPrint().Source().Area().Assigned());
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/services/message_dialog.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/http_test_server.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::webbrowser {
@@ -89,35 +90,12 @@ TEST(WebAddresses, ShortcutFilesGiveTheirUrlKey) {
   EXPECT_EQ(GetUrlFromShortcutFile(dir.Write(u"big.url", std::string(200000, 'x'))), u"");
 }
 
-// Records message and input dialogs; answers them through `answer` and `input` (by
-// default the first button, and Cancel).
-class Dialogs : public ui::MessageDialogPresenter {
- public:
-  Dialogs() { old_ = ui::SetMessageDialogPresenter(this); }
-  ~Dialogs() override { ui::SetMessageDialogPresenter(old_); }
-  int Present(const ui::MessageDialogRequest& r) override {
-    requests.push_back(r);
-    if (answer) return answer(r);
-    return r.buttons.empty() ? 0 : r.buttons.front().modalResult;
-  }
-  bool PresentInput(const ui::InputDialogRequest& r, String& text) override {
-    inputs.push_back(r);
-    if (!input) return false;
-    return input(r, text);
-  }
-  bool Has(StringView title, StringView message) const {
-    for (const auto& r : requests)
-      if (r.title == title && r.message == message) return true;
-    return false;
-  }
-  std::function<int(const ui::MessageDialogRequest&)> answer;
-  std::function<bool(const ui::InputDialogRequest&, String&)> input;
-  std::vector<ui::MessageDialogRequest> requests;
-  std::vector<ui::InputDialogRequest> inputs;
-
- private:
-  ui::MessageDialogPresenter* old_;
-};
+// Whether a message dialog with this title and message was shown.
+bool Has(const test::MessageDialogRecorder& dialogs, StringView title, StringView message) {
+  for (const auto& r : dialogs.Requests)
+    if (r.title == title && r.message == message) return true;
+  return false;
+}
 
 class FileDialogs : public ui::FileDialogPresenter {
  public:
@@ -147,7 +125,7 @@ class WebBrowserTest : public ::testing::Test {
   qv::test::TempDir dir;
   qv::test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
   qv::test::ScopedEnv home{"HOME", core::U8(dir.File(u"home")).c_str()};
-  Dialogs dialogs;
+  test::MessageDialogRecorder dialogs;
   FileDialogs files;
   std::mutex mutex;
   std::vector<std::pair<std::string, std::string>> served;  // host, target
@@ -312,12 +290,12 @@ TEST_F(WebBrowserTest, ShortcutsAndHtmlFilesOpenAndTheRecentListHoldsTheFile) {
       {u"home/data.url", "data:text/html,<title>ran</title>"},
       {u"home/empty.url", ""}};
   for (const auto& [name, url] : refused) {
-    dialogs.requests.clear();
+    dialogs.Requests.clear();
     const String file = dir.Write(name, "[InternetShortcut]\r\nURL=" + url + "\r\n");
     form->OpenAddress(file);
-    ASSERT_EQ(dialogs.requests.size(), 1u) << url;
-    EXPECT_NE(dialogs.requests[0].message.find(core::ExtractFileName(file)), String::npos);
-    EXPECT_EQ(dialogs.requests[0].type, ui::MsgDlgType::Error);
+    ASSERT_EQ(dialogs.Requests.size(), 1u) << url;
+    EXPECT_NE(dialogs.Requests[0].message.find(core::ExtractFileName(file)), String::npos);
+    EXPECT_EQ(dialogs.Requests[0].type, ui::MsgDlgType::Error);
     EXPECT_EQ(form->Designer().FileName(), u"");
     EXPECT_NE(core::LoadLinesUtf8(recent).front(), file);
   }
@@ -356,7 +334,7 @@ TEST_F(WebBrowserTest, BlockedDomainsShowTheInlinePageAndBlockedFramesAreNotLoad
 TEST_F(WebBrowserTest, ImageBlockingKeepsImageRequestsFromTheServer) {
   Start();
   form->MenuSettings.ClickItem(3);  // Toggle Block Images
-  EXPECT_TRUE(dialogs.Has(u"Settings change", u"Image blocking has been enabled."));
+  EXPECT_TRUE(Has(dialogs, u"Settings change", u"Image blocking has been enabled."));
   Type(Url("/images"));
   ASSERT_TRUE(WaitForTitle(u"Images"));
   EXPECT_TRUE(WaitUntil([&] { return !form->tbCancel.Enabled(); }));
@@ -365,7 +343,7 @@ TEST_F(WebBrowserTest, ImageBlockingKeepsImageRequestsFromTheServer) {
   EXPECT_FALSE(WasServed("", "/pic2.gif"));
 
   form->MenuSettings.ClickItem(3);
-  EXPECT_TRUE(dialogs.Has(u"Settings change", u"Image blocking has been disabled."));
+  EXPECT_TRUE(Has(dialogs, u"Settings change", u"Image blocking has been disabled."));
   form->tbReload.Click();
   EXPECT_TRUE(WaitUntil([&] { return WasServed("", "/pic1.gif") && WasServed("", "/pic2.gif"); }));
 }
@@ -375,10 +353,10 @@ TEST_F(WebBrowserTest, ScriptDialogsAreTheWindowsOwnAndThePageGetsTheAnswers) {
   Type(Url("/one"));
   ASSERT_TRUE(WaitForTitle(u"One"));
   const String says = u"The page at '" + Url("/") + u"' says:\n\n";
-  dialogs.answer = [](const ui::MessageDialogRequest& r) {
+  dialogs.Answer = [](const ui::MessageDialogRequest& r) {
     return r.message.ends_with(u"Sure?") ? ui::ModalResult::Yes : ui::ModalResult::OK;
   };
-  dialogs.input = [](const ui::InputDialogRequest& r, String& text) {
+  dialogs.InputAnswer = [](const ui::InputDialogRequest& r, String& text) {
     EXPECT_EQ(text, u"Ann");  // the page's proposal
     text = r.prompt.ends_with(u"Name?") ? u"Bob" : text;
     return true;
@@ -386,31 +364,31 @@ TEST_F(WebBrowserTest, ScriptDialogsAreTheWindowsOwnAndThePageGetsTheAnswers) {
   EXPECT_EQ(Eval(u"alert('Hello'); var c = confirm('Sure?'); var p = prompt('Name?', 'Ann');"
                  u"JSON.stringify([c, p])"),
             u"\"[true,\\\"Bob\\\"]\"");
-  ASSERT_EQ(dialogs.requests.size(), 2u);
-  EXPECT_EQ(dialogs.requests[0].title, u"Script Dialog");
-  EXPECT_EQ(dialogs.requests[0].message, says + u"Hello");
-  EXPECT_EQ(dialogs.requests[0].type, ui::MsgDlgType::Warning);
-  EXPECT_EQ(dialogs.requests[1].message, says + u"Sure?");
-  EXPECT_EQ(dialogs.requests[1].type, ui::MsgDlgType::Confirmation);
-  ASSERT_EQ(dialogs.inputs.size(), 1u);
-  EXPECT_EQ(dialogs.inputs[0].title, u"Script dialog");
-  EXPECT_EQ(dialogs.inputs[0].prompt, says + u"Name?");
+  ASSERT_EQ(dialogs.Requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests[0].title, u"Script Dialog");
+  EXPECT_EQ(dialogs.Requests[0].message, says + u"Hello");
+  EXPECT_EQ(dialogs.Requests[0].type, ui::MsgDlgType::Warning);
+  EXPECT_EQ(dialogs.Requests[1].message, says + u"Sure?");
+  EXPECT_EQ(dialogs.Requests[1].type, ui::MsgDlgType::Confirmation);
+  ASSERT_EQ(dialogs.Inputs.size(), 1u);
+  EXPECT_EQ(dialogs.Inputs[0].title, u"Script dialog");
+  EXPECT_EQ(dialogs.Inputs[0].prompt, says + u"Name?");
 
   // No to the confirm and Cancel to the prompt reach the page too.
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
-  dialogs.input = nullptr;
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.InputAnswer = nullptr;
   EXPECT_EQ(Eval(u"JSON.stringify([confirm('Sure?'), prompt('Name?', 'Ann')])"),
             u"\"[false,null]\"");
 
   // Default hands the dialogs back to the engine: the window no longer sees them.
   form->MenuSettingsJavaScriptDialogs.ClickItem(0);
-  EXPECT_TRUE(dialogs.Has(u"Settings change",
-                          u"Default script dialogs will be used after the next navigation."));
+  EXPECT_TRUE(Has(dialogs, u"Settings change",
+                  u"Default script dialogs will be used after the next navigation."));
   EXPECT_TRUE(form->EdgeBrowser.DefaultScriptDialogsEnabled());
   form->MenuSettingsJavaScriptDialogs.ClickItem(1);
-  EXPECT_TRUE(dialogs.Has(
-      u"Settings change",
-      u"Custom script dialogs without deferral will be used after the next navigation."));
+  EXPECT_TRUE(
+      Has(dialogs, u"Settings change",
+          u"Custom script dialogs without deferral will be used after the next navigation."));
   EXPECT_FALSE(form->EdgeBrowser.DefaultScriptDialogsEnabled());
 }
 
@@ -418,23 +396,23 @@ TEST_F(WebBrowserTest, PermissionRequestsAskAndTheAnswerReachesThePage) {
   Start();
   Type(Url("/one"));
   ASSERT_TRUE(WaitForTitle(u"One"));
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Yes; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Yes; };
   Eval(u"Notification.requestPermission().then(r => document.title = 'permission ' + r); 0");
   ASSERT_TRUE(WaitForTitle(u"permission granted"));
-  ASSERT_EQ(dialogs.requests.size(), 1u);
-  EXPECT_EQ(dialogs.requests[0].title, u"Permission Request");
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].title, u"Permission Request");
   EXPECT_EQ(
-      dialogs.requests[0].message,
+      dialogs.Requests[0].message,
       u"Do you want to grant permission for Notifications to the website at " + Url("/") + u"?");
-  EXPECT_EQ(dialogs.requests[0].type, ui::MsgDlgType::Warning);
+  EXPECT_EQ(dialogs.Requests[0].type, ui::MsgDlgType::Warning);
 
   // Another origin (a new question) answered No is denied.
   Type(Url("/two", "localhost"));
   ASSERT_TRUE(WaitForTitle(u"Two"));
-  dialogs.answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::No; };
   Eval(u"Notification.requestPermission().then(r => document.title = 'permission ' + r); 0");
   ASSERT_TRUE(WaitForTitle(u"permission denied"));
-  EXPECT_EQ(dialogs.requests.size(), 2u);
+  EXPECT_EQ(dialogs.Requests.size(), 2u);
 }
 
 TEST_F(WebBrowserTest, ZoomChangesShowThePercentageInTheCaption) {
@@ -459,7 +437,7 @@ TEST_F(WebBrowserTest, ARendererCrashAsksAndYesShowsThePageAgain) {
   const uint32_t pid = form->EdgeBrowser.BrowserProcessID();
   EXPECT_GT(pid, 0u);
   int asked = 0;
-  dialogs.answer = [&](const ui::MessageDialogRequest& r) {
+  dialogs.Answer = [&](const ui::MessageDialogRequest& r) {
     EXPECT_EQ(r.title, u"Browser process exited");
     EXPECT_EQ(r.message, u"Browser process exited unexpectedly. Recreate webview?");
     ++asked;
@@ -482,14 +460,14 @@ TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
   ASSERT_TRUE(WaitForTitle(u"One"));
 
   form->MenuFile.ClickItem(1);
-  EXPECT_TRUE(dialogs.Has(u"Document Title", u"One"));
+  EXPECT_TRUE(Has(dialogs, u"Document Title", u"One"));
   form->MenuFile.ClickItem(2);
-  ASSERT_FALSE(dialogs.requests.empty());
-  EXPECT_EQ(dialogs.requests.back().title, u"Browser Version Info After WebView Creation");
-  EXPECT_EQ(dialogs.requests.back().message, platform::web::WebView::BrowserVersionInfo());
-  EXPECT_NE(dialogs.requests.back().message.find(u'.'), String::npos);
+  ASSERT_FALSE(dialogs.Requests.empty());
+  EXPECT_EQ(dialogs.Requests.back().title, u"Browser Version Info After WebView Creation");
+  EXPECT_EQ(dialogs.Requests.back().message, platform::web::WebView::BrowserVersionInfo());
+  EXPECT_NE(dialogs.Requests.back().message.find(u'.'), String::npos);
 
-  dialogs.input = [](const ui::InputDialogRequest& r, String& text) {
+  dialogs.InputAnswer = [](const ui::InputDialogRequest& r, String& text) {
     EXPECT_EQ(r.title, u"Inject Script");
     EXPECT_EQ(r.prompt, u"Enter script code:\nEnter the JavaScript code to run in the WebView.");
     EXPECT_EQ(text, u"window.getComputedStyle(document.body).backgroundColor");
@@ -497,21 +475,20 @@ TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
   };
   form->MenuScript.ClickItem(0);
   EXPECT_TRUE(WaitUntil([&] {
-    return dialogs.Has(
-        u"Script execution",
-        u"The script has completed:\nResult = $0\nResultObject = \"rgba(0, 0, 0, 0)\"");
+    return Has(dialogs, u"Script execution",
+               u"The script has completed:\nResult = $0\nResultObject = \"rgba(0, 0, 0, 0)\"");
   }));
 
   form->MenuProcess.ClickItem(0);
-  EXPECT_EQ(dialogs.requests.back().title, u"Process Info");
-  EXPECT_EQ(dialogs.requests.back().message,
+  EXPECT_EQ(dialogs.Requests.back().title, u"Process Info");
+  EXPECT_EQ(dialogs.Requests.back().message,
             u"Process ID: " + core::IntToStr(form->EdgeBrowser.BrowserProcessID()));
 
   form->SetWebViewSizeRatio(0.5);
   form->MenuView.ClickItem(1);  // Get Bounds
   const ui::Rect area = form->WebViewArea.Bounds();
-  EXPECT_EQ(dialogs.requests.back().title, u"WebView Bounds");
-  EXPECT_EQ(dialogs.requests.back().message,
+  EXPECT_EQ(dialogs.Requests.back().title, u"WebView Bounds");
+  EXPECT_EQ(dialogs.Requests.back().message,
             u"Left:\t0\nTop:\t0\nRight:\t" + core::IntToStr(std::lround(area.Width * 0.5)) +
                 u"\nBottom:\t" + core::IntToStr(std::lround(area.Height * 0.5)));
   form->SetWebViewSizeRatio(1.0);
@@ -519,7 +496,7 @@ TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
   // The screenshot is a PNG of the page.
   files.saveAs = shot;
   form->MenuFile.ClickItem(0);
-  EXPECT_TRUE(dialogs.Has(u"Preview Capture", u"Preview captured successfully"));
+  EXPECT_TRUE(Has(dialogs, u"Preview Capture", u"Preview captured successfully"));
   EXPECT_EQ(files.requests.back().Filter, u"PNG File|*.png");
   EXPECT_EQ(qv::test::ReadFile(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
   const QImage image(ui::ToQString(shot), "PNG");
@@ -535,16 +512,16 @@ TEST_F(WebBrowserTest, DiagnosticCommandsReportWithThePartsTexts) {
   };
   for (const auto& [item, text] : toggles) {
     form->MenuSettings.ClickItem(item);
-    EXPECT_EQ(dialogs.requests.back().title, u"Settings change");
-    EXPECT_EQ(dialogs.requests.back().message, text);
-    EXPECT_EQ(dialogs.requests.back().type, ui::MsgDlgType::Information);
+    EXPECT_EQ(dialogs.Requests.back().title, u"Settings change");
+    EXPECT_EQ(dialogs.Requests.back().message, text);
+    EXPECT_EQ(dialogs.Requests.back().type, ui::MsgDlgType::Information);
   }
 
   // The web view can be closed and created again.
   form->MenuWindow.ClickItem(1);
   EXPECT_FALSE(form->EdgeBrowser.WebViewCreated());
   form->MenuFile.ClickItem(2);
-  EXPECT_EQ(dialogs.requests.back().title, u"Browser Version Info Before WebView Creation");
+  EXPECT_EQ(dialogs.Requests.back().title, u"Browser Version Info Before WebView Creation");
   form->MenuWindow.ClickItem(0);
   EXPECT_TRUE(form->EdgeBrowser.WebViewCreated());
 }

@@ -27,6 +27,7 @@
 #include "reports/foundation/text_functions.h"
 #include "reports/foundation/variant_rules.h"
 #include "reports/foundation/xml_document.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report::foundation {
@@ -426,26 +427,9 @@ TEST(ReportUtils, ReferenceNamesAndPageBackground) {
   EXPECT_FALSE(IsPageBackground(nullptr));
 }
 
-// Answers message boxes with a fixed result and records what it was asked.
-class AnsweringPresenter : public platform::ui::MessageDialogPresenter {
- public:
-  explicit AnsweringPresenter(int answer) : answer_(answer) {
-    old_ = platform::ui::SetMessageDialogPresenter(this);
-  }
-  ~AnsweringPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& r) override {
-    Requests.push_back(r);
-    return answer_;
-  }
-  std::vector<platform::ui::MessageDialogRequest> Requests;
-
- private:
-  int answer_;
-  platform::ui::MessageDialogPresenter* old_;
-};
-
 TEST(ReportUtils, ReportErrorInItsThreeModes) {
-  AnsweringPresenter p(1);
+  test::MessageDialogRecorder p;
+  p.Result = 1;
   ReportError(u"Bad band", SilentMode::MessageBoxes);
   ASSERT_EQ(p.Requests.size(), 1u);
   EXPECT_EQ(p.Requests[0].title, u"Error");
@@ -461,7 +445,8 @@ TEST(ReportUtils, ReportErrorInItsThreeModes) {
   }
   // Captions are report messages a localizer can replace.
   ReportMessages().Replace(u"mbConfirm", u"Bitte bestaetigen");
-  AnsweringPresenter yes(6);
+  test::MessageDialogRecorder yes;
+  yes.Result = 6;
   EXPECT_EQ(ConfirmMessage(u"Go?", {platform::ui::MsgDlgBtn::Yes, platform::ui::MsgDlgBtn::No}), 6);
   EXPECT_EQ(yes.Requests[0].title, u"Bitte bestaetigen");
   EXPECT_EQ(yes.Requests[0].buttons.size(), 2u);

@@ -13,36 +13,11 @@
 #include "platform/ui/services/message_dialog.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/template/report.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
-
-// Answers password boxes with the queued texts (cancel when none is left) and counts
-// the message boxes.
-class OptionsPasswordPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  OptionsPasswordPresenter() { old_ = platform::ui::SetMessageDialogPresenter(this); }
-  ~OptionsPasswordPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    Messages.push_back(request.message);
-    return 1;
-  }
-  bool PresentInput(const platform::ui::InputDialogRequest& request, String& text) override {
-    ++Asked;
-    EXPECT_TRUE(request.password);
-    if (Answers.empty()) return false;
-    text = Answers.front();
-    Answers.erase(Answers.begin());
-    return true;
-  }
-  std::vector<String> Answers;
-  std::vector<String> Messages;
-  int Asked = 0;
-
- private:
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 TEST(ReportOptionsTest, SilentModeView) {
   EngineOptions o;
@@ -117,29 +92,31 @@ TEST(ReportOptionsTest, ClearAndAssignSets) {
 }
 
 TEST(ReportOptionsTest, PasswordAskedUntilEnteredOnce) {
-  OptionsPasswordPresenter presenter;
+  // Password boxes answered from InputTexts (cancelled when none is left).
+  test::MessageDialogRecorder presenter;
+  presenter.Result = 1;
   Report report;
   ReportOptions& o = report.GetReportOptions();
   EXPECT_TRUE(o.CheckPassword());  // no password
-  EXPECT_EQ(presenter.Asked, 0);
+  EXPECT_EQ(presenter.Inputs.size(), 0u);
 
   o.Password = u"Secret";
-  presenter.Answers = {u"secret"};  // compared with case
+  presenter.InputTexts = {u"secret"};  // compared with case
   report.GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
   EXPECT_FALSE(o.CheckPassword());
   EXPECT_EQ(report.Errors().Text(), u"Invalid password\r\n");
-  EXPECT_TRUE(presenter.Messages.empty());
+  EXPECT_TRUE(presenter.Requests.empty());
 
-  presenter.Answers = {u"Secret"};
+  presenter.InputTexts = {u"Secret"};
   EXPECT_TRUE(o.CheckPassword());
   EXPECT_TRUE(o.CheckPassword());  // not asked again
-  EXPECT_EQ(presenter.Asked, 2);
+  EXPECT_EQ(presenter.Inputs.size(), 2u);
 
   ReportOptions hidden(&report);
   hidden.Password = u"h";
   hidden.HiddenPassword = u"h";
   EXPECT_TRUE(hidden.CheckPassword());
-  EXPECT_EQ(presenter.Asked, 2);
+  EXPECT_EQ(presenter.Inputs.size(), 2u);
 
   struct Case {
     foundation::SilentMode Mode;
@@ -148,7 +125,7 @@ TEST(ReportOptionsTest, PasswordAskedUntilEnteredOnce) {
   };
   for (const Case& c : {Case{foundation::SilentMode::MessageBoxes, 1, false},
                         Case{foundation::SilentMode::ReThrow, 0, true}}) {
-    presenter.Messages.clear();
+    presenter.Requests.clear();
     ReportOptions other(&report);
     other.Password = u"x";
     report.GetEngineOptions().NewSilentMode = c.Mode;
@@ -162,8 +139,9 @@ TEST(ReportOptionsTest, PasswordAskedUntilEnteredOnce) {
     } else {
       EXPECT_FALSE(other.CheckPassword());  // cancelled
     }
-    EXPECT_EQ(presenter.Messages.size(), c.Messages);
+    EXPECT_EQ(presenter.Requests.size(), c.Messages);
   }
+  for (const platform::ui::InputDialogRequest& r : presenter.Inputs) EXPECT_TRUE(r.password);
 }
 
 TEST(ReportOptionsTest, ConnectionNameHandsOverSavedConnections) {

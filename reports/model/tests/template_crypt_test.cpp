@@ -11,32 +11,13 @@
 #include "platform/ui/services/message_dialog.h"
 #include "reports/model/template/io_transports.h"
 #include "reports/model/template/template_crypt.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
-
-// Answers password boxes with one text and counts them.
-class CryptPasswordPresenter final : public platform::ui::MessageDialogPresenter {
- public:
-  explicit CryptPasswordPresenter(String answer) : answer_(std::move(answer)) {
-    old_ = platform::ui::SetMessageDialogPresenter(this);
-  }
-  ~CryptPasswordPresenter() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest&) override { return 0; }
-  bool PresentInput(const platform::ui::InputDialogRequest&, String& text) override {
-    ++Asked;
-    text = answer_;
-    return true;
-  }
-  int Asked = 0;
-
- private:
-  String answer_;
-  platform::ui::MessageDialogPresenter* old_;
-};
 
 std::vector<uint8_t> CryptBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
@@ -100,15 +81,17 @@ TEST(TemplateCryptTest, CrypterStreamsAndPasswordQuestion) {
   EXPECT_EQ(encrypted.Size(), 3 + 48);
 
   Crypter reader;
-  CryptPasswordPresenter presenter(u"pw");
+  test::MessageDialogRecorder presenter;
+  presenter.Result = 0;
+  presenter.InputDefault = u"pw";
   encrypted.SetPosition(0);
   ASSERT_TRUE(reader.Decrypt(encrypted, ""));  // empty key: the password is asked
-  EXPECT_EQ(presenter.Asked, 1);
+  EXPECT_EQ(presenter.Inputs.size(), 1u);
   const std::vector<uint8_t> back = reader.Stream().ReadToEnd();
   EXPECT_EQ(std::string(back.begin(), back.begin() + xml.size()), xml);
   encrypted.SetPosition(0);
   ASSERT_TRUE(reader.Decrypt(encrypted, "pw"));
-  EXPECT_EQ(presenter.Asked, 1);
+  EXPECT_EQ(presenter.Inputs.size(), 1u);
 }
 
 // A compressor that stores its input unchanged.

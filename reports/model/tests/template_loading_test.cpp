@@ -22,37 +22,19 @@
 #include "reports/model/template/variables.h"
 #include "reports/model/views/memo_view.h"
 #include "reports/model/views/view.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::report {
 namespace {
 
 // Answers password questions with a fixed text (or cancels), and message dialogs with
-// a fixed result; counts both.
-class LoadingDialogs final : public platform::ui::MessageDialogPresenter {
- public:
-  explicit LoadingDialogs(String password = String(), bool answer = true, int result = 0)
-      : password_(std::move(password)), answer_(answer), result_(result) {
-    old_ = platform::ui::SetMessageDialogPresenter(this);
+// a fixed result; records both.
+struct LoadingDialogs : test::MessageDialogRecorder {
+  explicit LoadingDialogs(String password = String(), bool answer = true, int result = 0) {
+    if (answer) InputDefault = std::move(password);
+    Result = result;
   }
-  ~LoadingDialogs() override { platform::ui::SetMessageDialogPresenter(old_); }
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    Messages.push_back(request.message);
-    return result_;
-  }
-  bool PresentInput(const platform::ui::InputDialogRequest&, String& text) override {
-    ++Asked;
-    text = password_;
-    return answer_;
-  }
-  int Asked = 0;
-  std::vector<String> Messages;
-
- private:
-  String password_;
-  bool answer_;
-  int result_;
-  platform::ui::MessageDialogPresenter* old_;
 };
 
 std::string LoadingBytes(Report& report) {
@@ -125,7 +107,7 @@ TEST(TemplateLoadingPlainTest, PasswordsWithoutEncryption) {
     const char16_t* Prev;
     const char16_t* Answer;
     bool Confirm;
-    int Asked;
+    size_t Asked;
     bool Loaded;
   };
   const Case cases[] = {
@@ -142,7 +124,7 @@ TEST(TemplateLoadingPlainTest, PasswordsWithoutEncryption) {
     report.GetReportOptions().HiddenPassword = c.Hidden;
     report.GetReportOptions().PrevPassword = c.Prev;
     LoadingRead(report, bytes);
-    EXPECT_EQ(dialogs.Asked, c.Asked) << c.What;
+    EXPECT_EQ(dialogs.Inputs.size(), c.Asked) << c.What;
     EXPECT_EQ(report.StreamLoaded(), c.Loaded) << c.What;
     EXPECT_EQ(report.FindObject(u"Memo1") != nullptr, c.Loaded) << c.What;
     if (c.Loaded) {
@@ -157,7 +139,7 @@ TEST(TemplateLoadingPlainTest, PasswordsWithoutEncryption) {
   Report plain;
   Report report;
   LoadingRead(report, LoadingBytes(plain));
-  EXPECT_EQ(dialogs.Asked, 0);
+  EXPECT_EQ(dialogs.Inputs.size(), 0u);
   EXPECT_TRUE(report.StreamLoaded());
 }
 
@@ -220,10 +202,11 @@ TEST(TemplateLoadingPlainTest, FilesMissingBrokenOrHostile) {
         EXPECT_ANY_THROW(target.LoadFromFile(path)) << b.Name;
       } else {
         EXPECT_FALSE(target.LoadFromFile(path)) << b.Name;
-        EXPECT_EQ(dialogs.Messages.size(), mode == foundation::SilentMode::MessageBoxes ? 1u : 0u)
+        EXPECT_EQ(dialogs.Requests.size(), mode == foundation::SilentMode::MessageBoxes ? 1u : 0u)
             << b.Name;
-        if (!dialogs.Messages.empty()) {
-          EXPECT_TRUE(dialogs.Messages[0].starts_with(u"The following error(s) have occured:"))
+        if (!dialogs.Requests.empty()) {
+          EXPECT_TRUE(
+              dialogs.Requests[0].message.starts_with(u"The following error(s) have occured:"))
               << b.Name;
         }
       }
@@ -366,7 +349,7 @@ TEST(TemplateLoadingPlainTest, InheritingFromATemplate) {
     Report r;
     makeOwn(r);
     EXPECT_FALSE(r.InheritFromTemplate(dir.File(u"base.zrt")));
-    EXPECT_EQ(dialogs.Messages.size(), 1u);
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
     EXPECT_EQ(r.ParentReportObject(), nullptr);
     EXPECT_EQ(LoadingMemoText(r, u"Memo1"), u"mine");
     EXPECT_NE(r.FindObject(u"Extra"), nullptr);
@@ -417,7 +400,7 @@ TEST(TemplateLoadingCryptTest, EncryptedTemplates) {
     LoadingDialogs dialogs(u"secret");
     Report report;
     LoadingRead(report, bytes);
-    EXPECT_EQ(dialogs.Asked, 1);  // before decryption, never after the read
+    EXPECT_EQ(dialogs.Inputs.size(), 1u);  // before decryption, never after the read
     EXPECT_TRUE(report.StreamLoaded());
     EXPECT_EQ(report.GetReportOptions().Password, u"secret");
     EXPECT_NE(report.FindObject(u"Memo1"), nullptr);
@@ -428,7 +411,7 @@ TEST(TemplateLoadingCryptTest, EncryptedTemplates) {
     Report report;
     report.GetReportOptions().HiddenPassword = u"secret";
     LoadingRead(report, bytes);
-    EXPECT_EQ(dialogs.Asked, 0);
+    EXPECT_EQ(dialogs.Inputs.size(), 0u);
     EXPECT_TRUE(report.StreamLoaded());
   }
   {
@@ -447,7 +430,7 @@ TEST(TemplateLoadingCryptTest, EncryptedTemplates) {
     report.GetEngineOptions().EnableThreadSafe = true;
     report.GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
     LoadingRead(report, bytes);
-    EXPECT_EQ(dialogs.Asked, 0);
+    EXPECT_EQ(dialogs.Inputs.size(), 0u);
     EXPECT_FALSE(report.StreamLoaded());
     EXPECT_NE(report.Errors().IndexOf(u"Invalid password"), -1);
   }
@@ -458,7 +441,7 @@ TEST(TemplateLoadingCryptTest, EncryptedTemplates) {
     FillLoadingReport(plain);
     Report report;
     LoadingRead(report, LoadingBytes(plain));
-    EXPECT_EQ(dialogs.Asked, 0);
+    EXPECT_EQ(dialogs.Inputs.size(), 0u);
     EXPECT_NE(report.FindObject(u"Memo1"), nullptr);
   }
 }

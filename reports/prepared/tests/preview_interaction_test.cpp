@@ -13,6 +13,7 @@
 #include "reports/model/data/report_datasets.h"
 #include "reports/model/views/hyperlink.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,16 +32,6 @@ class InteractionPreview : public CustomPreview {
   void GoToPage(int32_t page, int32_t top) override { Visits.emplace_back(page, top); }
   std::vector<std::pair<int32_t, int32_t>> Visits;
   int Refreshes = 0;
-};
-
-class InteractionAnswers : public platform::ui::MessageDialogPresenter {
- public:
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    Questions.push_back(request.message);
-    return platform::ui::ButtonModalResult(Answer);
-  }
-  std::vector<core::String> Questions;
-  platform::ui::MsgDlgBtn Answer = platform::ui::MsgDlgBtn::No;
 };
 
 constexpr int32_t kMargin = 38;  // 10 mm at scale 1
@@ -108,17 +99,12 @@ TEST(PreviewInteractionTest, HyperlinksOfEveryKind) {
         opened.push_back(target);
         return true;
       });
-  InteractionAnswers answers;
-  platform::ui::MessageDialogPresenter* previousPresenter =
-      platform::ui::SetMessageDialogPresenter(&answers);
   struct Restore {
     platform::ui::ShellOpener Opener;
-    platform::ui::MessageDialogPresenter* Presenter;
-    ~Restore() {
-      platform::ui::SetShellOpener(Opener);
-      platform::ui::SetMessageDialogPresenter(Presenter);
-    }
-  } restore{previous, previousPresenter};
+    ~Restore() { platform::ui::SetShellOpener(Opener); }
+  } restore{previous};
+  test::MessageDialogRecorder answers;
+  answers.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::No);
 
   auto click = [&r](int32_t index) {
     InteractionAt(r, MouseIntEvent::meMouseMove, index * 70 + 5, 5);
@@ -127,12 +113,12 @@ TEST(PreviewInteractionTest, HyperlinksOfEveryKind) {
   for (int32_t i = 0; i < 5; ++i) click(i);
   EXPECT_EQ(opened,
             (std::vector<core::String>{u"https://example.org/a?b=1", u"mailto:sales@example.org"}));
-  EXPECT_TRUE(answers.Questions.empty());  // programs, entries and schemes: not even asked
+  EXPECT_TRUE(answers.Requests.empty());  // programs, entries and schemes: not even asked
   click(5);
-  ASSERT_EQ(answers.Questions.size(), 1u);
-  EXPECT_NE(answers.Questions[0].find(document), core::String::npos);
+  ASSERT_EQ(answers.Requests.size(), 1u);
+  EXPECT_NE(answers.Requests[0].message.find(document), core::String::npos);
   EXPECT_EQ(opened.size(), 2u);  // declined
-  answers.Answer = platform::ui::MsgDlgBtn::Yes;
+  answers.Result = platform::ui::ButtonModalResult(platform::ui::MsgDlgBtn::Yes);
   click(5);
   EXPECT_EQ(opened.back(), document);
 

@@ -25,6 +25,7 @@
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/fills_frames.h"
 #include "reports/script/library/sys_functions.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/report_engine_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -82,18 +83,6 @@ TEST(DMPPrintersTest, BuiltInsAndCodeNotations) {
   EXPECT_EQ(hex(3, DMPCommandIndex::cpi15Off), "12");
 }
 
-// Shows nothing, counting the messages and keeping the last.
-class CountingMessages : public platform::ui::MessageDialogPresenter {
- public:
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    ++Count;
-    Last = request.message;
-    return 1;
-  }
-  int Count = 0;
-  core::String Last;
-};
-
 TEST(DMPPrintersTest, InheritAndABadFileKeepingWhatWasRead) {
   test::TempDir dir;
   DMPrinters printers;
@@ -124,13 +113,13 @@ TEST(DMPPrintersTest, InheritAndABadFileKeepingWhatWasRead) {
               std::string("<?xml version=\"1.0\"?>\n<printers>\n<printer Name=\"A\"/>\n"
                           "<printer Name=\"B\" Inherit=\"0\"/>\n") +
                   fault.Third + "\n</printers>\n");
-    CountingMessages messages;
-    platform::ui::MessageDialogPresenter* previous =
-        platform::ui::SetMessageDialogPresenter(&messages);
-    printers.ReadExtPrinters(dir.Path());
-    platform::ui::SetMessageDialogPresenter(previous);
-    EXPECT_EQ(messages.Count, 1) << fault.Third;
-    EXPECT_EQ(messages.Last, u"Error in file printers.xml");
+    {
+      test::MessageDialogRecorder messages;
+      messages.Result = 1;
+      printers.ReadExtPrinters(dir.Path());
+      EXPECT_EQ(messages.Requests.size(), 1u) << fault.Third;
+      EXPECT_EQ(messages.Last().message, u"Error in file printers.xml");
+    }
     EXPECT_LE(printers.Count(), fault.Kept) << fault.Third;
     ASSERT_GE(printers.Count(), 1) << fault.Third;
     EXPECT_EQ(printers.GetItem(0)->Name(), u"A");

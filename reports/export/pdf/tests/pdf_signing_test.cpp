@@ -20,6 +20,7 @@
 #include "reports/model/pages/page.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/signature_view.h"
+#include "tests/support/message_dialogs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_certificate.h"
@@ -248,15 +249,9 @@ TEST_F(SignedReport, EntriesFromTheReportAndRepeatedNames) {
   CheckWithPeers(1);
 }
 
-// Answers the signature error dialog: first "Save log...", then Ignore; saves to one path.
-class SignatureErrorAnswers : public platform::ui::MessageDialogPresenter,
-                              public platform::ui::FileDialogPresenter {
+// Answers the save dialog with one path.
+class LogSaveAnswers : public platform::ui::FileDialogPresenter {
  public:
-  int Present(const platform::ui::MessageDialogRequest& request) override {
-    Captions.clear();
-    for (const auto& b : request.buttons) Captions.push_back(b.caption);
-    return ++asked_ == 1 ? platform::ui::ModalResult::Retry : platform::ui::ModalResult::Ignore;
-  }
   core::String PresentOpen(const platform::ui::OpenDialogRequest&) override { return {}; }
   platform::ui::SaveDialogAnswer PresentSave(
       const platform::ui::SaveDialogRequest& request) override {
@@ -264,25 +259,26 @@ class SignatureErrorAnswers : public platform::ui::MessageDialogPresenter,
     return {SavePath, 1};
   }
   core::String SavePath, Proposed;
-  std::vector<core::String> Captions;
-
- private:
-  int asked_ = 0;
 };
 
 TEST_F(SignedReport, ErrorDialogSavesTheLogAndIgnores) {
-  SignatureErrorAnswers answers;
+  LogSaveAnswers answers;
   answers.SavePath = core::U16(folder_ + "/log.txt");
-  platform::ui::MessageDialogPresenter* oldMessages =
-      platform::ui::SetMessageDialogPresenter(&answers);
+  // The signature error dialog: first "Save log...", then Ignore.
+  test::MessageDialogRecorder messages;
+  messages.Answer = [&messages](const platform::ui::MessageDialogRequest&) {
+    return messages.Requests.size() == 1 ? platform::ui::ModalResult::Retry
+                                         : platform::ui::ModalResult::Ignore;
+  };
   platform::ui::FileDialogPresenter* oldFiles = platform::ui::SetFileDialogPresenter(&answers);
   exporter_.DigitalSignCertificatePassword = u"wrong";
   AddSignature(u"Signature1", PDFSignatureKind::skInvisible);
   const std::string pdf = Export();
-  platform::ui::SetMessageDialogPresenter(oldMessages);
   platform::ui::SetFileDialogPresenter(oldFiles);
   EXPECT_EQ(answers.Proposed, u"RPLog.txt");
-  EXPECT_EQ(answers.Captions, (std::vector<core::String>{u"Cancel", u"Save log...", u"Ignore"}));
+  std::vector<core::String> captions;
+  for (const auto& b : messages.Last().buttons) captions.push_back(b.caption);
+  EXPECT_EQ(captions, (std::vector<core::String>{u"Cancel", u"Save log...", u"Ignore"}));
   const std::vector<uint8_t> bytes = core::ReadFileBytes(answers.SavePath);
   const std::string saved(bytes.begin(), bytes.end());
   EXPECT_NE(saved.find("Wrong password"), std::string::npos) << saved;
