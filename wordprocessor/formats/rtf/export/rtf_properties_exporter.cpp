@@ -1,5 +1,8 @@
 #include "wordprocessor/formats/rtf/export/rtf_properties_exporter.h"
 
+#include <optional>
+#include <vector>
+
 #include "platform/text/case_mapping.h"
 #include "platform/text/code_pages.h"
 #include "wordprocessor/formats/rtf/common/rtf_art_border_styles.h"
@@ -281,8 +284,8 @@ void RtfParagraphPropertiesExporter::ExportParagraphProperties(Paragraph& paragr
     if (tableNestingLevel > 0) builder.WriteCommand(u"\\intbl");
     if (tableNestingLevel > 1) builder.WriteCommand(u"\\itap", tableNestingLevel);
   }
-  WriteParagraphIndents(properties);
-  WriteParagraphFlagsAndSpacing(properties);
+  WriteParagraphIndents(properties, mergedOverHeader_);
+  WriteParagraphFlagsAndSpacing(properties, mergedOverHeader_);
   WriteTabs(*mergedTabs_);
   if (frame) return;
   const int32_t end = builder.RtfContent().Length();
@@ -305,7 +308,49 @@ void RtfParagraphPropertiesExporter::UpdateMergedFormatting(Paragraph& paragraph
   mergedFormatting_ =
       std::make_shared<const ParagraphFormattingInfo>(paragraph.MergedParagraphFormatting());
   mergedTabs_ = paragraph.GetTabs();
+  mergedOverHeader_ = ValuesOfHeader(paragraph);
   mergedKey_ = key;
+}
+
+uint32_t RtfParagraphPropertiesExporter::ValuesOfHeader(Paragraph& paragraph) const {
+  wp::DocumentModel& model = *DocumentModel();
+  ParagraphStyle* style = paragraph.GetParagraphStyle();
+  const auto& numbers = ExportHelper().ParagraphStylesCollectionIndex();
+  if (paragraph.ParagraphStyleIndex() != 0 && style && !numbers.contains(style->StyleName()))
+    style = nullptr;
+  if (!style && model.ParagraphStyles().Count() > 0)
+    style = static_cast<ParagraphStyle*>(model.ParagraphStyles().GetItem(0));
+  // What the style entry is written from (its own values, its values over the defaults, its
+  // spacing as held) and the document defaults.
+  const MergedParagraphProperties defaults(model.DefaultParagraphProperties());
+  std::vector<const ParagraphFormattingInfo*> sources{&defaults.Info()};
+  std::unique_ptr<MergedParagraphProperties> own;
+  std::optional<MergedParagraphProperties> overDefaults;
+  if (style) {
+    own = style->GetMergedParagraphProperties();
+    overDefaults.emplace(*own);
+    overDefaults->Merge(model.DefaultParagraphProperties());
+    sources.insert(sources.end(), {&own->Info(), &overDefaults->Info(),
+                                   &style->GetParagraphProperties().Values()});
+  }
+  uint32_t values = kWidowOrphanControl;
+  for (const ParagraphFormattingInfo* source : sources) {
+    const ParagraphFormattingInfo& p = *source;
+    if (p.FirstLineIndentType() != RichTextParagraphFirstLineIndent::None &&
+        p.FirstLineIndent() != 0)
+      values |= kFirstLineIndent;
+    if (p.LeftIndent() != 0) values |= kLeftIndent;
+    if (p.RightIndent() != 0) values |= kRightIndent;
+    if (p.SpacingBefore() != 0) values |= kSpacingBefore;
+    if (p.SpacingAfter() != 0) values |= kSpacingAfter;
+    if (p.LineSpacingType() != RichTextParagraphLineSpacing::Single) values |= kLineSpacing;
+    if (p.BeforeAutoSpacing()) values |= kBeforeAutoSpacing;
+    if (p.AfterAutoSpacing()) values |= kAfterAutoSpacing;
+    if (p.PageBreakBefore()) values |= kPageBreakBefore;
+    if (p.KeepWithNext()) values |= kKeepWithNext;
+    if (p.KeepLinesTogether()) values |= kKeepLinesTogether;
+  }
+  return values;
 }
 
 void RtfParagraphPropertiesExporter::ExportParagraphPropertiesCore(
@@ -352,44 +397,57 @@ void RtfParagraphPropertiesExporter::WriteAlignment(RichTextParagraphAlignment a
 }
 
 void RtfParagraphPropertiesExporter::WriteParagraphIndents(
-    const ParagraphFormattingInfo& properties) {
+    const ParagraphFormattingInfo& properties, uint32_t overHeader) {
   RtfBuilder& builder = Builder();
   int32_t firstLine = 0;
   if (properties.FirstLineIndentType() == RichTextParagraphFirstLineIndent::Indented)
     firstLine = ToTwips(properties.FirstLineIndent());
   else if (properties.FirstLineIndentType() == RichTextParagraphFirstLineIndent::Hanging)
     firstLine = -ToTwips(properties.FirstLineIndent());
-  if (firstLine != 0) builder.WriteCommand(u"\\fi", firstLine);
-  if (const int32_t left = ToTwips(properties.LeftIndent()); left != 0) {
+  if (firstLine != 0 || (overHeader & kFirstLineIndent)) builder.WriteCommand(u"\\fi", firstLine);
+  if (const int32_t left = ToTwips(properties.LeftIndent());
+      left != 0 || (overHeader & kLeftIndent)) {
     builder.WriteCommand(u"\\li", left);
     builder.WriteCommand(u"\\lin", left);
   }
-  if (const int32_t right = ToTwips(properties.RightIndent()); right != 0) {
+  if (const int32_t right = ToTwips(properties.RightIndent());
+      right != 0 || (overHeader & kRightIndent)) {
     builder.WriteCommand(u"\\ri", right);
     builder.WriteCommand(u"\\rin", right);
   }
 }
 
 void RtfParagraphPropertiesExporter::WriteParagraphFlagsAndSpacing(
-    const ParagraphFormattingInfo& properties) {
+    const ParagraphFormattingInfo& properties, uint32_t overHeader) {
   RtfBuilder& builder = Builder();
+  const auto flag = [&builder, overHeader](bool value, uint32_t kind, core::StringView keyword) {
+    if (value || (overHeader & kind)) builder.WriteCommand(keyword, value ? 1 : 0);
+  };
   if (properties.SuppressHyphenation()) builder.WriteCommand(u"\\hyphpar", 0);
   if (properties.SuppressLineNumbers()) builder.WriteCommand(u"\\noline");
   if (properties.ContextualSpacing()) builder.WriteCommand(u"\\contextualspace");
-  if (properties.PageBreakBefore()) builder.WriteCommand(u"\\pagebb", 1);
-  if (properties.BeforeAutoSpacing()) builder.WriteCommand(u"\\sbauto", 1);
-  if (properties.AfterAutoSpacing()) builder.WriteCommand(u"\\saauto", 1);
-  if (properties.KeepWithNext()) builder.WriteCommand(u"\\keepn", 1);
-  if (properties.KeepLinesTogether()) builder.WriteCommand(u"\\keep", 1);
-  if (!properties.WidowOrphanControl()) builder.WriteCommand(u"\\nowidctlpar");
+  flag(properties.PageBreakBefore(), kPageBreakBefore, u"\\pagebb");
+  flag(properties.BeforeAutoSpacing(), kBeforeAutoSpacing, u"\\sbauto");
+  flag(properties.AfterAutoSpacing(), kAfterAutoSpacing, u"\\saauto");
+  flag(properties.KeepWithNext(), kKeepWithNext, u"\\keepn");
+  flag(properties.KeepLinesTogether(), kKeepLinesTogether, u"\\keep");
+  if (!properties.WidowOrphanControl())
+    builder.WriteCommand(u"\\nowidctlpar");
+  else if (overHeader & kWidowOrphanControl)
+    builder.WriteCommand(u"\\widctlpar");
   if (const int32_t level = properties.OutlineLevel(); level >= 1 && level <= 9)
     builder.WriteCommand(u"\\outlinelevel", level - 1);
   if (!IsRtfNoColor(properties.BackColor()))
     builder.WriteCommand(u"\\cbpat", ExportHelper().GetColorIndex(properties.BackColor()));
-  WriteLineSpacing(properties.LineSpacingType(), properties.LineSpacing());
-  if (properties.SpacingBefore() != 0)
+  // Single lines over a header's other spacing: \sl0, which RTF reads as single lines.
+  if (properties.LineSpacingType() == RichTextParagraphLineSpacing::Single &&
+      (overHeader & kLineSpacing))
+    builder.WriteCommand(u"\\sl", 0);
+  else
+    WriteLineSpacing(properties.LineSpacingType(), properties.LineSpacing());
+  if (properties.SpacingBefore() != 0 || (overHeader & kSpacingBefore))
     builder.WriteCommand(u"\\sb", ToTwips(properties.SpacingBefore()));
-  if (properties.SpacingAfter() != 0)
+  if (properties.SpacingAfter() != 0 || (overHeader & kSpacingAfter))
     builder.WriteCommand(u"\\sa", ToTwips(properties.SpacingAfter()));
 }
 

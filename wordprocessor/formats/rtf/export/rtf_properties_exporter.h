@@ -110,7 +110,9 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
 
   void WriteParagraphBorder(const BorderInfo& border, core::StringView sideKeyword);
   void WriteAlignment(RichTextParagraphAlignment alignment);
-  void WriteParagraphIndents(const ParagraphFormattingInfo& properties);
+  // `overHeader`: the values (HeaderValue bits) the style sheet or the document defaults give
+  // this paragraph, each written even where the paragraph's own is RTF's default.
+  void WriteParagraphIndents(const ParagraphFormattingInfo& properties, uint32_t overHeader = 0);
   void WriteTabs(const TabFormattingInfo& tabs);
   void WriteLineSpacing(RichTextParagraphLineSpacing type, float value);
   void WriteFrameProperties(const MergedFrameProperties& frame);
@@ -120,8 +122,31 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
 
  private:
   void WriteParagraphBorders(const ParagraphFormattingInfo& properties);
+  // A paragraph writes only what differs from RTF's defaults, but a reader may start it from
+  // its style and the document defaults (LibreOffice takes the style's line spacing): the
+  // values of these kinds that the header gives one are written also when they are RTF's
+  // defaults (0, off, single lines), so that every reader lays the paragraph out alike.
+  enum HeaderValue : uint32_t {
+    kFirstLineIndent = 1u << 0,
+    kLeftIndent = 1u << 1,
+    kRightIndent = 1u << 2,
+    kSpacingBefore = 1u << 3,
+    kSpacingAfter = 1u << 4,
+    kLineSpacing = 1u << 5,
+    kBeforeAutoSpacing = 1u << 6,
+    kAfterAutoSpacing = 1u << 7,
+    kPageBreakBefore = 1u << 8,
+    kKeepWithNext = 1u << 9,
+    kKeepLinesTogether = 1u << 10,
+    // RTF reads a paragraph that does not say \widctlpar without widow control.
+    kWidowOrphanControl = 1u << 11,
+  };
+  // The HeaderValue bits of the values the paragraph's style entry (the default style's when
+  // the paragraph names none) and the document defaults write.
+  uint32_t ValuesOfHeader(Paragraph& paragraph) const;
   // Hyphenation to spacing (the flags, outline level, back colour, line spacing, spacing).
-  void WriteParagraphFlagsAndSpacing(const ParagraphFormattingInfo& properties);
+  void WriteParagraphFlagsAndSpacing(const ParagraphFormattingInfo& properties,
+                                     uint32_t overHeader = 0);
   // The merged formatting and tabs of `paragraph`, from the last paragraph's when everything
   // they are merged from is the same (consecutive paragraphs mostly are); the model does not
   // change during one export.
@@ -142,6 +167,7 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
   MergeKey mergedKey_;
   std::shared_ptr<const ParagraphFormattingInfo> mergedFormatting_;
   std::shared_ptr<const TabFormattingInfo> mergedTabs_;
+  uint32_t mergedOverHeader_ = 0;
   // The control words written after the style for the last paragraph without a frame, with
   // what they were written from: a like paragraph after it writes them again as they were.
   struct WrittenTail {

@@ -275,16 +275,19 @@ TEST_F(RtfPropertiesExportFixture, ParagraphNestingTabsStyleAndFrame) {
       "\\pard\\s5\\qc\\tqr\\tldot\\tx720\\tqdec\\tx1440 a\\par"
       "\\pard\\posx100\\posy200\\absh-300\\absw400\\pvpg\\phmrg\\wraparound b\\par}");
   helper->ParagraphStylesCollectionIndex()[u"Quote"] = 3;
+  // The file read has RTF's spacing and widow control, the model's defaults are others.
   Paragraphs().ExportParagraphProperties(*ParagraphAt(0), 0);
-  EXPECT_EQ(Rtf(), "\\s3\\qc\\tqr\\tldot\\tx720\\tqdec\\tx1440");
+  EXPECT_EQ(Rtf(), "\\s3\\qc\\widctlpar\\sl0\\sa0\\tqr\\tldot\\tx720\\tqdec\\tx1440");
   Paragraphs().ExportParagraphProperties(*ParagraphAt(1), 1);
-  EXPECT_EQ(Rtf(), "\\pvpg\\phmrg\\posx100\\posy200\\absh-300\\absw400\\wraparound\\ql\\intbl");
+  EXPECT_EQ(Rtf(),
+            "\\pvpg\\phmrg\\posx100\\posy200\\absh-"
+            "300\\absw400\\wraparound\\ql\\intbl\\widctlpar\\sl0\\sa0");
   helper->ParagraphStylesCollectionIndex().clear();
   Paragraphs().ExportParagraphProperties(*ParagraphAt(0), 2);
-  EXPECT_EQ(Rtf(), "\\qc\\intbl\\itap2\\tqr\\tldot\\tx720\\tqdec\\tx1440");
+  EXPECT_EQ(Rtf(), "\\qc\\intbl\\itap2\\widctlpar\\sl0\\sa0\\tqr\\tldot\\tx720\\tqdec\\tx1440");
   model->DocumentCapabilities()->SetTables(DocumentCapability::Disabled);
   Paragraphs().ExportParagraphProperties(*ParagraphAt(0), 2);
-  EXPECT_EQ(Rtf(), "\\qc\\tqr\\tldot\\tx720\\tqdec\\tx1440");
+  EXPECT_EQ(Rtf(), "\\qc\\widctlpar\\sl0\\sa0\\tqr\\tldot\\tx720\\tqdec\\tx1440");
 }
 
 // One exporter writes a run of paragraphs, each differing from the one before in one thing its
