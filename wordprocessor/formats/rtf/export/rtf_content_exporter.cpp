@@ -673,10 +673,12 @@ void RtfContentExporter::ExportSectionProperties(Section& section) {
   const auto number = [&](int32_t value, int32_t byDefault, core::StringView keyword) {
     if (value != byDefault) builder.WriteCommand(keyword, value);
   };
-  length(margins.Left, defaultMargins.Left, u"\\marglsxn");
-  length(margins.Right, defaultMargins.Right, u"\\margrsxn");
-  length(margins.Top, defaultMargins.Top, u"\\margtsxn");
-  length(margins.Bottom, defaultMargins.Bottom, u"\\margbsxn");
+  // The page margins always: a margin left out is RTF's default to another reader (1800
+  // twips left and right, 1440 top and bottom) and the model's to ours, which are others.
+  builder.WriteCommand(u"\\marglsxn", twips(margins.Left));
+  builder.WriteCommand(u"\\margrsxn", twips(margins.Right));
+  builder.WriteCommand(u"\\margtsxn", twips(margins.Top));
+  builder.WriteCommand(u"\\margbsxn", twips(margins.Bottom));
   length(margins.HeaderOffset, defaultMargins.HeaderOffset, u"\\headery");
   length(margins.FooterOffset, defaultMargins.FooterOffset, u"\\footery");
   length(margins.Gutter, defaultMargins.Gutter, u"\\guttersxn");

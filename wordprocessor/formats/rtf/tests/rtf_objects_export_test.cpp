@@ -103,20 +103,21 @@ void RunObjectCases(const std::vector<RtfObjectCase>& cases) {
   }
 }
 
+// The picture data follows its keywords after a space or a line break, as the row runs.
 TEST(RtfPictureExport, PictureGroupsByFormatSizeAndWrapper) {
   RunObjectCases({
       {"JPEG inline without duplicate",
        [](RtfObjectsDocument& f) {
          f.story->InsertInlinePicture(1, RasterImage(ImageFormat::Jpeg));
        },
-       {"{\\*\\shppict{\\pict\\jpegblip\\picw", "\\picscalex100\\picscaley100 ffd8ff"},
+       {"{\\*\\shppict{\\pict\\jpegblip\\picw", "\\picscalex100\\picscaley100", "ffd8ffe0"},
        {"\\nonshppict", "\\wmetafile8"}},
       {"GIF re-encoded as PNG, duplicated as WMF",
        [](RtfObjectsDocument& f) {
          f.options->Compatibility().SetDuplicateObjectAsMetafile(true);
          f.story->InsertInlinePicture(1, RasterImage(ImageFormat::Gif));
        },
-       {"{\\*\\shppict{\\pict\\pngblip", " 89504e470d0a1a0a", "}}{\\nonshppict{\\pict\\wmetafile8"},
+       {"{\\*\\shppict{\\pict\\pngblip", "89504e470d0a1a0a", "}}{\\nonshppict{\\pict\\wmetafile8"},
        {"\\gif"}},
       {"EMF kept as EMF",
        [](RtfObjectsDocument& f) {

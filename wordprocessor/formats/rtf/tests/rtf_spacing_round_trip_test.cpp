@@ -34,11 +34,14 @@ std::string FillerText(int paragraph) {
 // lines); a few set spacing, line spacing or indents of their own; one is empty. The page and
 // widow control are set: where a file says nothing of them we read other margins and widow
 // control than LibreOffice does, which is not what this compares.
-std::string RtfWithoutStyleSheet() {
+std::string RtfWithoutStyleSheet(bool withPage = true) {
   std::string rtf =
       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}{\\f1\\fswiss Liberation "
-      "Sans;}}\n\\sectd\\pgwsxn12240\\pghsxn15840\\marglsxn1440\\margrsxn1440\\margtsxn1440"
-      "\\margbsxn1440\n";
+      "Sans;}}\n";
+  if (withPage)
+    rtf +=
+        "\\sectd\\pgwsxn12240\\pghsxn15840\\marglsxn1440\\margrsxn1440\\margtsxn1440\\margbsxn1440"
+        "\n";
   for (int p = 0; p < 36; ++p) {
     static const char* const kOwn[] = {
         "", "", "\\sa240", "", "\\sl360\\slmult1", "", "\\li720\\fi-360", "\\sb120", "\\f1"};
@@ -228,6 +231,17 @@ TEST_F(RtfSpacingPeerFixture, LibreOfficeLaysOurSavesOutAsTheSource) {
   const std::string fromOffice = Convert("office.fodt", FlatTextForLibreOffice(), "rtf", "rtf");
   ASSERT_FALSE(fromOffice.empty());
   Compare("office", fromOffice);
+}
+
+// A file that gives no margins has the model's in our reading: our RTF save carries them, as
+// our DOCX save does, where a reader would otherwise take RTF's own.
+TEST_F(RtfSpacingPeerFixture, LibreOfficeLaysOurRtfOutAsOurDocxWhereTheSourceSetsNoPage) {
+  std::unique_ptr<DocumentModel> model =
+      Load(RtfWithoutStyleSheet(false), RichTextDocumentFormat::Rtf);
+  const std::vector<int> docx =
+      LinesPerPage("unset-ours.docx", Save(*model, RichTextDocumentFormat::OpenXml));
+  ASSERT_GT(docx.size(), 1u);
+  EXPECT_EQ(LinesPerPage("unset-ours.rtf", Save(*model, RichTextDocumentFormat::Rtf)), docx);
 }
 
 }  // namespace

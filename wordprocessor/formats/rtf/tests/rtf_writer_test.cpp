@@ -337,11 +337,15 @@ TEST_F(RtfWriterFixture, SectionAndNoteSettingsReadBack) {
   Read(rtf);
   EXPECT_EQ(values(), read) << rtf;
 
-  // Default settings write none of their keywords.
+  // Default settings write none of their keywords but the margins, which another reader
+  // would take as RTF's own.
   model = DocumentModel::CreateNew();
   const std::string plain = Write();
-  for (const char* keyword : {"\\marg", "\\sbk", "\\vertal", "\\pgn", "\\line", "\\sftn", "\\saftn",
-                              "\\ftn", "\\aftn", "\\aend", "\\background", "\\psz"})
+  EXPECT_NE(plain.find("\\marglsxn1700\\margrsxn850\\margtsxn1133\\margbsxn1133"),
+            std::string::npos)
+      << plain;
+  for (const char* keyword : {"\\sbk", "\\vertal", "\\pgn", "\\line", "\\sftn", "\\saftn", "\\ftn",
+                              "\\aftn", "\\aend", "\\background", "\\psz"})
     EXPECT_EQ(plain.find(keyword), std::string::npos) << keyword << "\n" << plain;
 }
 
