@@ -141,32 +141,30 @@ void RtfContentExporter::ExportFloatingObjectAnchorRun(FloatingObjectAnchorRun& 
   } else {
     b.WriteCommand(u"\\shpwr", ShapeWrapValue(p.TextWrapType()));
   }
-  if (p.UseHorizontalPositionType()) {
-    switch (p.HorizontalPositionType()) {
-      case RichTextShapeRelativeHorizontalPosition::Page:
-        b.WriteCommand(u"\\shpbxpage");
-        break;
-      case RichTextShapeRelativeHorizontalPosition::Column:
-        b.WriteCommand(u"\\shpbxcolumn");
-        break;
-      default:
-        b.WriteCommand(u"\\shpbxmargin");
-    }
-    b.WriteCommand(u"\\shpbxignore");
+  // The anchors are written also where they are the model's defaults (the page): a reader
+  // takes RTF's own (column and paragraph) where a shape names none.
+  switch (p.HorizontalPositionType()) {
+    case RichTextShapeRelativeHorizontalPosition::Page:
+      b.WriteCommand(u"\\shpbxpage");
+      break;
+    case RichTextShapeRelativeHorizontalPosition::Column:
+      b.WriteCommand(u"\\shpbxcolumn");
+      break;
+    default:
+      b.WriteCommand(u"\\shpbxmargin");
   }
-  if (p.UseVerticalPositionType()) {
-    switch (p.VerticalPositionType()) {
-      case RichTextShapeRelativeVerticalPosition::Page:
-        b.WriteCommand(u"\\shpbypage");
-        break;
-      case RichTextShapeRelativeVerticalPosition::Margin:
-        b.WriteCommand(u"\\shpbymargin");
-        break;
-      default:
-        b.WriteCommand(u"\\shpbypara");
-    }
-    b.WriteCommand(u"\\shpbyignore");
+  b.WriteCommand(u"\\shpbxignore");
+  switch (p.VerticalPositionType()) {
+    case RichTextShapeRelativeVerticalPosition::Page:
+      b.WriteCommand(u"\\shpbypage");
+      break;
+    case RichTextShapeRelativeVerticalPosition::Margin:
+      b.WriteCommand(u"\\shpbymargin");
+      break;
+    default:
+      b.WriteCommand(u"\\shpbypara");
   }
+  b.WriteCommand(u"\\shpbyignore");
   if (p.ZOrder() != 0) b.WriteCommand(u"\\shpz", p.ZOrder());
   if (p.UseTextWrapSide()) b.WriteCommand(u"\\shpwrk", static_cast<int32_t>(p.TextWrapSide()));
   if (p.UseLocked() && p.Locked()) b.WriteCommand(u"\\shplockanchor");
@@ -189,13 +187,10 @@ void RtfContentExporter::ExportFloatingObjectAnchorRun(FloatingObjectAnchorRun& 
   // The placement.
   if (p.UseHorizontalPositionAlignment())
     b.WriteShapeIntegerProperty(u"posh", static_cast<int32_t>(p.HorizontalPositionAlignment()));
-  if (p.UseHorizontalPositionType())
-    b.WriteShapeIntegerProperty(u"posrelh",
-                                ShapeRelativeHorizontalValue(p.HorizontalPositionType()));
+  b.WriteShapeIntegerProperty(u"posrelh", ShapeRelativeHorizontalValue(p.HorizontalPositionType()));
   if (p.UseVerticalPositionAlignment())
     b.WriteShapeIntegerProperty(u"posv", static_cast<int32_t>(p.VerticalPositionAlignment()));
-  if (p.UseVerticalPositionType())
-    b.WriteShapeIntegerProperty(u"posrelv", ShapeRelativeVerticalValue(p.VerticalPositionType()));
+  b.WriteShapeIntegerProperty(u"posrelv", ShapeRelativeVerticalValue(p.VerticalPositionType()));
   if (p.UseLayoutInTableCell()) b.WriteShapeBoolProperty(u"fLayoutInCell", p.LayoutInTableCell());
   if (p.UseAllowOverlap()) b.WriteShapeBoolProperty(u"fAllowOverlap", p.AllowOverlap());
   if (p.UseLockAspectRatio()) b.WriteShapeBoolProperty(u"fLockAspectRatio", p.LockAspectRatio());

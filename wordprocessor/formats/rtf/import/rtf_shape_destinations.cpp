@@ -84,8 +84,17 @@ void ShapeTextKeywordHandler(RtfImporter& importer, int32_t, bool) {
     state.TextBoxContent = TextBoxContentType::Create(importer.DocumentModel());
     state.ImportInfo->TextBoxContent = state.TextBoxContent;
   }
+  // The box's text starts in the character formatting in force where the shape stands, as
+  // any group's text does (its \pard resets the paragraph only).
+  const CharacterFormattingBase& outer = importer.Position().CharacterFormatting();
+  CharacterFormattingInfo info;
+  info.CopyFrom(*outer.Info());
+  const CharacterFormattingOptions options = outer.Options();
+  const int32_t style = importer.Position().CharacterStyleIndex();
   importer.SetDestination(
       std::make_unique<ShapeTextDestination>(&importer, state.TextBoxContent->GetPieceTable()));
+  importer.Position().CharacterFormatting().CopyFrom(info, options);
+  importer.Position().SetCharacterStyleIndex(style);
 }
 
 template <int32_t RtfFloatingObjectImportInfo::*Field>
@@ -336,6 +345,12 @@ void ShapeInstanceDestination::ApplyProperties() {
     const int32_t v = value(u"posrelv");
     if (v >= 0 && v < 8) p.SetVerticalPositionType(kTypes[v]);
   }
+  // A shape that names no anchor is placed as RTF's defaults place it: across from the
+  // column, down from the paragraph.
+  if (!p.UseHorizontalPositionType())
+    p.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Column);
+  if (!p.UseVerticalPositionType())
+    p.SetVerticalPositionType(RichTextShapeRelativeVerticalPosition::Paragraph);
   if (has(u"fLayoutInCell")) p.SetLayoutInTableCell(flag(u"fLayoutInCell"));
   if (has(u"fAllowOverlap")) p.SetAllowOverlap(flag(u"fAllowOverlap"));
   if (has(u"fBehindDocument")) p.SetIsBehindDoc(flag(u"fBehindDocument"));

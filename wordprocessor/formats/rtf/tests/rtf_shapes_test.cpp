@@ -69,6 +69,11 @@ TEST_F(RtfShapesFixture, FloatingPictureWithItsDefaults) {
   EXPECT_EQ(Placement().Offset(), (core::Point{0, 0}));
   EXPECT_EQ(Placement().LeftDistance(), 180);
   EXPECT_EQ(Placement().RightDistance(), 180);
+  // No anchor named: across from the column, down from the paragraph.
+  EXPECT_TRUE(Placement().UseHorizontalPositionType());
+  EXPECT_EQ(Placement().HorizontalPositionType(), RichTextShapeRelativeHorizontalPosition::Column);
+  EXPECT_TRUE(Placement().UseVerticalPositionType());
+  EXPECT_EQ(Placement().VerticalPositionType(), RichTextShapeRelativeVerticalPosition::Paragraph);
   EXPECT_EQ(Anchors()[0]->GetShape().OutlineWidth(), 15);
   EXPECT_EQ(Anchors()[0]->GetShape().OutlineColor(), 0xFF000000u);
   ASSERT_NE(Anchors()[0]->PictureContent(), nullptr);
@@ -154,6 +159,23 @@ TEST_F(RtfShapesFixture, TextBoxesAndTheBackground) {
   EXPECT_FALSE(box->GetTextBoxProperties().WrapText());
   EXPECT_EQ(Paragraphs()[0].size(), 3u);
 
+  // The box's text takes the character formatting where the shape stands; its \pard resets
+  // the paragraph only, \plain the characters.
+  model = DocumentModel::CreateNew();
+  Read(
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}\\pard\\f1\\fs22\\b a{\\shp{\\*\\shpinst" +
+      std::string(kBox) + "{\\shptxt\\pard in {\\plain plain}\\par}}}b\\par}");
+  ASSERT_EQ(Anchors().size(), 1u);
+  PieceTable& inside = *static_cast<TextBoxFloatingObjectContent*>(Anchors()[0]->GetContent())
+                            ->TextBox()
+                            ->GetPieceTable();
+  const auto merged = inside.Runs().GetItem(0)->GetMergedCharacterProperties();
+  const CharacterFormattingInfo& first = merged->Info();
+  EXPECT_EQ(first.FontName(), u"Courier New");
+  EXPECT_EQ(first.DoubleFontSize(), 22);
+  EXPECT_TRUE(first.FontBold());
+  EXPECT_EQ(inside.Runs().GetItem(1)->GetMergedCharacterProperties()->Info().DoubleFontSize(), 24);
+
   // Text boxes that may not float leave nothing but a paragraph mark.
   model = DocumentModel::CreateNew();
   model->DocumentCapabilities()->SetFloatingObjects(DocumentCapability::Disabled);
@@ -220,6 +242,13 @@ TEST_F(RtfShapesFixture, WrittenShapesReadBack) {
   EXPECT_EQ(StoryText(*box->TextBox()->GetPieceTable()), u"In the box");
   EXPECT_EQ(box->GetTextBoxProperties().LeftMargin(), 144);
   EXPECT_TRUE(anchors[1]->GetFloatingObjectProperties().IsBehindDoc());
+  // The model's default anchors (the page) are written, where a reader takes RTF's own.
+  for (FloatingObjectAnchorRun* anchor : anchors) {
+    EXPECT_EQ(anchor->GetFloatingObjectProperties().HorizontalPositionType(),
+              RichTextShapeRelativeHorizontalPosition::Page);
+    EXPECT_EQ(anchor->GetFloatingObjectProperties().VerticalPositionType(),
+              RichTextShapeRelativeVerticalPosition::Page);
+  }
   EXPECT_EQ(anchors[1]->GetFloatingObjectProperties().ActualSize(), (core::Size{2880, 1440}));
 }
 
