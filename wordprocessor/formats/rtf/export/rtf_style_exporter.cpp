@@ -3,6 +3,7 @@
 #include "wordprocessor/formats/rtf/export/rtf_style_exporter.h"
 
 #include <deque>
+#include <optional>
 #include <unordered_map>
 
 #include "wordprocessor/formats/rtf/export/rtf_builder.h"
@@ -128,7 +129,7 @@ void RtfStyleExporter::ExportParagraphStyle(ParagraphStyle& style, int32_t posit
   if (const int32_t next = StyleNumberOf(style.NextParagraphStyle(), numbers); next >= 0)
     b.WriteCommand(u"\\snext", next);
   if (style.Primary()) b.WriteCommand(u"\\sqformat");
-  ExportStyleParagraphProperties(style);
+  ExportStyleParagraphProperties(style, position);
   if (std::unique_ptr<TabFormattingInfo> tabs = style.GetTabs()) paragraphs_->WriteTabs(*tabs);
   std::unique_ptr<MergedCharacterProperties> characters = style.GetMergedCharacterProperties();
   characters->Merge(documentModel_->DefaultCharacterProperties());
@@ -143,7 +144,7 @@ void RtfStyleExporter::ExportParagraphStyle(ParagraphStyle& style, int32_t posit
   b.CloseGroup();
 }
 
-void RtfStyleExporter::ExportStyleParagraphProperties(ParagraphStyle& style) {
+void RtfStyleExporter::ExportStyleParagraphProperties(ParagraphStyle& style, int32_t position) {
   RtfBuilder& b = *rtfBuilder_;
   const DocumentModelUnitConverter& units = *documentModel_->GetUnitConverter();
   std::unique_ptr<MergedParagraphProperties> own = style.GetMergedParagraphProperties();
@@ -167,12 +168,34 @@ void RtfStyleExporter::ExportStyleParagraphProperties(ParagraphStyle& style) {
     b.WriteCommand(u"\\outlinelevel", level - 1);
   if (p.BackColor() != 0 && p.BackColor() != 0x00FFFFFFu)
     b.WriteCommand(u"\\cbpat", rtfExportHelper_->GetColorIndex(p.BackColor()));
-  paragraphs_->WriteLineSpacing(p.LineSpacingType(), p.LineSpacing());
-  const ParagraphProperties& properties = style.GetParagraphProperties();
-  if (properties.SpacingBefore() != 0)
-    b.WriteCommand(u"\\sb", units.ModelUnitsToTwips(properties.SpacingBefore()));
-  if (properties.SpacingAfter() != 0)
-    b.WriteCommand(u"\\sa", units.ModelUnitsToTwips(properties.SpacingAfter()));
+  // The spacing the style gives (its own or its parents' over the document defaults). Single
+  // lines and no spacing are written too where the parent the entry names or the defaults give
+  // other values, which a reader would otherwise take.
+  const MergedParagraphProperties defaults(documentModel_->DefaultParagraphProperties());
+  std::optional<MergedParagraphProperties> parent;
+  if (position > 0 &&
+      StyleNumberOf(style.Parent(), rtfExportHelper_->ParagraphStylesCollectionIndex()) >= 0) {
+    parent.emplace(*static_cast<ParagraphStyle*>(style.Parent())->GetMergedParagraphProperties());
+    parent->Merge(documentModel_->DefaultParagraphProperties());
+  }
+  const auto under = [&](auto value) {
+    return value(defaults.Info()) || (parent && value(parent->Info()));
+  };
+  if (p.LineSpacingType() == RichTextParagraphLineSpacing::Single &&
+      under([](const ParagraphFormattingInfo& u) {
+        return u.LineSpacingType() != RichTextParagraphLineSpacing::Single;
+      })) {
+    b.WriteCommand(u"\\sl", 240);
+    b.WriteCommand(u"\\slmult", 1);
+  } else {
+    paragraphs_->WriteLineSpacing(p.LineSpacingType(), p.LineSpacing());
+  }
+  if (p.SpacingBefore() != 0 ||
+      under([](const ParagraphFormattingInfo& u) { return u.SpacingBefore() != 0; }))
+    b.WriteCommand(u"\\sb", units.ModelUnitsToTwips(p.SpacingBefore()));
+  if (p.SpacingAfter() != 0 ||
+      under([](const ParagraphFormattingInfo& u) { return u.SpacingAfter() != 0; }))
+    b.WriteCommand(u"\\sa", units.ModelUnitsToTwips(p.SpacingAfter()));
 }
 
 void RtfStyleExporter::ExportCharacterStyles(CharacterStyleCollection& styles) {

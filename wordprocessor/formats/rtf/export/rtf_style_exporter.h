@@ -58,7 +58,8 @@ class RtfStyleExporter {
   // widths before and after and cell spacing.
   void ExportTableStyleRowProperties(const MergedTableRowProperties& merged,
                                      const TableRowProperties& own);
-  void ExportStyleParagraphProperties(ParagraphStyle& style);
+  // `position`: the entry's place in the sheet (the first names no parent).
+  void ExportStyleParagraphProperties(ParagraphStyle& style, int32_t position);
   void WriteStyleName(const core::String& name);
 
   wp::DocumentModel* documentModel_;
