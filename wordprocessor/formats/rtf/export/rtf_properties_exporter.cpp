@@ -1,5 +1,6 @@
 #include "wordprocessor/formats/rtf/export/rtf_properties_exporter.h"
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -466,8 +467,8 @@ void RtfParagraphPropertiesExporter::WriteLineSpacing(RichTextParagraphLineSpaci
       spacing = 480;
       break;
     case RichTextParagraphLineSpacing::Multiple:
-      // Truncated from the value as held: 1.15 in single precision gives 275.99999, so 275.
-      spacing = static_cast<int32_t>(static_cast<double>(value) * 240.0);
+      // Rounded: the value is held in single precision (\sl276 reads as 1.15, 275.99999).
+      spacing = static_cast<int32_t>(std::lround(static_cast<double>(value) * 240.0));
       break;
     case RichTextParagraphLineSpacing::Exactly:
       spacing = -ToTwips(static_cast<int32_t>(value));

@@ -197,7 +197,7 @@ TEST_F(RtfPropertiesExportFixture, ParagraphPropertiesCore) {
          p.SetLineSpacingType(Spacing::Multiple);
          p.SetLineSpacing(1.15f);
        },
-       "\\sl275\\slmult1"},
+       "\\sl276\\slmult1"},
       {"multiple 1.5",
        [](ParagraphFormattingInfo& p) {
          p.SetLineSpacingType(Spacing::Multiple);
