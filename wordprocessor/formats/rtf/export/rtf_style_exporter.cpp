@@ -170,7 +170,7 @@ void RtfStyleExporter::ExportStyleParagraphProperties(ParagraphStyle& style, int
     b.WriteCommand(u"\\cbpat", rtfExportHelper_->GetColorIndex(p.BackColor()));
   // The spacing the style gives (its own or its parents' over the document defaults). Single
   // lines and no spacing are written too where the parent the entry names or the defaults give
-  // other values, which a reader would otherwise take.
+  // other values, which a reader would otherwise take (LibreOffice ignores \sl0 in an entry).
   const MergedParagraphProperties defaults(documentModel_->DefaultParagraphProperties());
   std::optional<MergedParagraphProperties> parent;
   if (position > 0 &&

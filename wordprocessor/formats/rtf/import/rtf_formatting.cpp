@@ -212,8 +212,10 @@ void RtfImporter::ApplyParagraphProperties(ParagraphProperties& target,
   QV_RTF_APPLY_FLAG(SpacingBefore)
   QV_RTF_APPLY_FLAG(SpacingAfter)
 #undef QV_RTF_APPLY_FLAG
+  // Single lines are the same whatever value they carry (\sl240\slmult1 gives 1, no \sl 0).
   if (info.LineSpacingType() != base.LineSpacingType() ||
-      info.LineSpacing() != base.LineSpacing()) {
+      (info.LineSpacingType() != RichTextParagraphLineSpacing::Single &&
+       info.LineSpacing() != base.LineSpacing())) {
     result.SetLineSpacingType(info.LineSpacingType());
     result.SetLineSpacing(info.LineSpacing());
     use(O::UseLineSpacing);
