@@ -1,6 +1,6 @@
 // Values read from RTF and saved again as read: the spacing of style sheet entries (also where
-// it comes from the document defaults or is 0 over a spaced parent), multiple line spacing,
-// and the character state a text box's text starts with (that of the group it opens in).
+// it comes from the document defaults or is 0 over a spaced parent) and multiple line spacing;
+// LibreOffice shows our saves' styles and text box fonts as it shows the source's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +13,6 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "wordprocessor/model/floating/floating_object_anchor_run.h"
-#include "wordprocessor/model/floating/text_box_content_type.h"
-#include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -108,23 +105,6 @@ class RtfReadValuesFixture : public ::testing::Test {
           static_cast<Paragraph*>(story.Paragraphs().GetItem(i))->MergedParagraphFormatting()));
     return result;
   }
-  // Font, size and bold of each text box's first run.
-  static std::vector<std::string> BoxFonts(DocumentModel& model) {
-    auto& story = *static_cast<PieceTable*>(model.MainPieceTable());
-    std::vector<std::string> result;
-    for (int32_t r = 0; r < story.Runs().Count(); ++r) {
-      auto* anchor = dynamic_cast<FloatingObjectAnchorRun*>(story.Runs().GetItem(r));
-      auto* box =
-          anchor ? dynamic_cast<TextBoxFloatingObjectContent*>(anchor->GetContent()) : nullptr;
-      if (!box) continue;
-      const auto merged =
-          box->TextBox()->GetPieceTable()->Runs().GetItem(0)->GetMergedCharacterProperties();
-      const CharacterFormattingInfo& c = merged->Info();
-      result.push_back(core::U8(c.FontName()) + " " + std::to_string(c.DoubleFontSize()) +
-                       (c.FontBold() ? " bold" : ""));
-    }
-    return result;
-  }
   // The entry of the style sheet that names `name`.
   static std::string Entry(const std::string& rtf, const std::string& name) {
     const size_t end = rtf.find(" " + name + ";}");
@@ -174,22 +154,6 @@ TEST_F(RtfReadValuesFixture, MultipleLineSpacingIsSavedAsRead) {
     const std::string docx = Save(*read, RichTextDocumentFormat::OpenXml);
     EXPECT_EQ(ParagraphSpacing(*Load(docx, RichTextDocumentFormat::OpenXml)).at(0), expected);
   }
-}
-
-TEST_F(RtfReadValuesFixture, TextBoxTextStartsWithTheCharacterStateOfItsGroup) {
-  std::unique_ptr<DocumentModel> read = Load(RtfWithTextBoxes(), RichTextDocumentFormat::Rtf);
-  const std::vector<std::string> expected{"Liberation Sans 22 bold", "Liberation Serif 24"};
-  EXPECT_EQ(BoxFonts(*read), expected);
-  EXPECT_EQ(BoxFonts(*Load(Save(*read, RichTextDocumentFormat::Rtf), RichTextDocumentFormat::Rtf)),
-            expected);
-  // Group state only: the paragraph after the boxes keeps its own.
-  auto& story = *static_cast<PieceTable*>(read->MainPieceTable());
-  const Paragraph& second = *static_cast<Paragraph*>(story.Paragraphs().GetItem(2));
-  const auto merged =
-      story.Runs().GetItem(second.LastRunIndex() - 1)->GetMergedCharacterProperties();
-  const CharacterFormattingInfo& after = merged->Info();
-  EXPECT_EQ(core::U8(after.FontName()), "Liberation Mono");
-  EXPECT_EQ(after.DoubleFontSize(), 20);
 }
 
 class RtfReadValuesPeerFixture : public RtfReadValuesFixture {
