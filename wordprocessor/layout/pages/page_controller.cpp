@@ -109,6 +109,8 @@ void PageController::RestartFormattingFromTheStartOfSection() {
 
 void PageController::Reset(bool keepFloatingObjects) {
   Pages().Clear();
+  lost_.clear();
+  lostRepeats_ = 0;
   tableStarted_ = false;
   SetCurrentSectionIndex(-1);
   pageBoundsCalculator_ = CreatePageBoundsCalculator();
@@ -225,9 +227,10 @@ bool PageController::AppendFloatingObjectsToPage(Page& page) {
   const int32_t lastRun =
       page.IsEmpty() ? INT32_MAX : page.GetLastPosition(mainPieceTable).RunIndex;
   // An object anchored past the page's text that caused a restart has lost its anchor: the
-  // page is laid out again, up to the anchor's paragraph. Found lost again with nothing
-  // changed (the same pages, text end, limit and first lost object), that would be without
-  // end: then the page ends as it is and the objects go to their anchors' pages.
+  // page is laid out again, up to the anchor's paragraph. Found lost in a state met before
+  // (the same pages, text end, limit and first lost object; also a cycle through a few), the
+  // page would be laid out without end: then it ends as it is and the objects go to their
+  // anchors' pages. A state not met before counts afresh.
   int32_t lostRun = -1;
   for (const FloatingObjectBoxList* list :
        {&objects.Items(), &objects.ForegroundItems(), &objects.BackgroundItems()})
@@ -241,11 +244,15 @@ bool PageController::AppendFloatingObjectsToPage(Page& page) {
       lostRun = frame->StartPos().RunIndex;
   if (lostRun >= 0) {
     const LostObject seen{Pages().Count(), lastRun, pageLastRunIndex_, lostRun};
-    lostRepeats_ = seen == lastLost_ ? lostRepeats_ + 1 : 0;
-    lastLost_ = seen;
+    if (std::find(lost_.begin(), lost_.end(), seen) != lost_.end()) {
+      ++lostRepeats_;
+    } else {
+      lost_.push_back(seen);
+      lostRepeats_ = 0;
+    }
     if (lostRepeats_ < kMaxRepeatedObjectRestarts) return false;
   }
-  lastLost_ = {};
+  lost_.clear();
   lostRepeats_ = 0;
   // The page's header and footer placed theirs already.
   const auto keepMargins = [](auto& list) {

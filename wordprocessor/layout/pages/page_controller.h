@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/event.h"
 #include "core/geometry.h"
@@ -97,8 +98,8 @@ class PageController {
   virtual void FinalizePagePrimaryFormatting(Page& page, bool documentEnded);
   // Whether the floating objects the page's text anchors could be placed on it.
   virtual bool AppendFloatingObjectsToPage(Page& page);
-  // How often the page is laid out again for an object found past its text, with nothing
-  // changed, before it ends as it is.
+  // How often the page is laid out again for an object found past its text in a state met
+  // before (nothing changed), before it ends as it is.
   static constexpr int32_t kMaxRepeatedObjectRestarts = 8;
   CompleteFormattingResult CompleteCurrentPageFormatting();
   void CorrectLastPageOrdinal(int32_t paragraphIndex, int32_t pageIndex);
@@ -150,7 +151,8 @@ class PageController {
   bool tableStarted_ = false;
   int32_t pagesBeforeTable_ = 0;
   int32_t pageLastRunIndex_ = INT32_MAX;
-  // The last object found past its page's text, where, and how often in a row.
+  // The states an object was found past the page's text in since a page last ended (where,
+  // and which), and how often in a row a state met before came again.
   struct LostObject {
     int32_t pages = -1;
     int32_t lastRun = -1;
@@ -158,7 +160,7 @@ class PageController {
     int32_t objectRun = -1;
     bool operator==(const LostObject&) const = default;
   };
-  LostObject lastLost_;
+  std::vector<LostObject> lost_;
   int32_t lostRepeats_ = 0;
 };
 

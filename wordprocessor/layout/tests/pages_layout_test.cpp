@@ -338,6 +338,15 @@ TEST_F(PagesLayoutFixture, APageEndsAsItIsWhenTheSameObjectIsFoundPastItsTextAga
   // Nothing changed however often: the page ends without the object, which waits for its
   // anchor's page.
   EXPECT_TRUE(pages.AppendFloatingObjectsToPage(page));
+  // Two states in turn, the limit going back and forth, end the page too.
+  pages.GetFloatingObjectsLayout().Add(anchor, box.Get());
+  int32_t cycled = 0;
+  while (cycled < 4 * PageController::kMaxRepeatedObjectRestarts &&
+         !pages.AppendFloatingObjectsToPage(page)) {
+    pages.SetPageLastRunIndex(cycled % 2 ? anchorRun : anchorRun + 1);
+    ++cycled;
+  }
+  EXPECT_LT(cycled, 4 * PageController::kMaxRepeatedObjectRestarts);
   EXPECT_EQ(pages.GetFloatingObjectsLayout().Count(), 0);
   EXPECT_TRUE(!page.InnerFloatingObjects() || page.InnerFloatingObjects()->Count() == 0);
   EXPECT_TRUE(!page.InnerForegroundFloatingObjects() ||
