@@ -836,7 +836,7 @@ const SpreadSheetNumberFormatResult& SpreadSheetCell::FormatDisplayValue(
     SpreadSheetNumberFormatResult& scratch, SpreadSheetCellDataType& type) {
   if (HasDisplayValue()) {
     type = DisplayValueDataType();
-    return View()->FindCellDisplayValue(this)->FormattedValue;
+    return View()->CellDisplayValue(this).FormattedValue;
   }
   if (IsFormula() && ActualShowFormula()) {
     scratch.Reset();

@@ -96,8 +96,7 @@ std::unique_ptr<SpreadSheetFormula> SpreadSheetFormula::Clone() const {
   // The tokens keep relative references as offsets from the anchor, so a copy of them
   // means what the formula means wherever the copy goes.
   if (SpreadSheetFormulaToken* shared = const_cast<SpreadSheetFormulaToken*>(SharedTokens())) {
-    // A chain shared with like formulas is shared with the copy too (taken before the
-    // text, whose print gives this formula its own copy).
+    // A chain shared with like formulas is shared with the copy too.
     clone->SetSharedTokens(shared);
     clone->SetSourceText(self->SourceText());
     clone->SetError(ErrorCode(), ErrorIndex());

@@ -64,9 +64,13 @@ bool Within(std::chrono::milliseconds limit, Pred done) {
 
 // Whether this system faults pages in on request.
 bool CanFaultIn() {
+#ifdef MADV_POPULATE_WRITE
   Range probe(1);
   return probe.Begin != 0 &&
          madvise(reinterpret_cast<void*>(probe.Begin), 4096, MADV_POPULATE_WRITE) == 0;
+#else
+  return false;  // headers older than the request: the warmer does nothing either
+#endif
 }
 
 TEST(PageWarmer, FaultsInThePagesAheadOfTheFrontierAsItMovesAndNoFurther) {

@@ -121,12 +121,15 @@ struct DocumentLayoutPainter::Caches {
   std::vector<FailedPicture> FailedPictures;
   // Pixels made for a size (decoded, played or scaled), whether that failed or not.
   size_t PicturesMade = 0;
-  // Why pictures were drawn as placeholders, each reason once, in the order met.
+  // Why pictures were drawn as placeholders, each reason once, in the order met; a few
+  // are enough to tell (a codec's messages may differ from picture to picture).
+  static constexpr size_t kMaxReasonsNotShown = 16;
   std::vector<core::String> PicturesNotShown;
 
   void NotShown(const core::String& reason) {
-    if (std::find(PicturesNotShown.begin(), PicturesNotShown.end(), reason) ==
-        PicturesNotShown.end())
+    if (PicturesNotShown.size() < kMaxReasonsNotShown &&
+        std::find(PicturesNotShown.begin(), PicturesNotShown.end(), reason) ==
+            PicturesNotShown.end())
       PicturesNotShown.push_back(reason);
   }
 
