@@ -202,7 +202,9 @@ void FormQVOffice::FormShow() {
   }
   if (FDoOpenFileFromParam) {
     FDoOpenFileFromParam = false;
+    // Every file named on the command line gets a tab of its own, in the order given.
     OpenFileFromHome(FDesigner->FileName());
+    for (size_t i = 1; i < arguments_.size(); ++i) OpenFileFromHome(arguments_[i]);
     FDesigner->SetModified(false);
   }
 }

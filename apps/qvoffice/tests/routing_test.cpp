@@ -246,11 +246,18 @@ TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
   EXPECT_EQ(Tabs().Count(), 1);
 }
 
-TEST_F(ShellTest, OnlyTheFirstCommandLineArgumentIsOpened) {
-  const String a = WriteDocx(u"home/first.docx"), b = Write(u"home/second.xlsx");
-  Start({a, b});
-  ASSERT_EQ(Tabs().Count(), 2);
+// Each command-line file opens in a tab of its own, in order; a missing one is said and the
+// others still open.
+TEST_F(ShellTest, EveryCommandLineFileOpensInATab) {
+  const String a = WriteDocx(u"home/first.docx"), b = WriteWorkbook(u"home/second.xlsx");
+  const String c = WriteDocx(u"home/third.docx");
+  Start({a, dir.File(u"home/gone.docx"), b, c});
+  EXPECT_EQ(dialogs.Messages(), (std::vector<String>{u"File not exists."}));
+  ASSERT_EQ(Tabs().Count(), 4);
   EXPECT_EQ(Caption(1), u"first.docx");
+  EXPECT_EQ(Caption(2), u"second.xlsx");
+  EXPECT_EQ(Caption(3), u"third.docx");
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 3);
   EXPECT_FALSE(form->DoOpenFileFromParam());
   EXPECT_FALSE(form->Designer().Modified());
 }

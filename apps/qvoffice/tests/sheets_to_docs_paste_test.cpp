@@ -64,7 +64,10 @@ TEST(SheetsToDocsPaste, CopiedCellsArriveAsATableOfTheirShownTexts) {
     ASSERT_EQ(table.Rows().Items(r)->Cells().Count(), 2) << r;
     for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(text(r, c), shown[r][c]) << r << "," << c;
   }
+  // Bold only where the sheet has it: each cell sets its own formatting.
   EXPECT_TRUE(story.Runs().GetItem(paragraph(0, 0)->FirstRunIndex())->FontBold());
+  EXPECT_FALSE(story.Runs().GetItem(paragraph(0, 1)->FirstRunIndex())->FontBold());
+  EXPECT_FALSE(story.Runs().GetItem(paragraph(1, 0)->FirstRunIndex())->FontBold());
   // Numbers to the right, as the sheet shows them.
   EXPECT_EQ(paragraph(1, 1)->Alignment(), wp::RichTextParagraphAlignment::Right);
 }

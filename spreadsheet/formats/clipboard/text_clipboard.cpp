@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/text/encoding.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/format_settings.h"
 #include "spreadsheet/values/value_utils.h"
@@ -124,6 +128,169 @@ std::string RtfEscaped(StringView text) {
   return out;
 }
 
+// The colour and font tables of the copy, each entry once, numbered as RTF counts them:
+// colour 0 is the automatic colour, so the first real one is 1.
+class RtfTableResources {
+ public:
+  explicit RtfTableResources(StringView baseFont) { Font(baseFont); }
+  int32_t Font(StringView name) {
+    for (size_t i = 0; i < fonts_.size(); ++i)
+      if (SameTextIgnoringAsciiCase(fonts_[i], name)) return static_cast<int32_t>(i);
+    fonts_.emplace_back(name);
+    return static_cast<int32_t>(fonts_.size() - 1);
+  }
+  // A colour of the sheet (red in the low byte).
+  int32_t Colour(Color color) {
+    const auto it = std::find(colours_.begin(), colours_.end(), color);
+    if (it != colours_.end()) return static_cast<int32_t>(it - colours_.begin()) + 1;
+    colours_.push_back(color);
+    return static_cast<int32_t>(colours_.size());
+  }
+  std::string Header() const {
+    std::string out = "{\\fonttbl";
+    for (size_t i = 0; i < fonts_.size(); ++i)
+      out += "{\\f" + std::to_string(i) + " " + RtfEscaped(fonts_[i]) + ";}";
+    out += "}{\\colortbl;";
+    for (const Color c : colours_)
+      out += "\\red" + std::to_string(c & 0xFF) + "\\green" + std::to_string((c >> 8) & 0xFF) +
+             "\\blue" + std::to_string((c >> 16) & 0xFF) + ";";
+    return out + "}";
+  }
+
+ private:
+  std::vector<String> fonts_;
+  std::vector<Color> colours_;
+};
+
+bool RtfIsRealColour(Color color) {
+  return color != clNone && color != clDefault;
+}
+
+// The colour a fill shows: a solid fill its colour, a pattern its colours mixed by how much
+// of the cell the pattern covers (a table cell of a document has no patterns of this kind).
+Color RtfFillColour(const SpreadSheetBrushHandle& brush) {
+  using F = SpreadSheetCellFillStyle;
+  const Color back = RtfIsRealColour(brush.BackgroundColor) ? brush.BackgroundColor : 0xFFFFFF;
+  if (brush.Style == F::sscfsSolid || !RtfIsRealColour(brush.ForegroundColor))
+    return RtfIsRealColour(brush.BackgroundColor) ? brush.BackgroundColor : clNone;
+  int32_t cover = 50;  // percent: the stripes and hatches
+  switch (brush.Style) {
+    case F::sscfsGray75:
+      cover = 75;
+      break;
+    case F::sscfsGray25:
+      cover = 25;
+      break;
+    case F::sscfsGray12:
+      cover = 12;
+      break;
+    case F::sscfsGray6:
+      cover = 6;
+      break;
+    case F::sscfsThinHorzStrip:
+    case F::sscfsThinVertStrip:
+    case F::sscfsThinRevDiagonalStrip:
+    case F::sscfsThinDiagonalStrip:
+    case F::sscfsThinDiagCrossHatch:
+      cover = 25;
+      break;
+    default:
+      break;
+  }
+  Color mixed = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t f = (brush.ForegroundColor >> shift) & 0xFF, b = (back >> shift) & 0xFF;
+    mixed |= ((f * cover + b * (100 - cover) + 50) / 100) << shift;
+  }
+  return mixed;
+}
+
+// A side of a cell as RTF border keywords (line and width in twips), empty for none.
+std::string RtfBorder(SpreadSheetCellBorderStyle style) {
+  using S = SpreadSheetCellBorderStyle;
+  switch (style) {
+    case S::sscbsHair:
+      return "\\brdrhair\\brdrw5";
+    case S::sscbsDotted:
+      return "\\brdrdot\\brdrw15";
+    case S::sscbsDashDotDot:
+      return "\\brdrdashdd\\brdrw15";
+    case S::sscbsDashDot:
+      return "\\brdrdashd\\brdrw15";
+    case S::sscbsDashed:
+      return "\\brdrdash\\brdrw15";
+    case S::sscbsThin:
+      return "\\brdrs\\brdrw15";
+    case S::sscbsMediumDashDotDot:
+      return "\\brdrdashdd\\brdrw30";
+    case S::sscbsSlantedDashDot:
+    case S::sscbsMediumDashDot:
+      return "\\brdrdashd\\brdrw30";
+    case S::sscbsMediumDashed:
+      return "\\brdrdash\\brdrw30";
+    case S::sscbsMedium:
+      return "\\brdrs\\brdrw30";
+    case S::sscbsThick:
+      return "\\brdrs\\brdrw45";
+    case S::sscbsDouble:
+      return "\\brdrdb\\brdrw15";
+    case S::sscbsDefault:
+    case S::sscbsNone:
+      break;
+  }
+  return {};
+}
+
+// The cell's fill and borders, written before its \cellx.
+std::string RtfCellProperties(const SpreadSheetCellStyleHandle& style,
+                              RtfTableResources& resources) {
+  std::string out;
+  const SpreadSheetBordersHandle& borders = *style.Borders();
+  // RTF names the sides top, left, bottom, right.
+  static constexpr std::pair<Border, const char*> kSides[] = {{Border::bTop, "\\clbrdrt"},
+                                                              {Border::bLeft, "\\clbrdrl"},
+                                                              {Border::bBottom, "\\clbrdrb"},
+                                                              {Border::bRight, "\\clbrdrr"}};
+  for (const auto& [side, keyword] : kSides) {
+    const size_t k = static_cast<size_t>(side);
+    const std::string line = RtfBorder(borders.BorderStyle[k]);
+    if (line.empty()) continue;
+    const Color color = borders.BorderIsAuto[k] || !RtfIsRealColour(borders.BorderColor[k])
+                            ? clBlack
+                            : borders.BorderColor[k];
+    out += keyword + line + "\\brdrcf" + std::to_string(resources.Colour(color));
+  }
+  const Color fill = RtfFillColour(*style.Brush());
+  if (RtfIsRealColour(fill)) out += "\\clcbpat" + std::to_string(resources.Colour(fill));
+  return out;
+}
+
+// The paragraph of a cell: alignment, then character formatting reset and set to the cell's
+// own font, so that nothing of the cell before carries over.
+std::string RtfCellParagraph(const SpreadSheetCellStyleHandle& style, SpreadSheetCell* cell,
+                             RtfTableResources& resources) {
+  std::string out = "\\pard\\intbl";
+  using H = SpreadSheetDataAlignHorz;
+  const H align = style.AlignHorz();
+  if (align == H::ssahRight || (align == H::ssahGeneral && cell && cell->IsNumericValue()))
+    out += "\\qr";
+  else if (align == H::ssahCenter || align == H::ssahDistributed)
+    out += "\\qc";
+  else if (align == H::ssahJustify)
+    out += "\\qj";
+  else
+    out += "\\ql";  // not the receiving document's default
+  const SpreadSheetFontHandle& font = *style.Font();
+  out += "\\plain\\f" + std::to_string(resources.Font(font.Name)) + "\\fs" +
+         std::to_string(std::max(2, font.Size * 2));
+  if (HasStyle(font.Style, FontStyle::fsBold)) out += "\\b";
+  if (HasStyle(font.Style, FontStyle::fsItalic)) out += "\\i";
+  if (HasStyle(font.Style, FontStyle::fsUnderline)) out += "\\ul";
+  if (HasStyle(font.Style, FontStyle::fsStrikeOut)) out += "\\strike";
+  if (RtfIsRealColour(font.Color)) out += "\\cf" + std::to_string(resources.Colour(font.Color));
+  return out;
+}
+
 }  // namespace
 
 std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& selected) {
@@ -136,45 +303,33 @@ std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& selecte
   SpreadSheetTableColumns& columns = sheet.Columns();
   SpreadSheetTableRows& rows = sheet.Rows();
   std::vector<int32_t> shownColumns;
-  std::string cellEdges;
+  std::vector<int32_t> rightEdges;
   int32_t right = 0;
   for (int32_t c = area.Left; c <= area.Right; ++c) {
     if (!columns.IsItemVisible(c)) continue;
     shownColumns.push_back(c);
     right += std::max(1, columns.GetItemSize(c)) * 15;  // pixels at 96 dpi to twips
-    cellEdges += "\\cellx" + std::to_string(right);
+    rightEdges.push_back(right);
   }
   if (shownColumns.empty()) return {};
-  const SpreadSheetFontHandle* base = sheet.SpreadSheet()->CellStyles().DefaultStyle()->Font();
-  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 " + RtfEscaped(base->Name) + ";}}\r\n";
+  RtfTableResources resources(sheet.SpreadSheet()->CellStyles().DefaultStyle()->Font()->Name);
+  std::string body;
   for (int32_t r = area.Top; r <= area.Bottom; ++r) {
     if (!rows.IsItemVisible(r)) continue;
-    rtf += "\\trowd\\trgaph70" + cellEdges + "\r\n";
-    for (const int32_t c : shownColumns) {
+    std::string cells;
+    body += "\\trowd\\trgaph70";
+    for (size_t i = 0; i < shownColumns.size(); ++i) {
+      const int32_t c = shownColumns[i];
       SpreadSheetCell* cell = sheet.GetCell(r, c);
-      const SpreadSheetCellStyleHandle* style =
-          cell ? cell->StyleHandle() : sheet.SpreadSheet()->CellStyles().DefaultStyle();
-      const SpreadSheetFontHandle* font = style->Font();
-      rtf += "\\pard\\intbl";
-      using H = SpreadSheetDataAlignHorz;
-      const H align = style->AlignHorz();
-      if (align == H::ssahRight || (align == H::ssahGeneral && cell && cell->IsNumericValue()))
-        rtf += "\\qr";
-      else if (align == H::ssahCenter || align == H::ssahDistributed)
-        rtf += "\\qc";
-      else if (align == H::ssahJustify)
-        rtf += "\\qj";
-      else
-        rtf += "\\ql";  // not the receiving document's default
-      rtf += "\\f0\\fs" + std::to_string(std::max(2, font->Size * 2));
-      if (HasStyle(font->Style, FontStyle::fsBold)) rtf += "\\b";
-      if (HasStyle(font->Style, FontStyle::fsItalic)) rtf += "\\i";
-      if (HasStyle(font->Style, FontStyle::fsUnderline)) rtf += "\\ul";
-      rtf += " " + (cell ? RtfEscaped(cell->DisplayText()) : std::string()) + "\\cell\r\n";
+      // An empty cell shows its row's or column's style.
+      const SpreadSheetCellStyleHandle& style = *sheet.GetCellStyleHandle(r, c);
+      body += RtfCellProperties(style, resources) + "\\cellx" + std::to_string(rightEdges[i]);
+      cells += RtfCellParagraph(style, cell, resources) + " " +
+               (cell ? RtfEscaped(cell->DisplayText()) : std::string()) + "\\cell\r\n";
     }
-    rtf += "\\row\r\n";
+    body += "\r\n" + cells + "\\row\r\n";
   }
-  return rtf + "}";
+  return "{\\rtf1\\ansi\\deff0" + resources.Header() + "\r\n" + body + "}";
 }
 
 void SpreadSheetHTMLClipboardFormatWriter::Initialize(SpreadSheetTableView* view,

@@ -69,9 +69,10 @@ void PasteClipboardText(SpreadSheetTableView& sheet, StringView text, int32_t ro
 
 // The area's used part as an RTF table for word processors (empty when it holds no cells,
 // or more than 63 columns or 100,000 cells): one row per visible row, one cell per visible
-// column as wide as the column, each holding its cell's display text with the cell
-// font's bold, italic and underline and its horizontal alignment (numbers to the right when
-// the cell sets none). ASCII bytes, characters past it as \u escapes.
+// column as wide as the column with the cell's fill and borders, each holding its cell's
+// display text in the cell's font (name, size, bold, italic, underline, strike-out, colour;
+// set afresh in every cell) and its horizontal alignment (numbers to the right when the cell
+// sets none). ASCII bytes, characters past it as \u escapes.
 std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& area);
 
 // The web page writer over an area, hidden rows and columns left out, styles inline.

@@ -56,6 +56,10 @@ constexpr std::string_view kTemplateMime =
     "application/vnd.oasis.opendocument.spreadsheet-template";
 // The most characters one cell's text keeps.
 constexpr size_t kMaxODSCellText = 32767;
+// Empty rows repeated more than this many times give their cells' column styles to the
+// columns rather than to cells (producers write such runs down to the sheet's last row,
+// which would be millions of cells).
+constexpr int64_t kOdsColumnStyledRows = 4096;
 
 // A count attribute: at least 1, at most `limit` (repeats beyond the sheet are dropped).
 int64_t ODSCount(std::string_view text, int64_t limit) {
@@ -1227,12 +1231,30 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
   ODSFormulaAsTextInfoList formulas;
   ods::StyleSet styles;
   int64_t cellCount = 0;
-  // The default cell styles of the current table's columns (none: the workbook's).
+  // The default cell styles of the current table's columns (none: the workbook's). They
+  // style the cells the rows write without a style of their own, not the column: rows the
+  // file leaves out, and cells past a row's last, have none.
   std::vector<SpreadSheetCellStyleHandle*> columnStyles;
+  // How many of the columns before each column have a default cell style; made on first
+  // need after the columns change.
+  std::vector<int32_t> styledColumnsBefore;
   SpreadSheetCellStyleHandle* ColumnStyle(int64_t column) const {
     return column < static_cast<int64_t>(columnStyles.size())
                ? columnStyles[static_cast<size_t>(column)]
                : nullptr;
+  }
+  // The columns from `first` on, `count` of them, that have a default cell style.
+  int64_t StyledColumns(int64_t first, int64_t count) {
+    const int64_t size = static_cast<int64_t>(columnStyles.size());
+    if (first >= size || count <= 0) return 0;
+    if (styledColumnsBefore.size() != columnStyles.size() + 1) {
+      styledColumnsBefore.assign(1, 0);
+      for (SpreadSheetCellStyleHandle* style : columnStyles)
+        styledColumnsBefore.push_back(styledColumnsBefore.back() + (style ? 1 : 0));
+    }
+    const int64_t end = std::min(size, first + count);
+    return styledColumnsBefore[static_cast<size_t>(end)] -
+           styledColumnsBefore[static_cast<size_t>(first)];
   }
   bool date1904 = false;
   struct QueuedHyperlink {
@@ -1540,6 +1562,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     if (const ods::TableStyle* style = styles.FindTableStyle(start.StyleName))
       style->ApplyTo(*sheet);
     columnStyles.clear();
+    styledColumnsBefore.clear();
     sheet->Columns().Groups().BeginUpdate();
     sheet->Rows().Groups().BeginUpdate();
     // Cells take the styles the file gives them; the model's own styling of new cells from
@@ -1730,12 +1753,24 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         columnStyles.resize(static_cast<size_t>(table.Column), nullptr);
       std::fill(columnStyles.begin() + first, columnStyles.begin() + table.Column, cellStyle);
     }
+    if ((!style || style->IsDefault()) && !hidden) return;
     SpreadSheetTableColumns& columns = table.Sheet->Columns();
     for (int32_t c = first; c < table.Column; ++c) {
       SpreadSheetTableColumn* column = columns.CreateColumn(c);
-      if (cellStyle) column->Style().SetHandle(cellStyle);
       if (style) style->ApplyTo(*column);
       if (hidden) column->SetVisible(false);
+    }
+  }
+  // A long run of empty rows: its cells' column styles go to the columns themselves.
+  void StyleColumnsToTheEnd(TableState& table, const ODSCellRecords& cells) {
+    SpreadSheetTableColumns& columns = table.Sheet->Columns();
+    int64_t c = 0;
+    for (const ODSCellRecord& record : cells) {
+      const int64_t end = std::min<int64_t>(c + record.Repeat, int64_t{kMaxColumnIndex} + 1);
+      for (; !record.MakesObject() && c < end; ++c)
+        if (SpreadSheetCellStyleHandle* style = ColumnStyle(c))
+          columns.CreateColumn(static_cast<int32_t>(c))->Style().SetHandle(style);
+      c = end;
     }
   }
 
@@ -1783,8 +1818,23 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     ODSCellRecords& cells = read.Cells;
     if (rowsLeft <= 0) return;
     table.Row += static_cast<int32_t>(repeat);
+    // The cells written without a style of their own in columns with a default cell style.
+    int64_t columnCells = 0;
+    if (!columnStyles.empty()) {
+      int64_t c = 0;
+      for (const ODSCellRecord& record : cells) {
+        if (!record.MakesObject()) columnCells += StyledColumns(c, record.Repeat);
+        c += record.Repeat;
+      }
+    }
+    // A long run of rows with nothing else in them (a producer's rows down to the sheet's
+    // end) styles the columns instead.
+    if (columnCells > 0 && repeat > kOdsColumnStyledRows && objectCells == 0) {
+      StyleColumnsToTheEnd(table, cells);
+      columnCells = 0;
+    }
     // Every repetition gets the row's content; count what that makes before making it.
-    const int64_t total = objectCells * repeat;
+    const int64_t total = (objectCells + columnCells) * repeat;
     if (total > 0) {
       cellCount += total;
       const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
@@ -1792,9 +1842,10 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
     if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
     // Empty cells in the style around them only move the position.
-    const bool makesCells = std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
-      return c.MakesObject() || !c.Drawings.empty();
-    });
+    const bool makesCells =
+        columnCells > 0 || std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
+          return c.MakesObject() || !c.Drawings.empty();
+        });
     const bool sized = rowStyle && !rowStyle->IsDefault();
     if (sized && !hidden && !rowCellStyle && !makesCells) {
       if (table.PlainCount > 0 &&
@@ -1826,6 +1877,13 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       SpreadSheetTableRow* rowItem = nullptr;
       for (ODSCellRecord& record : cells) {
         if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
+          if (columnCells > 0 && StyledColumns(c, record.Repeat) > 0) {
+            for (int64_t k = 0; k < record.Repeat; ++k, ++c)
+              if (ColumnStyle(c))
+                MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
+                         rowCellStyle, rowItem, false);
+            continue;
+          }
           c += record.Repeat;
           continue;
         }
@@ -1895,9 +1953,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     SpreadSheetCellStyleHandle* style = record.Style  ? record.Style
                                         : columnStyle ? columnStyle
                                                       : defaultStyle;
-    SpreadSheetCellStyleHandle* around = rowCellStyle  ? rowCellStyle
-                                         : columnStyle ? columnStyle
-                                                       : defaultStyle;
+    SpreadSheetCellStyleHandle* around = rowCellStyle ? rowCellStyle : defaultStyle;
     if (!record.HasContent() && style == around) return;
     SpreadSheetCell* cell = NewCell(sheet, row, column, rowItem);
     if (style != defaultStyle) cell->SetStyleHandle(style);

@@ -447,9 +447,19 @@ void StyleSet::ReadStyle(const Element& style) {
   const Element* paragraph = style.Child(kStyleNs, "paragraph-properties");
   SpreadSheetCellStyleHandle* parent = CellStyle(style.Attr(kStyleNs, "parent-style-name"));
   const String* format = DataFormat(style.Attr(kStyleNs, "data-style-name"));
-  if (!cell && !text && !paragraph && !parent && !format) return;
-
   SpreadSheetCellStyles& styles = reader_.CellStyles();
+  if (!cell && !text && !paragraph && !parent && !format) {
+    // A cell style that sets nothing ("Default") is the workbook's default style: a cell
+    // naming it has a style of its own, not its column's.
+    if (style.Attr(kStyleNs, "family") == u"table-cell") {
+      SpreadSheetCellStyleHandle*& slot = cellStyles_[name];
+      if (slot) slot->Release();
+      slot = styles.DefaultStyle();
+      slot->AddRef();
+    }
+    return;
+  }
+
   // Properties start from the parent's, as a style inherits what it does not set.
   std::unique_ptr<SpreadSheetCellStyleHandle> handle(parent ? parent->Clone()
                                                             : styles.DefaultStyle()->Clone());

@@ -325,8 +325,10 @@ TEST(OdsStyles, ColumnsRowsAndStyledRuns) {
   SpreadSheetTableView* sheet = StyledSheet(book);
   for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(sheet->Columns().Items(c)->Size(), 96);
   EXPECT_FALSE(sheet->Columns().Items(2)->Visible());
-  EXPECT_EQ(sheet->Columns().Items(3)->Style().Handle()->Font()->Style,
-            static_cast<FontStyles>(FontStyle::fsBold));
+  // The column's default cell style is its written cells', not the whole column's: the rows
+  // below write only their first cell, and rows past the table none.
+  for (int32_t r : {3, 7, 100})
+    EXPECT_FALSE(HasStyle(sheet->GetCellStyleHandle(r, 3)->Font()->Style, FontStyle::fsBold)) << r;
   for (int32_t r = 0; r < 3; ++r) {
     EXPECT_EQ(sheet->Rows().Items(r)->Size(), 48) << r;
     EXPECT_EQ(core::U8(sheet->GetCell(r, 0)->GetAsString()), "7");
@@ -345,6 +347,48 @@ TEST(OdsStyles, ColumnsRowsAndStyledRuns) {
   EXPECT_EQ(sheet->GetCell(5, 0), nullptr);
   for (int32_t c = 0; c < 50; ++c) ASSERT_NE(sheet->GetCell(6, c), nullptr) << c;
   EXPECT_EQ(sheet->GetCell(6, 50), nullptr);
+}
+
+// Empty cells a row writes take their column's default cell style; empty rows repeated to the
+// sheet's last row give it to the columns instead of a million cells each.
+TEST(OdsStyles, ColumnDefaultCellStylesStyleTheCellsTheRowsWrite) {
+  const std::string automatic =
+      CellStyle("ce1", "<style:table-cell-properties fo:background-color=\"#00ff00\"/>");
+  const auto body = [](int32_t repeat) {
+    return "<table:table table:name=\"S\"><table:table-column/><table:table-column "
+           "table:default-cell-style-name=\"ce1\" table:number-columns-repeated=\"2\"/>"
+           "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\"/>"
+           "<table:table-cell table:number-columns-repeated=\"2\"/></table:table-row>"
+           "<table:table-row table:number-rows-repeated=\"" +
+           std::to_string(repeat) +
+           "\"><table:table-cell table:number-columns-repeated=\"3\"/></table:table-row>"
+           "</table:table>";
+  };
+  const auto green = [](SpreadSheetTableView& sheet, int32_t row, int32_t column) {
+    return sheet.GetCellStyleHandle(row, column)->Brush()->BackgroundColor == 0x00FF00u;
+  };
+  {
+    CustomSpreadSheet book;
+    LoadStyledOds(book, StyledOdsPackage("", automatic, body(3)));
+    SpreadSheetTableView& sheet = *StyledSheet(book);
+    for (int32_t r = 0; r < 4; ++r) {
+      EXPECT_FALSE(green(sheet, r, 0)) << r;
+      EXPECT_TRUE(green(sheet, r, 1) && green(sheet, r, 2)) << r;
+    }
+    EXPECT_FALSE(green(sheet, 4, 1));
+    EXPECT_TRUE(!sheet.Columns().Items(1) || sheet.Columns().Items(1)->HasDefaultStyle());
+  }
+  {
+    CustomSpreadSheet book;
+    LoadStyledOds(book, StyledOdsPackage("", automatic, body(kMaxRowIndex)));
+    SpreadSheetTableView& sheet = *StyledSheet(book);
+    for (int32_t r : {0, 1, 5000, kMaxRowIndex}) {
+      EXPECT_FALSE(green(sheet, r, 0)) << r;
+      EXPECT_TRUE(green(sheet, r, 1) && green(sheet, r, 2)) << r;
+    }
+    EXPECT_FALSE(green(sheet, 0, 3));
+    EXPECT_EQ(sheet.GetCell(1, 1), nullptr);
+  }
 }
 
 // A fitted row keeps the height its program measured, unless its text clearly needs more.
