@@ -98,29 +98,34 @@ Counted<FootNotePageArea> FormatFootNoteArea(DocumentLayout& documentLayout, Pag
                          ? static_cast<Section*>(model->Sections()->Items(sectionIndex))
                          : nullptr;
   Counted<FootNotePageArea> area(new FootNotePageArea(&note, referenceRunIndex, section));
-  area->Bounds = {bounds.Left, bounds.Top, bounds.Right, bounds.Top + 0x1FFFFFFF};
-  auto* pieceTable = static_cast<PieceTable*>(note.PieceTable());
+  FormatNoteArea(documentLayout, page, sectionIndex, *area, bounds);
+  height = area->Bounds.Height();
+  return area;
+}
+
+void FormatNoteArea(DocumentLayout& documentLayout, Page& page, int32_t sectionIndex,
+                    FootNotePageArea& area, const core::Rect& bounds) {
+  area.Bounds = {bounds.Left, bounds.Top, bounds.Right, bounds.Top + 0x1FFFFFFF};
+  auto* pieceTable = static_cast<PieceTable*>(area.PieceTable());
   auto* measurer = dynamic_cast<GdiBoxMeasurer*>(documentLayout.Measurer());
   CustomPieceTable* savedPieceTable = measurer ? measurer->PieceTable() : nullptr;
   if (measurer) measurer->SetPieceTable(pieceTable);
   int32_t bottom = bounds.Top;
   try {
-    HeaderFooterDocumentFormattingController controller(documentLayout, &page, sectionIndex, *area,
+    HeaderFooterDocumentFormattingController controller(documentLayout, &page, sectionIndex, area,
                                                         *pieceTable);
     Page& inner = *controller.HeaderFooterPages().Pages().First();
     inner.Bounds = page.Bounds;
     inner.ClientBounds = page.ClientBounds;
-    bottom = FormatUntilComplete(controller, page, area->Bounds.Bottom);
+    bottom = FormatUntilComplete(controller, page, area.Bounds.Bottom);
     controller.ReleaseArea();
   } catch (...) {
     if (measurer) measurer->SetPieceTable(savedPieceTable);
     throw;
   }
   if (measurer) measurer->SetPieceTable(savedPieceTable);
-  height = std::max(0, bottom - bounds.Top);
-  area->Bounds.Bottom = bounds.Top + height;
-  if (Column* column = area->Columns().First()) column->Bounds = area->Bounds;
-  return area;
+  area.Bounds.Bottom = bounds.Top + std::max(0, bottom - bounds.Top);
+  if (Column* column = area.Columns().First()) column->Bounds = area.Bounds;
 }
 
 // The formatters.

@@ -104,6 +104,10 @@ Counted<FootNotePageArea> FormatFootNoteArea(DocumentLayout& documentLayout, Pag
                                              int32_t sectionIndex, ContentTypeBase& note,
                                              int32_t referenceRunIndex, const core::Rect& bounds,
                                              int32_t& height);
+// The same into an area made by the caller (of the note's story, with no columns yet); the
+// area's bounds become those its rows take.
+void FormatNoteArea(DocumentLayout& documentLayout, Page& page, int32_t sectionIndex,
+                    FootNotePageArea& area, const core::Rect& bounds);
 
 // Lays out the header (or footer) of one page.
 class PageHeaderFooterFormatterBase {

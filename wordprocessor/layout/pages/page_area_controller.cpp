@@ -39,9 +39,13 @@ void DefaultPageAreaControllerState::ApplySectionStart(Section& section,
 namespace {
 
 // How far down the area's content reaches: the last row of each column (a table cell row
-// with its cell) and the tables laid out in it; the area's top when it holds nothing.
-int32_t PageAreaContentBottom(PageArea& area) {
+// with its cell), the tables laid out in it and the endnotes after it (the page's are all
+// above the areas to come); the area's top when it holds nothing.
+int32_t PageAreaContentBottom(PageArea& area, const Page* page) {
   int32_t bottom = area.Bounds.Top;
+  if (const FootNotePageAreaList* notes = page ? page->InnerFootNotes() : nullptr)
+    for (const FootNotePageArea* note : *notes)
+      if (!note->ReferenceColumn()) bottom = std::max(bottom, note->Bounds.Bottom);
   for (int32_t i = 0; i < area.Columns().Count(); ++i) {
     Column& column = *area.Columns()[i];
     if (!column.Rows().Empty()) {
@@ -66,7 +70,7 @@ void DefaultPageAreaControllerState::ApplyContinuousSectionStart(Section&) {
     nextAreaIndex_ = 0;
     return;
   }
-  const int32_t bottom = PageAreaContentBottom(*last);
+  const int32_t bottom = PageAreaContentBottom(*last, Owner().GetPageController().Pages().Last());
   last->Bounds.Bottom = bottom;
   for (int32_t i = 0; i < last->Columns().Count(); ++i) {
     core::Rect& column = last->Columns()[i]->Bounds;

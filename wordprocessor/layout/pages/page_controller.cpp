@@ -60,8 +60,16 @@ RichTextSectionStartType PageController::CalculateNextPageOrdinalType(const Sect
              : RichTextSectionStartType::Continuous;
 }
 
+bool PageController::NumbersNotes() const {
+  const PieceTable* story = GetPieceTable();
+  return story && story->IsMain();
+}
+
 void PageController::ApplySectionStart(Section& section) {
   NextPageOrdinalType = CalculateNextPageOrdinalType(section);
+  // The note counters follow the main story: a note's or a header's own pipeline leaves
+  // them as the references numbered them.
+  if (!NumbersNotes()) return;
   if (section.FootNote().NumberingRestartType() == RichTextLineNumberingRestart::NewSection)
     documentLayout_.Counters()
         .GetCounter(kFootNotesCounterId)
@@ -77,6 +85,12 @@ void PageController::BeginNextSectionFormatting(int32_t sectionIndex) {
   Section* section = SectionAt(CurrentSectionIndex());
   if (!section) return;
   ApplySectionStart(*section);
+  // Endnotes numbered on through the document start at the first section's number.
+  if (sectionIndex == 0 && NumbersNotes() &&
+      section->EndNote().NumberingRestartType() == RichTextLineNumberingRestart::Continuous)
+    documentLayout_.Counters()
+        .GetCounter(kEndNotesCounterId)
+        .SetLastValue(section->EndNote().StartingNumber());
   RestartFormattingFromTheMiddleOfSectionCore(*section);
   FirstPageOfSection = true;
 }
@@ -347,7 +361,16 @@ int32_t PageController::FindPageIndex(FormatterPosition position) const {
   int32_t low = 0;
   int32_t high = pages.Count() - 1;
   while (low <= high) {
-    const int32_t mid = low + (high - low) / 2;
+    // A page that holds only notes has no text: the nearest page of text decides.
+    int32_t mid = low + (high - low) / 2;
+    int32_t probe = mid;
+    while (probe >= low && pages[probe]->IsEmpty()) --probe;
+    if (probe < low) {
+      probe = mid + 1;
+      while (probe <= high && pages[probe]->IsEmpty()) ++probe;
+      if (probe > high) return low;
+    }
+    mid = probe;
     const Page& page = *pages[mid];
     if (position < page.GetFirstFormatterPosition())
       high = mid - 1;

@@ -84,6 +84,8 @@ class PageController {
   virtual void RestartFormattingFromTheMiddleOfSection(Section& section);
   virtual void RestartFormattingFromTheStartOfRowAtCurrentPage() {}
   void ApplySectionStart(Section& section);
+  // Whether the pages are the main story's, whose note references the counters number.
+  bool NumbersNotes() const;
   static RichTextSectionStartType CalculateNextPageOrdinalType(const Section& section);
 
   // Pages.

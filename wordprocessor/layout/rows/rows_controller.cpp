@@ -88,8 +88,10 @@ RowsController::RowsController(PieceTable& pieceTable, CustomColumnController& c
     pageController_ = &columns->GetPageAreaController().GetPageController();
   if (pageController_) {
     if (auto* model = dynamic_cast<DocumentModel*>(pieceTable.DocumentModel());
-        model && pageController_->PlacesFootNotes() && pieceTable.IsMain())
+        model && pageController_->PlacesFootNotes() && pieceTable.IsMain()) {
       footNotes_ = &model->FootNotes();
+      endNotes_ = &model->EndNotes();
+    }
     floatingObjectsLayout_ = &pageController_->GetFloatingObjectsLayout();
     paragraphFramesLayout_ = &pageController_->GetParagraphFramesLayout();
     // A page that takes its objects, or a restart that drops them, changes the text areas.
@@ -219,6 +221,8 @@ void RowsController::Reset(Section* section) {
 void RowsController::EndSection(ParagraphBoxFormatter&) {
   EndParagraph();
   const int32_t next = paragraph_ ? paragraph_->Index() + 1 : pieceTable_.Paragraphs().Count();
+  if (PlacesEndNotes() && next < pieceTable_.Paragraphs().Count())
+    PlaceEndNotesOfSection(pieceTable_.LookupSectionIndexByParagraphIndex(next - 1), false);
   if (next < pieceTable_.Paragraphs().Count())
     BeginNextSectionFormatting.Invoke(pieceTable_.LookupSectionIndexByParagraphIndex(next));
   CompleteCurrentColumnFormatting();
@@ -346,6 +350,10 @@ void RowsController::EndParagraph() {
   OffsetCurrentRow(below);
   spacingAfterPrevParagraph_ = spacingAfter;
   isSpacingAfterPrevParagraphValid_ = true;
+  if (PlacesEndNotes() && paragraph_->IsLast() && !paragraph_->IsInCell() &&
+      !paragraph_->HasFrameProperties())
+    PlaceEndNotesOfSection(pieceTable_.LookupSectionIndexByParagraphIndex(paragraph_->Index()),
+                           true);
 }
 
 void RowsController::OnCellStart() {

@@ -30,6 +30,7 @@ class FloatingObjectSizeAndPositionController;
 class FloatingObjectsLayout;
 class FootNoteBase;
 class FootNoteCollection;
+class EndNoteCollection;
 class PageController;
 class ParagraphFrameBox;
 class ParagraphFramesLayout;
@@ -261,6 +262,13 @@ class RowsController {
   void RemoveFootNotesFrom(int32_t runIndex);
   // The room above a column's notes that holds the separator line.
   int32_t FootNoteSeparatorHeight() const;
+  // Endnotes of the main text in print layout: those of a section whose notes stand at its
+  // end follow its last row, the others the document's last row; they flow on through the
+  // columns and pages after it, a note split between rows where a column ends.
+  bool PlacesEndNotes() const;
+  // The section's text ended (the document's with it when it is the last): its endnotes,
+  // and at the document's end those of every section that keeps them for there.
+  void PlaceEndNotesOfSection(int32_t sectionIndex, bool documentEnd);
   // Where formatting restarts after a floating object changed rows already laid out.
   DocumentModelPosition RestartModelPosition = DocumentModelPosition::Null();
   DocumentModelPosition LastRestartDueToFloatingObjectModelPosition = DocumentModelPosition::Null();
@@ -331,6 +339,20 @@ class RowsController {
   void ArrangeFootNotes(Page& page);
   CanFitCurrentRowToColumnResult CheckFootNotesFit(CanFitCurrentRowToColumnResult fits,
                                                    int32_t newRowHeight, const BoxInfo* newBoxInfo);
+  // The separator line in the room that starts at `top`: two inches (at most the column)
+  // above the first notes, across the column above notes that go on from the one before.
+  core::Rect NoteSeparatorBounds(const Column& column, int32_t top, bool continuation) const;
+  // The bottom the column's endnotes may reach: above its footnotes and their separator.
+  int32_t EndNotesBottom(const Page& page, const Column& column) const;
+  struct EndNoteReference {
+    FootNoteBase* Note = nullptr;
+    int32_t RunIndex = -1;
+    int32_t SectionIndex = -1;
+  };
+  // The visible endnote references of the main text placed at the section's end, and at the
+  // document's end those of the sections that keep them for there, in text order.
+  std::vector<EndNoteReference> EndNotesToPlace(int32_t sectionIndex, bool documentEnd) const;
+  void PlaceEndNotes(const std::vector<EndNoteReference>& notes, int32_t anchorRunIndex);
 
   PieceTable& pieceTable_;
   const ViewLayoutOptionsBase* layoutViewOptions_ = nullptr;
@@ -383,6 +405,7 @@ class RowsController {
   // The document's footnotes while this controller lays out the main text in print layout
   // (null otherwise), so that each fit test asks only their count.
   const FootNoteCollection* footNotes_ = nullptr;
+  const EndNoteCollection* endNotes_ = nullptr;
   core::Event<>::Token floatingObjectsChanged_{};
   core::Event<>::Token paragraphFramesChanged_{};
 };

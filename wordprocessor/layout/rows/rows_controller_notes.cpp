@@ -1,7 +1,8 @@
-// Footnotes at the foot of their column: a row of the main text fits only when the notes it
-// references fit below it with those already there; a row laid out takes its notes onto the
-// page, stacked above the column's bottom below a separator. A note stays whole on the page
-// of its reference.
+// Notes of the main text. Footnotes at the foot of their column: a row of the main text fits
+// only when the notes it references fit below it with those already there; a row laid out
+// takes its notes onto the page, stacked above the column's bottom below a separator. A
+// footnote stays whole on the page of its reference. Endnotes after the text of their
+// section or of the document, flowing on through the columns and pages that follow.
 #include <algorithm>
 
 #include "wordprocessor/layout/boxes/boxes.h"
@@ -9,9 +10,13 @@
 #include "wordprocessor/layout/pages/page_controller.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/visible_text_filter.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
 namespace qv::wp {
@@ -130,7 +135,7 @@ void RowsController::RemoveFootNotesFrom(int32_t runIndex) {
   if (!notes) return;
   bool removed = false;
   for (int32_t i = notes->Count() - 1; i >= 0; --i)
-    if (notes->Items(i)->ReferenceRunIndex() >= runIndex) {
+    if (notes->Items(i)->AnchorRunIndex() >= runIndex) {
       notes->Delete(i);
       removed = true;
     }
@@ -162,14 +167,158 @@ void RowsController::ArrangeFootNotes(Page& page) {
       area->SeparatorBounds = {};
       if (!first) continue;
       first = false;
-      const int32_t thickness = std::max(1, Converter().ToLayoutUnits(kFootNoteSeparatorLineTwips));
-      const int32_t middle = separatorTop + FootNoteSeparatorHeight() / 2;
-      const int32_t length = std::min(column->Bounds.Width(),
-                                      Converter().ToLayoutUnits(kFootNoteSeparatorLengthTwips));
-      area->SeparatorBounds = {column->Bounds.Left, middle, column->Bounds.Left + length,
-                               middle + thickness};
+      area->SeparatorBounds = NoteSeparatorBounds(*column, separatorTop, false);
     }
   }
+}
+
+core::Rect RowsController::NoteSeparatorBounds(const Column& column, int32_t top,
+                                               bool continuation) const {
+  const int32_t thickness = std::max(1, Converter().ToLayoutUnits(kFootNoteSeparatorLineTwips));
+  const int32_t middle = top + FootNoteSeparatorHeight() / 2;
+  const int32_t length = continuation
+                             ? column.Bounds.Width()
+                             : std::min(column.Bounds.Width(),
+                                        Converter().ToLayoutUnits(kFootNoteSeparatorLengthTwips));
+  return {column.Bounds.Left, middle, column.Bounds.Left + length, middle + thickness};
+}
+
+// Endnotes.
+
+bool RowsController::PlacesEndNotes() const {
+  return endNotes_ && endNotes_->Count() > 0;
+}
+
+namespace {
+
+// Word keeps one placement for the whole document, which the readers give the first
+// section; a section of its own asking for its end counts as well.
+bool SectionKeepsEndNotesAtItsEnd(const Section& section, const Section& first) {
+  return section.EndNote().Position() == FootNotePosition::EndOfSection ||
+         first.EndNote().Position() == FootNotePosition::EndOfSection;
+}
+
+}  // namespace
+
+std::vector<RowsController::EndNoteReference> RowsController::EndNotesToPlace(
+    int32_t sectionIndex, bool documentEnd) const {
+  std::vector<EndNoteReference> result;
+  auto* model = dynamic_cast<DocumentModel*>(pieceTable_.DocumentModel());
+  if (!model || !endNotes_) return result;
+  const SimpleSectionCollection& sections = *model->Sections();
+  if (sections.Count() == 0) return result;
+  const Section& first = *static_cast<Section*>(sections.Items(0));
+  const VisibleTextFilterBase& filter = *pieceTable_.VisibleTextFilter();
+  for (int32_t i = 0; i < endNotes_->Count(); ++i) {
+    FootNoteBase* note = endNotes_->GetItem(i);
+    const FootNoteRunBase* run = note->ReferenceRun();
+    const ParagraphBase* paragraph = run ? run->Paragraph() : nullptr;
+    if (!paragraph || paragraph->PieceTable() != &pieceTable_) continue;
+    const int32_t section = pieceTable_.LookupSectionIndexByParagraphIndex(paragraph->Index());
+    if (section < 0 || section >= sections.Count()) continue;
+    const bool atSectionEnd =
+        SectionKeepsEndNotesAtItsEnd(*static_cast<Section*>(sections.Items(section)), first);
+    if (atSectionEnd ? section != sectionIndex : !documentEnd) continue;
+    const int32_t runIndex = paragraph->GetRunIndex(run);
+    if (runIndex < 0 || !filter.IsRunVisible(runIndex)) continue;
+    result.push_back({note, runIndex, section});
+  }
+  std::sort(result.begin(), result.end(), [](const EndNoteReference& a, const EndNoteReference& b) {
+    return a.RunIndex < b.RunIndex;
+  });
+  return result;
+}
+
+void RowsController::PlaceEndNotesOfSection(int32_t sectionIndex, bool documentEnd) {
+  const std::vector<EndNoteReference> notes = EndNotesToPlace(sectionIndex, documentEnd);
+  if (notes.empty() || !paragraph_) return;
+  PlaceEndNotes(notes, paragraph_->LastRunIndex());
+}
+
+int32_t RowsController::EndNotesBottom(const Page& page, const Column& column) const {
+  int32_t footNotes = 0;
+  if (const FootNotePageAreaList* notes = page.InnerFootNotes())
+    for (const FootNotePageArea* area : *notes)
+      if (area->ReferenceColumn() == &column) footNotes += area->Bounds.Height();
+  return column.Bounds.Bottom - (footNotes > 0 ? footNotes + FootNoteSeparatorHeight() : 0);
+}
+
+namespace {
+
+// Moves the rows of the part from `firstRow` on into a new part of the same note, its top at
+// that row's.
+Counted<EndNotePageArea> SplitEndNoteArea(EndNotePageArea& area, int32_t firstRow) {
+  Column& from = *area.Columns().First();
+  Counted<EndNotePageArea> rest(new EndNotePageArea(area.ContentType(), area.ReferenceRunIndex(),
+                                                    area.GetSection(), area.AnchorRunIndex()));
+  rest->Continued = true;
+  auto* column = new Column();
+  rest->Columns().Add(column);
+  const int32_t top = from.Rows()[firstRow]->Bounds.Top;
+  while (from.Rows().Count() > firstRow) column->Rows().Add(from.Rows().Extract(firstRow));
+  rest->Bounds = {area.Bounds.Left, top, area.Bounds.Right, area.Bounds.Bottom};
+  column->Bounds = rest->Bounds;
+  area.Bounds.Bottom = top;
+  from.Bounds = area.Bounds;
+  return rest;
+}
+
+}  // namespace
+
+void RowsController::PlaceEndNotes(const std::vector<EndNoteReference>& notes,
+                                   int32_t anchorRunIndex) {
+  Page* page = LastPage();
+  if (!page || !currentColumn_) return;
+  DocumentLayout& layout = pageController_->GetDocumentLayout();
+  auto* model = static_cast<DocumentModel*>(pieceTable_.DocumentModel());
+  int32_t top = CalcPrevBottom();
+  // Whether the column holds anything yet, and whether the notes go on from a column before.
+  bool columnUsed = CurrentColumnHasRows();
+  bool continuation = false;
+  bool separatorDue = true;
+  for (const EndNoteReference& reference : notes) {
+    auto* section = static_cast<Section*>(model->Sections()->Items(reference.SectionIndex));
+    Counted<EndNotePageArea> area(
+        new EndNotePageArea(reference.Note, reference.RunIndex, section, anchorRunIndex));
+    FormatNoteArea(layout, *page, reference.SectionIndex, *area,
+                   {currentColumn_->Bounds.Left, 0, currentColumn_->Bounds.Right, 0});
+    for (;;) {
+      const int32_t separator = separatorDue ? FootNoteSeparatorHeight() : 0;
+      const int32_t room = EndNotesBottom(*page, *currentColumn_) - top - separator;
+      const Column* rows = area->Columns().First();
+      const int32_t count = rows ? rows->Rows().Count() : 0;
+      // The rows that fit (a note holding a table moves whole); what a column cannot hold
+      // at all goes into an empty one as it is.
+      bool place = area->Bounds.Height() <= room || count == 0;
+      int32_t fitting = 0;
+      if (!place && !rows->InnerTables())
+        while (fitting < count && rows->Rows()[fitting]->Bounds.Bottom - area->Bounds.Top <= room)
+          ++fitting;
+      if (!place && (fitting > 0 || !columnUsed)) place = true;
+      Counted<EndNotePageArea> rest;
+      if (place && fitting > 0 && fitting < count) rest = SplitEndNoteArea(*area, fitting);
+      if (place) {
+        area->MoveVertically(top + separator - area->Bounds.Top);
+        if (separatorDue)
+          area->SeparatorBounds = NoteSeparatorBounds(*currentColumn_, top, continuation);
+        page->FootNotes().Add(area.Get());
+        top = area->Bounds.Bottom;
+        columnUsed = true;
+        separatorDue = false;
+        if (!rest) break;
+        area = rest;
+      }
+      // On in the next column, below a separator across it.
+      CompleteCurrentColumnFormatting();
+      MoveRowToNextColumn();
+      page = LastPage();
+      top = currentColumn_->Bounds.Top;
+      columnUsed = false;
+      continuation = true;
+      separatorDue = true;
+    }
+  }
+  currentRow_->Bounds = CalcDefaultRowBounds(top);
 }
 
 }  // namespace qv::wp

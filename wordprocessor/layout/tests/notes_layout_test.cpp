@@ -16,6 +16,7 @@
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
@@ -96,9 +97,9 @@ TEST_F(NotesLayoutFixture, NoteReferencesAreNumberedInOrderInTheirSectionsFormat
   const Page& page = *layout.Pages[0];
   EXPECT_EQ(Shown(Body(page)), (std::vector<core::String>{u"1", u"2", u"i"}));
   // The footnotes at the page's foot, in order, each showing its reference's number, below a
-  // separator under the text.
+  // separator under the text; the endnote right after the text, below a separator of its own.
   ASSERT_NE(page.InnerFootNotes(), nullptr);
-  ASSERT_EQ(page.InnerFootNotes()->Count(), 2);
+  ASSERT_EQ(page.InnerFootNotes()->Count(), 3);
   const FootNotePageArea& first = *page.InnerFootNotes()->Items(0);
   const FootNotePageArea& second = *page.InnerFootNotes()->Items(1);
   EXPECT_EQ(Shown(*first.Columns()[0]), std::vector<core::String>{u"1"});
@@ -108,6 +109,13 @@ TEST_F(NotesLayoutFixture, NoteReferencesAreNumberedInOrderInTheirSectionsFormat
   EXPECT_FALSE(first.SeparatorBounds.Width() <= 0);
   EXPECT_LT(Body(page).Rows().Last()->Bounds.Bottom, first.SeparatorBounds.Top);
   EXPECT_LT(first.SeparatorBounds.Bottom, first.Bounds.Top);
+  const auto* endNote = dynamic_cast<const EndNotePageArea*>(page.InnerFootNotes()->Items(2));
+  ASSERT_NE(endNote, nullptr);
+  EXPECT_EQ(Shown(*endNote->Columns()[0]), std::vector<core::String>{u"i"});
+  EXPECT_EQ(endNote->SeparatorBounds.Width(), first.SeparatorBounds.Width());
+  EXPECT_LE(Body(page).Rows().Last()->Bounds.Bottom, endNote->SeparatorBounds.Top);
+  EXPECT_LT(endNote->SeparatorBounds.Bottom, endNote->Bounds.Top);
+  EXPECT_LT(endNote->Bounds.Bottom, first.SeparatorBounds.Top);
   // Numbering in the section's format.
   FirstSection().FootNote().SetNumberingFormat(RichTextNumberingFormat::UpperLetter);
   EXPECT_EQ(Shown(Body(*Print().Pages[0])), (std::vector<core::String>{u"A", u"B", u"i"}));
@@ -146,6 +154,107 @@ TEST_F(NotesLayoutFixture, EachNoteStandsOnThePageOfItsReferenceBelowTheText) {
   }
   EXPECT_EQ(placed, 24);
   EXPECT_GT(layout.Pages.Count(), 2);
+}
+
+// The endnote areas of a page, in order.
+std::vector<const EndNotePageArea*> EndNotesOf(const Page& page) {
+  std::vector<const EndNotePageArea*> areas;
+  if (const FootNotePageAreaList* notes = page.InnerFootNotes())
+    for (const FootNotePageArea* area : *notes)
+      if (const auto* endNote = dynamic_cast<const EndNotePageArea*>(area))
+        areas.push_back(endNote);
+  return areas;
+}
+
+core::String Paragraphs(int count, const char16_t* word) {
+  core::String text;
+  for (int p = 0; p < count; ++p)
+    text += (p ? u"\r" : u"") + core::String(word) + core::IntToStr(p);
+  return text;
+}
+
+TEST_F(NotesLayoutFixture, EndNotesFollowTheDocumentsTextAndFlowOnToTheNextPage) {
+  // As many one-line paragraphs as leave three lines free on the first page.
+  story->InsertPlainText(0, Paragraphs(200, u"line "));
+  const int32_t perPage = Body(*Print().Pages[0]).Rows().Count();
+  story->DeleteContent(story->Paragraphs().GetItem(perPage - 3)->LogPosition() - 1,
+                       story->Paragraphs().Last()->EndLogPosition() -
+                           story->Paragraphs().GetItem(perPage - 3)->LogPosition() + 1,
+                       false);
+  ASSERT_EQ(story->Paragraphs().Count(), perPage - 3);
+  const SimpleParagraph& last = *story->Paragraphs().GetItem(perPage - 4);
+  const SimpleParagraph& first = *story->Paragraphs().GetItem(0);
+  // A long note, then a short one referenced earlier in the text.
+  AddNote(true, last.LogPosition() + 3, u"one\u000Btwo\u000Bthree\u000Bfour\u000Bfive\u000Bsix");
+  AddNote(true, first.LogPosition() + 2, u"The short note.");
+  FirstSection().EndNote().SetNumberingFormat(RichTextNumberingFormat::Decimal);
+  FirstSection().EndNote().SetStartingNumber(5);
+  DocumentLayout& layout = Print();
+  ASSERT_EQ(layout.Pages.Count(), 2);
+  const Page& page1 = *layout.Pages[0];
+  const Page& page2 = *layout.Pages[1];
+  EXPECT_EQ(Shown(Body(page1)), (std::vector<core::String>{u"5", u"6"}));
+  // The short note in full after the text below the separator, then the long one begun;
+  // on the next page it goes on below a line across the column, with no text.
+  const std::vector<const EndNotePageArea*> on1 = EndNotesOf(page1);
+  const std::vector<const EndNotePageArea*> on2 = EndNotesOf(page2);
+  ASSERT_EQ(on1.size(), 2u);
+  ASSERT_EQ(on2.size(), 1u);
+  EXPECT_EQ(Shown(*on1[0]->Columns()[0]), std::vector<core::String>{u"5"});
+  EXPECT_EQ(Shown(*on1[1]->Columns()[0]), std::vector<core::String>{u"6"});
+  EXPECT_LT(Body(page1).Rows().Last()->Bounds.Bottom, on1[0]->SeparatorBounds.Top);
+  EXPECT_LT(on1[0]->SeparatorBounds.Width(), Body(page1).Bounds.Width());
+  EXPECT_EQ(on1[1]->Bounds.Top, on1[0]->Bounds.Bottom);
+  EXPECT_EQ(on1[1]->SeparatorBounds.Width(), 0);
+  EXPECT_LE(on1[1]->Bounds.Bottom, Body(page1).Bounds.Bottom);
+  EXPECT_FALSE(on1[1]->Continued);
+  EXPECT_TRUE(on2[0]->Continued);
+  EXPECT_EQ(on2[0]->ReferenceRunIndex(), on1[1]->ReferenceRunIndex());
+  EXPECT_EQ(on1[1]->Columns()[0]->Rows().Count() + on2[0]->Columns()[0]->Rows().Count(), 6);
+  EXPECT_GT(on1[1]->Columns()[0]->Rows().Count(), 0);
+  EXPECT_EQ(on2[0]->SeparatorBounds.Width(), Body(page2).Bounds.Width());
+  EXPECT_LT(on2[0]->SeparatorBounds.Bottom, on2[0]->Bounds.Top);
+  EXPECT_TRUE(Body(page2).Rows().Empty());
+  // A fresh layout takes the parts off with the text they follow.
+  EXPECT_EQ(Print().Pages.Count(), 2);
+}
+
+TEST_F(NotesLayoutFixture, EndNotesAtTheEndOfEachSectionNumberedPerSection) {
+  story->InsertPlainText(0, u"first a, b");
+  AddNote(true, 7, u"Note a.");
+  AddNote(true, 11, u"Note b.");
+  model->InsertSection(story->DocumentEndLogPosition(), false);
+  const int32_t second = story->DocumentEndLogPosition();
+  story->InsertPlainText(second, u"second c, d");
+  AddNote(true, second + 8, u"Note c.");
+  AddNote(true, second + 12, u"Note d.");
+  ASSERT_EQ(model->Sections()->Count(), 2);
+  for (int32_t i = 0; i < 2; ++i) {
+    Section& section = *static_cast<Section*>(model->Sections()->Items(i));
+    section.GeneralSettings().SetStartType(RichTextSectionStartType::NextPage);
+    section.EndNote().SetNumberingFormat(RichTextNumberingFormat::Decimal);
+    section.EndNote().SetNumberingRestartType(RichTextLineNumberingRestart::NewSection);
+  }
+  // The document's placement, which the readers keep in the first section.
+  FirstSection().EndNote().SetPosition(FootNotePosition::EndOfSection);
+  DocumentLayout& layout = Print();
+  ASSERT_EQ(layout.Pages.Count(), 2);
+  for (int32_t p = 0; p < 2; ++p) {
+    SCOPED_TRACE(p);
+    const Page& page = *layout.Pages[p];
+    EXPECT_EQ(Shown(Body(page)), (std::vector<core::String>{u"1", u"2"}));
+    const std::vector<const EndNotePageArea*> notes = EndNotesOf(page);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(Shown(*notes[0]->Columns()[0]), std::vector<core::String>{u"1"});
+    EXPECT_EQ(Shown(*notes[1]->Columns()[0]), std::vector<core::String>{u"2"});
+    EXPECT_LT(Body(page).Rows().Last()->Bounds.Bottom, notes[0]->Bounds.Top);
+  }
+  // Kept for the document's end, all four follow the second section's text.
+  FirstSection().EndNote().SetPosition(FootNotePosition::EndOfDocument);
+  DocumentLayout& atEnd = Print();
+  ASSERT_EQ(atEnd.Pages.Count(), 2);
+  EXPECT_TRUE(EndNotesOf(*atEnd.Pages[0]).empty());
+  EXPECT_EQ(EndNotesOf(*atEnd.Pages[1]).size(), 4u);
 }
 
 TEST_F(NotesLayoutFixture, AFramedFooterParagraphShowsThePageItIsOn) {

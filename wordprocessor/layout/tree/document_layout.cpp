@@ -486,7 +486,7 @@ void Page::ClearInvalidatedContent(int32_t runIndex, const CustomPieceTable* pie
     }
   if (footNotes_)
     for (int32_t i = footNotes_->Count() - 1; i >= 0; --i)
-      if (footNotes_->Items(i)->ReferenceRunIndex() >= runIndex) footNotes_->Delete(i);
+      if (footNotes_->Items(i)->AnchorRunIndex() >= runIndex) footNotes_->Delete(i);
 }
 
 FormatterPosition Page::GetFirstFormatterPosition() const {

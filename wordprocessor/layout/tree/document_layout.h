@@ -217,20 +217,44 @@ class FooterPageArea : public HeaderFooterPageAreaBase {
 class FootNotePageArea : public PageArea {
  public:
   FootNotePageArea(ContentTypeBase* note, int32_t referenceRunIndex, Section* section)
-      : PageArea(note, section), referenceRunIndex_(referenceRunIndex) {}
+      : PageArea(note, section),
+        referenceRunIndex_(referenceRunIndex),
+        anchorRunIndex_(referenceRunIndex) {}
   ~FootNotePageArea() override;
   int32_t ReferenceRunIndex() const { return referenceRunIndex_; }
+  // The run of the main text the area stands for on its page: laying the text out again
+  // from that run on takes the area off the page (a footnote's reference).
+  int32_t AnchorRunIndex() const { return anchorRunIndex_; }
   // The top-level column of the main text whose foot the note stands at.
   Column* ReferenceColumn() const { return referenceColumn_.Get(); }
   void SetReferenceColumn(Column* column);
-  // The separator line drawn above the first note of a column (empty on the others).
+  // The separator line drawn above the first note of a column (empty on the others); above
+  // endnotes that go on from an earlier column, a line across the column.
   core::Rect SeparatorBounds;
+
+ protected:
+  void SetAnchorRunIndex(int32_t runIndex) { anchorRunIndex_ = runIndex; }
 
  private:
   int32_t referenceRunIndex_;
+  int32_t anchorRunIndex_;
   Counted<Column> referenceColumn_;
 };
 using FootNotePageAreaList = BoxListOf<FootNotePageArea>;
+
+// An endnote's area, or the part of it that one column holds, below the text of the section
+// or of the document whose end it stands at: the last run of that text is its anchor. It
+// has no reference column; the page keeps it with the footnote areas.
+class EndNotePageArea : public FootNotePageArea {
+ public:
+  EndNotePageArea(ContentTypeBase* note, int32_t referenceRunIndex, Section* section,
+                  int32_t anchorRunIndex)
+      : FootNotePageArea(note, referenceRunIndex, section) {
+    SetAnchorRunIndex(anchorRunIndex);
+  }
+  // The part goes on with a note begun in an earlier column.
+  bool Continued = false;
+};
 
 // A column's rarely used lists.
 struct ColumnExtendedBoxes {
@@ -437,7 +461,7 @@ class Page : public LayoutNodeBox {
   void ClearFloatingObjects();
   void ClearParagraphFrames();
   // Deletes what is anchored at or after the run: floating objects and frames of the story
-  // (of every story for null) and footnote areas whatever their story.
+  // (of every story for null) and note areas whatever their story.
   void ClearInvalidatedContent(int32_t runIndex, const CustomPieceTable* pieceTable);
 
   FormatterPosition GetFirstFormatterPosition() const override;
