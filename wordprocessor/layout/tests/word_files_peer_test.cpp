@@ -22,6 +22,7 @@
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 
@@ -48,6 +49,19 @@ std::string AsLibreOfficeWritesNotes(std::string text) {
   const size_t separator = text.find(std::string(60, '-'));
   if (separator != std::string::npos) text.erase(separator);
   return std::regex_replace(text, std::regex("\\[([0-9ivxlcdm]+)\\]"), "$1");
+}
+
+// The note marks the endnote areas of a page show, in order (a part going on from the page
+// before has none).
+std::vector<std::string> EndNoteTexts(const Page& page) {
+  std::vector<std::string> marks;
+  if (const FootNotePageAreaList* areas = page.InnerFootNotes())
+    for (const FootNotePageArea* area : *areas)
+      if (const auto* note = dynamic_cast<const EndNotePageArea*>(area); note && !note->Continued)
+        for (const Box* box : note->Columns()[0]->Rows().First()->Boxes())
+          if (const auto* mark = dynamic_cast<const LayoutDependentTextBox*>(box))
+            marks.push_back(core::U8(mark->CalculatedText));
+  return marks;
 }
 
 struct FlatText {
@@ -190,19 +204,24 @@ TEST_F(WordFilesPeerFixture, FootnotesAndEndnotes) {
               "<text:note-citation>i</text:note-citation><text:note-body><text:p>The endnote."
               "</text:p></text:note-body></text:note> at the end.</text:p>";
   Comparison how;
-  // LibreOffice prints the endnotes on a page of their own after the text.
+  // LibreOffice prints the endnotes on a page of their own after the text; Word, and we, right
+  // after the text.
   how.PeerExtraPages = 1;
   how.More = [](DocumentModel&, DocumentLayout& layout) {
-    // Each footnote on the page of its reference, at its foot.
-    int notes = 0;
+    // Each footnote on the page of its reference, at its foot; the endnote after the text.
+    int footNotes = 0;
+    int endNotes = 0;
     for (const Page* page : layout.Pages)
       if (const FootNotePageAreaList* areas = page->InnerFootNotes()) {
-        notes += areas->Count();
         const Column& body = *page->Areas()[0]->Columns()[0];
-        for (const FootNotePageArea* area : *areas)
+        for (const FootNotePageArea* area : *areas) {
           EXPECT_GT(area->Bounds.Top, body.Rows().Last()->Bounds.Bottom);
+          ++(dynamic_cast<const EndNotePageArea*>(area) ? endNotes : footNotes);
+        }
       }
-    EXPECT_EQ(notes, 2);
+    EXPECT_EQ(footNotes, 2);
+    EXPECT_EQ(endNotes, 1);
+    EXPECT_EQ(EndNoteTexts(*layout.Pages.Last()), (std::vector<std::string>{"i"}));
   };
   Check("footnotes", text, how);
 }
@@ -440,6 +459,106 @@ TEST_F(WordFilesPeerFixture, FramedFooterWithThePageNumber) {
     }
   };
   Check("framedfooter", text, how);
+}
+
+// An endnote of the given text whose citation is `mark`.
+std::string EndNoteXml(const std::string& id, const std::string& mark, const std::string& text) {
+  return "<text:note text:id=\"" + id + "\" text:note-class=\"endnote\"><text:note-citation>" +
+         mark + "</text:note-citation><text:note-body><text:p>" + text +
+         "</text:p></text:note-body></text:note>";
+}
+
+void ReplaceInFile(const core::String& file, const std::string& from, const std::string& to) {
+  std::string text = test::ReadFile(file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from;
+  text.replace(at, from.size(), to);
+  std::FILE* out = std::fopen(core::U8(file).c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+}
+
+// Endnotes at the end of the document, more than the last page of text holds: LibreOffice
+// puts them on a page of their own, we after the text, going on onto the next page below a
+// line across the column; both give the same pages.
+TEST_F(WordFilesPeerFixture, EndnotesAtTheEndOfTheDocument) {
+  FlatText text;
+  const std::string longNote(
+      "A long endnote that runs over several lines of the page, as notes that explain a point "
+      "at length do, so that the notes together take more room than the page has left after "
+      "the last paragraph of the text.");
+  text.Body = "<text:p>The first reference" + EndNoteXml("edn1", "i", longNote) +
+              " stands early.</text:p>" + Filler(38, 3) + "<text:p>A second" +
+              EndNoteXml("edn2", "ii", longNote + " " + longNote) + " and a third" +
+              EndNoteXml("edn3", "iii", "A short one.") + " reference.</text:p>" + Filler(3, 4) +
+              "<text:p>The last" + EndNoteXml("edn4", "iv", longNote) + " paragraph.</text:p>";
+  Comparison how;
+  how.More = [](DocumentModel& model, DocumentLayout& layout) {
+    ASSERT_GE(model.EndNotes().Count(), 4);
+    ASSERT_GE(layout.Pages.Count(), 2);
+    // The text's last page holds the first notes after its last row; the last page goes on
+    // with them below the continuation line and holds no text.
+    const Page& text = *layout.Pages[layout.Pages.Count() - 2];
+    const Page& last = *layout.Pages.Last();
+    const Column& body = *text.Areas()[0]->Columns()[0];
+    std::vector<std::string> marks = EndNoteTexts(text);
+    for (const std::string& mark : EndNoteTexts(last)) marks.push_back(mark);
+    EXPECT_EQ(marks, (std::vector<std::string>{"i", "ii", "iii", "iv"}));
+    ASSERT_NE(text.InnerFootNotes(), nullptr);
+    ASSERT_NE(last.InnerFootNotes(), nullptr);
+    const FootNotePageArea& first = *text.InnerFootNotes()->First();
+    EXPECT_GT(first.SeparatorBounds.Top, body.Rows().Last()->Bounds.Bottom);
+    EXPECT_LT(first.SeparatorBounds.Width(), body.Bounds.Width());
+    const FootNotePageArea& goingOn = *last.InnerFootNotes()->First();
+    EXPECT_EQ(goingOn.SeparatorBounds.Width(), body.Bounds.Width());
+    EXPECT_TRUE(last.IsEmpty());
+  };
+  Check("endnotes", text, how);
+}
+
+// Endnotes at the end of each section, which LibreOffice writes as Word does only for the
+// document's end: the test asks for the sections' ends in LibreOffice's files (Word's
+// "sectEnd", RTF's \aendnotes). The first section's notes stand after its text and the next
+// section goes on below them; LibreOffice keeps them for a page of its own at the end.
+TEST_F(WordFilesPeerFixture, EndnotesAtTheEndOfEachSection) {
+  FlatText text;
+  text.Body = "<text:section text:name=\"First\">" + Filler(3, 5) + "<text:p>In the first" +
+              EndNoteXml("edn1", "i", "The first section's note.") + " section" +
+              EndNoteXml("edn2", "ii", "Its second note.") + ".</text:p></text:section>" +
+              "<text:section text:name=\"Second\">" + Filler(2, 6) + "<text:p>In the second" +
+              EndNoteXml("edn3", "iii", "The second section's note.") +
+              " section.</text:p></text:section><text:p>After the sections.</text:p>";
+  Comparison how;
+  how.PeerExtraPages = 1;
+  how.Prepare = [](const core::String& file, bool docx) {
+    if (docx)
+      ReplaceInDocumentPart(file, "<w:endnotePr>", "<w:endnotePr><w:pos w:val=\"sectEnd\"/>",
+                            u"word/settings.xml");
+    else
+      ReplaceInFile(file, "\\aenddoc", "\\aendnotes");
+  };
+  how.More = [](DocumentModel& model, DocumentLayout& layout) {
+    ASSERT_GE(model.Sections()->Count(), 3);
+    ASSERT_EQ(layout.Pages.Count(), 1);
+    const Page& page = *layout.Pages[0];
+    EXPECT_EQ(EndNoteTexts(page), (std::vector<std::string>{"i", "ii", "iii"}));
+    // Each section's notes below its text, above the next section's.
+    ASSERT_NE(page.InnerFootNotes(), nullptr);
+    const FootNotePageAreaList& notes = *page.InnerFootNotes();
+    ASSERT_EQ(notes.Count(), 3);
+    ASSERT_GE(page.Areas().Count(), 3);
+    for (int32_t area = 0; area < 2; ++area) {
+      SCOPED_TRACE(area);
+      const Column& before = *page.Areas()[area]->Columns()[0];
+      const Column& after = *page.Areas()[area + 1]->Columns()[0];
+      const FootNotePageArea& firstOfSection = *notes[area == 0 ? 0 : 2];
+      const FootNotePageArea& lastOfSection = *notes[area == 0 ? 1 : 2];
+      EXPECT_GT(firstOfSection.SeparatorBounds.Top, before.Rows().Last()->Bounds.Bottom);
+      EXPECT_LE(lastOfSection.Bounds.Bottom, after.Rows().First()->Bounds.Top);
+    }
+  };
+  Check("section-endnotes", text, how);
 }
 
 }  // namespace
