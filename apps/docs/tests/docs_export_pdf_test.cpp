@@ -198,6 +198,33 @@ TEST_F(DocsExportPdfTest, TheDocumentExportsAsTextInEmbeddedSubsetsOnItsSections
   EXPECT_TRUE(std::regex_search(images, std::regex("\n +\\d+ +\\d+ +image "))) << images;
 }
 
+// Endnotes print after the text, in the file's text after it.
+TEST(DocsExportPdfEndNotesTest, TheEndnotesFollowTheTextInTheFile) {
+  if (!HaveExportPeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\aenddoc\\aftnnrlc\\f0\\fs24 "
+      "Body text with a reference{\\super\\chftn{\\footnote\\ftnalt{\\super\\chftn} "
+      "The endnote after the text.}} in it.\\par}";
+  wp::RegisterWordProcessorFormats();
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  core::MemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+  model->LoadDocument(in, wp::RichTextDocumentFormat::Rtf, u"notes.rtf");
+  PrintLink printLink(*model);
+  DocsReportLink link(printLink);
+  tst::TempDir folder;
+  const core::String file = folder.File(u"notes.pdf");
+  core::String error;
+  ASSERT_TRUE(ExportDocsToPdfFile(link, file, error)) << core::U8(error);
+  EXPECT_EQ(ExportedPages(file), 1);
+  const std::string text = ExportPeer({"pdftotext", core::U8(file), "-"});
+  const size_t body = text.find("in it.");
+  const size_t note = text.find("The endnote after the text.");
+  ASSERT_NE(body, std::string::npos) << text;
+  ASSERT_NE(note, std::string::npos) << text;
+  EXPECT_LT(body, note) << text;
+  EXPECT_NE(text.find("referencei"), std::string::npos) << text;
+}
+
 // A link whose page 3 fails to draw, as a failing export would.
 class FailingReportLink : public DocsReportLink {
  public:
