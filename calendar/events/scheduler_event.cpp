@@ -1193,14 +1193,12 @@ void SchedulerEvent::UnshareWithResource(const core::Variant& resourceID) {
     if (sed::IDsMatch(current, resourceID)) SetResourceID(core::Variant::Null());
     return;
   }
+  // Only the elements equal to the ID go, also from an array of one (as a store may hold).
   const auto& ids = current.AsArray();
-  if (ids.size() <= 1) {
-    SetResourceID(core::Variant::Null());
-    return;
-  }
   std::vector<core::Variant> rest;
   for (const auto& id : ids)
     if (!sed::IDsMatch(id, resourceID)) rest.push_back(id);
+  if (rest.size() == ids.size()) return;  // not shared with it: nothing changes
   SetResourceID(rest.empty() ? core::Variant::Null() : core::Variant::FromArray(std::move(rest)));
 }
 

@@ -140,6 +140,13 @@ TEST(ResourcesTest, SharingEvents) {
   EXPECT_TRUE(e->ReadOnly());
   e->UnshareWithResource(rb);
   EXPECT_TRUE(e->ResourceID().IsNull());
+  // An array of one, as a store may hold it, loses only the resource it names.
+  e->SetValue(InternalField::ResourceID, core::Variant::FromArray({core::Variant(1)}));
+  e->UnshareWithResource(core::Variant(2));
+  EXPECT_EQ(e->ResourceIDCount(), 1);
+  EXPECT_TRUE(e->IsSharedWithResource(ra));
+  e->UnshareWithResource(core::Variant(1));
+  EXPECT_TRUE(e->ResourceID().IsNull());
   // Reminder data follows the resources of a shared event with a reminder.
   e->SetReminder(true);
   e->ReplaceResourceID(core::Variant::FromArray({core::Variant(1), core::Variant(u"B")}));
