@@ -29,6 +29,7 @@ class DotMatrixExport : public BaseDialogExportFilter {
   String GetExportType(ExportType kind) const override;
   String GetDescription() const override;
   String ExportDialogClass() const override { return u"TrpDotMatrixExportDialog"; }
+  bool IsDotMatrixExport() const override { return true; }
   // The dot-matrix export made last, through which dot-matrix reports print, or null.
   static DotMatrixExport* Current();
 

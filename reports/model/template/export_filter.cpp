@@ -336,6 +336,18 @@ bool ExportPreparedPages(CustomPreviewPages& pages, CustomExportFilter& filter,
       if (page >= 0 && page < count) range.push_back(page);
     }
   }
+  // A dot-matrix run prints: the report's print events come before it and after it, also
+  // when it fails.
+  struct PrintEvents {
+    report::Report* R = nullptr;
+    ~PrintEvents() {
+      if (R && R->OnAfterPrintReport) R->OnAfterPrintReport(*R);
+    }
+  } printEvents;
+  if (report && filter.IsDotMatrixExport()) {
+    printEvents.R = report;
+    if (report->OnPrintReport) report->OnPrintReport(*report);
+  }
   if (filter.OnBeginExport) filter.OnBeginExport(filter);
   filter.ClearFailed();
   bool started = false;

@@ -88,6 +88,8 @@ class CustomExportFilter : public platform::components::Component {
   virtual bool NeedPictureHashMap() { return false; }
   virtual std::unique_ptr<CustomRTTIExportHelper> CreateRTTIHelper();
   virtual bool IsDeviceCommandsSupported() const { return false; }
+  // The dot-matrix export: its run is printing, so the report's print events go around it.
+  virtual bool IsDotMatrixExport() const { return false; }
   virtual void ClearResources() {}
   virtual String GetExportType(ExportType kind) const {
     (void)kind;

@@ -377,16 +377,44 @@ TEST(DMPExportTest, PrintingADotMatrixReportGoesThroughTheExport) {
       platform::printing::SetPrinterSource(nullptr);
     }
   } restore;
+  // The print events come before the job is made and after it went out.
+  std::vector<std::string> events;
+  r.report->OnPrintReport = [&](Report&) {
+    events.push_back("print " + std::to_string(jobs.size()));
+  };
+  r.report->OnAfterPrintReport = [&](Report&) {
+    events.push_back("after " + std::to_string(jobs.size()));
+  };
   DotMatrixExport dotMatrix;
   dotMatrix.UseIniSettings = false;
   ASSERT_EQ(DotMatrixExport::Current(), &dotMatrix);
   EXPECT_TRUE(r.report->Print());
+  EXPECT_EQ(events, (std::vector<std::string>{"print 0", "after 1"}));
   ASSERT_EQ(jobs.size(), 1u);
   // Page 2 only: its first row follows the rows of page 1, one form feed.
   const std::string& job = jobs[0];
   EXPECT_EQ(job.find("row 1\r\n"), std::string::npos) << job;
   EXPECT_NE(job.find("row "), std::string::npos) << job;
   EXPECT_EQ(std::count(job.begin(), job.end(), '\x0C'), 1);
+  // Exported to a file they come too; a run that cannot start still ends with the second.
+  test::TempDir dir;
+  r.report->GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
+  const struct {
+    bool SaveToFile;
+    bool Exported;
+  } runs[] = {{true, true}, {false, false}};
+  for (const auto& run : runs) {
+    events.clear();
+    DotMatrixExport toFile;
+    toFile.UseIniSettings = false;
+    toFile.SetShowDialog(false);
+    toFile.SaveToFile = run.SaveToFile;
+    toFile.SetFileName(dir.File(u"out.prn"));
+    if (!run.SaveToFile)
+      platform::printing::SetPrinterSource([] { return std::vector<core::String>{}; });
+    EXPECT_EQ(r.report->PreviewPages()->Export(toFile), run.Exported);
+    EXPECT_EQ(events, (std::vector<std::string>{"print 1", "after 1"}));
+  }
 }
 
 }  // namespace
