@@ -701,8 +701,19 @@ void CrossView::DefineProperties(pc::Filer& filer) {
          [](CrossView& v, core::Stream& s) { v.WriteSizes(s); });
 }
 
+namespace {
+// A stream property read while the view had no cube to apply it to, written back as it
+// was read, so that a template saved again before its cube comes keeps it.
+void WriteHeldCrossStream(const core::MemoryStream& held, core::Stream& stream) {
+  if (!held.Data().empty()) stream.WriteBytes(held.Data());
+}
+}  // namespace
+
 void CrossView::WriteSchema(core::Stream& stream) {
-  if (slice_ && slice_->Active()) slice_->SaveToStream(stream, {});
+  if (slice_ && slice_->Active())
+    slice_->SaveToStream(stream, {});
+  else if (loadSchema_)
+    WriteHeldCrossStream(*loadSchema_, stream);
 }
 
 void CrossView::ReadSchema(core::Stream& stream) {
@@ -717,6 +728,13 @@ void CrossView::ReadSchema(core::Stream& stream) {
 }
 
 void CrossView::WriteMemos(core::Stream& stream) const {
+  // Without a slice the templates are only the defaults; the ones read stay. A view over a
+  // provider's slice prints with its own templates, which are written.
+  const bool overProvider = provider_ || !providerName_.empty();
+  if (loadMemos_ && !overProvider && !(slice_ && slice_->Active())) {
+    WriteHeldCrossStream(*loadMemos_, stream);
+    return;
+  }
   report::foundation::XMLDocument doc;
   XMLItem& root = doc.Root();
   root.SetName(u"fccross");
@@ -752,6 +770,10 @@ void CrossView::ReadMemos(core::Stream& stream) {
 }
 
 void CrossView::WriteSizes(core::Stream& stream) const {
+  if (loadSizes_) {
+    WriteHeldCrossStream(*loadSizes_, stream);
+    return;
+  }
   report::foundation::XMLDocument doc;
   XMLItem& root = doc.Root();
   root.SetName(u"memo_sizes");

@@ -330,6 +330,39 @@ TEST(CrossViewStreamsTest, DeferredLoadingAppliesTheSchemaBeforeMemosAndSizes) {
   }
 }
 
+// A view saved again before its cube comes writes back what it read, which the cube then
+// finds (the sizes a user dragged included).
+TEST(CrossViewStreamsTest, AViewSavedWithoutItsCubeKeepsWhatItRead) {
+  StoredCross stored = StoreCross();
+  report::Report report;
+  auto* v = new CrossView(&report);
+  core::MemoryStream* streams[3] = {&stored.schema, &stored.memos, &stored.sizes};
+  for (core::MemoryStream* s : streams) s->SetPosition(0);
+  v->ReadSchema(stored.schema);
+  v->ReadMemos(stored.memos);
+  v->ReadSizes(stored.sizes);
+  StoredCross again;
+  v->WriteSchema(again.schema);
+  v->WriteMemos(again.memos);
+  v->WriteSizes(again.sizes);
+  EXPECT_TRUE(again.schema.Data() == stored.schema.Data());
+  EXPECT_TRUE(again.memos.Data() == stored.memos.Data());
+  EXPECT_TRUE(again.sizes.Data() == stored.sizes.Data());
+  SalesCube cube(FiveSales());
+  ReportCube component(&report);
+  component.SetCube(&cube.cube);
+  auto* later = new CrossView(&report);
+  core::MemoryStream* written[3] = {&again.schema, &again.memos, &again.sizes};
+  for (core::MemoryStream* s : written) s->SetPosition(0);
+  later->ReadSchema(again.schema);
+  later->ReadMemos(again.memos);
+  later->ReadSizes(again.sizes);
+  later->SetCube(&component);
+  ASSERT_FALSE(later->ColSize().empty());
+  EXPECT_EQ(later->ColSize()[0].Y, 120);
+  EXPECT_EQ(core::TrimRight(later->CellMemos()[0]->GetText()), u"Stored cell");
+}
+
 TEST(CrossViewStreamsTest, AnEmptySchemaKeepsMemosAsideForAProviderView) {
   StoredCross stored = StoreCross();
   report::Report report;
