@@ -2,6 +2,7 @@
 #include "platform/threading/fault_report.h"
 
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -22,7 +23,21 @@ FaultHandlerSlot& HandlerSlot() {
   return slot;
 }
 
+// Whether the fault was delivered already: a fault reported where it arose and raised on
+// to the event dispatch (a layout that stopped on it, say) is the same exception again.
+// The last few faults are kept (on the UI thread), which also ends them there.
+bool DeliveredBefore(const std::exception_ptr& error) {
+  static std::exception_ptr recent[8];
+  static size_t next = 0;
+  for (const std::exception_ptr& e : recent)
+    if (e == error) return true;
+  recent[next] = error;
+  next = (next + 1) % std::size(recent);
+  return false;
+}
+
 void DeliverFault(const void* owner, const std::exception_ptr& error) {
+  if (DeliveredBefore(error)) return;
   FaultHandler handler;
   {
     FaultHandlerSlot& slot = HandlerSlot();

@@ -66,11 +66,14 @@ constexpr char16_t kFaultNotice[] =
     u"it to keep your changes.";
 
 // Shows a fault in its owner's window once the event that raised it has ended (a fault of
-// painting must not paint within the paint); a fault of no window in a message. The fault
-// of a window that has gone meanwhile is only written out.
+// painting must not paint within the paint); a fault of no window in a message. A window
+// that has closed meanwhile (one its own click deleted) leaves the fault to the window that
+// held or opened it, or, without one, to a message. An owner that is no window of ours is
+// only written out.
 void ShowFault(const void* owner, const std::exception_ptr& error) {
   PostToUiThread([owner, text = FaultMessage(error)] {
-    if (Form* form = Form::FromFaultOwner(owner)) {
+    bool closed = false;
+    if (Form* form = Form::FaultWindowOf(owner, closed)) {
       String notice;
       if (form->FaultNotice) {
         notice = form->FaultNotice(text);
@@ -81,7 +84,7 @@ void ShowFault(const void* owner, const std::exception_ptr& error) {
       form->ShowFault(notice);
       return;
     }
-    if (owner) {
+    if (owner && !closed) {
       std::fprintf(stderr, "QV Office: %s\n", core::U8(text).c_str());
       return;
     }

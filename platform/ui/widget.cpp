@@ -475,10 +475,32 @@ Form::Form() : Widget(nullptr), faultOwner_(NewFaultOwnerKey()) {
   LiveForms().emplace(faultOwner_, this);
 }
 
+namespace {
+// The windows that have closed, by their fault owner key, with the key of the window that
+// held or opened each (null: none). UI thread only; keys are never used twice.
+std::unordered_map<const void*, const void*>& ClosedFormHeirs() {
+  static std::unordered_map<const void*, const void*> heirs;
+  return heirs;
+}
+}  // namespace
+
 Form* Form::FromFaultOwner(const void* owner) {
   auto& forms = LiveForms();
   const auto it = owner ? forms.find(owner) : forms.end();
   return it == forms.end() ? nullptr : it->second;
+}
+
+Form* Form::FaultWindowOf(const void* owner, bool& closed) {
+  closed = false;
+  const auto& heirs = ClosedFormHeirs();
+  while (owner) {
+    if (Form* form = FromFaultOwner(owner)) return form;
+    const auto it = heirs.find(owner);
+    if (it == heirs.end()) return nullptr;
+    closed = true;
+    owner = it->second;
+  }
+  return nullptr;
 }
 
 void Form::ShowFault(StringView message) {
@@ -566,6 +588,10 @@ Form::~Form() {
     EventFaultOwner::WindowClosing(w, faultOwner_, FaultOwnerOfOwnObject(w->parentWidget()));
   else
     EventFaultOwner::WindowClosing(nullptr, faultOwner_, nullptr);
+  // Faults that come for this window from now on (one raised within the event that closes
+  // it, shown once that event ends; work it handed on) go the same way.
+  QWidget* holder = NativeWidget(*this) ? NativeWidget(*this)->parentWidget() : nullptr;
+  ClosedFormHeirs()[faultOwner_] = FaultOwnerOfOwnObject(holder);
   LiveForms().erase(faultOwner_);
   if (QWidget* w = NativeWidget(*this)) FaultShowingWidgets().erase(w);
   if (auto* w = static_cast<FormWidget*>(NativeWidget(*this))) {

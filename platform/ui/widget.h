@@ -273,6 +273,10 @@ class Form : public Widget {
   const void* FaultOwner() const { return faultOwner_; }
   // The live window of a fault owner, or null once it is gone. On the UI thread.
   static Form* FromFaultOwner(const void* owner);
+  // The live window that shows the faults of an owner: its own, or for a window that has
+  // closed the one that held or opened it (as far as one is still open); null for none.
+  // `closed` tells that the owner was a window that has closed.
+  static Form* FaultWindowOf(const void* owner, bool& closed);
 
   // Close query: return false to keep the window open. Empty = may close.
   std::function<bool()> OnCloseQuery;

@@ -404,6 +404,38 @@ TEST(Faults, AWorkerThreadRunsInItsStartersScopeAndItsFaultIsReported) {
   EXPECT_EQ(log.Entries[0].Text, "worker");
 }
 
+// A fault reported where it arose and raised on to the boundary that reports what escapes
+// (as a wait on a stopped layout does) reaches the handler once, also when the first report
+// came from a worker; another fault of the same text is a fault of its own.
+TEST(Faults, AFaultReportedAgainOnItsWayOutIsDeliveredOnce) {
+  FaultLog log;
+  const int tab = 0;
+  std::exception_ptr fromWorker;
+  std::thread([&] {
+    try {
+      throw std::runtime_error("stopped");
+    } catch (...) {
+      fromWorker = std::current_exception();
+    }
+    ReportFault(&tab, fromWorker);
+  }).join();
+  try {
+    try {
+      std::rethrow_exception(fromWorker);
+    } catch (...) {
+      ReportFault(&tab, std::current_exception());
+      throw;
+    }
+  } catch (...) {
+    ReportFault(&tab, std::current_exception());
+  }
+  PumpUiThread();
+  ReportFault(&tab, std::make_exception_ptr(std::runtime_error("stopped")));
+  ASSERT_EQ(log.Entries.size(), 2u);
+  EXPECT_EQ(log.Entries[0].Text, "stopped");
+  EXPECT_EQ(log.Entries[1].Text, "stopped");
+}
+
 TEST(Faults, WithoutAHandlerAFaultIsWrittenOutAndTheProcessGoesOn) {
   const FaultHandler previous = SetFaultHandler(nullptr);
   testing::internal::CaptureStderr();

@@ -167,7 +167,10 @@ TEST(Faults, FailedPostedWorkIsItsPosterOwnersAndTheWorkAfterItRuns) {
   EXPECT_EQ(BarText(tabs.TabA), u"");
 }
 
-TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
+// A fault of no window is a message, and so is one of a closed window of its own (no window
+// held or opened it) that comes after it closed; a fault of an owner that is no window of
+// ours is only written out.
+TEST(Faults, AFaultOfNoWindowOrOfAClosedWindowOfItsOwnIsAMessage) {
   test::MessageDialogRecorder presenter;
   presenter.Result = ModalResult::OK;
   testing::internal::CaptureStderr();
@@ -178,16 +181,21 @@ TEST(Faults, AFaultOfNoWindowIsAMessageAndOneOfAClosedWindowIsOnlyWrittenOut) {
                            std::make_exception_ptr(std::runtime_error("closed")));
   }  // the window goes before the fault is shown
   threading::ReportFault(nullptr, std::make_exception_ptr(std::runtime_error("orphan")));
-  const bool shown = ProcessUntil([&] { return !presenter.Requests.empty(); });
+  const int notAWindow = 0;
+  threading::ReportFault(&notAWindow, std::make_exception_ptr(std::runtime_error("stray")));
+  const bool shown = ProcessUntil([&] { return presenter.Requests.size() >= 2; });
+  ProcessEvents();
   const std::string written = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(presenter.Messages(), std::vector<String>{u"orphan"});
-  EXPECT_NE(written.find("closed"), std::string::npos) << written;
+  EXPECT_EQ(presenter.Messages(), (std::vector<String>{u"closed", u"orphan"}));
+  EXPECT_NE(written.find("stray"), std::string::npos) << written;
 }
 
-// A window's fault owner key is its own: a fault of a closed window is only written out,
-// also when a new window takes the closed one's place in memory.
+// A window's fault owner key is its own: a fault of a closed window never shows in a new
+// window that takes the closed one's place in memory.
 TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
+  test::MessageDialogRecorder presenter;
+  presenter.Result = ModalResult::OK;
   alignas(Form) unsigned char storage[sizeof(Form)];
   auto* closed = new (storage) Form;
   closed->SetShowsFaults(true);
@@ -201,29 +209,34 @@ TEST(Faults, AClosedWindowsFaultDoesNotShowInTheWindowAtItsAddress) {
   Form* reused = reusedForm.form;
   reused->SetShowsFaults(true);
   EXPECT_NE(reused->FaultOwner(), closedOwner);
-  testing::internal::CaptureStderr();
   threading::ReportFault(closedOwner, std::make_exception_ptr(std::runtime_error("closed")));
   threading::ReportFault(reused->FaultOwner(),
                          std::make_exception_ptr(std::runtime_error("its own")));
-  const bool shown = ProcessUntil([&] { return !BarText(*reused).empty(); });
+  const bool shown =
+      ProcessUntil([&] { return !BarText(*reused).empty() && !presenter.Requests.empty(); });
   ProcessEvents();
-  const std::string written = testing::internal::GetCapturedStderr();
   ASSERT_TRUE(shown);
   EXPECT_NE(BarText(*reused).find(u"its own"), String::npos);
   EXPECT_EQ(BarText(*reused).find(u"closed"), String::npos);
-  EXPECT_NE(written.find("closed"), std::string::npos) << written;
+  EXPECT_EQ(presenter.Messages(), std::vector<String>{u"closed"});
 }
 
 // A click that closes its own window, then fails and hands work on: the fault and the work's
 // fault belong to the window that held the closed one, or, for a window of its own, to no
-// window (a message), also when the click had handed work on before it closed the window.
+// window (a message), also when the click had handed work on before it closed the window,
+// and also when the window is deleted only after the click (its fault is shown then).
 TEST(Faults, AWindowClosedByItsOwnClickLeavesItsFaultsToTheWindowThatHeldIt) {
   test::MessageDialogRecorder presenter;
   presenter.Result = ModalResult::OK;
-  for (const bool embedded : {true, false}) {
-    for (const bool handedOnFirst : {false, true}) {
-      SCOPED_TRACE(testing::Message()
-                   << "embedded " << embedded << ", work handed on first " << handedOnFirst);
+  const struct {
+    bool Embedded, HandedOnFirst, DeletedLater;
+  } cases[] = {{true, false, false}, {true, true, false}, {false, false, false},
+               {false, true, false}, {true, false, true}, {false, false, true}};
+  for (const auto& c : cases) {
+    const bool embedded = c.Embedded, handedOnFirst = c.HandedOnFirst;
+    {
+      SCOPED_TRACE(testing::Message() << "embedded " << embedded << ", work handed on first "
+                                      << handedOnFirst << ", deleted later " << c.DeletedLater);
       presenter.Requests.clear();
       Form outer;
       outer.SetShowsFaults(true);
@@ -244,13 +257,16 @@ TEST(Faults, AWindowClosedByItsOwnClickLeavesItsFaultsToTheWindowThatHeldIt) {
       bool ranBefore = false;
       close.OnClick = [&] {
         if (handedOnFirst) PostToUiThread([&] { ranBefore = true; });
-        closing = nullptr;
+        if (c.DeletedLater)
+          PostToUiThread([&] { closing = nullptr; });
+        else
+          closing = nullptr;
         PostToUiThread([] { throw std::runtime_error("work after closing failed"); });
         throw std::runtime_error("closing failed");
       };
       QWidget* b = NativeWidget(close);
       QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
-      ASSERT_EQ(closing, nullptr);
+      ASSERT_TRUE(ProcessUntil([&] { return closing == nullptr; }));
       const auto both = [](const std::vector<String>& texts) {
         const auto has = [&](const char16_t* text) {
           return std::any_of(texts.begin(), texts.end(),

@@ -318,6 +318,14 @@ TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaitsAndItsW
   // The window whose work started the worker hears of it once, on this thread.
   for (int i = 0; i < 1000 && faults.empty(); ++i)
     platform::threading::PumpUiThread(std::chrono::milliseconds(10));
+  // A wait that meets the stopped layout raises its error on to the event dispatch, which
+  // reports what escapes: it is not reported again.
+  try {
+    formatter->WaitForPrimaryLayoutComplete();
+  } catch (...) {
+    platform::threading::ReportFault(&window, std::current_exception());
+  }
+  platform::threading::PumpUiThread(std::chrono::milliseconds(10));
   platform::threading::SetFaultHandler(previous);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0].first, &window);
