@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/strings.h"
 #include "core/variant.h"
@@ -164,6 +165,21 @@ class Cube : public Component {
   // Why the last load or append from a cube file failed (the caught error's message);
   // empty after one that succeeded.
   const String& CubeFileError() const { return cubeFileError_; }
+  // The values of the last load or append from the data source that did not fit their
+  // field's type and were left empty, each said with its record and field (the first
+  // kLoadWarningsKept of them; LoadWarningCount counts them all). The load keeps the
+  // other rows and fields.
+  static constexpr size_t kLoadWarningsKept = 100;
+  const std::vector<String>& LoadWarnings() const { return loadWarnings_; }
+  int64_t LoadWarningCount() const { return loadWarningCount_; }
+  void AddLoadWarning(const String& text) {
+    if (loadWarnings_.size() < kLoadWarningsKept) loadWarnings_.push_back(text);
+    ++loadWarningCount_;
+  }
+  void ClearLoadWarnings() {
+    loadWarnings_.clear();
+    loadWarningCount_ = 0;
+  }
   // The filter manager that limits a save's records (set only while saving).
   Component* SaveFilter() const { return saveFilter_; }
   void SetSaveFilter(Component* filter) { saveFilter_ = filter; }
@@ -252,6 +268,8 @@ class Cube : public Component {
   olap::FormatVersion formatVersion_;
   String dataSourceError_;
   String cubeFileError_;
+  std::vector<String> loadWarnings_;
+  int64_t loadWarningCount_ = 0;
   Component* saveFilter_ = nullptr;
   std::unique_ptr<DefaultFormat> formats_;
   std::unique_ptr<ScriptStringList> commonScript_;

@@ -12,6 +12,7 @@
 #include "olap/cube/type_processors.h"
 #include "olap/cube/unique_values.h"
 #include "olap/loading/data_source.h"
+#include "platform/data/dataset.h"
 
 namespace qv::olap {
 
@@ -125,7 +126,21 @@ void DSDataLoader::LoadValue(CommonUV*& slot, SourceRecord* record) {
     DataSource* ds = sourceField_->ParentComponent();
     if (ds) ds->SetCurrentSourceRecord(record);
     const uint32_t start = TickCount();
-    const bool got = data.GetData(buffer);
+    bool got = false;
+    try {
+      got = data.GetData(buffer);
+    } catch (const platform::data::DataError& e) {
+      // A value the field's type cannot hold (a source that does not keep to its declared
+      // types) is left empty; the rest of the record and the load go on, and the cube
+      // says which value it was.
+      std::free(buffer);
+      buffer = nullptr;
+      if (cube)
+        cube->AddLoadWarning(
+            u"Record " +
+            core::IntToStr(record ? record->RecNo() + 1 : cube->SourceHolder().RecordsCount()) +
+            u": " + e.Message() + u"; the value is left empty.");
+    }
     if (cube) cube->TimeStat().DBGetDataTime += TickCount() - start;
     if (ds) ds->SetCurrentSourceRecord(nullptr);
     if (!got && buffer) {
@@ -306,6 +321,7 @@ void LoadFromDataSource(Cube& cube) {
   const uint32_t start = TickCount();
   cube.SetCubeState(CubeState::olst_LoadingData);
   cube.SetDataSourceError({});
+  cube.ClearLoadWarnings();
   try {
     cube.ResetData();
     if (DataSource* ds = cube.GetDataSource()) {
@@ -407,6 +423,7 @@ void AppendFromDataSource(Cube& cube) {
   cube.TimeStat().Clear();
   const uint32_t start = TickCount();
   cube.SetCubeState(CubeState::olst_AppendingData);
+  cube.ClearLoadWarnings();
   try {
     DataSource* ds = cube.GetDataSource();
     if (ds && OpenDataSource(cube, *ds)) {

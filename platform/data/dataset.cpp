@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <cwctype>
+#include <limits>
 
 #include "core/date_time.h"
 #include "core/strings.h"
@@ -859,7 +860,8 @@ Variant DataSet::FieldValue(int32_t index) const {
 
 bool DataSet::GetFieldData(int32_t index, std::string& data) const {
   if (index < 0 || index >= fieldDefs_.Count()) throw DataError(u"Field index out of range");
-  return NativeFieldData(FieldValue(index), fieldDefs_.Items(index)->DataType, data);
+  const FieldDef& def = *fieldDefs_.Items(index);
+  return NativeFieldData(FieldValue(index), def.DataType, data, def.Name);
 }
 
 namespace {
@@ -879,9 +881,24 @@ int64_t NativeInteger(const Variant& v) {
   if (!(std::fabs(d) < 9.2e18)) throw DataError(u"The value is out of range");
   return static_cast<int64_t>(d);
 }
+// An integer in the native form of a fixed-width field type. A source that does not hold
+// to its declared type (SQLite) may give more than the type holds: that value is refused
+// with a message that names it, the field and the range, never cut to fit.
+template <typename T>
+void AppendInteger(std::string& data, const Variant& value, const String& fieldName) {
+  const int64_t i = NativeInteger(value);
+  constexpr int64_t lowest = std::numeric_limits<T>::min(), highest = std::numeric_limits<T>::max();
+  if (i < lowest || i > highest)
+    throw DataError(u"The value " + core::IntToStr(i) +
+                    (fieldName.empty() ? String() : u" of field '" + fieldName + u"'") +
+                    u" does not fit its type (" + core::IntToStr(lowest) + u" to " +
+                    core::IntToStr(highest) + u")");
+  AppendBinary(data, static_cast<T>(i));
+}
 }  // namespace
 
-bool NativeFieldData(const Variant& value, FieldType type, std::string& data) {
+bool NativeFieldData(const Variant& value, FieldType type, std::string& data,
+                     const String& fieldName) {
   data.clear();
   if (value.IsNull() || value.IsEmpty()) return false;
   constexpr double kMsPerDay = 86400000.0;
@@ -906,26 +923,23 @@ bool NativeFieldData(const Variant& value, FieldType type, std::string& data) {
       return true;
     }
     case FieldType::ftSmallint:
-      AppendBinary(data, static_cast<int16_t>(NativeInteger(value)));
+      AppendInteger<int16_t>(data, value, fieldName);
       return true;
     case FieldType::ftShortint:
-    case FieldType::ftByte: {
-      // A source that does not hold to its declared type (SQLite) may give more.
-      const int64_t i = NativeInteger(value);
-      if (type == FieldType::ftShortint ? (i < -128 || i > 127) : (i < 0 || i > 255))
-        throw DataError(u"The value is out of range");
-      AppendBinary(data, static_cast<uint8_t>(i));
+      AppendInteger<int8_t>(data, value, fieldName);
       return true;
-    }
+    case FieldType::ftByte:
+      AppendInteger<uint8_t>(data, value, fieldName);
+      return true;
     case FieldType::ftSingle:
       AppendBinary(data, static_cast<float>(NativeNumber(value)));
       return true;
     case FieldType::ftWord:
-      AppendBinary(data, static_cast<uint16_t>(NativeInteger(value)));
+      AppendInteger<uint16_t>(data, value, fieldName);
       return true;
     case FieldType::ftInteger:
     case FieldType::ftAutoInc:
-      AppendBinary(data, static_cast<int32_t>(NativeInteger(value)));
+      AppendInteger<int32_t>(data, value, fieldName);
       return true;
     case FieldType::ftLargeint:
       AppendBinary(data, NativeInteger(value));

@@ -89,7 +89,9 @@ class DataSet;
 class DataSource;
 
 // The native binary form of a value of `type` (see DataSet::GetFieldData); false for null.
-bool NativeFieldData(const Variant& value, FieldType type, std::string& data);
+// A value the type cannot hold fails with a message naming it and `fieldName`.
+bool NativeFieldData(const Variant& value, FieldType type, std::string& data,
+                     const String& fieldName = {});
 
 // What a dataset tells the links of its data sources: it opened or closed, its records or
 // their content changed, or its current record moved (the info is the distance).

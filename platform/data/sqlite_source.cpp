@@ -458,12 +458,12 @@ bool SQLiteQuery::GetFieldData(int32_t index, std::string& data) const {
         const int64_t v = sqlite3_column_int64(statement_, col);
         if (type == FieldType::ftLargeint) {
           data.assign(reinterpret_cast<const char*>(&v), 8);
-        } else if (type == FieldType::ftInteger) {
-          const auto i = static_cast<int32_t>(v);
-          data.assign(reinterpret_cast<const char*>(&i), 4);
-        } else {
-          const auto i = static_cast<int16_t>(type == FieldType::ftBoolean ? (v != 0) : v);
+        } else if (type == FieldType::ftBoolean) {
+          const auto i = static_cast<int16_t>(v != 0);
           data.assign(reinterpret_cast<const char*>(&i), 2);
+        } else {
+          // Checked against the declared type's range, which SQLite does not keep to.
+          return NativeFieldData(Variant(v), type, data, FieldDefName(index));
         }
         return true;
       }
@@ -478,7 +478,7 @@ bool SQLiteQuery::GetFieldData(int32_t index, std::string& data) const {
     default:
       break;
   }
-  return NativeFieldData(ColumnValue(statement_, col, type), type, data);
+  return NativeFieldData(ColumnValue(statement_, col, type), type, data, FieldDefName(index));
 }
 
 int32_t SQLiteQuery::GetFieldDefsCount() const {
@@ -487,6 +487,10 @@ int32_t SQLiteQuery::GetFieldDefsCount() const {
 
 FieldType SQLiteQuery::FieldDefType(int32_t index) const {
   return const_cast<SQLiteQuery*>(this)->GetFieldDefs().Items(index)->DataType;
+}
+
+const String& SQLiteQuery::FieldDefName(int32_t index) const {
+  return const_cast<SQLiteQuery*>(this)->GetFieldDefs().Items(index)->Name;
 }
 
 // ---- table -------------------------------------------------------------------------

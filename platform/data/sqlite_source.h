@@ -75,6 +75,7 @@ class SQLiteQuery : public DataSet {
   void ReleaseStatement();
   int32_t GetFieldDefsCount() const;
   FieldType FieldDefType(int32_t index) const;
+  const String& FieldDefName(int32_t index) const;
   String sql_;
   bool forwardOnly_ = false;
   bool stepped_ = false;  // forward-only: the statement stands on a row

@@ -106,8 +106,9 @@ TEST_F(OlapLoadingFixture, CubeAnswersValuesIndexesAndCaptions) {
 }
 
 // Columns declared as 8-bit integers and single-precision numbers load as cube fields of
-// those types, through the source's native data; a value outside its column's type fails
-// the load instead of being cut to the width.
+// those types, through the source's native data; a value outside its column's type is
+// left empty instead of being cut to the width, and the cube says which it was while the
+// other rows and fields load.
 TEST(OlapLoading, SmallIntegerAndSingleColumns) {
   test::TempDir dir;
   SQLiteDatabase db;
@@ -152,13 +153,36 @@ TEST(OlapLoading, SmallIntegerAndSingleColumns) {
     EXPECT_TRUE(holder.GetUniqueValueAsVariant(1, field(u"f")).IsNull());
     EXPECT_EQ(field(u"s")->UniqueValues()->Count(), 2);  // -5 and 7
   }
-  db.ExecSQL(u"INSERT INTO t VALUES (300, 1, 1)");
+  db.ExecSQL(u"INSERT INTO t VALUES (300, 1, 1), (-129, 256, 2), (9, 9, 3)");
   SQLiteQuery query;
   DBDataSet adapter;
   DataSource source;
   Cube cube;
-  EXPECT_ANY_THROW(load(cube, query, adapter, source));
-  EXPECT_FALSE(cube.Active());
+  load(cube, query, adapter, source);
+  ASSERT_TRUE(cube.Active());
+  const SourceHolder& holder = cube.SourceHolder();
+  ASSERT_EQ(holder.RecordsCount(), 6);
+  const auto value = [&](int32_t row, const char16_t* name) {
+    return holder.GetUniqueValueAsVariant(
+        row, dynamic_cast<CommonUVField*>(cube.GetFields().GetItemAtName(name)));
+  };
+  const auto number = [&](int32_t row, const char16_t* name) {
+    double d = -1000;
+    EXPECT_TRUE(value(row, name).TryAsDouble(d)) << row;
+    return d;
+  };
+  EXPECT_TRUE(value(3, u"s").IsNull());
+  EXPECT_EQ(number(3, u"b"), 1);
+  EXPECT_EQ(number(3, u"f"), 1);
+  EXPECT_TRUE(value(4, u"s").IsNull());
+  EXPECT_TRUE(value(4, u"b").IsNull());
+  EXPECT_EQ(number(5, u"s"), 9);
+  EXPECT_EQ(cube.LoadWarningCount(), 3);
+  ASSERT_EQ(cube.LoadWarnings().size(), 3u);
+  EXPECT_EQ(cube.LoadWarnings()[0],
+            u"Record 4: The value 300 of field 's' does not fit its type (-128 to 127); the "
+            u"value is left empty.");
+  EXPECT_NE(cube.LoadWarnings()[2].find(u"256 of field 'b'"), String::npos);
 }
 
 TEST_F(OlapLoadingFixture, TestMessages) {

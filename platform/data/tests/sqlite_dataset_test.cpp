@@ -354,5 +354,36 @@ TEST_F(SQLiteFixture, ForwardOnlyStepsTheStatementAndReadsNativeData) {
   EXPECT_EQ(q.FieldByName(u"name")->AsString(), u"Anna");
 }
 
+// SQLite keeps no column to its declared type: a value wider than the field's native form is
+// refused with a message naming it, never cut to the width, read forward or held.
+TEST_F(SQLiteFixture, NativeDataOfAValueTooWideForItsTypeSaysWhichItIs) {
+  db.ExecSQL(u"CREATE TABLE wide (i INTEGER, t TINYINT)");
+  db.ExecSQL(u"INSERT INTO wide VALUES (1099511627776, 300)");
+  for (const bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "forward only" : "held");
+    SQLiteQuery q;
+    q.Database = &db;
+    q.SetForwardOnly(forward);
+    q.SetSQL(u"SELECT i, t FROM wide");
+    q.Open();
+    std::string data;
+    const struct {
+      int32_t Field;
+      const char16_t* Message;
+    } cases[] = {{0,
+                  u"The value 1099511627776 of field 'i' does not fit its type (-2147483648 to "
+                  u"2147483647)"},
+                 {1, u"The value 300 of field 't' does not fit its type (-128 to 127)"}};
+    for (const auto& c : cases) {
+      try {
+        q.GetFieldData(c.Field, data);
+        ADD_FAILURE() << "field " << c.Field << " was read";
+      } catch (const DataError& e) {
+        EXPECT_EQ(e.Message(), c.Message);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qv::platform::data
