@@ -98,9 +98,17 @@ void AppendFloatGeneralText(String& out, const SpreadSheetCustomFormatSettings& 
   const char16_t separator = settings.Data.DecimalSeparator;
   const double a = std::fabs(value);
   if (std::isfinite(value)) {
-    const bool scientific =
-        a > 1e11 || (a > 0 && a < 1e-10) ||
-        (a >= 1e-10 && a < 1e-8 && FormatFloatFixed(a, 12, separator).size() > 11);
+    // General fits a number in eleven characters besides its sign: below 0.0001 the fixed
+    // form ("0." and nine decimals) shows fewer digits than the scientific one's six, so a
+    // number that needs more than nine decimals (counted to twelve) is shown scientific:
+    // -6.2115512e-06 as -6.21155E-06, not -0.000006212; 0.000012 stays fixed.
+    bool scientific = a > 1e11 || (a > 0 && a < 1e-10);
+    if (!scientific && a > 0 && a < 1e-4) {
+      DigitBuffer digits;
+      digits.Load(a);
+      digits.Round(12);
+      scientific = digits.Length > 9 + digits.Point;
+    }
     if (scientific) {
       out += FormatFloatScientific(value, 5, separator);
       return;

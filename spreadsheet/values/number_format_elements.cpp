@@ -557,11 +557,25 @@ int64_t WholePart(double x) {
   if (x <= -9.2e18) return INT64_MIN;
   return static_cast<int64_t>(std::floor(x));
 }
+
+constexpr int64_t kMsPerDay = 86400000;
+
+// An elapsed time in whole units of `unitMs` milliseconds, counted from the value rounded to
+// the millisecond as the time of day is: the hours of 4018.99999998843 are those of
+// 96455:59:59.999, the rounding carried up from the smallest unit and no further.
+int64_t ElapsedUnits(double value, int64_t unitMs) {
+  if (!(value == value)) return 0;
+  if (std::fabs(value) >= 1e11) return WholePart(value * (static_cast<double>(kMsPerDay) / unitMs));
+  const double whole = std::trunc(value);
+  const int64_t ms = static_cast<int64_t>(whole) * kMsPerDay +
+                     std::llround((value - whole) * static_cast<double>(kMsPerDay));
+  return ms >= 0 ? ms / unitMs : -((-ms + unitMs - 1) / unitMs);
+}
 }  // namespace number_format_elements_detail
 
 int64_t NumberFormatElementHours::TimePartValue(double value) const {
   using namespace number_format_elements_detail;
-  if (elapsed_) return WholePart(std::round(value * 24 * 1e6) / 1e6);
+  if (elapsed_) return ElapsedUnits(value, 3600000);
   const int hour = TimeOfDay(value).Hour;
   if (!is12HourTime_) return hour;
   return hour % 12 == 0 ? 12 : hour % 12;
@@ -569,17 +583,14 @@ int64_t NumberFormatElementHours::TimePartValue(double value) const {
 
 int64_t NumberFormatElementMinutes::TimePartValue(double value) const {
   using namespace number_format_elements_detail;
-  if (elapsed_) return WholePart(value * 1440);
+  if (elapsed_) return ElapsedUnits(value, 60000);
   return TimeOfDay(value).Minute;
 }
 
 int64_t NumberFormatElementSeconds::TimePartValue(double value) const {
   using namespace number_format_elements_detail;
   if (!elapsed_) return TimeOfDay(value).Second;
-  const double t = value * 86400;
-  int64_t whole = WholePart(t);
-  if (1 - (t - std::floor(t)) <= 1e-9 && whole < INT64_MAX) ++whole;
-  return whole;
+  return ElapsedUnits(value, 1000);
 }
 
 void NumberFormatElementMilliseconds::BuildCode(NumberFormatCodeAbstractBuilder& builder) const {

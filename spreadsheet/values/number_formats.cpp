@@ -122,6 +122,18 @@ void GeneralNumberFormat::Format(const core::Variant& value, SpreadSheetCellData
   result.IsText = isText;
 }
 
+void GeneralNumberFormat::FormatAsText(const core::Variant& value, SpreadSheetCellDataType type,
+                                       NumberFormatResult& result,
+                                       const SpreadSheetCustomFormatSettings& settings) const {
+  if (type == SpreadSheetCellDataType::cdtError) {
+    AppendGeneralText(value, type, result, settings);
+    return;
+  }
+  const DefaultBoolean isText = result.IsText;
+  number_formats_detail::FormatAll(list_, value, type, result, settings);
+  result.IsText = isText;
+}
+
 bool GeneralNumberFormat::IsPlain() const {
   return list_.Empty() ||
          (list_.Count() == 1 && list_[0]->Designator() == NumberFormatDesignator::nfdGeneral);
@@ -139,8 +151,13 @@ void TextNumberFormat::Format(const core::Variant& value, SpreadSheetCellDataTyp
 
 ConditionalNumberFormat::ConditionalNumberFormat(SimpleNumberFormatList& parts) {
   parts_.ExtractFrom(parts);
+  // A text section ("@") is the last one the grammar allows; the sections before it are
+  // the ones for numbers.
+  numberParts_ = parts_.Count();
+  if (numberParts_ > 0 && parts_[numberParts_ - 1]->FormatType() == NumberFormatType::nftText)
+    textPart_ = static_cast<int>(--numberParts_);
   bool any = false;
-  for (size_t i = 0; i < parts_.Count() && i < 3; ++i) {
+  for (size_t i = 0; i < numberParts_ && i < 3; ++i) {
     conditions_.push_back(ConditionOf(*parts_[i]));
     any = any || conditions_.back();
   }
@@ -201,7 +218,7 @@ void ConditionalNumberFormat::Format(const core::Variant& value, SpreadSheetCell
                                      NumberFormatResult& result,
                                      const SpreadSheetCustomFormatSettings& settings) const {
   const bool numeric = number_formats_detail::IsNumericType(type);
-  const size_t count = parts_.Count();
+  const size_t count = numberParts_;
   const double v = numeric ? VariantToDouble(value) : 0;
   int part = -1;
   if (numeric && !conditions_.empty()) {
@@ -217,20 +234,32 @@ void ConditionalNumberFormat::Format(const core::Variant& value, SpreadSheetCell
       parts_[static_cast<size_t>(part)]->Format(value, type, result, settings);
     return;
   }
-  if (count == 1) {
-    if (numeric || parts_[0]->FormatType() == NumberFormatType::nftText) part = 0;
+  if (!numeric) {
+    // Texts go to the text section, or to a fourth section of any kind.
+    if (textPart_ >= 0) {
+      part = textPart_;
+    } else if (count >= 4) {
+      // General there is the text section: its literals frame the text ('General" kg"').
+      if (const auto* general = dynamic_cast<const GeneralNumberFormat*>(parts_[3])) {
+        general->FormatAsText(value, type, result, settings);
+        return;
+      }
+      part = 3;
+    }
+  } else if (count == 1) {
+    // The only section for numbers (one before a text section) shows the negative ones
+    // with their sign, as a format of one section does.
+    part = 0;
   } else if (count == 2) {
-    if (numeric) part = v >= 0 ? 0 : 1;
-  } else if (numeric) {
+    part = v >= 0 ? 0 : 1;
+  } else if (count >= 3) {
     part = v < 0 ? 1 : v > 0 ? 0 : 2;
-  } else if (count >= 4) {
-    part = 3;
   }
   if (part < 0) {
     AppendGeneralText(value, type, result, settings);
     return;
   }
-  if (part == 1) {
+  if (part == 1 && numeric) {
     // The negative section writes its own sign, if any.
     parts_[1]->Format(core::Variant(-v), type, result, settings);
     return;
@@ -385,7 +414,9 @@ String DateTimeSystemLongTimeNumberFormat::SystemFormatTemplate(
 
 String DateTimeSystemFullDateTimeNumberFormat::SystemFormatTemplate(
     const platform::text::DateFormatSettings& dates) const {
-  return dates.ShortDateFormat + u" " + dates.LongTimeFormat;
+  // The short date and the time in hours and minutes on a 24-hour clock ("3/15/2023 18:00"),
+  // as the built-in date-time format shows in every locale.
+  return dates.ShortDateFormat + u" h:nn";
 }
 
 }  // namespace qv::sheet

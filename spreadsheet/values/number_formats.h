@@ -70,6 +70,11 @@ class GeneralNumberFormat : public SimpleNumberFormat {
   void Format(const core::Variant& value, SpreadSheetCellDataType type, NumberFormatResult& result,
               const SpreadSheetCustomFormatSettings& settings) const override;
   bool IsTimeFormat() const override { return false; }
+  // As the text section of a code: a text or a Boolean with the section's literals
+  // around it ('[Yellow]General\ ' shows "foo" as "foo "); an error as it is.
+  void FormatAsText(const core::Variant& value, SpreadSheetCellDataType type,
+                    NumberFormatResult& result,
+                    const SpreadSheetCustomFormatSettings& settings) const;
   // The word alone, or nothing but it: every value is AppendGeneralText's.
   bool IsPlain() const;
 };
@@ -82,9 +87,11 @@ class TextNumberFormat final : public SimpleNumberFormat {
               const SpreadSheetCustomFormatSettings& settings) const override;
 };
 
-// Several sections, or one with a condition. Without conditions they are chosen by the
-// value's sign and type: two sections split at zero, three give zero its own, a fourth
-// takes texts. A section's condition ("[>=100000]") chooses it for the numbers it holds;
+// Several sections, or one with a condition. Texts go to the text section ("@"), which
+// stands last, or to a fourth section of another kind; the sections before a text section
+// are those for numbers. Without conditions these are chosen by the value's sign: one
+// serves every number (keeping its sign), two split at zero, three give zero its own. A
+// section's condition ("[>=100000]") chooses it for the numbers it holds;
 // the first section that holds a number shows it. A first section without a condition
 // holds the numbers its place gives it (all but the negative ones of a second section),
 // a second one without a condition holds the negative numbers when a third follows and
@@ -109,7 +116,11 @@ class ConditionalNumberFormat final : public GeneralNumberFormat {
   int ChooseByCondition(double value, bool& unsigned_) const;
 
   SimpleNumberFormatList parts_;
-  // Of the first three sections; empty when none has a condition.
+  // The sections for numbers (all before a text section), and the text section, -1 for
+  // none.
+  size_t numberParts_ = 0;
+  int textPart_ = -1;
+  // Of the first three sections for numbers; empty when none has a condition.
   std::vector<const NumberFormatElementExprCondition*> conditions_;
 };
 
@@ -192,6 +203,7 @@ class DateTimeSystemLongTimeNumberFormat final : public DateTimeSystemDateTimeNu
   String SystemFormatTemplate(const platform::text::DateFormatSettings& dates) const override;
 };
 
+// The short date with the hours and minutes (the built-in date-time format).
 class DateTimeSystemFullDateTimeNumberFormat final : public DateTimeSystemDateTimeNumberFormat {
  public:
   using DateTimeSystemDateTimeNumberFormat::DateTimeSystemDateTimeNumberFormat;

@@ -199,19 +199,29 @@ void NumericNumberFormatExponent::Format(const core::Variant& value, SpreadSheet
   const double v = VariantToDouble(value);
   DigitBuffer digits;
   digits.Load(std::fabs(v));
+  // The exponent is a multiple of the integer places ("##0.0E+0" is engineering notation:
+  // 12345.6789 shows 12.3E+3), so the mantissa has from one digit to as many as there are
+  // places; without integer places it is below one.
+  const int places = integerCount_;
   int exponent = 0;
-  if (digits.Point >= 1)
-    exponent = digits.Point - integerCount_;
-  else if (!digits.IsZero())
-    exponent = digits.Point - digits.FirstNonZero() - 1;
+  if (!digits.IsZero()) {
+    const int leading =
+        digits.Point >= 1 ? digits.Point - 1 : digits.Point - digits.FirstNonZero() - 1;
+    if (places <= 0) {
+      exponent = leading + 1;
+    } else {
+      exponent =
+          leading >= 0 ? leading / places * places : -((-leading + places - 1) / places) * places;
+    }
+  }
   digits.Point -= exponent;
-  const int pointBefore = digits.Point;
   digits.Round(decimalCount_);
-  // A mantissa that rounds up to one more digit (9.999 as 10.00) moves to the next
-  // exponent: 1.00E+01.
-  if (digits.Point > pointBefore) {
-    digits.Point -= 1;
-    exponent += 1;
+  // A mantissa that rounds up to one more digit than the places hold (9.999 as 10.00)
+  // moves to the next exponent: 1.00E+01.
+  const int step = places <= 0 ? 1 : places;
+  if (digits.Point > std::max(places, 0)) {
+    digits.Point -= step;
+    exponent += step;
   }
   digits.Length = decimalCount_ + digits.Point;
 

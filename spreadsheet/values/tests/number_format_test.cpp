@@ -118,8 +118,7 @@ TEST(NumberFormat, ScientificSectionsMoveARoundedUpMantissaToTheNextExponent) {
       {u"0.00E+00", 1e123, u"1.00E+123"},
       {u"0.00E+00", 9.999, u"1.00E+01"},  // not 10.00E+00
       {u"0.00E+00", 0.09999, u"1.00E-01"},
-      {u"##0.0E+0", 12345, u"123.5E+2"},  // integer placeholders fix the exponent
-      {u"0E0", 12, u"12"},                // "E" without a sign is dropped with the next character
+      {u"0E0", 12, u"12"},  // "E" without a sign is dropped with the next character
   };
   for (const Case& c : cases)
     EXPECT_EQ(Text(c.Code, Variant(c.Value)), c.Expected) << core::U8(c.Code) << " of " << c.Value;
@@ -615,6 +614,75 @@ TEST(NumberFormatHelpers, CurrencyOrdersSplitterAndConverters) {
   EXPECT_EQ(C::ConvertFloatValueDisplayFormat(u"0 'kg'"), u"0 \"kg\"");
 }
 
+// Codes Excel shows otherwise than a first reading of them gives, as Excel shows them
+// (LibreOffice differs on some: the engineering exponents of codes without "#", the
+// 11-character General of small numbers).
+TEST(NumberFormat, CodesShowWhatExcelShows) {
+  const struct {
+    const char16_t* Code;
+    int32_t Id;  // a built-in format's number, -1 for none
+    Variant Value;
+    const char16_t* Expected;
+    bool IsError = false;
+  } cases[] = {
+      // The built-in date-time format: the short date and hours and minutes.
+      {u"m/d/yy h:mm", 22, Variant(41689.0), u"2/19/2014 0:00"},
+      {u"m/d/yy h:mm", 22, Variant(41689.75), u"2/19/2014 18:00"},
+      {u"m/d/yy", 14, Variant(41689.75), u"2/19/2014"},
+      {u"h:mm AM/PM", 18, Variant(0.75), u"6:00 PM"},
+      {u"mm:ss.0", 47, Variant(0.00070023), u"01:00.5"},
+      // A section of "@" is the text section wherever it stands: the section before it
+      // serves every number, negative ones with their sign.
+      {u"m/d;@", -1, Variant(-1.2), u"#", true},
+      {u"m/d;@", -1, Variant(45000.0), u"3/15"},
+      {u"m/d;@", -1, Variant(u"text"), u"text"},
+      {u"0.0;@", -1, Variant(-1.2), u"-1.2"},
+      {u"0.0;\\[@\\]", -1, Variant(u"a"), u"[a]"},
+      {u"0.0;(0.0);@", -1, Variant(-1.2), u"(1.2)"},
+      {u"0.0;(0.0);@", -1, Variant(0.0), u"0.0"},
+      {u"0.0;(0.0);@", -1, Variant(u"a"), u"a"},
+      {u"0;0;0;@", -1, Variant(0.0), u"0"},
+      // Engineering notation: the exponent is a multiple of the integer places.
+      {u"##0.0E+0", -1, Variant(12345.6789), u"12.3E+3"},
+      {u"##0.0E+0", -1, Variant(123456.789), u"123.5E+3"},
+      {u"##0.0E+0", -1, Variant(1234567.0), u"1.2E+6"},
+      {u"##0.0E+0", -1, Variant(0.00012), u"120.0E-6"},
+      {u"##0.0E+0", -1, Variant(999.96), u"1.0E+3"},
+      {u"##0.0E+0", -1, Variant(-12345.6789), u"-12.3E+3"},
+      {u"##0.0E+0", -1, Variant(0.0), u"0.0E+0"},
+      {u"##0.0E+0", 48, Variant(12.0), u"12.0E+0"},
+      {u"#0.00E+00", -1, Variant(12345.0), u"1.23E+04"},
+      // Elapsed hours with fractions of a second: the rounding carries from the smallest
+      // unit shown.
+      {u"[h]:mm:ss.000", -1, Variant(4018.99999998843), u"96455:59:59.999"},
+      {u"[h]:mm:ss.00", -1, Variant(4018.99999998843), u"96456:00:00.00"},
+      {u"[h]:mm:ss", -1, Variant(4018.99999998843), u"96456:00:00"},
+      {u"[h]:mm", -1, Variant(1.0 / 24 * 3), u"3:00"},
+      {u"[mm]:ss.0", -1, Variant(0.0416666666666666), u"60:00.0"},
+      {u"[ss].000", -1, Variant(1.5 / 86400), u"01.500"},
+      // General fits eleven characters besides the sign.
+      {u"General", -1, Variant(-6.2115512e-06), u"-6.21155E-06"},
+      {u"General", -1, Variant(3.33333333e-05), u"3.33333E-05"},
+      {u"General", -1, Variant(0.000333333333), u"0.000333333"},
+      {u"General", -1, Variant(0.000012), u"0.000012"},
+      {u"General", -1, Variant(0.0000999999999999), u"0.0001"},
+      {u"General", -1, Variant(0.000001), u"0.000001"},
+      // General in the text section keeps its literals; elsewhere they are for numbers.
+      {u"0;-0;0;[Yellow]General\\ ", -1, Variant(u"foo"), u"foo "},
+      {u"0;-0;0;\"<\"General\">\"", -1, Variant(u"foo"), u"<foo>"},
+      {u"General_)", -1, Variant(u"foo"), u"foo"},
+  };
+  for (const auto& c : cases) {
+    SpreadSheetNumberFormatResult result;
+    const SpreadSheetNumberFormat format(c.Code, c.Id);
+    format.Format(c.Value, DataTypeOfVariant(c.Value), result, SettingsOf(1033));
+    EXPECT_EQ(result.Text, c.Expected) << core::U8(c.Code) << " (" << c.Id << ")";
+    EXPECT_EQ(result.IsError, c.IsError) << core::U8(c.Code);
+  }
+  EXPECT_NE(Format(u"0;-0;0;[Yellow]General\\ ", Variant(u"foo"), SettingsOf(1033)).Color,
+            clDefault);
+}
+
 TEST(NumberFormat, SystemFormatsFollowTheSettingsPatterns) {
   const SpreadSheetNumberFormat shortDate(u"m/d/yyyy", 14);
   SpreadSheetNumberFormatResult result;
@@ -627,7 +695,7 @@ TEST(NumberFormat, SystemFormatsFollowTheSettingsPatterns) {
   const SpreadSheetNumberFormat full(u"m/d/yyyy h:mm", 22);
   full.Format(Variant::FromDate(45000.75), SpreadSheetCellDataType::cdtDateTime, result,
               SettingsOf(1031));
-  EXPECT_EQ(result.Text, u"15.03.2023 18:00:00");
+  EXPECT_EQ(result.Text, u"15.03.2023 18:00");
   // The pattern's literals are escaped where the locale's letters and separators would
   // claim them.
   EXPECT_EQ(shortDate.GetFormatCode(1031), u"tt\\.mm\\.jjjj");
