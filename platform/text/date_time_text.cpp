@@ -69,7 +69,83 @@ size_t MatchMarker(StringView rest, std::initializer_list<StringView> markers) {
   return 0;
 }
 
+// A year of one or two digits in the hundred years the settings' window gives.
+int FullYear(int year, int digits, const DateFormatSettings& settings) {
+  if (digits > 2) return year;
+  const int pivot = CurrentYear() - settings.TwoDigitYearCenturyWindow;
+  year += pivot / 100 * 100;
+  if (settings.TwoDigitYearCenturyWindow > 0 && year < pivot) year += 100;
+  return year;
+}
+
+// The month (1 to 12) a word names, 0 for none.
+int MonthNamed(StringView word, const DateFormatSettings& settings) {
+  const String upper = ToUpperBuffer(word);
+  for (const String* names :
+       {settings.LongMonthNames, settings.GenitiveMonthNames, settings.ShortMonthNames})
+    for (int m = 0; m < 12; ++m) {
+      StringView name = names[m];
+      // Short names may end in a point ("Jan."), which the word leaves to the separators.
+      if (!name.empty() && name.back() == u'.') name.remove_suffix(1);
+      if (!name.empty() && ToUpperBuffer(name) == upper) return m + 1;
+    }
+  return 0;
+}
+
 }  // namespace date_time_text_detail
+
+bool TryReadTextualDate(StringView text, const DateFormatSettings& settings, double& date) {
+  using namespace date_time_text_detail;
+  const auto separator = [](char16_t c) {
+    return c == u' ' || c == u'\u00A0' || c == u',' || c == u'-' || c == u'/' || c == u'.';
+  };
+  const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+  // At most three parts: numbers (with their digit counts) and one month name.
+  int number[3] = {}, digits[3] = {};
+  int numbers = 0, month = 0, monthAt = -1, parts = 0;
+  for (size_t i = 0; i < text.size();) {
+    if (separator(text[i])) {
+      ++i;
+      continue;
+    }
+    if (parts == 3) return false;
+    const size_t start = i;
+    if (digit(text[i])) {
+      while (i < text.size() && digit(text[i])) ++i;
+      if (i - start > 4) return false;
+      int value = 0;
+      for (size_t k = start; k < i; ++k) value = value * 10 + (text[k] - u'0');
+      number[numbers] = value;
+      digits[numbers++] = static_cast<int>(i - start);
+    } else {
+      while (i < text.size() && !separator(text[i]) && !digit(text[i])) ++i;
+      if (monthAt >= 0) return false;
+      month = MonthNamed(text.substr(start, i - start), settings);
+      if (month == 0) return false;
+      monthAt = parts;
+    }
+    ++parts;
+  }
+  if (monthAt < 0 || numbers == 0) return false;
+  int year = CurrentYear(), day = 1;
+  if (numbers == 1) {
+    // "Jun 9" or "9 Jun" in this year; "June 1969" on its first day.
+    if (digits[0] <= 2 && number[0] >= 1 && number[0] <= 31)
+      day = number[0];
+    else
+      year = FullYear(number[0], digits[0], settings);
+  } else if (monthAt == 1 && digits[0] == 4) {
+    year = number[0];  // 1969-Jun-9
+    day = number[1];
+  } else if (monthAt <= 1) {
+    // "June 9, 1969" and "9 June 1969": the day first of the two numbers.
+    day = number[0];
+    year = FullYear(number[1], digits[1], settings);
+  } else {
+    return false;
+  }
+  return core::TryEncodeDateTime(core::DateTimeParts{year, month, day}, date);
+}
 
 bool TryReadDate(StringView text, const DateFormatSettings& settings, char16_t separator,
                  double& date) {

@@ -21,6 +21,14 @@ bool TryReadDate(StringView text, const DateFormatSettings& settings, char16_t s
 bool TryReadTime(StringView text, const DateFormatSettings& settings, char16_t decimalSeparator,
                  double& time);
 
+// A date whose month is a name of the settings (long, short or genitive, in any case):
+// "June 9, 1969", "9 June 1969", "9-Jun-69", "Jun 9" (in the current year), "June 1969" (its
+// first day). Day and year are numbers before or after the name, apart by blanks, commas,
+// "-", "/" or "."; a four-digit number first is the year ("1969-Jun-9"); a year of one or
+// two digits is read as TryReadDate reads it. The day serial; false for anything else or a
+// day the month lacks.
+bool TryReadTextualDate(StringView text, const DateFormatSettings& settings, double& date);
+
 // A date, a time, or a date followed by blanks and a time, with the settings' date
 // separator; the day serial with the time as its fraction.
 bool TryReadDateTime(StringView text, const DateFormatSettings& settings, char16_t decimalSeparator,

@@ -26,10 +26,13 @@ core::Point AnchorOf(const SpreadSheetCustomFormula* owner) {
   return owner ? owner->Anchor() : core::Point{0, 0};
 }
 
-// A positive date in the user's locale.
+// A positive date in the user's locale, of numbers or with the month by name ("June 9,
+// 1969").
 bool TryPlatformDate(StringView text, double& date) {
-  return platform::text::TryReadDateTime(text, platform::text::UserDateFormatSettings(),
-                                         platform::text::UserDecimalSeparator(), date) &&
+  const platform::text::DateFormatSettings settings = platform::text::UserDateFormatSettings();
+  return (platform::text::TryReadDateTime(text, settings, platform::text::UserDecimalSeparator(),
+                                          date) ||
+          platform::text::TryReadTextualDate(text, settings, date)) &&
          date > 0;
 }
 

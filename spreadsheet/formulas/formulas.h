@@ -245,11 +245,17 @@ class SpreadSheetCustomFormula {
   bool mayHoldCachedResults_ = false;
 };
 
-// A formula with only a controller, to parse a text without a cell.
+// A formula with only a controller, to parse a text without a cell; given a sheet, the
+// text's references without a sheet name read that one (else the active sheet).
 class SpreadSheetFakeFormula : public SpreadSheetCustomFormula {
  public:
-  explicit SpreadSheetFakeFormula(SpreadSheetCustomFormulaController* controller)
-      : SpreadSheetCustomFormula(controller) {}
+  explicit SpreadSheetFakeFormula(SpreadSheetCustomFormulaController* controller,
+                                  LinkedObject* view = nullptr)
+      : SpreadSheetCustomFormula(controller), view_(view) {}
+  LinkedObject* GetView() const override { return view_; }
+
+ private:
+  LinkedObject* view_;
 };
 
 // The workbook's list of formulas (not owned) and their calculation.

@@ -47,8 +47,11 @@ void fnIsNA(Result& sender, Token* params) {
 }
 
 void IsParity(Result& sender, Token* params, bool even) {
+  // A number as text converts also when a cell holds it (ISEVEN(A1) of "4").
   Variant v;
-  if (!sender.ExtractNumericParameterWithoutBoolean(v, params, 0)) return;
+  bool canConvert = false;
+  if (!sender.ExtractParameter(v, canConvert, 0, params) || !sender.ConvertToNumeric(v, true, true))
+    return;
   double d = 0;
   v.TryAsDouble(d);
   const bool isEven = std::fmod(std::trunc(d), 2.0) == 0;

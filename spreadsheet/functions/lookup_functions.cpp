@@ -552,6 +552,12 @@ bool LookupAreaCount(Result& sender, Token* first, int32_t& count) {
   }
   LookupOperand operand;
   if (!LookupOperandOfChain(sender, first, operand)) return false;
+  // A union by its operator ("A1~B1", as XLS and OpenDocument files store it): its areas.
+  if (auto* list = dynamic_cast<SpreadSheetFormulaReferenceListToken*>(operand.Value)) {
+    count = 0;
+    for (Token* member = list->FirstChild(); member; member = member->Next()) ++count;
+    return true;
+  }
   if (!LookupReferenceOf(operand.Value)) {
     sender.SetError(FormulaError::ecNA);
     return false;
@@ -613,6 +619,14 @@ void fnIndex(Result& sender, Token* params) {
     if (!LookupOperandOfChain(sender, member->FirstChild(), operand)) return;
   } else {
     if (!LookupOperandOfChain(sender, first, operand)) return;
+    // An area of a union by its operator; the list stays on the operand's stack.
+    if (auto* list = dynamic_cast<SpreadSheetFormulaReferenceListToken*>(operand.Value)) {
+      operand.Value = Result::GetParam(list->FirstChild(), static_cast<int32_t>(area) - 1);
+      if (!operand.Value) {
+        sender.SetError(FormulaError::ecRefErr);
+        return;
+      }
+    }
   }
   auto* array = dynamic_cast<SpreadSheetFormulaArrayToken*>(operand.Value);
   if (array && area > 1) {
@@ -757,7 +771,8 @@ void fnIndirect(Result& sender, Token* params) {
     return;
   }
   parser->FormatSettings().R1C1Reference = a1 == 0;
-  SpreadSheetFakeFormula formula(controller);
+  // A reference without a sheet name is on the formula's own sheet.
+  SpreadSheetFakeFormula formula(controller, owner->View());
   formula.SetAnchor(owner->AnchorRow(), owner->AnchorColumn());
   auto* reference = parser->ParseFormula(u"=" + text, &formula) && formula.ErrorIndex() == 0
                         ? LookupReferenceOf(formula.Tokens())

@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "core/exception.h"
 #include "platform/text/case_mapping.h"
+#include "platform/text/code_pages.h"
 #include "platform/text/locale_format.h"
 #include "spreadsheet/functions/function_helpers.h"
 #include "spreadsheet/functions/functions.h"
@@ -54,19 +56,53 @@ void TextValueError(Result& sender) {
 
 // ---- Characters and codes ------------------------------------------------------------
 
+// The code page CHAR and CODE count in: the workbook's (one an XLS file names), else the
+// ANSI code page, as on the system the file was made on.
+int32_t TextCodePage(const Result& sender) {
+  const int32_t page = sender.FormatSettings().CodePage;
+  return page > 0 ? page : platform::text::SystemAnsiCodePage();
+}
+
 void fnChar(Result& sender, Token* params) {
   double x;
   if (!NumberArgument(sender, params, 0, x)) return;
   const double n = std::trunc(x);
   if (!(n >= 1 && n <= 255)) return TextValueError(sender);
-  sender.AddValue(String(1, static_cast<char16_t>(n)));
+  // One converter per thread and code page, kept: CHAR over a column runs it often.
+  thread_local platform::text::CodePageDecoder decoder;
+  const uint8_t byte = static_cast<uint8_t>(n);
+  String text;
+  try {
+    decoder.Decode(TextCodePage(sender), {&byte, 1}, text);
+  } catch (const core::Exception&) {
+    text.clear();
+  }
+  // A lead byte of a double-byte page, or a page nobody knows: the byte's own character.
+  if (text.size() != 1) text.assign(1, static_cast<char16_t>(byte));
+  sender.AddValue(std::move(text));
 }
 
 void fnCode(Result& sender, Token* params) {
   String text;
   if (!TextOf(sender, params, 0, text)) return;
   if (text.empty()) return TextValueError(sender);
-  sender.AddValue(static_cast<int32_t>(text[0]));
+  // The first character's code in the code page ("?", 63, for one it cannot hold); a
+  // double-byte character counts its lead byte times 256 plus the trail byte.
+  thread_local platform::text::CodePageEncoder encoder;
+  std::string bytes;
+  try {
+    encoder.EncodeChar(TextCodePage(sender), text[0], bytes);
+  } catch (const core::Exception&) {
+    bytes.clear();
+  }
+  if (bytes.empty()) {
+    sender.AddValue(static_cast<int32_t>(text[0]));
+    return;
+  }
+  int32_t code = 0;
+  for (size_t i = 0; i < bytes.size() && i < 2; ++i)
+    code = code * 256 + static_cast<uint8_t>(bytes[i]);
+  sender.AddValue(code);
 }
 
 void fnClean(Result& sender, Token* params) {

@@ -378,6 +378,7 @@ void CustomSpreadSheet::ClearAll() {
       definedNames_->Clear();
       defaultCellStyle_->Reset();
       externalLinks_->Clear();
+      formatSettings_->CodePage = 0;
       activeSheetIndex_ = -1;
     } catch (...) {
       history_->Unlock();

@@ -66,6 +66,9 @@ class SpreadSheetFormatSettings : public SpreadSheetCustomFormatSettings {
   void ResetOperations();
 
   char16_t ArraySeparator = u';';
+  // The code page of the workbook's 8-bit text, in which CHAR and CODE count (an XLS file
+  // names it); 0 for the ANSI code page.
+  int32_t CodePage = 0;
   String BreakChars;
   String CurrencyFormat;  // the currency symbol
   std::array<String, kFormulaOperationCount> Operations;

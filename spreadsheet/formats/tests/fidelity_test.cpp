@@ -20,6 +20,7 @@
 #include "platform/text/locale_format.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
@@ -182,6 +183,31 @@ const FidelityCase kFidelityFormulasCases[] = {
     {"A1", "21"}, {"A2", "10"}, {"A3", "a1"}, {"A4", "21"}, {"A5", "21"}, {"A6", "yes"},
 };
 
+// Functions as files store them, in column A of the first sheet (calculated while the
+// second is the active one): a reference text without a sheet, unions by their operator, a
+// date with the month's name.
+constexpr const char kFidelityFunctionsFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Cases">
+ <table:table-row><table:table-cell table:formula="of:=INDIRECT(&quot;B1&quot;)"/>
+  <table:table-cell office:value-type="float" office:value="1"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=AREAS(([.B1]~[.B2]~[.B3]))"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=INDEX(([.B1]~[.B3]);1;1;2)"/>
+  <table:table-cell office:value-type="float" office:value="2"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=DATEVALUE(&quot;June 9, 1969&quot;)"/></table:table-row>
+</table:table><table:table table:name="Data"><table:table-row>
+ <table:table-cell office:value-type="float" office:value="5"/>
+ <table:table-cell office:value-type="float" office:value="5"/></table:table-row></table:table>
+</office:spreadsheet></office:body></office:document>
+)FODS";
+
+const FidelityCase kFidelityFunctionsCases[] = {
+    {"A1", "1"}, {"A2", "3"}, {"A3", "2"}, {"A4", "25363"}};
+
 // Cells of another workbook, known by the values the file cached of it (row 1).
 constexpr const char kFidelityExternalOpenpyxl[] = R"PY(
 import sys, openpyxl
@@ -293,7 +319,10 @@ sheet = book.active
 sheet.title = "Cases"
 rows = [("text", "General_)"), (datetime.datetime(2023, 3, 15), '[$-411]ggge"\u5e74"m"\u6708"d"\u65e5"'),
         (datetime.datetime(1989, 1, 7), "[$-411]ge.m.d"), (0.99999999, "hh:mm:ss.00"),
-        (45000.99999995, "yyyy-mm-dd hh:mm:ss.0")]
+        (45000.99999995, "yyyy-mm-dd hh:mm:ss.0"), (datetime.datetime(2014, 2, 19), "m/d/yy h:mm"),
+        (-1.2, "m/d;@"), (-1.2, "0.0;@"), (12345.6789, "##0.0E+0"),
+        (4018.99999998843, "[h]:mm:ss.000"), (-6.2115512e-06, "General"),
+        ("foo", '0;-0;0;[Yellow]General\\ '), (0.000012, "General")]
 for i, (value, code) in enumerate(rows, 1):
     sheet.cell(row=i, column=1, value=value).number_format = code
 book.save(sys.argv[1])
@@ -306,6 +335,18 @@ const FidelityCase kFidelityNumbersOpenpyxlCases[] = {
     // LibreOffice cuts these fractions of a second where Excel rounds them.
     {"A4", "00:00:00.00", "", "23:59:59.99"},
     {"A5", "2023-03-16 00:00:00.0"},
+    // The built-in date-time format (22).
+    {"A6", "2/19/2014 0:00"},
+    // A negative number in a date section before a text section: no date (LibreOffice
+    // shows one before 1900).
+    {"A7", "#", "", "12/28"},
+    {"A8", "-1.2"},
+    {"A9", "12.3E+3"},
+    {"A10", "96455:59:59.999"},
+    // General in eleven characters (LibreOffice writes every digit).
+    {"A11", "-6.21155E-06", "", "-0.0000062115512"},
+    {"A12", "foo "},
+    {"A13", "0.000012"},
 };
 
 // Formulas the engine cannot calculate (a user's function, a macro function, a function it
@@ -525,6 +566,13 @@ TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
   book.LoadFromFile(file);
   Compare(book, file, kFidelityNumbersOpenpyxlCases, std::size(kFidelityNumbersOpenpyxlCases),
           Shown(file));
+  // Saved, the formats show the same in LibreOffice and in what we read back.
+  const String saved = dir.File(u"numbers-openpyxl-saved.xlsx");
+  book.SaveToFile(saved);
+  CustomSpreadSheet again;
+  again.LoadFromFile(saved);
+  Compare(again, saved, kFidelityNumbersOpenpyxlCases, std::size(kFidelityNumbersOpenpyxlCases),
+          Shown(saved));
 }
 
 TEST_F(FidelityTest, OpenDocumentDatesCountFromTheFilesNullDate) {
@@ -697,6 +745,26 @@ TEST_F(FidelityTest, FormulasShowAndSaveWhatLibreOfficeWrote) {
               Shown(saved));
       EXPECT_EQ(TheirFormulas(saved), theirs) << core::U8(file) << " as " << core::U8(extension);
     }
+  }
+}
+
+TEST_F(FidelityTest, FunctionsGiveWhatExcelGives) {
+  const String source = dir.Write(u"functions.fods", kFidelityFunctionsFods);
+  for (const char16_t* format : {u"xlsx", u"xls", u"ods"}) {
+    const String file = Convert(source, core::U8(format), u"." + String(format));
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    book.SetActiveSheetIndex(1);
+    book.FormulaController().Calculate();
+    Compare(book, file, kFidelityFunctionsCases, std::size(kFidelityFunctionsCases), Shown(file));
+    const String saved = dir.File(u"functions-saved.xlsx");
+    book.SaveToFile(saved);
+    CustomSpreadSheet again;
+    again.LoadFromFile(saved);
+    again.SetActiveSheetIndex(1);
+    again.FormulaController().Calculate();
+    Compare(again, saved, kFidelityFunctionsCases, std::size(kFidelityFunctionsCases),
+            Shown(saved));
   }
 }
 

@@ -17,6 +17,7 @@
 #include "spreadsheet/formats/xls/xls_writer.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/protection.h"
@@ -421,6 +422,8 @@ void SpreadSheetXLSReader::ReadCodePage() {
   try {
     decoder_->Require(page);
     codePage_ = page;
+    // CHAR and CODE count in the code page the workbook was made with.
+    SpreadSheet()->FormatSettings().CodePage = page;
   } catch (const core::Exception&) {
     // A code page nobody knows: the strings stay Windows-1252.
   }

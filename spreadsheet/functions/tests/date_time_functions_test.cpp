@@ -67,6 +67,18 @@ TEST_F(DateFunctionsBook, DatesAndTimesIn1900System) {
       {u"=DATEVALUE(\"1/1/2024\")", 45292},
       {u"=DATEVALUE(\"42\")", 0, u"#VALUE!"},
       {u"=DATEVALUE(45292)", 0, u"#VALUE!"},
+      // Months by name, in the forms Excel reads.
+      {u"=DATEVALUE(\"June 9, 1969\")", 25363},
+      {u"=DATEVALUE(\"jun 9 1969\")", 25363},
+      {u"=DATEVALUE(\"9-Jun-1969\")", 25363},
+      {u"=DATEVALUE(\"9-Jun-24\")", 45452},
+      {u"=DATEVALUE(\"9 June 1969\")", 25363},
+      {u"=DATEVALUE(\"1969-Jun-9\")", 25363},
+      {u"=DATEVALUE(\"June 1969\")", 25355},
+      {u"=DATEVALUE(\"June 31, 1969\")", 0, u"#VALUE!"},
+      {u"=DATEVALUE(\"Juno 9, 1969\")", 0, u"#VALUE!"},
+      {u"=DATEVALUE(\"June 9 June\")", 0, u"#VALUE!"},
+      {u"=DAY(\"June 9, 1969\")", 9},
       {u"=TIMEVALUE(\"18:00\")", 0.75},
       // Serials 1 to 60 run to the 1900-02-29 of the convention.
       {u"=DAY(60)", 29},

@@ -24,6 +24,7 @@ class LogicalInformationBook : public ::testing::Test {
     sheet_->SetValue(u"A5", Variant::FromDate(45000));
     sheet_->SetError(u"A6", FormulaError::ecRefErr);
     sheet_->SetValue(u"A7", Variant(core::String(u"yes")));
+    sheet_->SetValue(u"A8", Variant(core::String(u"4")));
   }
 
   // The value's text as a cell shows it, or the error's text.
@@ -61,6 +62,12 @@ TEST_F(LogicalInformationBook, FunctionsGiveTheirValues) {
       {u"=ISEVEN(2.9)", u"TRUE"},
       {u"=ISEVEN(TRUE)", u"#VALUE!"},
       {u"=ISODD(-3.5)", u"TRUE"},
+      // A number as text counts, in a cell as well as literally.
+      {u"=ISEVEN(A8)", u"TRUE"},
+      {u"=ISODD(A8)", u"FALSE"},
+      {u"=ISEVEN(\"4\")", u"TRUE"},
+      {u"=ISEVEN(A7)", u"#VALUE!"},
+      {u"=ISEVEN(A9)", u"TRUE"},
       {u"=ISREF(A1)", u"TRUE"},
       {u"=ISREF(Sheet2!A1:B2)", u"TRUE"},
       {u"=ISREF(A1+1)", u"FALSE"},

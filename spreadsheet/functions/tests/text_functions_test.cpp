@@ -56,7 +56,13 @@ TEST_F(TextFunctionsBook, ComputesTheTable) {
       {u"=CHAR(0)", u"#VALUE!"},
       {u"=CHAR(256)", u"#VALUE!"},
       {u"=CODE(\"\")", u"#VALUE!"},
-      {u"=CODE(\"\u20ac\")", u"8364"},
+      // Codes in the workbook's code page, the ANSI one here.
+      {u"=CODE(\"\u20ac\")", u"128"},
+      {u"=CHAR(128)", u"\u20ac"},
+      {u"=CODE(CHAR(129))", u"129"},
+      {u"=CODE(\"\u00e9\")", u"233"},
+      {u"=CODE(\"\u4e00\")", u"63"},
+      {u"=CODE(\"\U0001F600\")", u"63"},
       {u"=CLEAN(A2)", u"xyz\x7F"},
       {u"=LEN(\"\U0001F600a\")", u"3"},
       {u"=UPPER(\"abc\u00e9\")", u"ABC\u00c9"},
@@ -130,6 +136,15 @@ TEST_F(TextFunctionsBook, ComputesTheTable) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(core::U8(Evaluate(c.Formula)), core::U8(c.Expected)) << core::U8(c.Formula);
+}
+
+TEST_F(TextFunctionsBook, CodesCountInTheCodePageTheWorkbookNames) {
+  // A Macintosh workbook: the Apple sign is 240, the euro 219.
+  book_.Controller().FormatSettings().CodePage = 10000;
+  EXPECT_EQ(Evaluate(u"=CODE(\"\uF8FF\")"), u"240");
+  EXPECT_EQ(Evaluate(u"=CHAR(219)"), u"\u20ac");
+  book_.Controller().FormatSettings().CodePage = 932;
+  EXPECT_EQ(Evaluate(u"=CODE(\"\u3042\")"), u"33440");
 }
 
 TEST_F(TextFunctionsBook, WorksElementByElementOverArrays) {
