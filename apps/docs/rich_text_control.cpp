@@ -188,6 +188,17 @@ using Level = wp::DocumentLayoutDetailsLevel;
 constexpr int32_t kDragThreshold = 4;
 constexpr int32_t kHandleSize = 8;
 
+// The stories a click moves between: the body (the main text and its notes) and the page's
+// margins (headers and footers). A text box is entered through its object.
+enum class StoryLayer : uint8_t { Body, Margin, Other };
+
+StoryLayer LayerOf(const wp::CustomPieceTable* story) {
+  const wp::ContentTypeBase* type = story ? story->ContentType() : nullptr;
+  if (!type) return StoryLayer::Other;
+  if (type->IsMain() || type->IsNote()) return StoryLayer::Body;
+  return type->IsHeaderFooter() ? StoryLayer::Margin : StoryLayer::Other;
+}
+
 // The modifier flags the hyperlink options compare (Shift, Ctrl, Alt).
 uint16_t HyperlinkModifiers(uint32_t shift) {
   uint16_t flags = 0;
@@ -440,10 +451,45 @@ void RichTextControl::EndMouseState() {
   resizedColumn_.reset();
 }
 
+bool RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
+  if (event.Button != platform::ui::MouseButton::Left || (event.Shift & Bits::Shift)) return false;
+  wp::RichTextHitTestRequest request;
+  request.PieceTable = model_.GetActivePieceTableCore();
+  request.PhysicalPoint = event.Point;
+  request.DetailsLevel = Level::PageArea;
+  request.Accuracy = view_->DefaultHitTestPageAccuracy();
+  request.SearchAnyPieceTable = true;
+  std::unique_ptr<wp::RichTextHitTestResultCore> hit = view_->HitTest(request);
+  if (!hit || !hit->IsValid(Level::PageArea)) return false;
+  auto* target = dynamic_cast<wp::PieceTable*>(hit->PageArea->PieceTable());
+  wp::CustomPieceTable* active = model_.GetActivePieceTableCore();
+  if (!target || target == active) return false;
+  const StoryLayer from = LayerOf(active);
+  const StoryLayer to = LayerOf(target);
+  if (from == StoryLayer::Other || to == StoryLayer::Other) return false;
+  // Between the body and the margins it takes a double click, as the dimmed side shows.
+  if (from != to && event.ClickCount != 2) return false;
+  wp::Section* section = to == StoryLayer::Margin ? hit->PageArea->GetSection() : nullptr;
+  wp::ChangeActivePieceTableCommand change(this, target, section, hit->Page->PageIndex);
+  RunCommand(change, wp::CommandSourceType::Mouse);
+  return model_.GetActivePieceTableCore() == target;
+}
+
 void RichTextControl::MouseDown(const RichTextMouseEvent& event) {
   EndMouseState();
   if (!view_) return;
   pressPoint_ = event.Point;
+  if (EnterStoryAt(event)) {
+    // The press that entered a story places the caret in it.
+    RichTextMouseEvent press = event;
+    press.ClickCount = 1;
+    PressInActiveStory(press);
+    return;
+  }
+  PressInActiveStory(event);
+}
+
+void RichTextControl::PressInActiveStory(const RichTextMouseEvent& event) {
   std::unique_ptr<wp::RichTextHitTestResultCore> hit = HitTestAt(event.Point, false);
   if (!hit || !hit->IsValid(Level::Page)) return;
   pressLogicalOffset_ = {event.Point.X - hit->LogicalPoint.X, event.Point.Y - hit->LogicalPoint.Y};

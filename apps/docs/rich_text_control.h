@@ -243,6 +243,12 @@ class RichTextControl : public wp::IRichTextControl,
   // Hit-tests the point in the active story down to characters (strict: on a page).
   std::unique_ptr<wp::RichTextHitTestResultCore> HitTestAt(core::Point point, bool strict) const;
   void RunCommand(wp::Command& command, wp::CommandSourceType source);
+  // A click in another story of the body (a note, or the main text from a note), a double
+  // click in a header or footer (or, from one, in the body) makes that story the active one;
+  // true when it did.
+  bool EnterStoryAt(const RichTextMouseEvent& event);
+  // What a press does in the active story: selection, a drag, a hyperlink.
+  void PressInActiveStory(const RichTextMouseEvent& event);
   void BeginTextSelection(const RichTextMouseEvent& event,
                           const wp::RichTextHitTestResultCore& hit);
   bool BeginTableBorderDrag(const RichTextMouseEvent& event,

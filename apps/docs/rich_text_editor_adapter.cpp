@@ -47,24 +47,33 @@ bool EmptyRect(const core::Rect& rect) {
   return rect.Width() <= 0 || rect.Height() <= 0;
 }
 
-// The rows of a page, in order: those of its areas' columns.
+// The rows of a page that show the story, in order: those of the columns of its areas of that
+// story (the body's, or its header, footer or notes).
 template <typename F>
-void ForEachPageRow(wp::Page& page, F&& visit) {
-  for (wp::PageArea* area : page.Areas())
-    for (wp::Column* column : area->Columns())
-      for (wp::Row* row : column->Rows()) visit(*row);
+void ForEachPageRow(wp::Page& page, const wp::CustomPieceTable* story, F&& visit) {
+  std::vector<wp::PageArea*> areas(page.Areas().begin(), page.Areas().end());
+  areas.push_back(page.Header());
+  areas.push_back(page.Footer());
+  if (const wp::FootNotePageAreaList* notes = page.InnerFootNotes())
+    areas.insert(areas.end(), notes->begin(), notes->end());
+  for (wp::PageArea* area : areas)
+    if (area && area->PieceTable() == story)
+      for (wp::Column* column : area->Columns())
+        for (wp::Row* row : column->Rows()) visit(*row);
 }
 
-// The selection rectangle of one row between two log positions of the story (the end
-// excluded), in logical units of the page; empty when the row holds none of them.
-core::Rect RowSelection(wp::DocumentLayout& layout, wp::PieceTable* story, wp::Row& row,
-                        int32_t start, int32_t end) {
+// The selection rectangle of one row of the page between two log positions of the story (the
+// end excluded), in logical units of the page; empty when the row holds none of them.
+core::Rect RowSelection(wp::DocumentLayout& layout, wp::PieceTable* story, const wp::Page& page,
+                        wp::Row& row, int32_t start, int32_t end) {
   const int32_t first = row.GetFirstPosition(story).LogPosition;
   const int32_t last = row.GetLastPosition(story).LogPosition;
   if (end <= first || start > last) return {};
   core::Rect rect = row.Bounds;
   auto characterLeft = [&](int32_t logPosition, bool right) -> int32_t {
-    wp::DocumentLayoutPosition position(&layout, story, logPosition);
+    const std::unique_ptr<wp::DocumentLayoutPosition> found =
+        layout.CreateLayoutPosition(story, logPosition, page.PageIndex);
+    wp::DocumentLayoutPosition& position = *found;
     if (!position.Update(layout.Pages, Level::Character) || !position.Character)
       return right ? rect.Right : rect.Left;
     return right ? position.Character->Bounds.Right : position.Character->Bounds.Left;
@@ -216,8 +225,12 @@ void RichTextEditorViewAdapter::Refresh() {
       const wp::Selection& selection = *model.GetSelection();
       const wp::PageCollection& pages = view->DocumentLayout().Pages;
       int32_t first = -1, last = -1;
+      const int32_t preferredPage =
+          view->SelectionLayout() ? view->SelectionLayout()->PreferredPageIndex() : 0;
       for (int32_t logPosition : {selection.NormalizedStart(), selection.NormalizedEnd()}) {
-        wp::DocumentLayoutPosition position(&view->DocumentLayout(), story, logPosition);
+        const std::unique_ptr<wp::DocumentLayoutPosition> found =
+            view->DocumentLayout().CreateLayoutPosition(story, logPosition, preferredPage);
+        wp::DocumentLayoutPosition& position = *found;
         if (!position.Update(pages, Level::Page, true) || !position.Page) continue;
         const int32_t index = position.Page->PageIndex;
         first = first < 0 ? index : std::min(first, index);
@@ -393,9 +406,9 @@ std::vector<core::Rect> RichTextEditorViewAdapter::SelectionRects() {
     for (int32_t i = 0; i < selection.Items().Count(); ++i) {
       const wp::SelectionItem& item = *selection.Items().Items(i);
       if (item.Length() == 0) continue;
-      ForEachPageRow(page, [&](wp::Row& row) {
+      ForEachPageRow(page, story, [&](wp::Row& row) {
         const core::Rect logical =
-            RowSelection(layout, story, row, item.NormalizedStart(), item.NormalizedEnd());
+            RowSelection(layout, story, page, row, item.NormalizedStart(), item.NormalizedEnd());
         if (EmptyRect(logical)) return;
         const core::Rect physical = view->CreatePhysicalRectangle(*info, logical);
         rects.push_back({physical.Left + origin.X, physical.Top + origin.Y,

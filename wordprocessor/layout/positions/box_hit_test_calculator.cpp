@@ -315,9 +315,12 @@ void BoxHitTestCalculator::HitTestPageAreas(Page& page) {
   if (HitTestFloatingObjects(page)) return;
   const core::Point point = point_;
   CustomPieceTable* pieceTable = request_.PieceTable;
-  // A header or footer of the story asked, or, searching any story, the one under the point.
-  for (PageArea* area :
-       {static_cast<PageArea*>(page.Header()), static_cast<PageArea*>(page.Footer())}) {
+  // A header, footer or note of the story asked, or, searching any story, the one under the
+  // point (a note's area lies inside the column of the text referring to it).
+  std::vector<PageArea*> ownAreas{page.Header(), page.Footer()};
+  if (const FootNotePageAreaList* notes = page.InnerFootNotes())
+    ownAreas.insert(ownAreas.end(), notes->begin(), notes->end());
+  for (PageArea* area : ownAreas) {
     if (!area) continue;
     const bool holds = Holds(area->Bounds, point);
     if (request_.SearchAnyPieceTable ? !holds : area->PieceTable() != pieceTable) continue;

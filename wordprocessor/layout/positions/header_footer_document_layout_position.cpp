@@ -1,5 +1,7 @@
-// Header and footer positions: the page by the preferred index, then from the end.
+// Header, footer and note positions: the page by the preferred index, then from the end.
 #include "wordprocessor/layout/positions/header_footer_document_layout_position.h"
+
+#include "wordprocessor/layout/tree/document_layout.h"
 
 namespace qv::wp {
 
@@ -16,6 +18,9 @@ int32_t HeaderFooterDocumentLayoutPosition::GetPageIndex(const PageCollection& p
 wp::PageArea* HeaderFooterDocumentLayoutPosition::LookupPageArea(const wp::Page& page) const {
   if (page.Header() && page.Header()->PieceTable() == GetPieceTable()) return page.Header();
   if (page.Footer() && page.Footer()->PieceTable() == GetPieceTable()) return page.Footer();
+  if (const FootNotePageAreaList* notes = page.InnerFootNotes())
+    for (FootNotePageArea* note : *notes)
+      if (note->PieceTable() == GetPieceTable()) return note;
   return nullptr;
 }
 

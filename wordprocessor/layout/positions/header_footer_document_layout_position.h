@@ -1,5 +1,6 @@
-// A position in a header or footer story, which several pages show: the page asked for
-// when it shows the story, else the last page that does.
+// A position in a story that pages show in areas of their own beside the body: a header or
+// footer, which several pages show, or a note, shown at the foot of its reference's column.
+// The page asked for when it shows the story, else the last page that does.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,7 @@ class HeaderFooterDocumentLayoutPosition : public DocumentLayoutPosition {
  protected:
   // -1 past the story's end and when no page shows the story.
   int32_t GetPageIndex(const PageCollection& pages) const override;
-  // The page's header or footer of the story, else none.
+  // The page's header, footer or note area of the story, else none.
   wp::PageArea* LookupPageArea(const wp::Page& page) const override;
 };
 

@@ -772,7 +772,8 @@ BoxMeasurer* DocumentLayout::Measurer() const {
 
 std::unique_ptr<DocumentLayoutPosition> DocumentLayout::CreateLayoutPosition(
     CustomPieceTable* pieceTable, int32_t logPosition, int32_t preferredPageIndex) {
-  if (pieceTable->ContentType() && pieceTable->ContentType()->IsHeaderFooter())
+  if (pieceTable->ContentType() &&
+      (pieceTable->ContentType()->IsHeaderFooter() || pieceTable->ContentType()->IsNote()))
     return std::make_unique<HeaderFooterDocumentLayoutPosition>(this, pieceTable, logPosition,
                                                                 preferredPageIndex);
   if (pieceTable->ContentType() && pieceTable->ContentType()->IsTextBox())

@@ -5,6 +5,7 @@
 
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 
 namespace qv::wp {
 
@@ -100,6 +101,16 @@ bool DocumentModelDeferredChanges::IsMain(const CustomPieceTable* pieceTable) co
   return pieceTable == DocumentModel()->MainPart();
 }
 
+bool DocumentModelDeferredChanges::ReportsMainStoryRange(const CustomPieceTable* pieceTable) const {
+  if (IsMain(pieceTable)) return true;
+  const ContentTypeBase* type = pieceTable->ContentType();
+  if (!type) return false;
+  // A header or footer reports the runs of the sections that show it.
+  if (type->IsHeaderFooter()) return true;
+  const auto* note = dynamic_cast<const FootNoteBase*>(type);
+  return note && note->ReportsMainStoryRunRanges();
+}
+
 bool DocumentModelDeferredChanges::ShouldUpdatePositions(DocumentModelChangeActions actions) {
   using A = DocumentModelChangeAction;
   return actions.Contains(A::ResetPrimaryLayout) || actions.Contains(A::ResetAllPrimaryLayout) ||
@@ -118,10 +129,11 @@ void DocumentModelDeferredChanges::ApplyChanges(CustomPieceTable* pieceTable,
   changeActions_ |= actions;
   if (actions.Contains(A::SplitRunByCharset) && !IsSetContentMode())
     GetRunIndicesForSplit(pieceTable).Add(startRunIndex);
-  // The range lies in the main story: run indexes of another story name other runs (that
-  // story is laid out anew whole, below), so only the main story's changes move it.
-  if (ShouldUpdatePositions(actions) && IsMain(pieceTable)) {
-    const int32_t lastRun = pieceTable->Runs().Count() - 1;
+  // The range lies in the main story: a header, footer or note reports its changes as a
+  // range of the main story (where its layout lives); run indexes of the other stories name
+  // other runs (those stories are laid out anew whole, below), so they do not move it.
+  if (ShouldUpdatePositions(actions) && ReportsMainStoryRange(pieceTable)) {
+    const int32_t lastRun = changeEnd_.PieceTable->Runs().Count() - 1;
     const int32_t start = std::clamp(startRunIndex, 0, lastRun);
     if (start < changeStart_.RunIndex ||
         (start == changeStart_.RunIndex && changeStart_.RunOffset() != 0))

@@ -93,6 +93,8 @@ class DocumentModelDeferredChanges : public SimpleDocumentModelDeferredChanges,
 
  private:
   bool IsMain(const CustomPieceTable* pieceTable) const;
+  // The main story, or a story that reports its changes as ranges of the main story.
+  bool ReportsMainStoryRange(const CustomPieceTable* pieceTable) const;
   void NoteMainStructureChange(const CustomPieceTable* pieceTable, int32_t paragraphIndex);
 
   std::vector<CustomPieceTable*> additionalChangedPieceTables_;

@@ -6,6 +6,7 @@
 #include "wordprocessor/model/editing/document_model_copy_command.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/document_model_deferred_changes.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/units/exceptions.h"
 
@@ -13,6 +14,35 @@ namespace qv::wp {
 
 PieceTable* FootNoteBase::GetPieceTable() const {
   return static_cast<wp::PieceTable*>(PieceTable());
+}
+
+bool FootNoteBase::ReportsMainStoryRunRanges() const {
+  return referenceRun_ && referenceRun_->PieceTable() &&
+         referenceRun_->PieceTable()->ContentType() &&
+         referenceRun_->PieceTable()->ContentType()->IsMain();
+}
+
+void FootNoteBase::ApplyChanges(DocumentModelChangeType changeType, int32_t startRunIndex,
+                                int32_t endRunIndex) {
+  ApplyChangesCore(GetChangeActions(changeType), startRunIndex, endRunIndex);
+}
+
+void FootNoteBase::ApplyChangesCore(DocumentModelChangeActions actions, int32_t startRunIndex,
+                                    int32_t endRunIndex) {
+  if (!ReportsMainStoryRunRanges()) {
+    ContentTypeBase::ApplyChangesCore(actions, startRunIndex, endRunIndex);
+    return;
+  }
+  using A = DocumentModelChangeAction;
+  if (actions.Contains(A::SplitRunByCharset)) {
+    DocumentModel()->ApplyChangesCore(PieceTable(), {A::SplitRunByCharset}, startRunIndex,
+                                      endRunIndex);
+    actions.Exclude(A::SplitRunByCharset);
+  }
+  const ParagraphBase* paragraph = referenceRun_->Paragraph();
+  DocumentModel()->ApplyChangesCore(PieceTable(), actions,
+                                    startRunIndex < 0 ? -1 : paragraph->FirstRunIndex(),
+                                    endRunIndex < 0 ? -1 : paragraph->LastRunIndex());
 }
 
 int32_t FootNoteBaseCollection::Add(std::unique_ptr<FootNoteBase> note) {

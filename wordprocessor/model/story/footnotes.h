@@ -33,6 +33,14 @@ class FootNoteBase : public ContentTypeBase {
   // A note story has no sections.
   int32_t LookupSectionIndexByParagraphIndex(int32_t) override { return -1; }
   void FixLastParagraphOfLastSection(int32_t) override {}
+  // A note referenced from the main text is laid out with the row of its reference: its
+  // changes go to the reference's paragraph as a range of the main story (a split by
+  // character set keeps the note's own runs).
+  bool ReportsMainStoryRunRanges() const;
+  void ApplyChanges(DocumentModelChangeType changeType, int32_t startRunIndex,
+                    int32_t endRunIndex) override;
+  void ApplyChangesCore(DocumentModelChangeActions actions, int32_t startRunIndex,
+                        int32_t endRunIndex) override;
 
  private:
   FootNoteRunBase* referenceRun_ = nullptr;

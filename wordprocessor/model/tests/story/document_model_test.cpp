@@ -12,6 +12,7 @@
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_intervals.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -242,6 +243,48 @@ TEST_F(BatchFixture, RangeRulesInvertedSuppressedClampedAndAnchored) {
   model->EndUpdate();
   EXPECT_EQ(end.LogPosition, before + 3);
   EXPECT_EQ(start.LogPosition, 0);
+}
+
+// A header's or a note's layout lives on the pages of the text that shows it: text typed into
+// either widens the range over the runs of the main story that hold it (the section's, the
+// reference's paragraph), while a note without a reference leaves the range alone.
+TEST_F(BatchFixture, HeaderAndNoteChangesRangeOverTheMainTextShowingThem) {
+  using K = RichTextHeaderFooterType;
+  PieceTable* main = MainOf(*model);
+  auto* section = static_cast<Section*>(model->Sections()->Items(0));
+  section->Headers().Add(K::Odd);
+  auto* header = static_cast<PieceTable*>(section->GetOddPageHeader()->PieceTable());
+  const auto addNote = [&](bool referenced) {
+    auto note = std::make_unique<FootNote>(model.get());
+    PieceTable* story = note->GetPieceTable();
+    model->UnsafeEditor().InsertFirstParagraph(story);
+    const int32_t index = model->FootNotes().Add(std::move(note));
+    if (referenced) main->InsertFootNoteRun(2, main->Paragraphs().GetItem(2)->LogPosition(), index);
+    return story;
+  };
+  PieceTable* note = addNote(true);
+  PieceTable* loose = addNote(false);
+  const SimpleParagraph& third = *main->Paragraphs().GetItem(2);
+  struct Case {
+    const char* story;
+    PieceTable* table;
+    int32_t first;
+    int32_t last;
+  };
+  for (const Case& c : {Case{"header", header, 0, main->Paragraphs().GetItem(3)->LastRunIndex()},
+                        Case{"note", note, third.FirstRunIndex(), third.LastRunIndex()},
+                        Case{"unreferenced note", loose, -1, -1}}) {
+    SCOPED_TRACE(c.story);
+    c.table->InsertText(0, u"typed");
+    EXPECT_TRUE(actions.Contains(A::ResetPrimaryLayout));
+    if (c.first < 0) {
+      EXPECT_GT(start.LogPosition, end.LogPosition);
+      continue;
+    }
+    EXPECT_EQ(start.PieceTable, main);
+    EXPECT_EQ(start.RunIndex, c.first);
+    EXPECT_EQ(end.LogPosition, DocumentModelPosition::FromRunEnd(main, c.last).LogPosition);
+  }
 }
 
 TEST(DocumentModelTest, SetContentModeBracket) {

@@ -1,0 +1,204 @@
+// Clicks into the stories a page shows besides its body, through the toolkit's own mouse and
+// key events on the offscreen platform: a click in a footnote's text edits the note, a double
+// click in the header edits the header, and a click (a double click from a header) in the
+// body goes back to it; the header's page is painted again as it is typed into.
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "core/stream.h"
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/footnotes.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/server/format_registration.h"
+
+namespace qv::apps::docs {
+namespace {
+
+// A page with a header, two body paragraphs and a footnote referenced from the first.
+constexpr const char* kStoriesRtf =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+    "\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\n"
+    "{\\header\\pard\\plain\\f0\\fs24 Running head\\par}\n"
+    "\\pard\\plain\\f0\\fs24 First body paragraph with a note"
+    "{\\super\\chftn}{\\footnote\\pard\\plain\\f0\\fs20{\\super\\chftn} Footnote words here.}"
+    " and more words.\\par\n"
+    "\\pard\\plain\\f0\\fs24 Second body paragraph closes the text.\\par}";
+
+core::String StoryText(wp::CustomPieceTable& story) {
+  auto& full = static_cast<wp::PieceTable&>(story);
+  return full.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&full, 0),
+                           wp::DocumentModelPosition::FromDocumentEnd(&full));
+}
+
+class EditorStoryClicks : public ::testing::Test {
+ protected:
+  EditorStoryClicks() : model(Load()), control(*model), adapter(control, widget) {
+    widget.SetClientSize(900, 700);
+    area = platform::ui::NativeWidget(widget)->findChild<QAbstractScrollArea*>();
+    Settle();
+  }
+  static std::unique_ptr<wp::DocumentModel> Load() {
+    wp::RegisterWordProcessorFormats();
+    auto loaded = wp::DocumentModel::CreateNew();
+    core::MemoryStream stream(kStoriesRtf, std::char_traits<char>::length(kStoriesRtf));
+    loaded->LoadDocument(stream, wp::RichTextDocumentFormat::Rtf, u"");
+    return loaded;
+  }
+  void Settle() {
+    QElapsedTimer timer;
+    timer.start();
+    do QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (timer.elapsed() < 100);
+    widget.Render();
+  }
+  wp::Page& FirstPage() { return *adapter.View()->DocumentLayout().Pages.Items(0); }
+  // The widget's client point at the middle of a rectangle of the first page (layout units).
+  QPoint ClientPoint(const wp::Page& page, const core::Rect& logical) {
+    wp::RichTextViewBase& view = *adapter.View();
+    const core::Rect physical =
+        view.CreatePhysicalRectangle(*view.LookupPageViewInfoByPage(&page), logical);
+    // The view's pixels are those of the part of the desk it shows.
+    const core::Point client = widget.ToClient(
+        {(physical.Left + physical.Right) / 2 + int32_t(view.HorizontalScroll().Value()),
+         (physical.Top + physical.Bottom) / 2 + int32_t(view.VerticalScroll().Value())});
+    return {client.X, client.Y};
+  }
+  // A point inside the area's first text row, `x` layout units into it.
+  QPoint PointIn(const wp::PageArea& pageArea, int32_t x = 60) {
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    const wp::Row& row = *pageArea.Columns().First()->Rows().First();
+    return ClientPoint(FirstPage(), {row.Bounds.Left + x, row.Bounds.Top, row.Bounds.Left + x + 1,
+                                     row.Bounds.Bottom});
+  }
+  // The point at the middle of the character at the position of a story.
+  QPoint PointAt(wp::CustomPieceTable& story, int32_t logPosition) {
+    wp::RichTextViewBase& view = *adapter.View();
+    wp::RichTextViewLayoutHold hold(view);
+    const std::unique_ptr<wp::DocumentLayoutPosition> position =
+        view.DocumentLayout().CreateLayoutPosition(&story, logPosition, 0);
+    if (!position->Update(view.DocumentLayout().Pages, wp::DocumentLayoutDetailsLevel::Character))
+      return {};
+    return ClientPoint(*position->Page, position->Character->Bounds);
+  }
+  wp::FootNotePageArea& NoteArea() { return *FirstPage().InnerFootNotes()->Items(0); }
+  void Click(QPoint at) { QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at); }
+  void DoubleClick(QPoint at) { QTest::mouseDClick(area->viewport(), Qt::LeftButton, {}, at); }
+  void Type(const char* text) {
+    QTest::keyClicks(area, text);
+    Settle();
+  }
+  wp::CustomPieceTable* Active() { return model->GetActivePieceTableCore(); }
+  wp::CustomPieceTable& Note() { return *model->FootNotes().GetItem(0)->PieceTable(); }
+  wp::CustomPieceTable& Main() { return *model->MainPart(); }
+
+  std::unique_ptr<wp::DocumentModel> model;
+  RichTextControl control;
+  platform::ui::RichTextEditorView widget;
+  RichTextEditorViewAdapter adapter;
+  QAbstractScrollArea* area = nullptr;
+};
+
+TEST_F(EditorStoryClicks, AClickInAFootnoteEditsTheNoteAndAClickInTheBodyComesBack) {
+  ASSERT_NE(area, nullptr);
+  ASSERT_NE(FirstPage().InnerFootNotes(), nullptr);
+  const core::String body = StoryText(Main());
+  // The page's foot in view, then a click into the note's text.
+  widget.SetScrollPosition({0, widget.ScrollExtent().Y});
+  Settle();
+  const int32_t scrolled = widget.ScrollPosition().Y;
+  ASSERT_GT(scrolled, 0);
+  Click(PointIn(NoteArea()));
+  Settle();
+  ASSERT_EQ(Active(), &Note());
+  EXPECT_EQ(widget.ScrollPosition().Y, scrolled);
+  EXPECT_FALSE(adapter.CaretBounds().Height() == 0);
+  Type("QZ");
+  EXPECT_NE(StoryText(Note()).find(u"QZ"), core::String::npos) << core::U8(StoryText(Note()));
+  EXPECT_EQ(StoryText(Main()), body);
+  // The keys move within the note.
+  for (Qt::Key key : {Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home}) {
+    QTest::keyClick(area, key);
+    Settle();
+    EXPECT_EQ(Active(), &Note());
+  }
+  QTest::keyClick(area, Qt::Key_End, Qt::ShiftModifier);
+  Settle();
+  EXPECT_GT(model->GetSelection()->Length(), 10);
+  EXPECT_TRUE(control.MessagesShown.empty()) << core::U8(control.MessagesShown.front());
+
+  // A double click selects the note's word under the point, drawn over the note.
+  const core::String note = StoryText(Note());
+  const QPoint wordsPoint = PointAt(Note(), static_cast<int32_t>(note.find(u"words")) + 2);
+  DoubleClick(wordsPoint);
+  Settle();
+  const wp::Selection& selection = *model->GetSelection();
+  ASSERT_EQ(Active(), &Note());
+  const core::String word = note.substr(selection.NormalizedStart(), selection.Length());
+  EXPECT_EQ(word, u"words ") << core::U8(word);
+  const std::vector<core::Rect> rects = adapter.SelectionRects();
+  ASSERT_EQ(rects.size(), 1u);
+  EXPECT_LE(rects[0].Top - widget.ScrollPosition().Y, wordsPoint.y());
+  EXPECT_GE(rects[0].Bottom - widget.ScrollPosition().Y, wordsPoint.y());
+  EXPECT_LE(rects[0].Left - widget.ScrollPosition().X, wordsPoint.x());
+  EXPECT_GE(rects[0].Right - widget.ScrollPosition().X, wordsPoint.x());
+
+  // A click in the body goes back to it.
+  Click(PointIn(*FirstPage().Areas().First()));
+  Settle();
+  EXPECT_EQ(Active(), &Main());
+  Type("B");
+  EXPECT_EQ(StoryText(Main()).size(), body.size() + 1) << core::U8(StoryText(Main()));
+  EXPECT_EQ(StoryText(Note()), note);
+}
+
+TEST_F(EditorStoryClicks, ADoubleClickInTheHeaderEditsItAndItsPageShowsWhatIsTyped) {
+  ASSERT_NE(area, nullptr);
+  wp::HeaderPageArea* header = FirstPage().Header();
+  ASSERT_NE(header, nullptr);
+  wp::CustomPieceTable* headerStory = header->PieceTable();
+  // A single click in the header leaves the body active.
+  Click(PointIn(*header));
+  Settle();
+  EXPECT_EQ(Active(), &Main());
+  DoubleClick(PointIn(*header, 30));
+  Settle();
+  ASSERT_EQ(Active(), headerStory);
+  // Where text typed at the header's end goes: right of its paragraph mark.
+  const QPoint end = PointAt(*headerStory, headerStory->DocumentEndLogPosition());
+  const auto inkAtEnd = [&] {
+    const platform::imaging::Bitmap shot = widget.Render();
+    int dark = 0;
+    for (int y = end.y() - 6; y <= end.y() + 6; ++y)
+      for (int x = end.x() + 4; x < end.x() + 100; ++x)
+        if ((shot.Pixel(x, y) & 0xFF) < 0x80) ++dark;
+    return dark;
+  };
+  EXPECT_EQ(inkAtEnd(), 0);
+  widget.UserKey(0x23, 0);  // End
+  Type(" WWWWWWWW");
+  EXPECT_NE(StoryText(*headerStory).find(u"WWWWWWWW"), core::String::npos);
+  EXPECT_GT(inkAtEnd(), 20);
+  // A double click in the body closes the header.
+  DoubleClick(PointIn(*FirstPage().Areas().First()));
+  Settle();
+  EXPECT_EQ(Active(), &Main());
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
