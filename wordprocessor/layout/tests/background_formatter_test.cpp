@@ -29,6 +29,7 @@
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
+#include "wordprocessor/model/sections/section_infos.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -171,6 +172,67 @@ TEST_F(BackgroundFormatterFixture, FootnotesLaidOutByTheWorkerAsByThePrinter) {
   formatter->ResumeWorkThread();
   EXPECT_EQ(dump, printed);
   EXPECT_EQ(notes, 11);
+}
+
+// Where the endnote areas stand: page, reference, top, bottom and rows of each.
+std::string DumpEndNotes(const DocumentLayout& layout) {
+  std::string text;
+  for (int32_t i = 0; i < layout.Pages.Count(); ++i)
+    if (const FootNotePageAreaList* notes = layout.Pages[i]->InnerFootNotes())
+      for (const FootNotePageArea* area : *notes)
+        if (dynamic_cast<const EndNotePageArea*>(area))
+          text += std::to_string(i) + ": " + std::to_string(area->ReferenceRunIndex()) + " " +
+                  std::to_string(area->Bounds.Top) + "-" + std::to_string(area->Bounds.Bottom) +
+                  " rows " + std::to_string(area->Columns()[0]->Rows().Count()) + "\n";
+  return text;
+}
+
+// Endnotes after the text of the first section and of the document, going on over the small
+// pages, on the worker's pages as at the printer's, while this thread edits before, between
+// and after them.
+TEST_F(BackgroundFormatterFixture, EndnotesLaidOutByTheWorkerAsByThePrinter) {
+  model->InsertSection(story->Paragraphs().GetItem(30)->LogPosition(), false);
+  ASSERT_EQ(model->Sections()->Count(), 2);
+  static_cast<Section*>(model->Sections()->Items(0))
+      ->EndNote()
+      .SetPosition(FootNotePosition::EndOfSection);
+  static_cast<Section*>(model->Sections()->Items(1))
+      ->GeneralSettings()
+      .SetStartType(RichTextSectionStartType::NextPage);
+  for (int p = 55; p >= 0; p -= 9) {
+    auto note = std::make_unique<EndNote>(model.get());
+    auto& noteStory = *static_cast<PieceTable*>(note->GetPieceTable());
+    model->UnsafeEditor().InsertFirstParagraph(&noteStory);
+    noteStory.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+    noteStory.InsertPlainText(0, u"an endnote\u000Bof three\u000Blines");
+    const int32_t index = model->EndNotes().Add(std::move(note));
+    const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(p);
+    story->InsertEndNoteRun(p, paragraph.LogPosition() + 4, index);
+  }
+  formatter->Start();
+  const int32_t count = story->Paragraphs().Count();
+  for (const int32_t index : {40, count - 1, 29, 31, 5, count - 2, 30}) {
+    formatter->BeginDocumentUpdate();
+    story->InsertText(story->Paragraphs().GetItem(index)->LogPosition(), u"more words ");
+    story->ResetParagraphs(index, index);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    const DocumentModelPosition to = from;
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, to, LayoutResetKind::PrimaryLayoutFromPosition);
+    formatter->EndDocumentUpdate();
+    formatter->BeginDocumentRendering();
+    formatter->EndDocumentRendering();
+  }
+  formatter->WaitForPrimaryLayoutComplete();
+  formatter->SuspendWorkThread();
+  const std::string dump = Dump() + DumpEndNotes(*layout);
+  BrickDocumentPrinter printer(*model);
+  printer.Format();
+  const std::string printed = DumpPageBreaks(*printer.GetDocumentLayout(), story) +
+                              DumpEndNotes(*printer.GetDocumentLayout());
+  formatter->ResumeWorkThread();
+  EXPECT_EQ(dump, printed);
+  EXPECT_NE(printed.find(": "), std::string::npos) << printed;
 }
 
 TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {
