@@ -21,6 +21,7 @@
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/layout/measuring/explicit_measurer_provider.h"
 #include "wordprocessor/layout/pages/print_layout_controllers.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/rows/rows_controller.h"
 #include "wordprocessor/layout/tables/tables_controller.h"
@@ -233,6 +234,18 @@ TEST_F(BackgroundFormatterFixture, EndnotesLaidOutByTheWorkerAsByThePrinter) {
   formatter->ResumeWorkThread();
   EXPECT_EQ(dump, printed);
   EXPECT_NE(printed.find(": "), std::string::npos) << printed;
+  // The pages of only notes between the sections hold no text position: each paragraph's
+  // start is found on the page of text that shows it.
+  const PageCollection& pages = printer.GetDocumentLayout()->Pages;
+  for (int32_t p = 0; p < story->Paragraphs().Count(); ++p) {
+    SCOPED_TRACE(p);
+    const int32_t position = story->Paragraphs().GetItem(p)->LogPosition();
+    DocumentLayoutPosition at(printer.GetDocumentLayout(), story, position);
+    ASSERT_TRUE(at.Update(pages, DocumentLayoutDetailsLevel::Page));
+    ASSERT_FALSE(at.Page->IsEmpty());
+    EXPECT_LE(at.Page->GetFirstPosition(story).LogPosition, position);
+    EXPECT_GE(at.Page->GetLastPosition(story).LogPosition, position);
+  }
 }
 
 TEST_F(BackgroundFormatterFixture, WaitsLayRowsOutOnTheCallingThread) {

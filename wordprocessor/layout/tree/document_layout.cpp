@@ -636,6 +636,14 @@ int ExactPageComparable::ExactPageAreaAndLogPositionCompare(const PageArea& area
 }
 
 int ExactPageComparable::ExactPageAndLogPositionCompare(const Page& page) const {
+  // A page that holds only endnotes shows none of the text: it lies after the run they
+  // follow, before the text after it.
+  if (page.IsEmpty() && pieceTable_ && pieceTable_->IsMain())
+    if (const FootNotePageAreaList* notes = page.InnerFootNotes(); notes && !notes->Empty()) {
+      const int32_t anchor = notes->First()->AnchorRunIndex();
+      if (anchor >= 0 && anchor < pieceTable_->Runs().Count())
+        return logPosition_ <= pieceTable_->GetRunLogPosition(anchor) ? 1 : -1;
+    }
   const int32_t first = page.GetFirstPosition(pieceTable_).LogPosition;
   if (logPosition_ < first) return 1;
   if (logPosition_ == first) return 0;
