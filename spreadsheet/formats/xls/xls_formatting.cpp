@@ -2,6 +2,7 @@
 // number formats, cell formats (XF) with their checksum and exact colours (XFEXT), the
 // built-in styles.
 #include <algorithm>
+#include <unordered_set>
 
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formats/xls/xls_writer.h"
@@ -121,21 +122,46 @@ void SpreadSheetXLSWriter::WriteFont(SpreadSheetFontHandle* font) {
   ++fontID_;
 }
 
+namespace {
+// The items of a table in the order the styles use them (the default style's first, then
+// those of the styles in use), the others after them in the order they were made.
+template <typename Handle, typename Of>
+std::vector<Handle*> XlsItemsInOrderOfUse(const HashTable& table,
+                                          SpreadSheetCellStyleHandle* defaultStyle,
+                                          const std::vector<SpreadSheetCellStyleHandle*>& styles,
+                                          Of of) {
+  std::vector<Handle*> order;
+  std::unordered_set<Handle*> seen;
+  const auto take = [&](Handle* item) {
+    if (item && seen.insert(item).second) order.push_back(item);
+  };
+  take(of(defaultStyle));
+  for (SpreadSheetCellStyleHandle* style : styles) take(of(style));
+  for (HashTableItem* item : table.ItemsInStoringOrder()) take(static_cast<Handle*>(item));
+  return order;
+}
+}  // namespace
+
 void SpreadSheetXLSWriter::WriteFontTable() {
-  SpreadSheetFonts& fonts = SpreadSheet()->CellStyles().Fonts();
+  SpreadSheetCellStyles& styles = SpreadSheet()->CellStyles();
+  SpreadSheetFonts& fonts = styles.Fonts();
   // Five records of the default font make the numbers 0 to 3 and 5 (there is no 4).
   for (int i = 0; i < 5; ++i) WriteFont(fonts.DefaultFont());
-  fonts.ForEach(
-      [this](HashTableItem* item) { WriteFont(static_cast<SpreadSheetFontHandle*>(item)); });
+  for (SpreadSheetFontHandle* font : XlsItemsInOrderOfUse<SpreadSheetFontHandle>(
+           fonts, styles.DefaultStyle(), stylesInUse_,
+           [](SpreadSheetCellStyleHandle* s) { return s ? s->Font() : nullptr; }))
+    WriteFont(font);
 }
 
 void SpreadSheetXLSWriter::WriteDataFormatTable() {
   formatIndex_ = 164;
-  SpreadSheet()->CellStyles().Formats().ForEach([this](HashTableItem* item) {
-    auto* format = static_cast<SpreadSheetFormatHandle*>(item);
+  SpreadSheetCellStyles& styles = SpreadSheet()->CellStyles();
+  for (SpreadSheetFormatHandle* format : XlsItemsInOrderOfUse<SpreadSheetFormatHandle>(
+           styles.Formats(), styles.DefaultStyle(), stylesInUse_,
+           [](SpreadSheetCellStyleHandle* s) { return s ? s->DataFormat() : nullptr; })) {
     if (format->FormatCodeID() >= 0 && format->FormatCodeID() < 164) {
       formats_[format] = uint16_t(format->FormatCodeID());
-      return;
+      continue;
     }
     formats_[format] = formatIndex_;
     record_.BeginWrite(xls::kFormat);
@@ -143,7 +169,7 @@ void SpreadSheetXLSWriter::WriteDataFormatTable() {
     writer_.XLS_WriteSimpleString(format->FormatCode(), 2);
     record_.EndWrite(workbookData_);
     ++formatIndex_;
-  });
+  }
 }
 
 void SpreadSheetXLSWriter::WriteXF(SpreadSheetCellStyleHandle* style, bool cellXF,
@@ -241,11 +267,10 @@ void SpreadSheetXLSWriter::WriteStyles() {
   for (int i = 0; i <= 20; ++i)
     WriteXF(defaultStyle, i == 15, i >= 18 ? kTemplateFormats[i - 18] : -1);
   WriteXF(defaultStyle, true, -1);
-  // In the order the styles were made: their keys fold in the addresses of their parts.
-  for (HashTableItem* item : styles.ItemsInStoringOrder()) {
-    auto* style = static_cast<SpreadSheetCellStyleHandle*>(item);
+  // In the order the sheets first use them (the bucket order follows keys that fold in the
+  // addresses of the styles' parts; the order they were made follows the edits).
+  for (SpreadSheetCellStyleHandle* style : stylesInUse_)
     if (style != defaultStyle) WriteXF(style, true, -1);
-  }
   styles_[defaultStyle] = 15;
   record_.BeginWrite(xls::kXFCRC);
   writer_.WriteWord(0x087C);

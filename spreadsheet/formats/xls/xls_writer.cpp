@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_set>
 
 #include "platform/storage/compound_file.h"
 #include "platform/storage/property_set.h"
@@ -171,9 +172,21 @@ void SpreadSheetXLSWriter::PrepareData() {
       XlsCollectAddIns(f->Tokens(), addInNames_, userFunctions_);
       CollectExternalSheets(f->Tokens());
     }
+  // The styles are taken in the order of first use on the same walk.
+  std::unordered_set<SpreadSheetCellStyleHandle*> seen;
+  SpreadSheetCellStyleHandle* last = nullptr;
+  const auto use = [&](SpreadSheetCellStyleHandle* style) {
+    if (style == last || !style) return;
+    last = style;
+    if (seen.insert(style).second) stylesInUse_.push_back(style);
+  };
   for (int32_t i = 0; i < book.SheetCount(); ++i)
-    if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i)))
-      table->ForEachCell([this](SpreadSheetCell* cell) {
+    if (auto* table = dynamic_cast<SpreadSheetTableView*>(book.Sheets(i))) {
+      for (SpreadSheetTableColumn* c = table->Columns().First(); c; c = c->Next())
+        use(c->StyleHandle());
+      for (SpreadSheetTableRow* r = table->Rows().First(); r; r = r->Next()) use(r->StyleHandle());
+      table->ForEachCell([&](SpreadSheetCell* cell) {
+        use(cell->StyleHandle());
         if (cell->RowIndex() > 65535 || cell->ColumnIndex() > 255) ++droppedCells_;
         if (cell->IsFormula())
           if (SpreadSheetFormula* f = cell->GetAsFormula()) {
@@ -181,6 +194,11 @@ void SpreadSheetXLSWriter::PrepareData() {
             CollectExternalSheets(f->Tokens());
           }
       });
+    }
+  for (HashTableItem* item : book.CellStyles().ItemsInStoringOrder()) {
+    auto* style = static_cast<SpreadSheetCellStyleHandle*>(item);
+    if (seen.insert(style).second) stylesInUse_.push_back(style);
+  }
   PrepareDrawings();
 }
 

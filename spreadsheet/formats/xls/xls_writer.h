@@ -198,6 +198,11 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   std::unordered_map<SpreadSheetFormatHandle*, uint16_t> formats_;
   std::unordered_map<SpreadSheetCellStyleHandle*, uint16_t> styles_;
   std::vector<SpreadSheetCellStyleHandle*> allStyles_;
+  // The cell styles in the order the sheets first use them (columns, rows, then cells, sheet
+  // by sheet), the ones no sheet uses after them in the order they were made: the XF,
+  // FONT and FORMAT tables follow it, so that a workbook saves the same bytes whatever the
+  // history of its styles.
+  std::vector<SpreadSheetCellStyleHandle*> stylesInUse_;
   uint16_t fontID_ = 0;
   uint16_t formatIndex_ = 164;
   uint32_t styleID_ = 0;

@@ -258,34 +258,48 @@ TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours)
   EXPECT_EQ(styles, 6);
 }
 
-// Two workbooks made alike save the same bytes: the cell formats (XF) go in the order
-// their styles were made, not in one that follows where the styles' parts lie in memory.
-TEST(XlsWriterOrderTest, WorkbooksMadeAlikeSaveTheSameBytes) {
-  const auto make = [](CustomSpreadSheet& book) {
+// Two workbooks of the same content save the same bytes, also when their styles were made
+// in another order or changed on the way: the cell formats (XF), fonts and number formats
+// go in the order the sheet first uses them, not in the order they were made or in one that
+// follows where the styles' parts lie in memory.
+TEST(XlsWriterOrderTest, WorkbooksOfTheSameContentSaveTheSameBytes) {
+  const auto styleCell = [](SpreadSheetTableView* sheet, int32_t i) {
+    SpreadSheetCell* cell = sheet->CreateCell(i, i % 4);
+    cell->SetAsInteger(i);
+    SpreadSheetCellStyle& style = cell->Style();
+    style.Font().SetSize(8 + i % 7);
+    style.Font().SetStyle(uint8_t(i % 2 ? FontStyle::fsBold : FontStyle::fsItalic));
+    style.Brush().SetBackgroundColor(Color(0x102030u * uint32_t(i % 5 + 1)));
+    style.DataFormat().SetFormatCode(i % 3 ? u"0.00" : u"0.000");
+    style.SetAlignHorzIndent(i % 4);
+  };
+  const auto inOrder = [&](CustomSpreadSheet& book) {
+    for (int32_t i = 0; i < 32; ++i) styleCell(book.ActiveSheetAsTable(), i);
+  };
+  // Backwards, with styles and formats made on the way that the end leaves unused.
+  const auto backwards = [&](CustomSpreadSheet& book) {
     SpreadSheetTableView* sheet = book.ActiveSheetAsTable();
-    for (int32_t i = 0; i < 32; ++i) {
+    for (int32_t i = 31; i >= 0; --i) {
       SpreadSheetCell* cell = sheet->CreateCell(i, i % 4);
-      cell->SetAsInteger(i);
-      SpreadSheetCellStyle& style = cell->Style();
-      style.Font().SetSize(8 + i % 7);
-      if (i % 2) style.Font().SetStyle(uint8_t(FontStyle::fsBold));
-      style.Brush().SetBackgroundColor(Color(0x102030u * uint32_t(i % 5 + 1)));
-      style.DataFormat().SetFormatCode(i % 3 ? u"0.00" : u"0.000");
-      style.SetAlignHorzIndent(i % 4);
+      cell->Style().DataFormat().SetFormatCode(u"0.0000");
+      cell->Style().Font().SetSize(30);
+      styleCell(sheet, i);
     }
-    book.OptionsMetadata().Reset();
   };
   const auto save = [](CustomSpreadSheet& book) {
+    book.OptionsMetadata().Reset();
     core::MemoryStream stream;
     SpreadSheetXLSWriter writer(&book, stream);
     writer.WriteData();
     return stream.Data();
   };
-  CustomSpreadSheet a, b;
-  make(a);
-  make(b);
-  const std::vector<uint8_t> first = save(a), again = save(b);
-  EXPECT_TRUE(first == again) << "the two files differ";
+  CustomSpreadSheet a, b, c;
+  inOrder(a);
+  inOrder(b);
+  backwards(c);
+  const std::vector<uint8_t> first = save(a);
+  EXPECT_TRUE(save(b) == first) << "two workbooks made alike differ";
+  EXPECT_TRUE(save(c) == first) << "a workbook made in another order differs";
   EXPECT_TRUE(save(a) == first) << "a second save differs";
 }
 
