@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
@@ -31,6 +32,7 @@
 
 #include "core/exception.h"
 #include "core/file_utils.h"
+#include "platform/graphics/canvas_argb.h"
 #include "platform/threading/fault_report.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/info_bar.h"
@@ -356,6 +358,21 @@ class FormWidget : public QWidget {
     QWidget::resizeEvent(event);
     Resized();
   }
+  void paintEvent(QPaintEvent* event) override {
+    QWidget::paintEvent(event);
+    if (!owner_ || width() <= 0 || height() <= 0) return;
+    // Only a window that is drawn on shows its surface.
+    if (!owner_->OnPaint && !owner_->canvas_) return;
+    graphics::ArgbImageCanvas& canvas = owner_->WindowCanvas();
+    if (owner_->OnPaint) {
+      auto handler = owner_->OnPaint;
+      handler(canvas);
+    }
+    QPainter p(this);
+    p.drawImage(0, 0,
+                QImage(canvas.PremultipliedBits(), canvas.Width(), canvas.Height(), canvas.Stride(),
+                       QImage::Format_ARGB32_Premultiplied));
+  }
   void changeEvent(QEvent* event) override {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) Resized();
@@ -600,6 +617,17 @@ Form::~Form() {
     // Leave the container first, so its layout does not keep a dangling item.
     if (parent_ && w->parentWidget()) w->setParent(nullptr);
   }
+}
+
+graphics::ArgbImageCanvas& Form::WindowCanvas() {
+  const int w = std::max(ClientWidth(), 1), h = std::max(ClientHeight(), 1);
+  if (!canvas_ || canvas_->Width() != w || canvas_->Height() != h)
+    canvas_ = std::make_unique<graphics::ArgbImageCanvas>(w, h);
+  return *canvas_;
+}
+
+void Form::Repaint() {
+  if (QWidget* w = NativeWidget(*this)) w->update();
 }
 
 String Form::Caption() const {

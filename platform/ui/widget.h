@@ -13,6 +13,11 @@
 #include "platform/ui/services/modal_result.h"
 #include "platform/ui/services/widget_types.h"
 
+namespace qv::platform::graphics {
+class ArgbImageCanvas;
+class Canvas;
+}  // namespace qv::platform::graphics
+
 namespace qv::platform::ui {
 
 using core::String;
@@ -294,6 +299,14 @@ class Form : public Widget {
   std::function<void()> OnDeactivate;
   // The window is being hidden.
   std::function<void()> OnHide;
+  // The window is being painted: what is drawn on the canvas (the window's own surface,
+  // WindowCanvas) shows over its background and under its controls.
+  std::function<void(graphics::Canvas& canvas)> OnPaint;
+  // The window's own drawing surface, of its inside's size (made anew, transparent, when the
+  // size changed): what is drawn on it, in OnPaint or at any other time, shows at the next
+  // paint and stays until it is cleared or drawn over. Repaint asks for that paint.
+  graphics::ArgbImageCanvas& WindowCanvas();
+  void Repaint();
   // The zone of a point in window coordinates; asked while the mouse moves over the
   // window or presses a button on it. Empty = every point is Client.
   std::function<HitZone(int x, int y)> OnHitTest;
@@ -311,6 +324,7 @@ class Form : public Widget {
   bool showsFaults_ = false;
   const void* faultOwner_ = nullptr;
   std::unique_ptr<class InfoBar> faultBar_;
+  std::unique_ptr<graphics::ArgbImageCanvas> canvas_;
   void* loop_ = nullptr;  // the running modal QEventLoop
 };
 

@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "platform/components/string_list.h"
 #include "platform/components/type_info.h"
+#include "platform/graphics/canvas_argb.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/controls.h"
@@ -494,8 +495,36 @@ const pc::ClassInfo& DataModuleObject::StaticClassInfo() {
 
 FormObject::FormObject(pc::Component* owner)
     : WinControlObject(owner, std::make_unique<ui::Form>()),
-      form_(static_cast<ui::Form*>(&GetWidget())),
-      canvas_(std::make_unique<CanvasObject>()) {
+      form_(static_cast<ui::Form*>(&GetWidget())) {
+  // The canvas draws on the window's own surface, in OnPaint or at any time; what is drawn
+  // outside a paint shows at the paint it asks for.
+  canvas_ = std::make_unique<CanvasObject>([this]() -> platform::graphics::Canvas* {
+    if (!painting_) form_->Repaint();
+    return &form_->WindowCanvas();
+  });
+  canvas_->GetPixel = [this](int32_t x, int32_t y) -> int64_t {
+    platform::graphics::ArgbImageCanvas& surface = form_->WindowCanvas();
+    if (x < 0 || y < 0 || x >= surface.Width() || y >= surface.Height()) return -1;
+    const uint32_t argb = surface.Pixel(x, y);
+    return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+  };
+  form_->OnActivate = [this] {
+    if (OnActivate) OnActivate(this);
+  };
+  form_->OnDeactivate = [this] {
+    if (OnDeactivate) OnDeactivate(this);
+  };
+  // A script that paints the window draws it afresh each time.
+  form_->OnPaint = [this](platform::graphics::Canvas&) {
+    if (!OnPaint) return;
+    form_->WindowCanvas().Clear(0);
+    painting_ = true;
+    struct Done {
+      bool& Flag;
+      ~Done() { Flag = false; }
+    } done{painting_};
+    OnPaint(this);
+  };
   form_->OnCloseQuery = [this] {
     bool canClose = true;
     if (OnCloseQuery) OnCloseQuery(this, canClose);
@@ -518,6 +547,9 @@ FormObject::~FormObject() {
   form_->OnClose = nullptr;
   form_->OnShow = nullptr;
   form_->OnResize = nullptr;
+  form_->OnActivate = nullptr;
+  form_->OnDeactivate = nullptr;
+  form_->OnPaint = nullptr;
 }
 
 const pc::ClassInfo& FormObject::StaticClassInfo() {

@@ -77,7 +77,8 @@ class WinControlObject : public ControlObject {
 };
 
 // TForm: a top-level window of its own; its close query and close handler go to the
-// script's OnCloseQuery and OnClose.
+// script's OnCloseQuery and OnClose, its activation and painting to OnActivate, OnDeactivate
+// and OnPaint, and its Canvas draws on the window.
 class FormObject : public WinControlObject {
  public:
   explicit FormObject(platform::components::Component* owner);
@@ -103,6 +104,7 @@ class FormObject : public WinControlObject {
  private:
   platform::ui::Form* form_;
   std::unique_ptr<CanvasObject> canvas_;
+  bool painting_ = false;
 };
 
 // The program-wide TApplication object (never freed by scripts).

@@ -108,6 +108,42 @@ TEST(FormsBindings, EventsOfFormsAndControls) {
             "Cannot make a visible window modal; Cannot focus a disabled or invisible window");
 }
 
+// A form tells the script of its activation and painting; its canvas draws on the window,
+// in OnPaint (drawn afresh at each paint) and outside it (shown at the paint it asks for).
+TEST(FormsBindings, ActivationPaintingAndTheFormsCanvas) {
+  Script s;
+  const auto out = lt::Run(
+      s,
+      "var F, G: TForm; log, r: Variant;\n"
+      "procedure Activated(Sender: TObject); begin log := log + 'activate ' end;\n"
+      "procedure Deactivated(Sender: TObject); begin log := log + 'deactivate ' end;\n"
+      "procedure Painted(Sender: TObject); begin log := log + 'paint '; "
+      "F.Canvas.Brush.Color := clRed; F.Canvas.Rectangle(10, 10, 50, 40) end;\n"
+      "begin log := ''; F := TForm.Create(nil); F.Width := 120; F.Height := 80; "
+      "F.OnActivate := 'Activated'; F.OnDeactivate := 'Deactivated'; F.OnPaint := 'Painted'; "
+      "G := TForm.Create(nil); G.Width := 120; G.Height := 80; G.Canvas.Brush.Color := clBlue; "
+      "G.Canvas.Rectangle(60, 20, 100, 60); r := G.Canvas.Pixels[80, 40] = clBlue end.");
+  ASSERT_TRUE(out.Compiled) << out.Error;
+  ASSERT_EQ(out.Thrown, "");
+  EXPECT_EQ(out.Result, "True");
+  auto* painted = ObjectOf<library::FormObject>(s, u"F");
+  auto* drawn = ObjectOf<library::FormObject>(s, u"G");
+  ASSERT_TRUE(painted && drawn);
+  painted->GetForm().OnActivate();
+  painted->GetForm().OnDeactivate();
+  const platform::ui::Snapshot first = painted->GetForm().Grab();
+  ASSERT_GT(first.Width, 50);
+  EXPECT_EQ(first.Pixel(30, 25) & 0xFFFFFF, 0xFF0000u);  // red inside the rectangle
+  EXPECT_NE(first.Pixel(80, 60) & 0xFFFFFF, 0xFF0000u);
+  const platform::ui::Snapshot again = painted->GetForm().Grab();
+  EXPECT_EQ(again.Pixel(30, 25) & 0xFFFFFF, 0xFF0000u);
+  const std::string log = core::U8(fd::VarToText(s.GetVariable(u"log")));
+  EXPECT_EQ(log.substr(0, 26), "activate deactivate paint ") << log;
+  const platform::ui::Snapshot other = drawn->GetForm().Grab();
+  EXPECT_EQ(other.Pixel(80, 40) & 0xFFFFFF, 0x0000FFu);  // blue, drawn before any paint
+  EXPECT_NE(other.Pixel(30, 25) & 0xFFFFFF, 0x0000FFu);
+}
+
 TEST(FormsBindings, ListAndComboItems) {
   const auto out = lt::Run(
       "var F: TForm; L: TListBox; C: TComboBox; Chk: TCheckBox; R1, R2: TRadioButton; r: "
