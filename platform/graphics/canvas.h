@@ -14,7 +14,9 @@
 
 namespace qv::platform::fonts {
 class Font;
-}
+class FontFace;
+struct PlacedGlyph;
+}  // namespace qv::platform::fonts
 namespace qv::platform::imaging {
 class Bitmap;
 }
@@ -362,6 +364,22 @@ class Canvas {
                           core::StringView text, std::span<const int32_t> advances);
   // The advance of each character of `text` in the current font, in device pixels.
   virtual void GetCharAdvances(core::StringView text, std::span<int32_t> advances);
+  // How far below the top of a character cell ExtTextOut puts the base line in the current
+  // font, in device pixels.
+  virtual int32_t TextCellAscent();
+  // Whether ShapedTextOut draws glyphs as well as ExtTextOut draws characters here; a
+  // canvas that records text for another writer (a metafile) takes the characters, which
+  // that writer shapes itself.
+  virtual bool DrawsShapedText() const { return false; }
+  // A shaped run of glyphs of `face` (placed by fonts::ShapeText at the em of the current
+  // font, in device pixels) where ExtTextOut would put characters: the first cell's
+  // top-left corner at (x, y) before the rotation, glyph i at `positions[i]` along the
+  // base line plus its own offset, in the font's colour and rotation; kTextOutClipped clips
+  // to `rect`. `text` holds the characters the glyphs show (each glyph's Cluster a
+  // position in it), for canvases that keep text. Drawn through DrawGlyphText.
+  void ShapedTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                     const fonts::FontFace& face, std::span<const fonts::PlacedGlyph> glyphs,
+                     std::span<const double> positions, core::StringView text);
   // A run of text with its font and advances (canvas_text.cpp has the generic form: TextOut
   // when the advances are the font's own and nothing turns or clips it, else ExtTextOut).
   // Canvases that keep text, such as PDF, write it as one run. The canvas's font, colour,

@@ -703,6 +703,14 @@ void CairoCanvas::TextOut(int32_t x, int32_t y, core::StringView text) {
   cairo_new_path(cr);
 }
 
+int32_t CairoCanvas::TextCellAscent() {
+  cairo_t* cr = state_->Cr;
+  CanvasSelectFont(cr, font_);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  return static_cast<int32_t>(std::round(fe.ascent));
+}
+
 void CairoCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
                              core::StringView text, std::span<const int32_t> advances) {
   if (state_->PathMode || text.empty()) return;

@@ -34,6 +34,8 @@ class CairoCanvas : public Canvas {
   core::Size TextExtent(core::StringView text) override;
   void ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
                   core::StringView text, std::span<const int32_t> advances) override;
+  int32_t TextCellAscent() override;
+  bool DrawsShapedText() const override { return true; }
   // Nothing here: a surface without pixels has none to invert.
   void XorRect(const core::Rect& rect, uint32_t color) override;
   void PaintMask(const MaskBitmap& mask, int32_t x, int32_t y, uint32_t color) override;

@@ -1,10 +1,15 @@
 // The generic forms of positioned text: advances from the platform's font metrics, and
 // output character by character through TextOut.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "platform/fonts/font_face.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/graphics/canvas.h"
+#include "platform/graphics/color.h"
+#include "platform/graphics/glyph_outlines.h"
 
 namespace qv::platform::graphics {
 
@@ -17,6 +22,54 @@ int CanvasTextEm(const fonts::FontDescription& font) {
 
 void Canvas::GetCharAdvances(core::StringView text, std::span<int32_t> advances) {
   fonts::GetCharAdvances(font_, CanvasTextEm(font_), text, advances);
+}
+
+int32_t Canvas::TextCellAscent() {
+  fonts::FontMetrics metrics;
+  return fonts::GetEmFontMetrics(font_, CanvasTextEm(font_), metrics) ? metrics.Ascent
+                                                                      : CanvasTextEm(font_);
+}
+
+void Canvas::ShapedTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,
+                           const fonts::FontFace& face, std::span<const fonts::PlacedGlyph> glyphs,
+                           std::span<const double> positions, core::StringView text) {
+  if (glyphs.empty() || positions.size() < glyphs.size()) return;
+  const std::shared_ptr<const GlyphOutlineFace> outlines = GlyphOutlineFace::Shared(face);
+  const int em = CanvasTextEm(font_);
+  if (!outlines || em <= 0) return;
+  // Glyph space is one em a unit, y down; the run turns about its cell's corner.
+  const double ascent = TextCellAscent();
+  std::vector<CanvasGlyph> placed(glyphs.size());
+  std::vector<uint32_t> clusters(glyphs.size());
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    placed[i] = {glyphs[i].Glyph, (positions[i] + glyphs[i].OffsetX) / em,
+                 (ascent - glyphs[i].OffsetY) / em};
+    clusters[i] = std::min<uint32_t>(glyphs[i].Cluster, static_cast<uint32_t>(text.size()));
+  }
+  // Canvases that keep text take the clusters in ascending order of the text.
+  std::vector<size_t> order(glyphs.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return clusters[a] < clusters[b]; });
+  std::vector<CanvasGlyph> inTextOrder(placed.size());
+  std::vector<uint32_t> orderedClusters(placed.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    inTextOrder[i] = placed[order[i]];
+    orderedClusters[i] = clusters[order[i]];
+  }
+  const AffineMatrix glyphToUser = AffineMatrix::Translation(x, y)
+                                       .After(AffineMatrix::Rotation(-textRotation_ / 10.0))
+                                       .After(AffineMatrix::Scaling(em, em));
+  Paint paint;
+  const uint32_t rgb = ColorToRGB(fontColor_ == kColorNone ? 0 : fontColor_);
+  paint.Argb = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+  const bool clipped = (options & kTextOutClipped) != 0;
+  if (clipped) {
+    SaveClip();
+    IntersectClipRect(rect);
+  }
+  DrawGlyphText(*outlines, inTextOrder, glyphToUser, paint, false, text, orderedClusters);
+  if (clipped) RestoreClip();
 }
 
 void Canvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const core::Rect& rect,

@@ -9,6 +9,7 @@
 #include "platform/fonts/font.h"
 #include "platform/fonts/font_coverage.h"
 #include "platform/fonts/font_metrics.h"
+#include "platform/fonts/shaped_text.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/color.h"
 #include "platform/text/encoding.h"
@@ -168,6 +169,16 @@ bool DrawText::NarrowMode() const {
   return canvas_.Charset != platform::fonts::kDefaultCharset && !useDefaultCharset_;
 }
 
+bool DrawText::DrawnShaped(core::StringView piece) const {
+  // A symbol font's codes and text held in a code page are drawn as they are.
+  return !NarrowMode() && canvas_.Charset != platform::fonts::kSymbolCharset &&
+         piece.find(u'\t') == core::StringView::npos && platform::fonts::NeedsShaping(piece);
+}
+
+int32_t DrawText::DrawnEmOf(const FontDescription& d) {
+  return static_cast<int32_t>(std::lround(d.SizeInPoints * 96.0 / 72.0));
+}
+
 const std::vector<platform::fonts::FontFallbackRun>& DrawText::FallbackRuns(core::StringView s) {
   fallbackRuns_.clear();
   // A symbol font's characters are codes of its own pictures: nothing stands in for them.
@@ -204,20 +215,24 @@ int32_t DrawText::GetCharWidths(core::StringView s, int32_t list,
   FontStyles style = target ? StylesOf(target->Font()) : canvas_.Style;
   const auto measurePiece = [&](size_t from, size_t to, const core::String& family) {
     std::span<int32_t> out(tempArray_.data() + from, to - from);
+    const core::StringView piece = s.substr(from, to - from);
+    // Text of the joining and Indic scripts measures as it shows: shaped.
+    const bool shaped = DrawnShaped(piece) && (!target || target->DrawsShapedText());
     if (target) {
       const FontDescription before = target->Font();
       FontDescription d = before;
       if (StylesOf(d) != style || !family.empty())
         d = DescribeFont(family.empty() ? before.Name : family, style, d.SizeInPoints);
       if (!family.empty() || StylesOf(before) != style) target->SetFont(d, target->FontColor());
-      target->GetCharAdvances(s.substr(from, to - from), out);
+      if (!shaped || !platform::fonts::GetShapedAdvances(d, DrawnEmOf(d), piece, rtlReading_, out))
+        target->GetCharAdvances(piece, out);
       if (!family.empty())
         target->SetFont(DescribeFont(before.Name, style, before.SizeInPoints), target->FontColor());
     } else {
       canvas_.Style = style;
-      platform::fonts::GetCharAdvances(
-          DescribeFont(family.empty() ? canvas_.Name : family, style, 0), MeasureEm(),
-          s.substr(from, to - from), out);
+      const FontDescription d = DescribeFont(family.empty() ? canvas_.Name : family, style, 0);
+      if (!shaped || !platform::fonts::GetShapedAdvances(d, MeasureEm(), piece, rtlReading_, out))
+        platform::fonts::GetCharAdvances(d, MeasureEm(), piece, out);
     }
   };
   const auto measureRun = [&](size_t from, size_t to) {

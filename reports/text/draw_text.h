@@ -169,6 +169,10 @@ class DrawText {
   void SetCommonOptions(bool wordWrap, bool rtlReading, bool wordBreak, bool clipped, bool wysiwyg,
                         int32_t rotation);
   bool NarrowMode() const;
+  // Whether a piece of a line is measured and drawn shaped (joining and Indic scripts).
+  bool DrawnShaped(core::StringView piece) const;
+  // The em height in pixels of a canvas font (its size is in points at 96 per inch).
+  static int32_t DrawnEmOf(const platform::fonts::FontDescription& d);
   platform::fonts::FontDescription MeasureFont() const;
   int32_t MeasureEm() const { return -canvas_.Height; }
   long double Pitch();
@@ -182,6 +186,10 @@ class DrawText {
     bool RightToLeft;
   };
   void DrawLine(DrawState& st, int32_t line, core::Point start, int32_t available, HAlign align);
+  // Draws a piece of one direction shaped, its clusters placed by `advances` (the piece's
+  // corrected advances in logical order); false when no face shapes it.
+  bool DrawShapedPiece(platform::graphics::Canvas& c, int32_t x, int32_t y, core::StringView text,
+                       std::span<const int32_t> advances);
   void DrawUnderlines(DrawState& st, int32_t line, core::Point start, UnderlinesTextMode mode,
                       VAlign vAlign);
 
@@ -221,6 +229,7 @@ class DrawText {
   std::vector<DrawnPiece> pieces_;
   core::String shownText_;
   std::vector<int32_t> shownOrder_, shownAdvances_;
+  std::vector<double> glyphPositions_;
   // While SetText lays out only part of the text: the number of lines wanted (0: all).
   size_t lineLimit_ = 0;
 };

@@ -3,12 +3,15 @@
 // right-to-left runs, the selected line and underline rules, recorded on the vector
 // canvas when one is attached.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/fonts/font.h"
 #include "platform/fonts/font_coverage.h"
 #include "platform/fonts/font_metrics.h"
+#include "platform/fonts/shaped_text.h"
 #include "platform/fonts/text_runs.h"
 #include "platform/graphics/canvas.h"
 #include "reports/graphics/vector_canvas.h"
@@ -401,6 +404,9 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
     const auto length = static_cast<size_t>(piece.To - piece.From);
     core::StringView text = core::StringView(line).substr(static_cast<size_t>(piece.From), length);
     std::span<const int32_t> runAdv(adv.data() + piece.From, length);
+    // Text of the joining and Indic scripts is drawn shaped (its letters joined, its marks
+    // placed), each cluster where the corrected advances of its characters put it.
+    const bool drawnShaped = DrawnShaped(text) && DrawShapedPiece(c, px, py, text, runAdv);
     uint32_t options = options_;
     if (reordered) {
       // The characters are in display order: recorders and exports leave them there.
@@ -420,8 +426,9 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
       std::replace(outputText_.begin(), outputText_.end(), u'\t', u' ');
       text = outputText_;
     }
-    c.ExtTextOut(px, py, options, scaledRect_, text,
-                 wysiwyg_ ? runAdv : std::span<const int32_t>());
+    if (!drawnShaped)
+      c.ExtTextOut(px, py, options, scaledRect_, text,
+                   wysiwyg_ ? runAdv : std::span<const int32_t>());
     if (vc_)
       vc_->ExtTextOutW(px, py, static_cast<int32_t>(options), scaledRect_, text,
                        static_cast<int32_t>(text.size()), runAdv.data());
@@ -431,6 +438,43 @@ void DrawText::DrawLine(DrawState& st, int32_t i, core::Point start, int32_t ava
   }
   // The next line goes on in the formatting this one ends in, in the font's own family.
   formatFor(static_cast<int32_t>(formatStarts.size()) - 1, nullptr);
+}
+
+bool DrawText::DrawShapedPiece(platform::graphics::Canvas& c, int32_t x, int32_t y,
+                               core::StringView text, std::span<const int32_t> advances) {
+  if (!c.DrawsShapedText()) return false;
+  const FontDescription font = c.Font();
+  const platform::fonts::ShapedRun shaped =
+      platform::fonts::ShapeText(font, DrawnEmOf(font), text, rtlReading_);
+  if (!shaped.Face || shaped.Glyphs.empty()) return false;
+  // A cluster is as wide as its characters' advances; its glyphs keep their shaped places
+  // within it.
+  std::vector<double>& positions = glyphPositions_;
+  positions.resize(shaped.Glyphs.size());
+  const auto clusterEnd = [&](uint32_t cluster) {
+    uint32_t end = static_cast<uint32_t>(text.size());
+    for (const platform::fonts::PlacedGlyph& g : shaped.Glyphs)
+      if (g.Cluster > cluster && g.Cluster < end) end = g.Cluster;
+    return end;
+  };
+  double clusterX = 0, within = 0, clusterWidth = 0;
+  uint32_t current = UINT32_MAX;
+  for (size_t i = 0; i < shaped.Glyphs.size(); ++i) {
+    const platform::fonts::PlacedGlyph& g = shaped.Glyphs[i];
+    if (g.Cluster != current) {
+      clusterX += clusterWidth;
+      within = 0;
+      current = g.Cluster;
+      clusterWidth = 0;
+      const uint32_t end = std::min<uint32_t>(clusterEnd(current), uint32_t(advances.size()));
+      for (uint32_t u = current; u < end; ++u) clusterWidth += advances[u];
+    }
+    positions[i] = clusterX + within;
+    within += g.Advance;
+  }
+  c.ShapedTextOut(x, y, options_ & platform::graphics::Canvas::kTextOutClipped, scaledRect_,
+                  *shaped.Face, shaped.Glyphs, positions, text);
+  return true;
 }
 
 void DrawText::DrawUnderlines(DrawState& st, int32_t i, core::Point start, UnderlinesTextMode mode,

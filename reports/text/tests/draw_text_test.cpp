@@ -245,6 +245,37 @@ TEST_F(DrawTextTest, WidthsEqualHarfBuzzAdvances) {
   EXPECT_EQ(std::llround(dt.CalcWidth() * 6.25L), sum);
 }
 
+// Arabic measures as it shows: joined, its lam-alef pairs one ligature each, as HarfBuzz
+// shapes it with the face's own features, not as the sum of its isolated letters.
+TEST_F(DrawTextTest, ArabicMeasuresShapedAsItShows) {
+  const std::string hbShape = test::FindProgram("hb-shape");
+  const std::string fcMatch = test::FindProgram("fc-match");
+  if (hbShape.empty() || fcMatch.empty()) QV_PEER_MISSING() << "hb-shape or fc-match not installed";
+  std::string file;
+  ASSERT_EQ(test::RunProgram({fcMatch, "-f", "%{file}", "DejaVu Sans"}, file), 0);
+  const core::String word = u"\u0627\u0644\u0627\u0633\u0644\u0627\u0645";
+  std::string out;
+  ASSERT_EQ(test::RunProgram({hbShape, "--font-size=83", "--no-glyph-names", "--no-clusters",
+                              "--output-format=json", file, core::U8(word)},
+                             out),
+            0);
+  int64_t shaped = 0, glyphs = 0;
+  for (size_t at = out.find("\"ax\":"); at != std::string::npos; at = out.find("\"ax\":", at + 1)) {
+    shaped += std::stoll(out.substr(at + 5));
+    ++glyphs;
+  }
+  EXPECT_LT(glyphs, static_cast<int64_t>(word.size()));  // the ligatures
+  std::vector<int32_t> isolated(word.size());
+  platform::fonts::GetCharAdvances({u"DejaVu Sans"}, 83, word, isolated);
+  Configure(10, 2, {0, 0, 10000, 100});
+  font.SetName(u"DejaVu Sans");
+  dt.SetFont(font);
+  dt.SetOptions(false, false, false, false, true, true, 0);
+  SetLines({word});
+  EXPECT_EQ(std::llround(dt.CalcWidth() * 6.25L), shaped);
+  EXPECT_NE(std::accumulate(isolated.begin(), isolated.end(), int64_t{0}), shaped);
+}
+
 // Drawing: the corrections, alignments, rotation and runs, read from the recording.
 class TextDrawingTest : public DrawTextTest {
  protected:
