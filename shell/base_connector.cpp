@@ -144,6 +144,14 @@ void BaseFormDesigner::DoFileAfterLoad(const String& path) {
     baseConnector_->OnFileAfterLoadEvent();
 }
 
+void BaseFormDesigner::DoFileOpenFailed(const String& message) {
+  if (baseConnector_ && baseConnector_->OnFileOpenFailed) {
+    baseConnector_->OnFileOpenFailed(message);
+    return;
+  }
+  if (!message.empty()) platform::ui::ShowMessage(message);
+}
+
 void BaseFormDesigner::DoFileAfterSave(const String& path) {
   if (formData_->FormProcedureSetModifyToFalse) formData_->FormProcedureSetModifyToFalse();
   modified_ = false;

@@ -133,6 +133,10 @@ class BaseFormDesigner {
   void UpdateCurrentFileName(const String& path);
 
   void DoFileAfterLoad(const String& path);
+  // The file the window was made for did not open: the connector's host takes `message`
+  // (and the window's tab) when it asked to; otherwise it is shown here. Empty when the user
+  // cancelled the opening (nothing to say).
+  void DoFileOpenFailed(const String& message);
   void DoFileAfterSave(const String& path);
   void DoFileAfterClose();
   void DoFileUploadToServer();
@@ -214,6 +218,10 @@ class BaseConnector {
   // Set by a host of tabs: the window's document took a title of its own (a web page's),
   // which its tab shows. Unset without tabs.
   std::function<void(const String& title)> OnDocumentTitleChanged;
+  // Set by a host of tabs: the file the window was made for did not open; `message` says
+  // so. The host tells the user and closes the window's tab, which shows nothing asked for.
+  // Unset without tabs: the window says it and goes on with a new document.
+  std::function<void(const String& message)> OnFileOpenFailed;
 
   // Shows the window without modality; returns 0.
   int ShowForm();

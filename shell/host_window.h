@@ -8,6 +8,7 @@
 #include <span>
 
 #include "core/exception.h"
+#include "core/file_utils.h"
 #include "platform/ui/action.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
@@ -16,6 +17,7 @@ namespace qv::shell {
 
 inline constexpr char16_t kHostExtensionNotSupported[] =
     u"File can not be opened. File extension is not supported.";
+inline constexpr char16_t kHostErrorOpening[] = u"Error opening file. File is not open.";
 inline constexpr char16_t kHostErrorSaving[] = u"Error saving file. File is not saved.";
 inline constexpr char16_t kHostRefreshQuestion[] =
     u"All changes will be discarded. Do you want to refresh or reload the file?";
@@ -41,6 +43,19 @@ inline void WireHostActions(std::span<const HostActionEntry> entries) {
 inline core::String HostErrorText(const std::exception& e) {
   const auto* own = dynamic_cast<const core::Exception*>(&e);
   return own ? own->Message() : core::U16(e.what());
+}
+
+// The one message of a file that did not open: the host's line, then the file by name and
+// why in the user's words (`reason` may name the file itself at its start).
+inline core::String HostOpenFailureText(core::StringView headline, const core::String& fileName,
+                                        const core::String& reason) {
+  const core::String name = u"\"" + core::ExtractFileName(fileName) + u"\"";
+  core::String text(headline);
+  if (!text.empty()) text += u"\n\n";
+  if (reason.rfind(name, 0) == 0) return text + reason;
+  text += name + u" cannot be opened.";
+  if (!reason.empty()) text += u"\n" + reason;
+  return text;
 }
 
 // Writes the document to `name` by `write`; a failed write says that the file is not saved

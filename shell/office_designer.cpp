@@ -8,6 +8,7 @@
 #include "core/exception.h"
 #include "core/file_utils.h"
 #include "platform/text/case_mapping.h"
+#include "platform/threading/ui_thread.h"
 #include "platform/ui/page_control.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/tab_strip.h"
@@ -214,7 +215,10 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     c.DownloadFunc = shell->DownloadFunc;
     c.UploadFunc = shell->UploadFunc;
   }
-  c.OnFileAfterLoadEvent = [tag] { tag->UpdateTabCaption(); };
+  // A tab about to close for a file that did not open takes no number.
+  c.OnFileAfterLoadEvent = [tag] {
+    if (!tag->FileOpenFailed) tag->UpdateTabCaption();
+  };
   c.OnFileAfterSaveEvent = [tag] { tag->UpdateTabCaptionAfterSave(); };
   c.OpenNewDocumentInTab = [this](const String& ext) -> BaseConnector* {
     const size_t before = tags_.size();
@@ -224,9 +228,19 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
   c.OnDocumentTitleChanged = [tag](const String& title) {
     if (!title.empty() && tag->ChromeTab) tag->ChromeTab->SetCaption(title);
   };
+  c.OnFileOpenFailed = [this, tag](const String& message) {
+    if (!message.empty()) platform::ui::ShowMessage(message);
+    // The tab would show an empty document the user did not ask for: it goes, once the
+    // window's own work has returned.
+    tag->FileOpenFailed = true;
+    if (!tag->ShowingForm)
+      platform::threading::PostToUiThread(tag, [this, tag] { CloseFailedTag(tag); });
+  };
   c.ReadOnlyMode = false;
   try {
+    tag->ShowingForm = true;
     c.ShowForm();
+    tag->ShowingForm = false;
   } catch (const std::exception& e) {
     // A window that fails to come up takes its tab with it.
     const int index = ChromeTabs->IndexOf(&tab);
@@ -235,6 +249,10 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     const core::Exception* qe = dynamic_cast<const core::Exception*>(&e);
     platform::ui::MessageDlg(qe ? qe->Message() : core::U16(e.what()),
                              platform::ui::MsgDlgType::Error, {platform::ui::MsgDlgBtn::OK});
+    return;
+  }
+  if (tag->FileOpenFailed) {
+    CloseFailedTag(tag);
     return;
   }
   if (path.empty()) tag->UpdateTabCaption();
@@ -261,7 +279,17 @@ OfficeTagObject* OfficeFormDesignerHelper::TagOf(int index) const {
   return static_cast<OfficeTagObject*>(ChromeTabs->Tab(index).Data());
 }
 
+void OfficeFormDesignerHelper::CloseFailedTag(OfficeTagObject* tag) {
+  const auto it =
+      std::find_if(tags_.begin(), tags_.end(), [tag](const auto& t) { return t.get() == tag; });
+  if (it == tags_.end() || !ChromeTabs) return;
+  const int index = tag->ChromeTab ? ChromeTabs->IndexOf(tag->ChromeTab) : -1;
+  FreeTag(tag);
+  if (index > 0) ChromeTabs->Delete(index);
+}
+
 void OfficeFormDesignerHelper::FreeTag(OfficeTagObject* tag) {
+  platform::threading::RemoveUiThreadWork(tag);
   auto it =
       std::find_if(tags_.begin(), tags_.end(), [tag](const auto& t) { return t.get() == tag; });
   if (it == tags_.end()) return;

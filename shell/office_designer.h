@@ -60,6 +60,11 @@ class OfficeTagObject {
   // The connector's after-save event: the file name; the counter stays.
   void UpdateTabCaptionAfterSave();
 
+  // While the window comes up in its tab; the file the tab was opened for did not open (the
+  // tab closes once the window's work has returned).
+  bool ShowingForm = false;
+  bool FileOpenFailed = false;
+
  private:
   OfficeFormDesignerHelper& designer_;
 };
@@ -129,6 +134,8 @@ class OfficeFormDesignerHelper {
 
  private:
   void FreeTag(OfficeTagObject* tag);
+  // Closes the tab of a document whose file did not open (nothing when it is gone).
+  void CloseFailedTag(OfficeTagObject* tag);
   String AppPath(const String& root, const BaseApplicationInfo& info) const;
 
   OfficeFormDesigner& designer_;

@@ -1,5 +1,6 @@
 #include "apps/docs/docs_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -96,6 +97,26 @@ core::String DocsRejectionText(wp::RichTextDocumentFormat format, const core::St
 
 }  // namespace
 
+core::String DocsPasswordPrompt(const core::String& path, bool again) {
+  const core::String name = u"\"" + core::ExtractFileName(path) + u"\"";
+  return again ? u"The password for " + name + u" is not correct. Try again.\nPassword:"
+               : name + u" is protected by a password.\nPassword:";
+}
+
+bool DocsIsPasswordProtected(const core::String& path) {
+  // A DOCX held in an encrypted package is a compound file, not a ZIP.
+  static constexpr uint8_t kCompoundFile[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  if (core::AsciiLower(core::ExtractFileExt(core::ExtractFileName(path))) != u".docx") return false;
+  try {
+    core::FileStream file(path, core::FileMode::OpenRead);
+    uint8_t head[sizeof kCompoundFile] = {};
+    return file.Read(head, sizeof head) == static_cast<int64_t>(sizeof head) &&
+           std::equal(std::begin(head), std::end(head), std::begin(kCompoundFile));
+  } catch (const core::Exception&) {
+    return false;  // the load says what is wrong with the file
+  }
+}
+
 bool DocsLoadDocumentStart(wp::InternalRichTextDocumentServer& server, const core::String& path,
                            int32_t blocks, int64_t minimumBytes,
                            std::shared_ptr<wp::InflatedPackagePart>* keep) {
@@ -123,8 +144,7 @@ bool DocsLoadDocumentFile(wp::InternalRichTextDocumentServer& server, const core
   model.OnEncryptionPasswordQuery = [&](void*, core::String& password) {
     core::String entered;
     const bool answered =
-        ui::PasswordQuery(kDocsPasswordCaption,
-                          asked++ == 0 ? kDocsPasswordPrompt : kDocsWrongPasswordPrompt, entered);
+        ui::PasswordQuery(kDocsPasswordCaption, DocsPasswordPrompt(path, asked++ > 0), entered);
     if (!answered) return false;
     password = std::move(entered);
     return true;
@@ -225,10 +245,6 @@ core::String DocsOpenDialogFilter() {
          u"All supported files | *.docx;*.doc;*.rtf;*.txt";
 }
 
-core::String DocsExportDialogFilter() {
-  return core::String(u"DOCX files | *") + kDocsDefaultExt;
-}
-
 namespace {
 // The formats Docs writes, in the save dialogs' order.
 const wp::FileDialogFilter* const kDocsWrittenFormats[] = {
@@ -283,10 +299,11 @@ platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& file
   return request;
 }
 
-platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& proposed) {
-  platform::ui::SaveDialogRequest request;
-  request.Filter = DocsExportDialogFilter();
-  request.DefaultExt = kDocsDefaultExt;
+platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& fileName,
+                                                        const core::String& proposed) {
+  // A copy in any format Docs writes, beside the document.
+  platform::ui::SaveDialogRequest request = DocsWrittenFormatsRequest(0);
+  request.InitialDir = core::ExtractFileDir(fileName);
   request.FileName = proposed;
   return request;
 }

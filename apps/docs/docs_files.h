@@ -17,11 +17,12 @@ struct InflatedPackagePart;
 
 namespace qv::apps::docs {
 
-// The caption of the password question and its two prompts.
+// The caption of the password question, and its prompt for the file at `path`: the first
+// time, or `again` after a wrong password.
 inline constexpr char16_t kDocsPasswordCaption[] = u"QV DOCS";
-inline constexpr char16_t kDocsPasswordPrompt[] = u"Password:";
-inline constexpr char16_t kDocsWrongPasswordPrompt[] =
-    u"The password is not correct. Try again.\nPassword:";
+core::String DocsPasswordPrompt(const core::String& path, bool again);
+// Whether the file is a DOCX in a password-protected package (its reading asks first).
+bool DocsIsPasswordProtected(const core::String& path);
 
 // Loads the file into the server's document, the format from the extension (".docx",
 // ".rtf", ".txt"; ".doc" and other names without a reader of their own are read as plain
@@ -84,19 +85,19 @@ inline constexpr char16_t kDocsDefaultExt[] = u".docx";
 
 // The Open dialog's filter: DOCX, RTF, TXT, then every supported file.
 core::String DocsOpenDialogFilter();
-// The Export to file dialog's filter: "DOCX files | *.docx".
-core::String DocsExportDialogFilter();
 // The Save As dialog's filter: every format Docs writes (DOCX, RTF, TXT).
 core::String DocsSaveAsDialogFilter();
 
 // The dialogs' requests: Open starts on every supported file; Save As starts on the format
 // of the document's file (DOCX for one Docs does not write), a name without an extension
 // taking the chosen entry's, and proposes the document's file, or `proposed` for a
-// document without one; Export to file is DOCX and proposes `proposed`.
+// document without one; Export to file offers the same formats from DOCX on, in the folder
+// of the document's file `fileName`, and proposes `proposed`.
 platform::ui::OpenDialogRequest DocsOpenDialogRequest();
 platform::ui::SaveDialogRequest DocsSaveAsDialogRequest(const core::String& fileName,
                                                         const core::String& proposed);
-platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& proposed);
+platform::ui::SaveDialogRequest DocsExportDialogRequest(const core::String& fileName,
+                                                        const core::String& proposed);
 // The save dialog of Merge Records into a file: DOCX, RTF and TXT, a name without an
 // extension taking the chosen entry's.
 platform::ui::SaveDialogRequest DocsMergeToFileDialogRequest();

@@ -121,6 +121,7 @@ FormDocs::~FormDocs() {
   // A whole read still waiting is dropped with the window.
   pendingLoadTimer_.SetEnabled(false);
   platform::threading::RemoveUiThreadWork(&pendingLoadKey_);
+  platform::threading::RemoveUiThreadWork(&deferredOpenKey_);
   // Hidden first: the controls going one by one lay out nothing that is still shown.
   Views.Hide();
   server_->SelectionChanged().Remove(selectionToken_);
@@ -364,8 +365,17 @@ void FormDocs::Init() {
   // 2. The recent files.
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
   // 3. The designer's file.
-  const bool named = !designer_->FileName().empty();
-  LoadDocumentFile(designer_->FileName());
+  ownFile_ = designer_->FileName();
+  // The password question of a protected file comes over the window, once it is shown.
+  const bool deferred = DocsIsPasswordProtected(ownFile_);
+  const bool named = !ownFile_.empty() && !deferred;
+  if (deferred) {
+    platform::threading::PostToUiThread(&deferredOpenKey_, [this, file = ownFile_] {
+      if (ownFile_ == file) LoadDocumentFile(file);
+    });
+  } else {
+    LoadDocumentFile(ownFile_);
+  }
   // A merge into a new document opens a Docs tab where the window sits among tabs; without
   // them it goes to a file.
   shell::BaseConnector* connector = designer_->GetBaseConnector();
@@ -437,6 +447,7 @@ void FormDocs::SelectionChanged() {
 // Files
 
 void FormDocs::LoadDocumentFile(const String& fileName) {
+  if (fileName != ownFile_) ownFile_.clear();
   if (fileName.empty()) return;
   DropPendingLoad();
   adapter_->DocumentReplaced();
@@ -500,12 +511,20 @@ void FormDocs::DropPendingLoad() {
 void FormDocs::LoadWholeDocumentFile(const String& fileName) {
   String loadedName = fileName;
   bool loaded = false;
+  String failure;
   try {
     loaded = DocsLoadDocumentFile(*server_, fileName);
   } catch (const std::exception& error) {
-    ui::ShowMessage(u"Error opening file. File is not open.");
-    ui::ShowMessage(shell::HostErrorText(error));
+    failure =
+        shell::HostOpenFailureText(shell::kHostErrorOpening, fileName, shell::HostErrorText(error));
   }
+  // A cancelled password question of the file the window was made for has nothing to say,
+  // but its tab goes all the same.
+  if (!loaded && fileName == ownFile_)
+    designer_->DoFileOpenFailed(failure);
+  else if (!failure.empty())
+    ui::ShowMessage(failure);
+  ownFile_.clear();
   if (loaded) {
     DocumentLoaded(true);
     ShowDroppedContent();
@@ -627,7 +646,7 @@ void FormDocs::ActionUploadToServerExecute() {
 void FormDocs::ActionExportToFileExecute() {
   // A copy under another name: the document's own file, name and state stay as they are.
   if (designer_->FileName().empty()) return;
-  SaveDialog = DocsExportDialogRequest(designer_->ProposedFileName());
+  SaveDialog = DocsExportDialogRequest(designer_->FileName(), designer_->ProposedFileName());
   String fileName;
   if (!ui::ExecuteSaveDialog(SaveDialog, fileName)) return;
   wp::DocumentModel& model = DocumentModel();

@@ -203,10 +203,14 @@ class FormDocs : public platform::ui::Form {
   // The file of a document shown from its start, until it is read whole; the timer that reads
   // it when no paint came first, and the key its queued read is withdrawn by.
   std::optional<core::String> pendingLoad_;
+  // The file the window was made for while it loads: its failure is the connector's to tell.
+  core::String ownFile_;
   // The main part the start read inflated, for the whole read.
   std::shared_ptr<wp::InflatedPackagePart> pendingLoadPart_;
   platform::ui::Timer pendingLoadTimer_;
   const int pendingLoadKey_ = 0;
+  // The key of a protected file's read, posted to come after the window is shown.
+  const int deferredOpenKey_ = 0;
   int32_t documentStartBlocks_ = kDocsDocumentStartBlocks;
   int64_t documentStartBytes_ = kDocsDocumentStartBytes;
   int documentStartReadDelay_ = 200;

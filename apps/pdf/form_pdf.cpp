@@ -11,6 +11,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/model/navigation/outlines.h"
+#include "pdf/objects/exceptions.h"
 #include "pdf/viewer/thumbnail_viewer.h"
 #include "pdf/viewer/viewer_control.h"
 #include "pdf/viewer/viewer_printing.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
+#include "shell/host_window.h"
 #include "shell/language_loader.h"
 
 namespace qv::apps::pdf {
@@ -236,7 +238,7 @@ void FormPDF::Init() {
   designer_->LoadSettings();
   LoadLanguage();
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
-  LoadFile(designer_->FileName());
+  LoadFile(designer_->FileName(), true);
   ApplyReadOnlyMode();
   designer_->SetModified(false);
   Ribbon.SetShowTabGroups(designer_->FormData().FormRibbonShowTabGroups);
@@ -335,7 +337,7 @@ ui::SaveDialogRequest FormPDF::PdfSaveDialog() const {
   return request;
 }
 
-bool FormPDF::LoadFile(const String& path) {
+bool FormPDF::LoadFile(const String& path, bool own) {
   if (path.empty()) return false;
   shell::LanguageLoader& l = designer_->GetLanguageLoader();
   loading_ = true;
@@ -343,10 +345,18 @@ bool FormPDF::LoadFile(const String& path) {
     Viewer().LoadFromFile(path);
   } catch (const std::exception& e) {
     loading_ = false;
-    const String ok[] = {l.GetText(u"TXT_OK")};
-    l.MessageDlgLang(l.GetText(u"MESSAGE_ERROR_OPENING_FILE"), ui::MsgDlgType::Information, ok,
-                     {ui::MsgDlgBtn::OK});
-    ui::ShowMessage(ErrorText(e));
+    // One message: the window's line, the file and why, in the user's words.
+    const bool damaged = dynamic_cast<const qv::pdf::PDFException*>(&e) &&
+                         !dynamic_cast<const qv::pdf::PDFEncryptionException*>(&e);
+    const String text = shell::HostOpenFailureText(
+        l.GetText(u"MESSAGE_ERROR_OPENING_FILE"), path,
+        damaged ? String(u"It is damaged or is not a PDF document.") : ErrorText(e));
+    if (own) {
+      designer_->DoFileOpenFailed(text);
+    } else {
+      const String ok[] = {l.GetText(u"TXT_OK")};
+      l.MessageDlgLang(text, ui::MsgDlgType::Information, ok, {ui::MsgDlgBtn::OK});
+    }
     designer_->DoFileAfterLoad(String());
     ViewerView.NavigationChanged();
     UpdatePageLabel();

@@ -73,7 +73,8 @@ class FormPDF : public platform::ui::Form {
   void LoadLanguage();
   // Loads a path into the viewer (nothing for an empty one); false when it failed, after
   // the translated message and the error's own.
-  bool LoadFile(const core::String& path);
+  // `own`: the file the window was made for, whose failure is the connector's to tell.
+  bool LoadFile(const core::String& path, bool own = false);
   bool SaveCurrent();
   // Writes the document to the path; false after the messages when it failed.
   // Writes the document (the old file kept until the new one is complete); a failure is

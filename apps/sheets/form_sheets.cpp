@@ -16,6 +16,7 @@
 #include "platform/ui/services/message_dialog.h"
 #include "shell/base_settings.h"
 #include "shell/host_dropped_content.h"
+#include "shell/host_window.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
@@ -32,6 +33,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
 #include "spreadsheet/values/cell_references.h"
+#include "spreadsheet/values/spreadsheet_resources.h"
 
 namespace qv::apps::sheets {
 
@@ -53,6 +55,15 @@ constexpr int32_t kFormSheetsMaxLayoutZoom = 500;
 String FormSheetsErrorText(const std::exception& error) {
   if (auto* own = dynamic_cast<const core::Exception*>(&error)) return own->Message();
   return core::U16(error.what());
+}
+
+// Why a file did not open, in the user's words: a file no reader recognises is damaged or of
+// another kind.
+String FormSheetsOpenFailureReason(const std::exception& error) {
+  const String text = FormSheetsErrorText(error);
+  if (text == sheet::SpreadSheetText(u"sqeSpreadSheetUnsupportedDocumentFormat"))
+    return u"It is damaged or is not a workbook that Sheets reads (XLSX, XLS, ODS or CSV).";
+  return text;
 }
 
 // The selection widened by the columns on either side that hold data in its rows, as far as
@@ -813,7 +824,7 @@ void FormSheets::UnhideSheet(int32_t index) {
 void FormSheets::Init() {
   designer_->LoadSettings();
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
-  LoadFile(designer_->FileName());
+  LoadFile(designer_->FileName(), true);
   ApplyReadOnlyMode();
   SetModifyToFalse();
   designer_->UpdateFormTitle();
@@ -875,7 +886,7 @@ void FormSheets::ActionManagerUpdate() {
 // ---------------------------------------------------------------------------------------
 // Files
 
-void FormSheets::LoadFile(const String& fileName) {
+void FormSheets::LoadFile(const String& fileName, bool own) {
   if (fileName.empty()) return;
   String loadedName = fileName;
   UnbindSheet();
@@ -887,8 +898,12 @@ void FormSheets::LoadFile(const String& fileName) {
     loading_ = false;
   } catch (const std::exception& error) {
     loading_ = false;
-    ui::ShowMessage(u"Error opening file. File is not open.");
-    ui::ShowMessage(FormSheetsErrorText(error));
+    const String text = shell::HostOpenFailureText(shell::kHostErrorOpening, fileName,
+                                                   FormSheetsOpenFailureReason(error));
+    if (own)
+      designer_->DoFileOpenFailed(text);
+    else
+      ui::ShowMessage(text);
     loading_ = true;
     spreadSheet_->CreateNew();
     loading_ = false;
@@ -964,12 +979,18 @@ bool FormSheets::SaveFile(const String& fileName) {
 
 bool FormSheets::SaveCurrent() {
   if (designer_->ReadOnlyMode()) return false;
-  // A file of a type the workbook only reads (ODS, say) is saved under a new name.
+  // A file of a type the workbook only reads (ODS, say) is saved under a new name, and the
+  // user hears why first.
   const sheet::SpreadSheetCustomFormat* format = nullptr;
-  if (!designer_->FileName().empty() &&
-      sheet::SpreadSheetFormatsRepository::Instance().Find(designer_->FileName(), format) &&
-      format->HasWriter())
-    return SaveFile(designer_->FileName());
+  const String& name = designer_->FileName();
+  if (!name.empty() && sheet::SpreadSheetFormatsRepository::Instance().Find(name, format)) {
+    if (format->HasWriter()) return SaveFile(name);
+    const String kind = format->GetDescription();
+    ui::ShowMessage(u"\"" + core::ExtractFileName(name) + u"\"" +
+                    (kind.empty() ? String() : u" (" + kind + u")") +
+                    u" is of a type that Sheets opens but cannot save. Choose a name and a type "
+                    u"to save the workbook as; XLSX keeps the most of it.");
+  }
   return ActionSaveAsExecute();
 }
 

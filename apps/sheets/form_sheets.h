@@ -147,7 +147,8 @@ class FormSheets : public platform::ui::Form {
 
   // Reads `fileName` into the workbook (the format follows the extension, else the
   // content); a file that cannot be read leaves a new empty workbook without a name.
-  void LoadFile(const core::String& fileName);
+  // `own`: the file the window was made for, whose failure is the connector's to tell.
+  void LoadFile(const core::String& fileName, bool own = false);
   // Writes the workbook to `fileName` (the format follows the extension), replacing a
   // previous file only once written; false after the two messages when it fails. What the
   // format left out (its warnings) is shown after a save.

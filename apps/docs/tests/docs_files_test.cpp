@@ -112,9 +112,12 @@ TEST_F(DocsFilesTest, EncryptedDocxAsksAgainAfterAWrongPassword) {
   boxes.InputTexts = {u"rose", u"daisy", u"tulip"};
   EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
   EXPECT_EQ(server->Text(), u"The secret plan");
-  EXPECT_EQ(boxes.Prompts(),
-            (std::vector<core::String>{kDocsPasswordPrompt, kDocsWrongPasswordPrompt,
-                                       kDocsWrongPasswordPrompt}));
+  EXPECT_EQ(boxes.Prompts(), (std::vector<core::String>{DocsPasswordPrompt(path, false),
+                                                        DocsPasswordPrompt(path, true),
+                                                        DocsPasswordPrompt(path, true)}));
+  // The question names the file it is for.
+  EXPECT_EQ(DocsPasswordPrompt(path, false),
+            u"\"secret.docx\" is protected by a password.\nPassword:");
   EXPECT_TRUE(boxes.Requests.empty());
   EXPECT_EQ(Save(*server).GetCurrentFileName(), path);
   // The password that worked stays for the next save, which keeps the file encrypted.
@@ -153,7 +156,7 @@ TEST_F(DocsFilesTest, CancelledPasswordQuestionIsNoError) {
     boxes.InputTexts = {u"tulip"};
     EXPECT_TRUE(DocsLoadDocumentFile(*server, path));
     EXPECT_EQ(server->Text(), u"The secret plan");
-    EXPECT_EQ(boxes.Prompts(), std::vector<core::String>{kDocsPasswordPrompt});
+    EXPECT_EQ(boxes.Prompts(), std::vector<core::String>{DocsPasswordPrompt(path, false)});
   }
 }
 
@@ -259,10 +262,15 @@ TEST_F(DocsFilesTest, DialogFiltersOfferDocxFirst) {
   EXPECT_EQ(open[3].Patterns, u"*.docx;*.doc;*.rtf;*.txt");
   EXPECT_EQ(DocsOpenDialogRequest().FilterIndex, 4);  // every supported file
 
-  const platform::ui::SaveDialogRequest exportRequest = DocsExportDialogRequest(u"report");
-  EXPECT_EQ(exportRequest.Filter, u"DOCX files | *.docx");
+  // A copy in any written format, DOCX first, beside the document.
+  const platform::ui::SaveDialogRequest exportRequest =
+      DocsExportDialogRequest(dir.File(u"a/report.rtf"), u"report");
+  EXPECT_EQ(platform::ui::ParseFileDialogFilter(exportRequest.Filter).size(), 3u);
+  EXPECT_EQ(exportRequest.FilterIndex, 1);
   EXPECT_EQ(exportRequest.DefaultExt, u".docx");
   EXPECT_EQ(exportRequest.FileName, u"report");
+  EXPECT_EQ(exportRequest.InitialDir, dir.File(u"a"));
+  EXPECT_EQ(exportRequest.SettleName(u"/x/copy", 2), u"/x/copy.rtf");
   // A document without a file: its own name.
   EXPECT_EQ(DocsSaveAsDialogRequest(u"", u"Docs 2").FileName, u"Docs 2");
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "apps/docs/docs_files.h"
 #include "apps/docs/docs_settings.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "core/file_utils.h"
@@ -74,6 +75,8 @@ void FormDocsFixture::Open(const String& path, bool readOnly) {
   form_->Designer().SetFileName(path);
   form_->Designer().SetReadOnlyMode(readOnly);
   form_->Init();
+  // A protected file is read once the window is up, its password question over it.
+  if (DocsIsPasswordProtected(path)) ui::ProcessEvents();
 }
 
 void FormDocsFixture::Spin(int milliseconds) {

@@ -13,11 +13,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "apps/docs/docs_connector.h"
 #include "apps/docs/docs_designer_helper.h"
+#include "apps/docs/docs_files.h"
 #include "apps/docs/docs_ribbon.h"
 #include "apps/docs/docs_window_commands.h"
 #include "apps/docs/form_docs.h"
@@ -39,6 +41,7 @@
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -49,6 +52,7 @@
 #include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/model/tables/table_style_collections.h"
 #include "wordprocessor/model/tables/table_styles_container.h"
+#include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -100,41 +104,75 @@ class FormDocsShell : public ::testing::Test {
   }
 };
 
-TEST_F(FormDocsShell, ADamagedDocxShowsBothMessagesAndLeavesTheNextNewDocument) {
+// One message names the file and says what is wrong with it; a file opened from the suite
+// takes its tab with it, one opened from a window's Open leaves a new document there.
+// A protected DOCX from the suite: its tab and window come first, then the question that
+// names the file; cancelling it takes the tab away again.
+TEST_F(FormDocsShell, APasswordIsAskedOverTheWindowForTheFileItNames) {
+  const String path = dir.File(u"home/secret.docx");
+  {
+    auto server = wp::InternalRichTextDocumentServer::Create();
+    server->SetText(u"The secret plan");
+    server->GetDocumentModel()->EncryptionProperties().SetPassword(u"tulip");
+    DocsSaveDocumentFile(*server, path);
+  }
+  ASSERT_TRUE(DocsIsPasswordProtected(path));
+  Host().OpenFile(path);
+  EXPECT_TRUE(dialogs.Inputs.empty());  // not before the window
+  ASSERT_EQ(suite->ChromeTabs.Count(), 2);
+  dialogs.InputTexts = {std::nullopt};
+  ui::ProcessEvents();
+  ASSERT_EQ(dialogs.Inputs.size(), 1u);
+  EXPECT_EQ(dialogs.Prompts(), std::vector<String>{DocsPasswordPrompt(path, false)});
+  ui::ProcessEvents();
+  EXPECT_EQ(suite->ChromeTabs.Count(), 1);
+  EXPECT_TRUE(dialogs.Requests.empty());
+
+  dialogs.InputTexts = {u"tulip"};
+  Host().OpenFile(path);
+  ui::ProcessEvents();
+  ASSERT_EQ(suite->ChromeTabs.Count(), 2);
+  EXPECT_EQ(Caption(1), u"secret.docx");
+  EXPECT_TRUE(Contains(Text(Window(1)), u"The secret plan"));
+}
+
+TEST_F(FormDocsShell, ADamagedDocxSaysSoOnceAndLeavesNoEmptyTab) {
   const String damaged = dir.Write(u"home/damaged.docx", "PK\x03\x04 not a package at all");
   const String good = dir.Write(u"home/plain.rtf", "{\\rtf1\\ansi Plain words.\\par}");
+  const String said =
+      u"Error opening file. File is not open.\n\n\"damaged.docx\" cannot be opened: it is "
+      u"damaged or is not a Word document (DOCX).";
   Host().NewFile(u".docx");
   ASSERT_EQ(Caption(1), u"Docs 1");
 
-  // From the suite, into a tab of its own.
+  // From the suite: no tab of its own stays.
   Host().OpenFile(damaged);
-  ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
-  EXPECT_FALSE(dialogs.Requests[1].message.empty());
-  EXPECT_EQ(Caption(2), u"Docs 2");
-  EXPECT_TRUE(Window(2).Designer().FileName().empty());
-  EXPECT_FALSE(Contains(Text(Window(2)), u"PK"));  // not the file's bytes shown as text
-  EXPECT_FALSE(Window(2).DocumentModel().Modified());
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message, said);
+  EXPECT_EQ(suite->ChromeTabs.Count(), 2);
+  EXPECT_EQ(Caption(1), u"Docs 1");
 
   // From the Open command of a window that shows a file.
   Host().OpenFile(good);
-  ASSERT_EQ(Caption(3), u"plain.rtf");
-  ASSERT_TRUE(Contains(Text(Window(3)), u"Plain words."));
+  ASSERT_EQ(Caption(2), u"plain.rtf");
+  ASSERT_TRUE(Contains(Text(Window(2)), u"Plain words."));
   dialogs.Requests.clear();
   files.opens.push_back(damaged);
-  Window(3).ActionOpenExecute();
-  ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
-  EXPECT_EQ(Caption(3), u"Docs 3");
-  EXPECT_TRUE(Window(3).Designer().FileName().empty());
-  EXPECT_FALSE(Contains(Text(Window(3)), u"Plain words."));
+  Window(2).ActionOpenExecute();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message, said);
+  EXPECT_EQ(Caption(2), u"Docs 2");
+  EXPECT_TRUE(Window(2).Designer().FileName().empty());
+  EXPECT_FALSE(Contains(Text(Window(2)), u"Plain words."));
+  EXPECT_FALSE(Contains(Text(Window(2)), u"PK"));  // not the file's bytes shown as text
+  EXPECT_FALSE(Window(2).DocumentModel().Modified());
 
   // Only the file that opened is remembered.
-  const std::vector<String> recent = Recent(Window(3));
+  const std::vector<String> recent = Recent(Window(2));
   EXPECT_EQ(std::count(recent.begin(), recent.end(), damaged), 0);
   EXPECT_EQ(std::count(recent.begin(), recent.end(), good), 1);
   // Saving asks for a name instead of writing over the damaged file.
-  EXPECT_FALSE(Window(3).ActionSaveExecute());
+  EXPECT_FALSE(Window(2).ActionSaveExecute());
   EXPECT_EQ(files.saveRequests.size(), 1u);
   EXPECT_EQ(test::ReadFile(damaged), "PK\x03\x04 not a package at all");
 }
@@ -289,7 +327,8 @@ TEST(FormDocsSave, ExportToFileWritesACopyAndTheNextSaveTheDocumentsOwnFile) {
   EXPECT_EQ(request.FileName,
             core::ExtractFileName(own).substr(0, core::ExtractFileName(own).rfind(u'.')));
   EXPECT_EQ(request.DefaultExt, u".docx");
-  EXPECT_EQ(request.Filter, u"DOCX files | *.docx");
+  EXPECT_EQ(request.Filter, DocsSaveAsDialogFilter());  // every written format
+  EXPECT_EQ(request.InitialDir, core::ExtractFileDir(own));
   const std::string exported = test::ReadFile(copy);
   ASSERT_FALSE(exported.empty());
   // No bookkeeping: the name, caption, recent list and modified flag stay.

@@ -197,13 +197,15 @@ TEST_F(PdfWindow, SaveAndCloseWithoutADocumentOrChangesAskNothing) {
   EXPECT_EQ(form->StatusBar.SimpleText(), u"");
 }
 
-TEST_F(PdfWindow, LoadAndSaveFailuresShowBothMessagesAndKeepTheState) {
+TEST_F(PdfWindow, LoadAndSaveFailuresSayWhyAndKeepTheState) {
   const String bad = dir.Write(u"bad.pdf", "not a pdf at all");
   EXPECT_FALSE(form->LoadFile(bad));
-  ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not opened.");
+  // One message for a file that does not open, naming it.
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
+            u"Error opening file. File is not opened.\n\n\"bad.pdf\" cannot be opened.\nIt is "
+            u"damaged or is not a PDF document.");
   EXPECT_EQ(dialogs.Requests[0].buttons.at(0).caption, u"OK");
-  EXPECT_FALSE(dialogs.Requests[1].message.empty());
   EXPECT_FALSE(V().IsDocumentLoaded());
   EXPECT_TRUE(D().FileName().empty());
 
@@ -414,14 +416,16 @@ TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
   EXPECT_EQ(dialogs.Inputs.size(), 2u);
   EXPECT_TRUE(dialogs.Inputs[0].password);
   EXPECT_EQ(V().PageCount(), 2);
-  // Three wrong answers: the load fails with the translated message and the error's own.
+  // Three wrong answers: the load fails with one message, the translated line and why.
   dialogs.Inputs.clear();
   dialogs.Requests.clear();
   dialogs.InputTexts = {u"a", u"b", u"c", u"secret"};
   EXPECT_FALSE(form->LoadFile(locked));
   EXPECT_EQ(dialogs.Inputs.size(), 3u);
-  ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[1].message, u"The password you supplied is not correct.");
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
+            u"Error opening file. File is not opened.\n\n\"locked.pdf\" cannot be opened.\nThe "
+            u"password you supplied is not correct.");
   EXPECT_FALSE(V().IsDocumentLoaded());
 }
 

@@ -247,9 +247,11 @@ TEST(FormSheetsDocument, ABrokenFileLeavesANewWorkbookWithoutAName) {
   FormSheets form;
   form.Designer().SetFileName(broken);
   form.Init();
-  ASSERT_EQ(dialogs.Requests.size(), 2u);
-  EXPECT_EQ(dialogs.Requests[0].message, u"Error opening file. File is not open.");
-  EXPECT_FALSE(dialogs.Requests[1].message.empty());
+  // One message, naming the file and what is wrong with it.
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
+            u"Error opening file. File is not open.\n\n\"broken.xlsx\" cannot be opened.\nIt is "
+            u"damaged or is not a workbook that Sheets reads (XLSX, XLS, ODS or CSV).");
   EXPECT_TRUE(form.Designer().FileName().empty());
   ASSERT_NE(form.ActiveTable(), nullptr);
   EXPECT_EQ(form.SheetTabs.Count(), 1);
@@ -334,7 +336,17 @@ TEST(FormSheetsDroppedContent, AChartIsShownOnOpenAndAskedAboutBeforeASaveOverTh
     EXPECT_EQ(form.DroppedContentBar.Text(),
               u"This document holds 1 chart that QV Sheets does not show. Saving it will "
               u"remove them.");
-    if (std::string(format) == "ods") continue;  // no writer: Save As only
+    if (std::string(format) == "ods") {
+      // No writer: Save says why, then asks for a name and a type.
+      EXPECT_FALSE(form.ActionSaveExecute());
+      ASSERT_EQ(dialogs.Requests.size(), 1u);
+      EXPECT_EQ(dialogs.Requests[0].message.find(
+                    u"\"chart.ods\" (OpenDocument SpreadSheet) is of a type that Sheets opens but "
+                    u"cannot save."),
+                0u);
+      EXPECT_EQ(files.saves.size(), 1u);
+      continue;
+    }
     const std::vector<uint8_t> original = core::ReadFileBytes(path);
     TypeInto(form, 2, 0, u"edited");
     dialogs.Choices = {0};  // Keep the original
