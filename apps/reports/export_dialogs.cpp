@@ -9,6 +9,7 @@
 #include "platform/crypto/certificate.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/paths.h"
 #include "reports/export/dmp/dmp_export.h"
 #include "reports/export/dmp/dmp_printers.h"
 #include "reports/export/image/image_exports.h"
@@ -142,7 +143,7 @@ class SaveDialogIOTransport : public report::IOTransportFile {
       if (folder.empty()) folder = core::ExtractFilePath(Report()->FileName());
     }
     request.FileName = proposed.empty() ? String(u"Report") + ext : proposed;
-    request.InitialDir = folder;
+    request.InitialDir = folder.empty() ? ui::DocumentsFolder() : folder;
     String chosen;
     if (!ui::ExecuteSaveDialog(request, chosen)) return false;
     SetFileName(chosen);
@@ -354,8 +355,27 @@ MailExportDialogForm::MailExportDialogForm()
   ui::PlaceControl(BtnCancel, *this, 650, y, 80, 26);
   SizeToContent();
   SetDefaultButton(&BtnOK);
-  BtnOK.OnClick = [this] { SetModalResult(ui::ModalResult::OK); };
+  BtnOK.OnClick = [this] {
+    if (Confirm()) SetModalResult(ui::ModalResult::OK);
+  };
   BtnCancel.OnClick = [this] { SetModalResult(ui::ModalResult::Cancel); };
+}
+
+bool MailExportDialogForm::Confirm() {
+  if (core::Trim(SmtpHost.Text()).empty()) {
+    ui::ShowMessage(
+        u"No SMTP server is set. Enter the server that sends your mail under "
+        u"\"SMTP server\" (your mail provider names it).");
+    SmtpHost.SetFocus();
+    return false;
+  }
+  if (core::Trim(Address.Text()).empty() && core::Trim(MailCc.Text()).empty() &&
+      core::Trim(MailBcc.Text()).empty()) {
+    ui::ShowMessage(u"The message has no recipient. Enter an address under \"To\".");
+    Address.SetFocus();
+    return false;
+  }
+  return true;
 }
 
 void MailExportDialogForm::ReadOptions(report::BaseDialogExportFilter& filter) {
@@ -489,7 +509,11 @@ DotMatrixExportDialogForm::DotMatrixExportDialogForm()
     ui::PlaceControl(*box, *this, 10, y, 300);
     y += 26;
   }
-  y += 10;
+  NoPrinter.SetText(u"No printer is installed: the report is printed to a file.");
+  NoPrinter.SetWordWrap(true);
+  ui::PlaceControl(NoPrinter, *this, 10, y, 345, 36);
+  NoPrinter.Hide();
+  y += 40;
   ui::PlaceControl(BtnOK, *this, 185, y, 80, 26);
   ui::PlaceControl(BtnCancel, *this, 275, y, 80, 26);
   SizeToContent();
@@ -515,6 +539,12 @@ void DotMatrixExportDialogForm::ReadOptions(report::BaseDialogExportFilter& filt
   OEMConvert.SetChecked(dmp->OEMConvert);
   GraphicFrames.SetChecked(dmp->GraphicFrames);
   PrintToFile.SetChecked(dmp->SaveToFile);
+  // Without a printer a file is the only place the output can go: said here, before the
+  // user chooses anything else.
+  const bool printer = report::DotMatrixExport::PrinterInstalled();
+  if (!printer) PrintToFile.SetChecked(true);
+  PrintToFile.SetEnabled(printer);
+  NoPrinter.SetVisible(!printer);
   fileName_ = dmp->FileName();
 }
 
@@ -525,7 +555,12 @@ bool DotMatrixExportDialogForm::AskFileName(report::BaseDialogExportFilter& filt
   request.DefaultExt = filter.DefaultExt();
   request.Filter = u"Printer files (*.prn)|*.prn|All files|*";
   request.FileName = fileName_.empty() ? String(u"Report.prn") : core::ExtractFileName(fileName_);
+  // Beside the file of before, else the report's file, else the user's documents; never the
+  // folder the program happens to run in.
   request.InitialDir = core::ExtractFilePath(fileName_);
+  if (request.InitialDir.empty() && filter.Report() && !filter.Report()->FileName().empty())
+    request.InitialDir = core::ExtractFilePath(filter.Report()->FileName());
+  if (request.InitialDir.empty()) request.InitialDir = ui::DocumentsFolder();
   String chosen;
   if (!ui::ExecuteSaveDialog(request, chosen)) return false;
   fileName_ = chosen;

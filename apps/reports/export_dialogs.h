@@ -59,6 +59,9 @@ class MailExportDialogForm : public platform::ui::Form {
   void WriteOptions(report::BaseDialogExportFilter& filter) const;
   // The export of each format entry; null for the prepared-report file.
   const std::vector<report::CustomExportFilter*>& FormatFilters() const { return filters_; }
+  // OK's check before anything else is asked: a message needs a server to go through and
+  // someone to go to. Says what is missing and shows its field; false then.
+  bool Confirm();
 
   platform::ui::ComboBox Format;
   platform::ui::CheckBox ShowExportDialog;
@@ -130,6 +133,8 @@ class DotMatrixExportDialogForm : public platform::ui::Form {
   bool AskFileName(report::BaseDialogExportFilter& filter);
 
   platform::ui::CheckBox PageBreaks, OEMConvert, GraphicFrames, PrintToFile;
+  // Shown without a printer: the output then goes to a file, the only choice.
+  platform::ui::Label NoPrinter;
   platform::ui::ComboBox Printer;
   platform::ui::SpinEdit Copies;
   platform::ui::RadioGroup Pages;

@@ -747,9 +747,10 @@ TEST_F(SuiteNewUserTest, TheEventWindowsTimeBoxesTakeTypedDigits) {
   EXPECT_FALSE(suite.Ended()) << suite.Log();
 }
 
-// A report preview's E-mail and Dot-matrix exports on a new account (no settings folder yet):
-// each dialog's OK goes on to its file and its message, the program runs on, and the
-// settings are written where the account keeps them.
+// A report preview's E-mail and Dot-matrix exports on a new account (no settings folder yet,
+// no mail server, no printer): the e-mail dialog's OK says at once that no server is set and
+// asks nothing else; the dot-matrix dialog prints to a file, whose name is asked once. The
+// program runs on, and the settings are written where the account keeps them.
 TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
   if (!InChild()) return RunSuiteInChild("TheReportsMailAndDotMatrixExportsRunOnANewAccount");
   QDir().mkpath(QString::fromStdString(core::U8(folder.File(u"home"))));
@@ -804,8 +805,10 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
     const char* name;
     std::vector<const char*> steps;  // the windows answered after the export's own dialog
     int ups;                         // from the end of the list of formats
-  } exports[] = {{"E-mail", {"its file", "the PDF settings", "the sending's message"}, 2},
-                 {"Dot-matrix printer", {"its file", "the printing's message"}, 1}};
+    const char* said;                // a text the first of them shows, or none
+    bool cancel;                     // the export's dialog is back and is cancelled
+  } exports[] = {{"E-mail", {"the missing server's message"}, 2, "No SMTP server is set", true},
+                 {"Dot-matrix printer", {"its file"}, 1, nullptr, false}};
   for (const auto& e : exports) {
     SCOPED_TRACE(e.name);
     // Right-click, Export..., then the format counted from the list's end.
@@ -818,9 +821,18 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
     for (int i = 0; i < e.ups; ++i) SuiteSession::Keys({"Up"});
     SuiteSession::Keys({"Return"});
     answer(e.name);
+    if (e.said)
+      EXPECT_TRUE(suite.WaitFor([&](const SeenThing& t) {
+        return t.text.find(e.said) != std::string::npos;
+      })) << suite.SeenText();
     for (const char* step : e.steps) {
       ASSERT_FALSE(suite.Ended()) << "the program ended before " << step << "\n" << suite.Log();
       answer(step);
+    }
+    if (e.cancel) {
+      ASSERT_TRUE(suite.WaitFor(ModalWindow())) << "the dialog did not come back\n"
+                                                << suite.SeenText();
+      SuiteSession::Keys({"Escape"});
     }
     ASSERT_TRUE(suite.WaitUntilGone(ModalWindow())) << suite.SeenText();
     ASSERT_FALSE(suite.Ended()) << suite.Log();
@@ -828,7 +840,6 @@ TEST_F(SuiteNewUserTest, TheReportsMailAndDotMatrixExportsRunOnANewAccount) {
   Screenshot("report_exports");
   const std::string settings =
       qv::test::ReadFile(folder.File(u"cfg/QVOffice/registry/Software/QV Office/Reports.ini"));
-  EXPECT_NE(settings.find("[EmailExport.Properties]"), std::string::npos) << settings;
   EXPECT_NE(settings.find("[DMP]"), std::string::npos) << settings;
 }
 

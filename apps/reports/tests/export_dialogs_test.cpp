@@ -10,6 +10,7 @@
 #include "core/ini_file.h"
 #include "core/stream.h"
 #include "platform/crypto/keyring.h"
+#include "platform/printing/printers.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "reports/export/dmp/dmp_export.h"
@@ -412,8 +413,14 @@ TEST(ExportDialogsTest, DotMatrixDialogTakesTheStoredSettingsAndAsksForTheFile) 
   dmp.SetReport(&report);
   SaveAnswer files;
   ui::FileDialogPresenter* previousFiles = ui::SetFileDialogPresenter(&files);
+  platform::printing::SetPrinterSource([] { return std::vector<String>{u"Needle"}; });
+  struct RestorePrinters {
+    ~RestorePrinters() { platform::printing::SetPrinterSource(nullptr); }
+  } restorePrinters;
   DotMatrixExportDialogPresenter previous =
       SetDotMatrixExportDialogPresenter([](DotMatrixExportDialogForm& f) {
+        EXPECT_TRUE(f.PrintToFile.Enabled());
+        EXPECT_FALSE(f.NoPrinter.Visible());
         EXPECT_EQ(f.Printer.Count(), 4);
         EXPECT_EQ(f.Printer.ItemIndex(), 2);
         EXPECT_FALSE(f.OEMConvert.Checked());
@@ -439,8 +446,52 @@ TEST(ExportDialogsTest, DotMatrixDialogTakesTheStoredSettingsAndAsksForTheFile) 
   const std::string ini = ReadDialogTestFile(iniPath);
   EXPECT_NE(ini.find("PrinterType=1"), std::string::npos) << ini;
   EXPECT_NE(ini.find("GraphFrame=1"), std::string::npos) << ini;
+
+  // Without a printer the dialog says so at once and prints to a file, the only choice;
+  // the file is asked once, after OK.
+  platform::printing::SetPrinterSource([] { return std::vector<String>{}; });
+  report::DotMatrixExport lonely;
+  lonely.SetReport(&report);
+  SetDotMatrixExportDialogPresenter([](DotMatrixExportDialogForm& f) {
+    EXPECT_TRUE(f.PrintToFile.Checked());
+    EXPECT_FALSE(f.PrintToFile.Enabled());
+    EXPECT_TRUE(f.NoPrinter.Visible());
+    return ui::ModalResult::OK;
+  });
+  files.Asked = 0;
+  files.File = dir.File(u"lonely.prn");
+  EXPECT_EQ(lonely.ShowModal(), ui::ModalResult::OK);
+  EXPECT_EQ(files.Asked, 1);
+  EXPECT_TRUE(lonely.SaveToFile);
+  EXPECT_EQ(lonely.FileName(), dir.File(u"lonely.prn"));
   SetDotMatrixExportDialogPresenter(std::move(previous));
   ui::SetFileDialogPresenter(previousFiles);
+}
+
+// The e-mail dialog's OK checks the server and a recipient first, before the export asks
+// for anything else; the export itself says so when run without the dialog.
+TEST(ExportDialogsTest, MailNeedsAServerAndARecipientBeforeAnythingElse) {
+  test::MessageDialogRecorder messages;
+  MailExportDialogForm form;
+  form.Address.SetText(u"to@example.com");
+  EXPECT_FALSE(form.Confirm());
+  ASSERT_EQ(messages.Requests.size(), 1u);
+  EXPECT_EQ(messages.Requests[0].message.rfind(u"No SMTP server is set.", 0), 0u);
+  form.SmtpHost.SetText(u"smtp.example.com");
+  form.Address.SetText(u" ");
+  EXPECT_FALSE(form.Confirm());
+  ASSERT_EQ(messages.Requests.size(), 2u);
+  EXPECT_EQ(messages.Requests[1].message.rfind(u"The message has no recipient.", 0), 0u);
+  form.MailBcc.SetText(u"me@example.com");
+  EXPECT_TRUE(form.Confirm());
+  EXPECT_EQ(messages.Requests.size(), 2u);
+
+  report::MailExport mail;
+  EXPECT_EQ(mail.SendingProblem(), u"No SMTP server is set");
+  mail.SmtpHost = u"smtp.example.com";
+  EXPECT_EQ(mail.SendingProblem(), u"The message has no recipient");
+  mail.Address = u"to@example.com";
+  EXPECT_EQ(mail.SendingProblem(), u"");
 }
 
 // On a fresh account the e-mail and dot-matrix dialogs' OK writes their settings into the
@@ -457,6 +508,11 @@ TEST(ExportDialogsTest, ExportSettingsOnAFreshAccountAreKeptOrTheirFailureIsShow
   mail.SetReport(&report);
   report::DotMatrixExport dmp;
   dmp.SetReport(&report);
+  // A printer to print to, so that no file is asked for.
+  platform::printing::SetPrinterSource([] { return std::vector<String>{u"Needle"}; });
+  struct RestorePrinters {
+    ~RestorePrinters() { platform::printing::SetPrinterSource(nullptr); }
+  } restorePrinters;
   MailExportDialogPresenter previousMail =
       SetMailExportDialogPresenter([](MailExportDialogForm& f) {
         f.Address.SetText(u"to@example.com");

@@ -20,6 +20,7 @@
 #include "reports/foundation/text_functions.h"
 #include "reports/model/options/report_options.h"
 #include "reports/model/pages/page.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/fills_frames.h"
@@ -170,9 +171,22 @@ void DotMatrixExport::Write(std::string_view bytes) {
     output_->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
 }
 
+bool DotMatrixExport::PrinterInstalled() {
+  return !platform::printing::Printers().empty() && !platform::printing::CurrentPrinter().empty();
+}
+
+std::unique_ptr<CustomIOTransport> DotMatrixExport::CreateDefaultIOTransport() {
+  return DefaultIOTransportClass()();
+}
+
 bool DotMatrixExport::Start() {
   if (!ShowDialog() && Report()) Copies = std::max(1, Report()->GetPrintOptions().Copies);
   tempFile_.clear();
+  // Said before anything is made: nothing would print it.
+  if (!Stream && !SaveToFile && !PrinterInstalled()) {
+    ReportFailure(u"No printer is installed: the dot-matrix output was not printed");
+    return false;
+  }
   if (Stream) {
     output_ = Stream;
   } else if (!SaveToFile) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,14 @@ class DotMatrixExport : public BaseDialogExportFilter {
   // what the user confirms is written back.
   int ShowModal() override;
   // Opens the output and sends the reset, InitString and the report's own printer
-  // initialisation; false without an output.
+  // initialisation; false without an output, or (reported) for a printer's output on a
+  // system without a printer.
   bool Start() override;
+  // The output goes to the filter's stream, the file the dialog asked for or the printer:
+  // no file dialog of its own.
+  std::unique_ptr<CustomIOTransport> CreateDefaultIOTransport() override;
+  // Whether the system has a printer to print to.
+  static bool PrinterInstalled();
   void StartPage(ReportPage* page, int32_t index) override;
   void ExportObject(platform::components::Component* component) override;
   void FinishPage(ReportPage* page, int32_t index) override;

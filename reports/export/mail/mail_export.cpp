@@ -16,6 +16,7 @@
 #include "reports/foundation/report_utils.h"
 #include "reports/foundation/resources.h"
 #include "reports/model/options/report_options.h"
+#include "reports/model/template/io_transports.h"
 #include "reports/model/template/report.h"
 #include "reports/model/template/report_contracts.h"
 
@@ -170,9 +171,26 @@ String MailExport::Mail(const String& server, int32_t port, const String& userFi
   return platform::net::SendSmtpMail(m);
 }
 
+String MailExport::SendingProblem() const {
+  // A handler of its own may send through other means.
+  if (OnSendMail || UseMAPI != MailTransport::SMTP) return {};
+  if (core::Trim(SmtpHost).empty()) return u"No SMTP server is set";
+  if (core::Trim(Address).empty() && core::Trim(MailCc).empty() && core::Trim(MailBcc).empty())
+    return u"The message has no recipient";
+  return {};
+}
+
+std::unique_ptr<CustomIOTransport> MailExport::CreateDefaultIOTransport() {
+  return DefaultIOTransportClass()();
+}
+
 bool MailExport::Start() {
   report::Report* report = Report();
   if (!report) return false;
+  if (const String problem = SendingProblem(); !problem.empty()) {
+    ReportFailure(problem);
+    return false;
+  }
   // The attachment's display name.
   String name;
   if (ExportFilter && !ExportFilter->FileName().empty()) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "reports/export/common/filter_bases.h"
@@ -25,9 +26,15 @@ class MailExport : public BaseDialogExportFilter {
   String GetDescription() const override;
   String ExportDialogClass() const override { return u"TrpMailExportDialog"; }
 
-  // Sends the report; always false, so no pages come.
+  // Sends the report; always false, so no pages come. Without a server to send through
+  // that is reported first, before the chosen export asks or writes anything.
   bool Start() override;
+  // What keeps the message from being sent before anything is exported (no SMTP server,
+  // no recipient); empty when it can go.
+  String SendingProblem() const;
   void ExportObject(platform::components::Component*) override {}
+  // The attachments go to a private folder of the export's own: no file dialog asks where.
+  std::unique_ptr<CustomIOTransport> CreateDefaultIOTransport() override;
 
   // Sends one message; an empty text on success, else what went wrong. "\n" in the text
   // (backslash and n) becomes a line break.

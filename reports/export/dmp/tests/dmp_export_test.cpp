@@ -324,7 +324,7 @@ TEST(DMPExportTest, CopiesThroughTheRawJobAndNoPrinter) {
   // The temporary files are gone.
   EXPECT_TRUE(std::filesystem::is_empty(core::U8(dir.Path())));
 
-  // No printer: said through silent mode, nothing sent, the temporary file deleted.
+  // No printer: said through silent mode at the start, before anything is made or sent.
   printers.clear();
   jobs.clear();
   DotMatrixExport lonely;

@@ -130,6 +130,33 @@ TEST(MailExportTest, FilesAttachedAndSendingReplaced) {
       String::npos);
 }
 
+// Without a server, or with no one to send to, the export says so before the chosen format
+// is asked about or written.
+TEST(MailExportTest, NothingIsExportedWithoutAServerOrARecipient) {
+  test::TempDir dir;
+  EngineReport r;
+  BuildMailReport(r);
+  ASSERT_TRUE(r.Prepare());
+  HTMLExport html;
+  html.SetShowDialog(false);
+  int exported = 0;
+  html.OnBeforeExport = [&exported](CustomExportFilter&) { ++exported; };
+  MailExport mail;
+  mail.SetShowDialog(false);
+  mail.ShowProgress = false;
+  mail.ExportFilter = &html;
+  mail.Address = u"boss@example.com";
+  r.report->Export(mail);
+  ASSERT_GT(r.report->Errors().Count(), 0);
+  EXPECT_EQ(r.report->Errors().Strings(r.report->Errors().Count() - 1), u"No SMTP server is set");
+  mail.SmtpHost = u"smtp.example.com";
+  mail.Address.clear();
+  r.report->Export(mail);
+  EXPECT_EQ(r.report->Errors().Strings(r.report->Errors().Count() - 1),
+            u"The message has no recipient");
+  EXPECT_EQ(exported, 0);
+}
+
 // A keyring that keeps its passwords in memory, keyed by server and account.
 class MemoryMailKeyring : public platform::crypto::Keyring {
  public:
