@@ -15,6 +15,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_events.h"
 #include "platform/ui/ribbon.h"
 #include "wordprocessor/commands/character_formatting_commands.h"
 #include "wordprocessor/commands/document_form_commands.h"
@@ -431,6 +432,14 @@ void DocsRibbon::Build() {
         } else
           for (int size : kDocsRibbonFontSizes) entry->Box->AddItem(core::IntToStr(size));
         entry->Box->OnChange = [this, i] { ApplyBox(i); };
+        entry->Box->OnCloseUp = [this] {
+          if (OnBoxDone) OnBoxDone();
+        };
+        ui::SetInputHandler(*entry->Box, [this](ui::InputEvent& event) {
+          if (event.Type == ui::InputEvent::Kind::KeyDown && (event.Key == 13 || event.Key == 27) &&
+              OnBoxDone)
+            OnBoxDone();
+        });
         break;
       }
       case I::Large:
@@ -557,6 +566,8 @@ void DocsRibbon::ApplyBox(size_t index) {
     }
     if (ready && state->Enabled() && state->Visible()) {
       try {
+        // As the ribbon's buttons run the engine's commands: they read the layout.
+        const wp::DocumentLayoutHold hold(*control_.DocumentModel());
         command->ForceExecute(*state);
       } catch (const std::exception& error) {
         control_.ShowError(core::U16(error.what()));

@@ -123,6 +123,10 @@ class DocsRibbon {
   // The first row's action with this caption, or with this window key; null for none.
   platform::ui::Action* FindAction(core::StringView captionOrKey);
 
+  // A font box is done with: its list closed (an item chosen or not), or Return or Escape
+  // pressed in it. The window gives the keys back to the page there.
+  std::function<void()> OnBoxDone;
+
  private:
   struct Entry;
   struct WindowCommand;

@@ -155,6 +155,8 @@ void FormDocs::BuildWindow() {
   Ribbon.ApplicationButton().OnClick = [this] { ShowBackstage(true); };
   docsRibbon_ = std::make_unique<DocsRibbon>(Ribbon, *control_);
   RibbonTabHome = &docsRibbon_->Tab(DocsRibbonTab::Home);
+  // A size or font chosen in its box: typing goes on into the page, as a click there does.
+  docsRibbon_->OnBoxDone = [this] { editor_.SetFocus(); };
   DroppedContentBar.SetParent(WorkPage, ui::Align::Top);
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);

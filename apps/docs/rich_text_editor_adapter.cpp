@@ -254,7 +254,20 @@ void RichTextEditorViewAdapter::Refresh() {
     if (!EmptyRect(end)) widget_.ShowCentred(end);
   }
   shownSelection_ = range;
+  KeepViewOnWidget();
   if (OnUpdated) OnUpdated();
+}
+
+void RichTextEditorViewAdapter::KeepViewOnWidget() {
+  wp::RichTextViewBase* view = ShownView();
+  if (!view || visible_.Width() <= 0) return;
+  bool moved = false;
+  {
+    wp::RichTextViewLayoutHold hold(*view);
+    moved = static_cast<int32_t>(view->VerticalScroll().Value()) != visible_.Top ||
+            static_cast<int32_t>(view->HorizontalScroll().Value()) != visible_.Left;
+  }
+  if (moved) VisibleRectChanged(visible_);
 }
 
 void RichTextEditorViewAdapter::SyncLayoutCache() {
@@ -467,6 +480,7 @@ void RichTextEditorViewAdapter::CommitComposition(core::StringView text) {
 void RichTextEditorViewAdapter::Mouse(const platform::ui::RichTextMouseEvent& event) {
   wp::RichTextViewBase* view = View();
   if (!view) return;
+  KeepViewOnWidget();
   wp::RichTextViewLayoutHold hold(*view);
   const RichTextMouseEvent converted{ToView(event.Position), event.Button, event.Shift,
                                      event.ClickCount};

@@ -100,6 +100,10 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
   bool InvalidateReplacedPages();
   // Follows a new view of the control (another view type): its progress reaches the widget.
   void AttachView();
+  // The view scrolls itself to the caret after some commands (a new font size over a whole
+  // document selected); the pages it hit tests and reports on are the ones the widget shows,
+  // so it is put back where the widget is.
+  void KeepViewOnWidget();
   // Pages left unpainted inside a batch are painted now.
   void RepaintAfterBatch();
   // The caret's place at the selection's end, also while text is selected; empty when not

@@ -1,0 +1,144 @@
+// The Docs window edited with real key and mouse events: a size chosen in the ribbon's box
+// gives the keys back to the page, and a click there then places the caret where it lands,
+// even after the new size made the view scroll itself to the end of a whole document
+// selected.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apps/docs/docs_ribbon.h"
+#include "apps/docs/form_docs.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/form_docs_fixture.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/qt_bridge.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+
+// The window shown and active over a document, with the editor's scroll area.
+class FormDocsEditingFixture : public ::testing::Test {
+ protected:
+  void OpenAndShow(const core::String& path) {
+    fixture.Open(path);
+    ASSERT_TRUE(fixture.WaitForLayout());
+    Form().ShowWindow();
+    ASSERT_NO_FATAL_FAILURE(Activate());
+    area = ui::NativeWidget(Form().Editor())->findChild<QAbstractScrollArea*>();
+    ASSERT_NE(area, nullptr);
+  }
+  // As the window system does when a popup list closes.
+  void Activate() {
+    QWidget* window = ui::NativeWidget(Form());
+    window->windowHandle()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->windowHandle()));
+    ASSERT_TRUE(
+        FormDocsFixture::SpinUntil([&] { return QApplication::activeWindow() == window; }, 5000));
+  }
+  FormDocs& Form() { return fixture.Form(); }
+  wp::DocumentModel& Model() { return *Form().Control().DocumentModel(); }
+  wp::PieceTable& Story() { return *static_cast<wp::PieceTable*>(Model().MainPart()); }
+  wp::Selection& Sel() { return *Model().GetSelection(); }
+  // The box of the ribbon row of this kind.
+  QComboBox* Box(DocsRibbonItem item) {
+    const std::vector<DocsRibbonRow>& rows = DocsRibbonRows();
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (rows[i].Item == item)
+        return static_cast<QComboBox*>(ui::NativeWidget(*Form().RibbonCommands().RowBox(i)));
+    return nullptr;
+  }
+  // The editor's client point of the caret's middle (the caret shown, no selection).
+  QPoint CaretPoint() {
+    const core::Rect caret = Form().Adapter().CaretBounds();
+    const core::Point at =
+        Form().Editor().ToClient({(caret.Left + caret.Right) / 2, (caret.Top + caret.Bottom) / 2});
+    return {at.X, at.Y};
+  }
+  void Click(QPoint at) { QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at); }
+
+  FormDocsFixture fixture;
+  QAbstractScrollArea* area = nullptr;
+};
+
+TEST_F(FormDocsEditingFixture, ASizeChosenInTheBoxGivesTheKeysBackAndAClickPlacesTheCaret) {
+  std::string text;
+  // One line each at either size: the third paragraph stays under the same point.
+  for (int i = 1; i <= 600; ++i) text += "Paragraph " + std::to_string(i) + " of the report.\n";
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"long.txt", text)));
+  // A click at the start of the third paragraph's line: there the caret goes.
+  const int32_t third = Story().Paragraphs().GetItem(2)->LogPosition();
+  Sel().SetInterval(third, third);
+  FormDocsFixture::Spin(50);
+  Click(CaretPoint() + QPoint(2, 0));
+  EXPECT_EQ(Sel().Length(), 0);
+  EXPECT_EQ(Story().FindParagraphIndex(Sel().Start()), 2);
+  ASSERT_EQ(QApplication::focusWidget(), area);
+
+  // Everything selected; 16 points chosen from the box's list with the keys.
+  QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+  const int32_t all = Sel().Length();
+  ASSERT_GT(all, 10000);
+  QComboBox* size = Box(DocsRibbonItem::FontSize);
+  ASSERT_NE(size, nullptr);
+  QTest::mouseClick(size, Qt::LeftButton);
+  ASSERT_TRUE(FormDocsFixture::SpinUntil([&] { return size->view()->isVisible(); }, 5000));
+  QTest::keyClicks(size->view(), "16");
+  QTest::keyClick(size->view(), Qt::Key_Return);
+  FormDocsFixture::Spin(50);
+  EXPECT_EQ(Story().Runs().GetItem(0)->DoubleFontSize(), 32);
+  EXPECT_EQ(Sel().Length(), all);
+  // The keys are the page's again once the window has them back from the list.
+  ASSERT_NO_FATAL_FAILURE(Activate());
+  EXPECT_EQ(QApplication::focusWidget(), area);
+  // A click on the third line, a paragraph of its own, collapses the selection there.
+  std::vector<core::Rect> lines = Form().Adapter().SelectionRects();
+  std::sort(lines.begin(), lines.end(),
+            [](const core::Rect& a, const core::Rect& b) { return a.Top < b.Top; });
+  ASSERT_GE(lines.size(), 3u);
+  const core::Point line3 =
+      Form().Editor().ToClient({lines[2].Left + 20, (lines[2].Top + lines[2].Bottom) / 2});
+  Click({line3.X, line3.Y});
+
+  EXPECT_EQ(Sel().Length(), 0);
+  EXPECT_EQ(Story().FindParagraphIndex(Sel().Start()), 2);
+  const int32_t end = Story().DocumentEndLogPosition();
+  QTest::keyClicks(area, "Q");
+  EXPECT_EQ(Story().DocumentEndLogPosition(), end + 1);
+  const wp::SimpleParagraph& paragraph = *Story().Paragraphs().GetItem(2);
+  EXPECT_NE(
+      Story()
+          .GetPlainText(
+              wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.LogPosition()),
+              wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.EndLogPosition()))
+          .find(u'Q'),
+      core::String::npos);
+
+  // Escape in the font name's open list chooses nothing and gives the keys back as well.
+  QComboBox* name = Box(DocsRibbonItem::FontName);
+  ASSERT_NE(name, nullptr);
+  QTest::mouseClick(name, Qt::LeftButton);
+  ASSERT_TRUE(FormDocsFixture::SpinUntil([&] { return name->view()->isVisible(); }, 5000));
+  QTest::keyClick(name->view(), Qt::Key_Escape);
+  ASSERT_NO_FATAL_FAILURE(Activate());
+  EXPECT_EQ(QApplication::focusWidget(), area);
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
