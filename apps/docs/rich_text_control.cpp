@@ -167,6 +167,11 @@ const std::vector<RichTextKeyBinding> kDefaultKeyTable = {
     QV_KEY_ID(Vk::Letter('M'), kCtrl, IncreaseIndent),
     QV_KEY_ID(Vk::Letter('M'), kCtrl | kShift, DecreaseIndent),
     QV_KEY_ID(Vk::Letter('8'), kCtrl | kShift, ToggleShowWhitespace),
+    // Paragraph styles: the first three headings and Normal.
+    QV_KEY_ID(Vk::Letter('1'), kCtrl | kAlt, SetParagraphHeading1Level),
+    QV_KEY_ID(Vk::Letter('2'), kCtrl | kAlt, SetParagraphHeading2Level),
+    QV_KEY_ID(Vk::Letter('3'), kCtrl | kAlt, SetParagraphHeading3Level),
+    QV_KEY_ID(Vk::Letter('N'), kCtrl | kShift, SetParagraphBodyTextLevel),
     // Links, searching and files.
     QV_KEY_ID(Vk::Letter('K'), kCtrl, ShowHyperlinkForm),
     QV_KEY_CLASS(Vk::Letter('F'), kCtrl, wp::FindCommand),

@@ -23,10 +23,13 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/model/base/command_id.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/styles/styles.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -72,6 +75,19 @@ class FormDocsEditingFixture : public ::testing::Test {
     return {at.X, at.Y};
   }
   void Click(QPoint at) { QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, at); }
+  wp::Paragraph& P(int32_t index) {
+    return *static_cast<wp::Paragraph*>(Story().Paragraphs().GetItem(index));
+  }
+  core::String TextOf(int32_t index) {
+    const wp::SimpleParagraph& paragraph = P(index);
+    return Story().GetPlainText(
+        wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.LogPosition()),
+        wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.EndLogPosition()));
+  }
+  void CaretAt(int32_t logPosition) {
+    Sel().SetInterval(logPosition, logPosition);
+    FormDocsFixture::Spin(20);
+  }
 
   FormDocsFixture fixture;
   QAbstractScrollArea* area = nullptr;
@@ -83,9 +99,7 @@ TEST_F(FormDocsEditingFixture, ASizeChosenInTheBoxGivesTheKeysBackAndAClickPlace
   for (int i = 1; i <= 600; ++i) text += "Paragraph " + std::to_string(i) + " of the report.\n";
   ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"long.txt", text)));
   // A click at the start of the third paragraph's line: there the caret goes.
-  const int32_t third = Story().Paragraphs().GetItem(2)->LogPosition();
-  Sel().SetInterval(third, third);
-  FormDocsFixture::Spin(50);
+  CaretAt(P(2).LogPosition());
   Click(CaretPoint() + QPoint(2, 0));
   EXPECT_EQ(Sel().Length(), 0);
   EXPECT_EQ(Story().FindParagraphIndex(Sel().Start()), 2);
@@ -121,14 +135,7 @@ TEST_F(FormDocsEditingFixture, ASizeChosenInTheBoxGivesTheKeysBackAndAClickPlace
   const int32_t end = Story().DocumentEndLogPosition();
   QTest::keyClicks(area, "Q");
   EXPECT_EQ(Story().DocumentEndLogPosition(), end + 1);
-  const wp::SimpleParagraph& paragraph = *Story().Paragraphs().GetItem(2);
-  EXPECT_NE(
-      Story()
-          .GetPlainText(
-              wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.LogPosition()),
-              wp::DocumentModelPosition::FromLogPosition(&Story(), paragraph.EndLogPosition()))
-          .find(u'Q'),
-      core::String::npos);
+  EXPECT_NE(TextOf(2).find(u'Q'), core::String::npos) << core::U8(TextOf(2));
 
   // Escape in the font name's open list chooses nothing and gives the keys back as well.
   QComboBox* name = Box(DocsRibbonItem::FontName);
@@ -138,6 +145,56 @@ TEST_F(FormDocsEditingFixture, ASizeChosenInTheBoxGivesTheKeysBackAndAClickPlace
   QTest::keyClick(name->view(), Qt::Key_Escape);
   ASSERT_NO_FATAL_FAILURE(Activate());
   EXPECT_EQ(QApplication::focusWidget(), area);
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
+
+namespace qv::apps::docs {
+namespace {
+
+TEST_F(FormDocsEditingFixture, TabAndShiftTabStayInThePageAndMoveTheListItem) {
+  ASSERT_NO_FATAL_FAILURE(
+      OpenAndShow(fixture.Dir().Write(u"list.txt", "one\ntwo\nthree\nplain words\n")));
+  Sel().SetInterval(0, P(2).EndLogPosition());
+  ASSERT_TRUE(Form().Control().ExecuteCommand(wp::RichTextCommandId::ToggleNumberingListItem));
+  ASSERT_TRUE(P(2).IsInList());
+  Click(QPoint(1, 1));  // the keys in the page
+  CaretAt(P(2).LogPosition());
+  QTest::keyClick(area, Qt::Key_Tab);
+  EXPECT_EQ(P(2).GetListLevelIndex(), 1);
+  // Shift+Tab comes as Backtab: it promotes the item, and the page keeps the keys.
+  QTest::keyClick(area, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(P(2).GetListLevelIndex(), 0);
+  EXPECT_EQ(QApplication::focusWidget(), area);
+  QTest::keyClicks(area, "x");
+  EXPECT_NE(TextOf(2).find(u"xthree"), core::String::npos) << core::U8(TextOf(2));
+  // Outside a list, inside a line, both insert a tab.
+  CaretAt(P(3).LogPosition() + 5);
+  QTest::keyClick(area, Qt::Key_Backtab, Qt::ShiftModifier);
+  QTest::keyClick(area, Qt::Key_Tab);
+  EXPECT_EQ(TextOf(3), u"plain\t\t words");
+  EXPECT_EQ(QApplication::focusWidget(), area);
+}
+
+TEST_F(FormDocsEditingFixture, CtrlAltDigitsSetTheHeadingsAndCtrlShiftNNormalWithoutTyping) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"title.txt", "Results\n")));
+  Click(QPoint(1, 1));
+  CaretAt(2);
+  const struct {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    const char16_t* Style;
+  } keys[] = {{Qt::Key_1, Qt::ControlModifier | Qt::AltModifier, u"Heading 1"},
+              {Qt::Key_3, Qt::ControlModifier | Qt::AltModifier, u"Heading 3"},
+              {Qt::Key_2, Qt::ControlModifier | Qt::AltModifier, u"Heading 2"},
+              {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, u"Normal"}};
+  for (const auto& k : keys) {
+    QTest::keyClick(area, k.Key, k.Modifiers);
+    ASSERT_NE(P(0).GetParagraphStyle(), nullptr);
+    EXPECT_EQ(P(0).GetParagraphStyle()->StyleName(), k.Style);
+    EXPECT_EQ(TextOf(0), u"Results") << "the chord typed its key";
+  }
 }
 
 }  // namespace

@@ -347,7 +347,8 @@ TEST(RichTextEditorTest, KeysGoToTheAdapterTextIsTypedAndTheCaretKeptInView) {
       {'A', ShiftBits::Shift, u"A", u"A"},
       {'B', ShiftBits::Ctrl, u"\x02", nullptr},             // used by the adapter
       {'Q', ShiftBits::Ctrl, u"q", nullptr},                // a shortcut, not text
-      {'Q', ShiftBits::Ctrl | ShiftBits::Alt, u"@", u"@"},  // AltGr types
+      {'1', ShiftBits::Ctrl | ShiftBits::Alt, u"1", nullptr},  // a chord, not text
+      {'Q', 0, u"@", u"@"},                                   // AltGr comes without them
       {9, 0, u"\t", nullptr},                               // control characters are keys
   };
   for (const KeyCase& c : cases) {

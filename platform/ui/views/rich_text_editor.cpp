@@ -728,7 +728,10 @@ class RichTextEditorArea : public QAbstractScrollArea {
   void keyPressEvent(QKeyEvent* e) override {
     if (!owner_) return;
     const uint16_t vk = VirtualKeyOfQt(e->key());
-    const uint32_t shift = ShiftBitsOfQt(int(e->modifiers()), 0);
+    uint32_t shift = ShiftBitsOfQt(int(e->modifiers()), 0);
+    // Tab and Shift+Tab are the page's (list levels, indents, cells, a tab): the key never
+    // goes on to the window, which would move the focus out of the page.
+    if (e->key() == Qt::Key_Backtab) shift |= ShiftBits::Shift;
     if (!vk && e->text().isEmpty()) return QAbstractScrollArea::keyPressEvent(e);
     owner_->impl_->autoRepeat = e->isAutoRepeat();
     owner_->UserKey(vk, shift, FromQString(e->text()));
@@ -1278,8 +1281,9 @@ void RichTextEditorView::UserKey(uint16_t key, uint32_t shift, core::StringView 
     return;
   }
   bool used = adapter_->KeyDown({key, shift, core::String(text), m.autoRepeat});
-  // Typed text: not with Ctrl alone (a shortcut), but with AltGr (Ctrl and Alt together).
-  if (!used && !text.empty() && text[0] >= 0x20 && text[0] != 0x7F && (!ctrl || alt)) {
+  // Typed text: not with Ctrl, alone or with Alt (a shortcut: AltGr, which types the third
+  // characters of a key, comes without either here).
+  if (!used && !text.empty() && text[0] >= 0x20 && text[0] != 0x7F && !ctrl) {
     adapter_->TypeText(text);
     used = true;
   }
