@@ -69,12 +69,35 @@ void DeleteCommandBase::DeleteRange(int32_t logPosition, int32_t length,
   DeleteRangeCore(logPosition, length, documentLastParagraphSelected, false);
 }
 
+namespace {
+
+// The length of the range without the mark of a paragraph just above a table when the range
+// ends with that mark and starts inside a paragraph outside tables: deleting the mark would
+// pull the text before the range into the table's first cell, which word processors never
+// do. A range from a paragraph's start (a whole empty paragraph above the table, whole
+// paragraphs) keeps its length: the table then follows what lies before the range.
+int32_t LengthKeepingTheMarkAboveATable(const PieceTable& story, int32_t from, int32_t length) {
+  if (length <= 0) return length;
+  const SimpleParagraphCollection& paragraphs = story.Paragraphs();
+  const int32_t last = story.FindParagraphIndex(from + length - 1);
+  if (last < 0 || last + 1 >= paragraphs.Count()) return length;
+  const SimpleParagraph& above = *paragraphs.GetItem(last);
+  if (above.EndLogPosition() != from + length - 1 || above.IsInCell() ||
+      !paragraphs.GetItem(last + 1)->IsInCell())
+    return length;
+  const SimpleParagraph& first = *paragraphs.GetItem(story.FindParagraphIndex(from));
+  return first.IsInCell() || first.LogPosition() == from ? length : length - 1;
+}
+
+}  // namespace
+
 void DeleteCommandBase::DeleteRangeCore(int32_t logPosition, int32_t length,
                                         bool documentLastParagraphSelected, bool backspace) {
   PieceTable& story = *ActivePieceTable();
-  if (backspace)
+  length = LengthKeepingTheMarkAboveATable(story, logPosition, length);
+  if (length > 0 && backspace)
     story.DeleteBackContent(logPosition, length, documentLastParagraphSelected);
-  else
+  else if (length > 0)
     story.DeleteContent(logPosition, length, documentLastParagraphSelected);
   Selection& selection = *DocumentModel()->GetSelection();
   selection.SetStart(logPosition);

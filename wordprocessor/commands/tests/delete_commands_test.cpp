@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "wordprocessor/commands/delete_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/paragraph_indent_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
@@ -121,6 +122,52 @@ TEST_F(DeleteCommandsFixture, BackspaceStopsAtCellBoundaries) {
   // Inside a cell Backspace deletes as usual.
   Run<BackSpaceKeyCommand>(cellStart + 1, cellStart + 1);
   EXPECT_NE(Text(), before);
+}
+
+TEST_F(DeleteCommandsFixture, DeleteBeforeATableLeavesTheTableAlone) {
+  // Paragraphs: "intro", an empty one, then a table of two cells ("y", "x"), "outro".
+  Build(u"intro\r\routro");
+  Table* table = story->InsertTable(P(2).LogPosition(), 1, 2);
+  story->InsertText(
+      P(table->Rows().Items(0)->Cells().Items(1)->StartParagraphIndex()).LogPosition(), u"x");
+  const int32_t firstCell = table->Rows().Items(0)->Cells().Items(0)->StartParagraphIndex();
+  story->InsertText(P(firstCell).LogPosition(), u"y");
+  control.View().Print();
+  const String cells = u"y\rx\r";
+  ASSERT_NE(Text().find(u"intro\r\r" + cells), String::npos) << core::U8(Text());
+  // Delete in the empty paragraph above the table takes that paragraph; the table moves up.
+  Run<DeleteCommand>(P(1).LogPosition(), P(1).LogPosition());
+  ASSERT_EQ(story->Tables().Count(), 1);
+  EXPECT_NE(Text().find(u"intro\r" + cells), String::npos) << core::U8(Text());
+  EXPECT_TRUE(P(1).IsInCell());
+  EXPECT_FALSE(P(0).IsInCell());
+  // Now "intro" is just above it: Delete at its end, and a selection from its middle through
+  // its mark deleted or typed over, pull nothing into the first cell.
+  const struct {
+    int32_t Start, End;
+    bool Typed;
+    const char16_t* Intro;
+  } cases[] = {{5, 5, false, u"intro"}, {2, 6, false, u"in"}, {1, 3, true, u"iQ"}};
+  for (const auto& c : cases) {
+    Select(c.Start, c.End);
+    if (c.Typed) {
+      InsertTextCommand typing(&control);
+      typing.SetText(u"Q");
+      typing.Execute();
+    } else {
+      DeleteCommand(&control).Execute();
+    }
+    EXPECT_EQ(Text().substr(0, Text().find(u'\r')), c.Intro);
+    EXPECT_FALSE(P(0).IsInCell()) << core::U8(c.Intro);
+    EXPECT_TRUE(P(1).IsInCell()) << core::U8(c.Intro);
+    EXPECT_EQ(story->Tables().Count(), 1);
+    EXPECT_NE(Text().find(String(c.Intro) + u"\r" + cells), String::npos) << core::U8(Text());
+  }
+  // Backspace over such a selection keeps the mark as well.
+  Select(1, 3);
+  BackSpaceKeyCommand(&control).Execute();
+  EXPECT_EQ(Text().substr(0, Text().find(u'\r')), u"i");
+  EXPECT_TRUE(P(1).IsInCell());
 }
 
 TEST_F(DeleteCommandsFixture, AFieldIsSelectedFirstAndDeletedNext) {
