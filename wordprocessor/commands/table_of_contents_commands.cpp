@@ -8,11 +8,15 @@
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/fields/field.h"
 #include "wordprocessor/model/fields/field_updater.h"
+#include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
+#include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/story/selection.h"
 #include "wordprocessor/model/styles/styles.h"
 
 namespace qv::wp {
@@ -34,6 +38,41 @@ bool IsCommentActive(const RichTextCommand& command) {
 void InsertTableOfContentsCoreBaseCommand::UpdateUIStateCore(ICommandUIState& state) {
   InsertFieldCoreCommand::UpdateUIStateCore(state);
   if (state.Enabled()) state.SetEnabled(IsMainBodyActive(*this));
+}
+
+void InsertTableOfContentsCoreBaseCommand::InsertTextCore() {
+  PieceTable& story = *ActivePieceTable();
+  Selection& selection = *DocumentModel()->GetSelection();
+  const int32_t caret = selection.End();
+  const int32_t index = story.FindParagraphIndex(caret);
+  if (index < 0 || story.Paragraphs().GetItem(index)->IsEmpty()) {
+    InsertFieldCoreCommand::InsertTextCore();
+    return;
+  }
+  // At a paragraph's end the table goes after it (below text just typed, or below another
+  // table's last paragraph); elsewhere before it, the caret staying in the paragraph.
+  const SimpleParagraph& paragraph = *story.Paragraphs().GetItem(index);
+  const bool after = caret == paragraph.EndLogPosition();
+  const int32_t at = after ? caret : paragraph.LogPosition();
+  const int32_t countBefore = story.Paragraphs().Count();
+  story.InsertParagraph(at);
+  // The new paragraph took the caret paragraph's formatting with its mark: it starts plain.
+  const int32_t ownIndex = after ? index + 1 : index;
+  auto& own = *static_cast<Paragraph*>(story.Paragraphs().GetItem(ownIndex));
+  if (own.IsInList()) story.RemoveNumberingFromParagraph(&own);
+  own.SetParagraphStyleIndex(ParagraphStyleCollection::GetDefaultItemIndex());
+  own.GetParagraphProperties().Reset();
+  own.SetOwnTabs(TabFormattingInfo());
+  TextRunBase& mark = *story.Runs().GetItem(own.LastRunIndex());
+  mark.SetCharacterStyleIndex(0);
+  mark.GetCharacterProperties().Reset();
+  selection.SetInterval(own.LogPosition(), own.LogPosition());
+  InsertFieldCoreCommand::InsertTextCore();
+  if (after) return;
+  // The caret where it was, now below the table.
+  const int32_t moved = index + story.Paragraphs().Count() - countBefore;
+  const int32_t back = story.Paragraphs().GetItem(moved)->LogPosition() + caret - at;
+  selection.SetInterval(back, back);
 }
 
 void InsertTableOfContentsCoreBaseCommand::UpdateInsertedField(Field& field) {

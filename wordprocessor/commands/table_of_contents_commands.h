@@ -24,6 +24,11 @@ class InsertTableOfContentsCoreBaseCommand : public InsertFieldCoreCommand {
   InsertTableOfContentsCoreBaseCommand(IRichTextControl* control, core::String fieldCode)
       : InsertFieldCoreCommand(control, std::move(fieldCode)) {}
   void UpdateUIStateCore(ICommandUIState& state) override;
+  // The table goes into paragraphs of its own: in the caret's paragraph when that one is
+  // empty, otherwise in a new plain paragraph put after it (the caret at its end) or before
+  // it (the caret elsewhere, which stays in it), so that paragraph (a heading, say) keeps
+  // its text, style and list.
+  void InsertTextCore() override;
 
  protected:
   void UpdateInsertedField(Field& field) override;

@@ -105,6 +105,75 @@ TEST_F(TableOfContentsCommandsFixture, ATableOfContentsListsTheHeadingsAfterTwoP
   }
 }
 
+TEST_F(TableOfContentsCommandsFixture, TheTableGoesBeforeTheCaretsParagraphWhichKeepsItsHeading) {
+  Build(u"Alpha\rbody\rBeta gamma\r");
+  Select(0, 0);
+  Run(SetParagraphHeading1LevelCommand(&control));
+  Select(11, 11);
+  Run(SetParagraphHeading2LevelCommand(&control));
+  // The paragraph of the text, its index, and the caret's offset in it.
+  const auto find = [&](const String& text) {
+    for (int32_t i = 0; i < story->Paragraphs().Count(); ++i) {
+      const SimpleParagraph& p = *story->Paragraphs().GetItem(i);
+      if (story->GetPlainText(DocumentModelPosition::FromLogPosition(story, p.LogPosition()),
+                              DocumentModelPosition::FromLogPosition(story, p.EndLogPosition())) ==
+          text)
+        return i;
+    }
+    return -1;
+  };
+  const struct {
+    int32_t Caret;  // in the heading's text
+    const char16_t* Heading;
+    const char16_t* Style;
+  } cases[] = {{0, u"Alpha", u"Heading 1"}, {4, u"Beta gamma", u"Heading 2"}};
+  for (const auto& c : cases) {
+    const int32_t heading = find(c.Heading);
+    ASSERT_GE(heading, 0);
+    const int32_t count = story->Paragraphs().Count();
+    Select(P(heading).LogPosition() + c.Caret, P(heading).LogPosition() + c.Caret);
+    const int32_t step = model.History()->CurrentIndex();
+    Run(InsertTableOfContentsCommand(&control));
+    EXPECT_EQ(model.History()->CurrentIndex(), step + 1);
+    // The heading is whole, keeps its style, and lies after the whole field; the caret is
+    // where it was in it.
+    const int32_t after = find(c.Heading);
+    ASSERT_GT(after, heading) << core::U8(c.Heading);
+    EXPECT_EQ(StyleName(after), c.Style);
+    Field* toc = LastField();
+    ASSERT_NE(toc, nullptr);
+    EXPECT_LT(toc->Result().End(), P(after).FirstRunIndex());
+    EXPECT_GE(toc->Code().Start(), P(heading).FirstRunIndex());
+    EXPECT_EQ(Sel().Length(), 0);
+    EXPECT_EQ(Sel().Start(), P(after).LogPosition() + c.Caret);
+    // The entries are the field's, in the entry styles.
+    const String entries = ResultOf(*story, *toc);
+    EXPECT_NE(entries.find(u"Alpha"), String::npos) << core::U8(entries);
+    EXPECT_EQ(StyleName(heading).rfind(u"TOC ", 0), 0u) << core::U8(StyleName(heading));
+    // Update Table from inside the field regenerates the field only.
+    const int32_t inside = story->GetRunLogPosition(toc->Code().Start()) + 2;
+    Select(inside, inside);
+    Run(UpdateTableOfContentsCommand(&control));
+    EXPECT_EQ(StyleName(find(c.Heading)), c.Style);
+    EXPECT_EQ(story->Paragraphs().Count() - count, after - heading);
+    // One undo step takes the table away and leaves the heading as it was.
+    model.Undo();
+    model.Undo();
+    EXPECT_EQ(story->Paragraphs().Count(), count);
+    EXPECT_EQ(find(c.Heading), heading);
+    EXPECT_EQ(StyleName(heading), c.Style);
+    EXPECT_EQ(story->Fields().Count(), 0);
+  }
+  // At the end of a paragraph the table goes below it.
+  const int32_t body = find(u"body");
+  Select(P(body).EndLogPosition(), P(body).EndLogPosition());
+  Run(InsertTableOfContentsCommand(&control));
+  EXPECT_EQ(find(u"body"), body);
+  ASSERT_NE(LastField(), nullptr);
+  EXPECT_GT(LastField()->Code().Start(), P(body).LastRunIndex());
+  EXPECT_EQ(StyleName(body), u"Normal");
+}
+
 TEST_F(TableOfContentsCommandsFixture, TableInsertsOnlyInTheMainBodyCaptionsAnywhere) {
   Build(u"text");
   Select(0, 0);
