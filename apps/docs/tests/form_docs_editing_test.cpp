@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QProcess>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -20,9 +21,13 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
+#include "apps/docs/tests/new_user_support.h"
+#include "platform/ui/action.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "tests/support/peers.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/model/base/command_id.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -195,6 +200,94 @@ TEST_F(FormDocsEditingFixture, CtrlAltDigitsSetTheHeadingsAndCtrlShiftNNormalWit
     EXPECT_EQ(P(0).GetParagraphStyle()->StyleName(), k.Style);
     EXPECT_EQ(TextOf(0), u"Results") << "the chord typed its key";
   }
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
+
+namespace qv::apps::docs {
+namespace {
+
+// A flat OpenDocument text of two headings, a paragraph just above a table and the table.
+constexpr const char* kHeadingsAndTable = R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.text">
+ <office:styles>
+  <style:style style:name="Heading_20_1" style:display-name="Heading 1" style:family="paragraph"
+   style:default-outline-level="1"><style:text-properties fo:font-size="20pt"/></style:style>
+ </office:styles>
+ <office:body><office:text>
+  <text:h text:style-name="Heading_20_1" text:outline-level="1">Introduction</text:h>
+  <text:p>Above the table</text:p>
+  <table:table table:name="T1"><table:table-column table:number-columns-repeated="2"/>
+   <table:table-row><table:table-cell><text:p>cell one</text:p></table:table-cell>
+   <table:table-cell><text:p>cell two</text:p></table:table-cell></table:table-row>
+  </table:table>
+  <text:h text:style-name="Heading_20_1" text:outline-level="1">Results</text:h>
+ </office:text></office:body>
+</office:document>
+)";
+
+// What xmllint answers for the XPath expression over the file, trimmed.
+std::string EditingXPath(const core::String& file, const std::string& expression) {
+  QProcess xmllint;
+  xmllint.start("xmllint", {"--xpath", QString::fromStdString(expression),
+                            QString::fromStdString(core::U8(file))});
+  if (!xmllint.waitForFinished(60000)) return "xmllint did not finish";
+  return xmllint.readAllStandardOutput().trimmed().toStdString();
+}
+
+// LibreOffice's DOCX edited with the keys and the ribbon, saved with Ctrl+S and read back by
+// LibreOffice: Delete at the end of the paragraph above the table left the table alone, and
+// the table of contents inserted with the caret at the first heading's start left that
+// heading a heading.
+TEST_F(FormDocsEditingFixture, DeleteAboveATableAndATableOfContentsAtAHeadingSaveAsTheyShow) {
+  if (const std::string missing = MissingProgram({"soffice", "xmllint"}); !missing.empty())
+    QV_PEER_MISSING() << missing << " is not installed";
+  const test::TempDir& dir = fixture.Dir();
+  const core::String flat = dir.Write(u"report.fodt", kHeadingsAndTable);
+  ASSERT_TRUE(RunSoffice(
+      dir, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
+            QString::fromStdString(core::U8(dir.Path())), QString::fromStdString(core::U8(flat))}));
+  const core::String docx = dir.File(u"report.docx");
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(docx));
+  Click(QPoint(1, 1));
+  ASSERT_EQ(TextOf(1), u"Above the table");
+  ASSERT_TRUE(P(2).IsInCell());
+
+  CaretAt(P(1).EndLogPosition());
+  QTest::keyClick(area, Qt::Key_Delete);
+  EXPECT_EQ(TextOf(1), u"Above the table");
+  EXPECT_FALSE(P(1).IsInCell());
+  QTest::keyClick(area, Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(Sel().Start(), 0);
+  Form().Ribbon.SetActiveTab(int(DocsRibbonTab::Insert));
+  ui::Action* toc = Form().RibbonCommands().FindAction(u"Table of Contents");
+  ASSERT_NE(toc, nullptr);
+  toc->Execute();
+  QTest::keyClick(area, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(fixture.dialogs.Requests.empty());
+
+  ASSERT_TRUE(RunSoffice(
+      dir, {"--convert-to", "fodt", "--outdir", QString::fromStdString(core::U8(dir.File(u"back"))),
+            QString::fromStdString(core::U8(docx))}));
+  const core::String back = dir.File(u"back/report.fodt");
+  // The heading outside the table of contents is a heading still, and only once.
+  EXPECT_EQ(EditingXPath(back, "count(//*[local-name()='h'][normalize-space(.)='Introduction'])"),
+            "1");
+  EXPECT_EQ(EditingXPath(back, "count(//*[local-name()='table-of-content'])"), "1");
+  EXPECT_NE(EditingXPath(back, "string(//*[local-name()='table-of-content'])").find("Introduction"),
+            std::string::npos);
+  // The paragraph above the table is outside it; the first cell holds its own text.
+  EXPECT_EQ(EditingXPath(back,
+                         "count(//*[local-name()='p'][normalize-space(.)='Above the table']"
+                         "[not(ancestor::*[local-name()='table'])])"),
+            "1");
+  EXPECT_EQ(EditingXPath(back, "normalize-space((//*[local-name()='table-cell'])[1])"), "cell one");
 }
 
 }  // namespace
