@@ -148,7 +148,11 @@ void ChangeNumerationLevelCommandBase::ModifyParagraphRange(int32_t first, int32
     auto& paragraph = *static_cast<Paragraph*>(story.Paragraphs().GetItem(i));
     if (!paragraph.IsInList()) continue;
     const int32_t level = paragraph.GetListLevelIndex() + LevelStep();
-    if (level < 0 || level > 8) continue;
+    // Never onto a level the list leaves undefined: it would show a number of the model's
+    // own making (its placeholder counts on from the first level).
+    const AbstractNumberingList* definition = paragraph.GetAbstractNumberingList();
+    const int32_t levels = definition ? definition->DefinedLevelCount() : 9;
+    if (level < 0 || level > 8 || (LevelStep() > 0 && level >= levels)) continue;
     const int32_t list = paragraph.GetNumberingListIndex();
     story.RemoveNumberingFromParagraph(&paragraph);
     paragraph.GetParagraphProperties().ResetUse(indents);

@@ -1,5 +1,7 @@
 #include "apps/docs/dialogs/numbering_dialog.h"
 
+#include <algorithm>
+
 #include "apps/docs/dialogs/dialog_units.h"
 #include "wordprocessor/commands/dialog_commands.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
@@ -185,6 +187,8 @@ bool NumberingDialog::Accept(wp::NumberingListFormUIState& state, wp::DocumentMo
   }
   if (const std::optional<int32_t> start = Start(); start && page_ == Page::Numbered)
     list->Levels().GetItem(level_)->GetListLevelProperties().SetStart(*start);
+  // The level chosen here is one the list defines from now on.
+  list->SetDefinedLevelCount(std::max(list->OwnDefinedLevelCount(), level_ + 1));
   state.List.reset();
   state.ListDocument = std::move(listDocument);
   state.List = std::move(list);

@@ -212,5 +212,24 @@ TEST_F(ListInsertionFixture, ListFormModesChooseTheLevels) {
   EXPECT_EQ(P(1).GetListLevelIndex(), 3);
 }
 
+TEST_F(ListInsertionFixture, AnItemIsNeverMovedOntoALevelItsListLeavesUndefined) {
+  Build(u"a\rb");
+  InsertSimpleListCommand(&control).Execute();
+  AbstractNumberingList& list = *P(1).GetAbstractNumberingList();
+  const struct {
+    int32_t Defined;
+    int32_t Level;  // after Increase
+  } cases[] = {{1, 0}, {2, 1}, {9, 1}};
+  for (const auto& c : cases) {
+    list.SetDefinedLevelCount(c.Defined);
+    control.Model().GetSelection()->SetInterval(P(1).LogPosition(), P(1).LogPosition());
+    IncrementNumerationFromParagraphCommand(&control).Execute();
+    EXPECT_EQ(P(1).GetListLevelIndex(), c.Level) << c.Defined;
+    // Back up a level stays possible whatever the list defines.
+    DecrementNumerationFromParagraphCommand(&control).Execute();
+    EXPECT_EQ(P(1).GetListLevelIndex(), 0) << c.Defined;
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp

@@ -93,21 +93,41 @@ NumberingListStyle* AbstractNumberingList::NumberingStyleReference() const {
              : nullptr;
 }
 
-const ListLevelCollection& AbstractNumberingList::Levels() const {
+namespace {
+
+// The list whose own levels `list` shows: itself, or the list of the numbering style it takes
+// its levels from, followed through further such references.
+const AbstractNumberingList& ListOfShownLevels(const AbstractNumberingList& start) {
   // A file can make a style's list refer back to the style, so the walk is bounded by the
   // number of lists it could pass.
-  const AbstractNumberingList* list = this;
-  const int32_t limit = DocumentModel()->AbstractNumberingLists().Count() + 1;
+  const AbstractNumberingList* list = &start;
+  const int32_t limit = start.DocumentModel()->AbstractNumberingLists().Count() + 1;
   for (int32_t step = 0; step <= limit; ++step) {
-    if (!list->UseStyleLevels()) return list->OwnLevels();
+    if (!list->UseStyleLevels()) return *list;
     NumberingListStyle* style = list->NumberingStyleReference();
     wp::NumberingList* numberingList = style ? style->GetNumberingList() : nullptr;
     wp::AbstractNumberingList* next =
         numberingList ? numberingList->GetAbstractNumberingList() : nullptr;
-    if (!next) return list->OwnLevels();
+    if (!next) return *list;
     list = next;
   }
-  return OwnLevels();
+  return start;
+}
+
+}  // namespace
+
+const ListLevelCollection& AbstractNumberingList::Levels() const {
+  return ListOfShownLevels(*this).OwnLevels();
+}
+
+int32_t AbstractNumberingList::DefinedLevelCount() const {
+  return ListOfShownLevels(*this).OwnDefinedLevelCount();
+}
+
+void AbstractNumberingList::CopyFrom(NumberingListBaseImpl& source) {
+  NumberingListBaseImpl::CopyFrom(source);
+  if (auto* list = dynamic_cast<AbstractNumberingList*>(&source))
+    definedLevelCount_ = list->definedLevelCount_;
 }
 
 std::unique_ptr<AbstractNumberingList> AbstractNumberingList::CreateNumberingList() {

@@ -100,6 +100,16 @@ class AbstractNumberingList : public NumberingListBaseImpl {
   virtual std::unique_ptr<AbstractNumberingList> CreateNumberingList();
   // A new list with this list's id and copies of its levels; null for null.
   static std::unique_ptr<AbstractNumberingList> Clone(AbstractNumberingList* source);
+  // The source's id, levels and defined level count.
+  void CopyFrom(NumberingListBaseImpl& source) override;
+
+  // How many levels, from the first, the list's document defined (a file's definition may
+  // stop after its first level); the others are the model's placeholders, which no list
+  // item is moved to. All nine unless a reader says otherwise; the levels a numbering style
+  // lends count as that style's list has them.
+  int32_t DefinedLevelCount() const;
+  void SetDefinedLevelCount(int32_t value) { definedLevelCount_ = value; }
+  int32_t OwnDefinedLevelCount() const { return definedLevelCount_; }
 
  protected:
   std::unique_ptr<AbstractListLevel> CreateLevel(int32_t levelIndex) override;
@@ -109,6 +119,7 @@ class AbstractNumberingList : public NumberingListBaseImpl {
 
  private:
   bool deleted_ = false;
+  int32_t definedLevelCount_ = 9;
   int32_t numberingStyleReferenceIndex_ = -1;
   int32_t styleLinkIndex_ = -1;
 };

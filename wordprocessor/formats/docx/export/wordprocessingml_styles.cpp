@@ -1,4 +1,6 @@
 // The content writer's style sheet, numbering definitions and document settings.
+#include <algorithm>
+
 #include "core/variant.h"
 #include "platform/storage/xml_stream_writer.h"
 #include "platform/storage/xml_values.h"
@@ -246,8 +248,9 @@ void WordProcessingMLBaseExporter::WriteNumbering() {
       WriteValueElementAscii("tmpl", Hex8(static_cast<uint32_t>(list.TemplateCode())));
       WriteValueElementAscii("numStyleLink", StyleId('N', list.NumberingStyleReferenceIndex()));
     }
+    // The levels the list defines: a definition that stops after its first level stays so.
     if (list.StyleLinkIndex() >= 0 || list.NumberingStyleReferenceIndex() < 0)
-      for (int32_t l = 0; l < list.OwnLevels().Count(); ++l)
+      for (int32_t l = 0; l < std::min(list.OwnLevels().Count(), list.OwnDefinedLevelCount()); ++l)
         WriteLevel(*list.OwnLevels().GetItem(l), l, true);
     EndElement();
   }

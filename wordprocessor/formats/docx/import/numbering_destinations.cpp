@@ -303,8 +303,9 @@ class NumberingLevelDestination : public NumberingLevelBaseDestination {
         importer.GetWpSTIntegerValue(reader, u"tplc", 0, HexStyles()));
   }
   void ProcessElementClose(XmlReader&) override {
-    if (levelIndex_ >= 0 && levelIndex_ <= 8 && list_->NumberingStyleReferenceIndex() < 0)
-      list_->SetLevel(levelIndex_, std::move(level_));
+    if (levelIndex_ < 0 || levelIndex_ > 8 || list_->NumberingStyleReferenceIndex() >= 0) return;
+    list_->SetLevel(levelIndex_, std::move(level_));
+    list_->SetDefinedLevelCount(std::max(list_->OwnDefinedLevelCount(), levelIndex_ + 1));
   }
 
  private:
@@ -318,7 +319,10 @@ class AbstractNumberingListDestination : public ElementDestination {
  public:
   explicit AbstractNumberingListDestination(RichTextDestinationAndXmlBasedImporter* importer)
       : ElementDestination(importer),
-        list_(std::make_unique<AbstractNumberingList>(importer->DocumentModel())) {}
+        list_(std::make_unique<AbstractNumberingList>(importer->DocumentModel())) {
+    // The levels the definition gives count; one without any (a numbering style's) keeps all.
+    list_->SetDefinedLevelCount(0);
+  }
   AbstractNumberingList& List() const { return *list_; }
   const ElementHandlerTable& HandlerTable() const override;
   void ProcessElementOpen(XmlReader& reader) override {
@@ -326,6 +330,7 @@ class AbstractNumberingListDestination : public ElementDestination {
   }
   void ProcessElementClose(XmlReader&) override {
     if (id_.empty()) return;
+    if (list_->OwnDefinedLevelCount() == 0) list_->SetDefinedLevelCount(9);
     wp::DocumentModel* model = DocumentModel();
     const int32_t index = model->AbstractNumberingLists().Count();
     model->AbstractNumberingLists().Add(std::move(list_));

@@ -4,6 +4,7 @@
 // orders), level texts, formats, restarts, list ids and the capability rules.
 #include <gtest/gtest.h>
 
+#include "core/stream.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
 #include "wordprocessor/model/numbering/list_levels.h"
@@ -353,6 +354,30 @@ TEST_F(DocxStylesFixture, ListsInstancesAndOverrides) {
     EXPECT_EQ(own.GetListLevelProperties().Format(), RichTextNumberingFormat::UpperRoman) << index;
   }
   EXPECT_FALSE(InstanceLevel(*model, 3, 3).OverrideStart());
+}
+
+TEST_F(DocxStylesFixture, ADefinitionOfFewerLevelsStaysSoThroughASave) {
+  const std::string numbering =
+      Abstract("0", Level(0, "<w:numFmt w:val=\"decimal\"/><w:lvlText w:val=\"%1.\"/>")) +
+      Abstract("1", Level(0, "") + Level(2, "")) + Abstract("2", "") + Num("1", "0") +
+      Num("2", "1") + Num("3", "2");
+  auto model = LoadParts(Numbered("1", 0, "one") + Numbered("2", 0, "two"), "", numbering);
+  ASSERT_EQ(model->AbstractNumberingLists().Count(), 3);
+  // Up to the last level given; a definition without levels keeps the nine.
+  const int32_t expected[] = {1, 3, 9};
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(model->AbstractNumberingLists().GetItem(i)->DefinedLevelCount(), expected[i]) << i;
+  // Written with those levels only, so read back alike.
+  core::MemoryStream saved;
+  model->SaveDocument(saved, RichTextDocumentFormat::OpenXml, u"saved.docx");
+  auto again = Load(saved.Data());
+  ASSERT_EQ(again->AbstractNumberingLists().Count(), 3);
+  for (int32_t i = 0; i < 3; ++i)
+    EXPECT_EQ(again->AbstractNumberingLists().GetItem(i)->DefinedLevelCount(), expected[i]) << i;
+  EXPECT_EQ(FullParagraphAt(*again, 0).GetNumberingListText(), u"1.");
+  // A copy of a list defines what the list did.
+  auto copy = AbstractNumberingList::Clone(model->AbstractNumberingLists().GetItem(0));
+  EXPECT_EQ(copy->DefinedLevelCount(), 1);
 }
 
 TEST_F(DocxStylesFixture, LevelValues) {

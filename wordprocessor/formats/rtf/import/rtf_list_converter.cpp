@@ -66,6 +66,8 @@ void RtfListConverter::CreateAbstractList(const RtfNumberingList& source) {
     CopyListLevelProperties(from, to.GetListLevelProperties(), true, true);
   }
   if (IsHybridRtfList(source)) NumberingListHelper::SetHybridListType(list);
+  // A \listsimple list has one level; a list of no levels (a style's) keeps all.
+  if (count > 0) list.SetDefinedLevelCount(static_cast<int32_t>(count));
   list.SetId(source.ID);
   model.AddAbstractNumberingListUsingHistory(std::move(created));
 
