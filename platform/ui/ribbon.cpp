@@ -2,6 +2,8 @@
 #include "platform/ui/ribbon.h"
 
 #include <QEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
@@ -121,11 +123,22 @@ String TabButtonText(StringView caption) {
   }
   return text;
 }
+
+// The active tab's caption is drawn bold (the suite's style sheet): its button is as wide as
+// the bold caption with the sheet's padding of 12 pixels a side, whichever tab is active.
+void FitTabButtonToBoldCaption(Button& button, StringView caption) {
+  QWidget* w = NativeWidget(button);
+  if (!w) return;
+  QFont bold = w->font();
+  bold.setBold(true);
+  w->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(ToQString(caption)) + 2 * 12 + 4);
+}
 }  // namespace
 
 RibbonTab::RibbonTab(Container& header, PageControl& pages, StringView caption)
     : caption_(caption), button_(TabButtonText(caption)) {
   button_.SetHint(caption);
+  FitTabButtonToBoldCaption(button_, caption);
   SetStyleRole(button_, StyleRole::RibbonTab);
   button_.SetParent(header, Align::Left);
   button_.SetFlat(true);
@@ -139,6 +152,7 @@ void RibbonTab::SetCaption(StringView caption) {
   caption_ = String(caption);
   button_.SetCaption(TabButtonText(caption));
   button_.SetHint(caption);
+  FitTabButtonToBoldCaption(button_, caption);
   if (onCaptionChanged_) onCaptionChanged_();
 }
 

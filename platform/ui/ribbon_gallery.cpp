@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -118,6 +119,15 @@ class RibbonGalleryGrid : public QWidget {
   }
 
  protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    // Another width puts the items in other rows: the row shown is held within them, and
+    // the selection stays in view.
+    if (owner_ && inRibbon_ && e->size().width() != e->oldSize().width()) {
+      owner_->Changed();
+      owner_->MakeSelectedVisible();
+    }
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), QColor(0xff, 0xff, 0xff));
@@ -281,6 +291,12 @@ void RibbonGallery::SetTopRow(int row) {
 void RibbonGallery::MakeVisible(size_t group, size_t item) {
   size_t flat = 0;
   if (Flatten(group, item, flat)) SetTopRow(static_cast<int>(flat) / ColumnCount());
+}
+
+void RibbonGallery::MakeSelectedVisible() {
+  for (size_t g = 0; g < groups_.size(); ++g)
+    for (size_t i = 0; i < groups_[g]->Items.size(); ++i)
+      if (groups_[g]->Items[i].Selected) return MakeVisible(g, i);
 }
 
 bool RibbonGallery::DroppedDown() const {

@@ -70,6 +70,9 @@ class RibbonGallery : public Widget {
   void ScrollDown() { SetTopRow(topRow_ + 1); }
   // Shows the row holding the item.
   void MakeVisible(size_t group, size_t item);
+  // Shows the row holding the first selected item (none: the row stays). The gallery does it
+  // itself when its width changes, so a selection made before it was laid out stays in view.
+  void MakeSelectedVisible();
 
   // The drop-down list of all the items, under the row.
   bool DroppedDown() const;

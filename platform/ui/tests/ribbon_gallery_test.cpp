@@ -68,6 +68,18 @@ TEST_F(RibbonGalleryFixture, ItemsFlowOverGroupsIntoRowsThatScroll) {
   EXPECT_EQ(gallery.TopRow(), 1);
   gallery.MakeVisible(0, 2);
   EXPECT_EQ(gallery.TopRow(), 0);
+  // A selection stays in view when the width puts it in another row (as the window's
+  // layout sizes a gallery shown first).
+  form.Show();
+  gallery.Group(1).Items[2].Selected = true;
+  gallery.MakeSelectedVisible();
+  EXPECT_EQ(gallery.TopRow(), 1);
+  gallery.SetBounds({0, 0, 130, 44});  // one tile to a row
+  ASSERT_EQ(gallery.ColumnCount(), 1);
+  EXPECT_EQ(gallery.TopRow(), 6);
+  gallery.Group(1).Items[2].Selected = false;
+  gallery.SetBounds({0, 0, 330, 44});
+  EXPECT_EQ(gallery.TopRow(), 1);
   // Emptying the gallery takes the row back to the top.
   gallery.ScrollDown();
   gallery.Clear();

@@ -2,8 +2,11 @@
 // the tooltips, Alt keys for the tabs, and the month calendar's own height.
 #include <gtest/gtest.h>
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -299,6 +302,29 @@ TEST(RibbonLook, ContextTabsComeAndGoWithTheirHeaderButtonsAndAltKeys) {
   // Out of range: nothing.
   ribbon.SetTabVisible(7, false);
   EXPECT_FALSE(ribbon.TabVisible(-1));
+}
+
+TEST(RibbonLook, ALongTabCaptionFitsItsButtonAlsoBoldAsTheActiveTab) {
+  Form form;
+  form.SetSize(900, 200);
+  Ribbon ribbon;
+  ribbon.SetParent(form, Align::Top);
+  ribbon.AddTab(u"Home");
+  RibbonTab& tools = ribbon.AddTab(u"Header & Footer Tools");
+  ribbon.SetActiveTab(1);
+  form.Show();
+  ProcessEvents();
+  QWidget* button = NativeWidget(tools.TabButton());
+  QFont bold = button->font();
+  bold.setBold(true);
+  EXPECT_GE(button->width(),
+            QFontMetrics(bold).horizontalAdvance(QStringLiteral("Header & Footer Tools")) + 24);
+  // A caption set later fits as well.
+  tools.SetCaption(u"Header & Footer Tools of a Long Name");
+  ProcessEvents();
+  EXPECT_GE(button->width(), QFontMetrics(bold).horizontalAdvance(
+                                 QStringLiteral("Header & Footer Tools of a Long Name")) +
+                                 24);
 }
 
 TEST(RibbonLook, AGroupsLauncherSitsRightOfItsCaption) {
