@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "apps/docs/dialogs/dialog_units.h"
 #include "apps/docs/docs_designer_helper.h"
 #include "apps/docs/docs_export_pdf.h"
 #include "apps/docs/docs_files.h"
@@ -76,6 +77,8 @@ FormDocs::FormDocs() {
   // counterpart here) around the editor.
   SetCaption(kCaption);
   SetSize(1200, 800);
+  // The dialogs measure in centimetres, as the window's rulers do.
+  SetDialogLengthUnit(DialogLengthUnit::Centimetre);
   BuildWindow();
   SetState(ui::WindowState::Maximized);
 

@@ -8,6 +8,18 @@ namespace qv::apps::docs {
 
 namespace {
 
+DialogLengthUnit& LengthUnitShown() {
+  static DialogLengthUnit unit = DialogLengthUnit::Inch;
+  return unit;
+}
+
+// A length in inches as the unit shown writes it.
+core::String FormatInches(double inches) {
+  if (LengthUnitShown() == DialogLengthUnit::Centimetre)
+    return FormatNumber(inches * 2.54) + u" cm";
+  return FormatNumber(inches) + u"\"";
+}
+
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
@@ -57,6 +69,8 @@ std::optional<int32_t> ParseLength(core::StringView text, float unitsPerInch,
   double inches = 0;
   if (unit.empty() && pointsByDefault)
     inches = *value / 72.0;
+  else if (unit.empty() && LengthUnitShown() == DialogLengthUnit::Centimetre)
+    inches = *value / 2.54;
   else if (unit.empty() || unit == u"\"" || unit == u"in")
     inches = *value;
   else if (unit == u"cm")
@@ -81,8 +95,20 @@ core::String FormatNumber(double value) {
 }
 
 core::String FormatLength(int32_t modelUnits, float unitsPerInch) {
-  return FormatNumber(unitsPerInch > 0 ? modelUnits / static_cast<double>(unitsPerInch) : 0) +
-         u"\"";
+  return FormatInches(unitsPerInch > 0 ? modelUnits / static_cast<double>(unitsPerInch) : 0);
+}
+
+core::String LengthRangeMessage(core::StringView what, double lowInches, double highInches) {
+  return u"The " + core::String(what) + u" must be between " + FormatInches(lowInches) + u" and " +
+         FormatInches(highInches) + u".";
+}
+
+DialogLengthUnit DialogLengthUnitShown() {
+  return LengthUnitShown();
+}
+
+void SetDialogLengthUnit(DialogLengthUnit unit) {
+  LengthUnitShown() = unit;
 }
 
 }  // namespace qv::apps::docs

@@ -201,16 +201,15 @@ core::String LayoutOptionsDialog::CheckBox(Box box) const {
     case Box::DistanceBottom:
     case Box::DistanceLeft:
     case Box::DistanceRight:
-      if (*value < 0 || *value > 22 * inch) return u"The distance must be between 0\" and 22\".";
+      if (*value < 0 || *value > 22 * inch) return LengthRangeMessage(u"distance", 0, 22);
       return {};
     case Box::HorizontalOffset:
     case Box::VerticalOffset:
       if (*value < -22 * inch || *value > 22 * inch)
-        return u"The position must be between -22\" and 22\".";
+        return LengthRangeMessage(u"position", -22, 22);
       return {};
     default:
-      if (*value < 0.01f * inch || *value > 22 * inch)
-        return u"The size must be between 0.01\" and 22\".";
+      if (*value < 0.01f * inch || *value > 22 * inch) return LengthRangeMessage(u"size", 0.01, 22);
       return {};
   }
 }

@@ -40,7 +40,7 @@ core::String LineNumberingDialog::Validate() const {
     const std::optional<int32_t> distance = ParseLength(distanceText_, unitsPerInch_);
     if (!distance) return u"This is not a valid measurement.";
     if (*distance < 0 || *distance > std::lround(22 * unitsPerInch_))
-      return u"The measurement must be between 0\" and 22\".";
+      return LengthRangeMessage(u"measurement", 0, 22);
   }
   int32_t step = 0;
   if (!core::TryStrToInt(stepText_, step)) return u"This is not a valid number.";

@@ -358,9 +358,9 @@ core::String PageSetupDialog::CheckBox(Box box) const {
   const float inch = unitsPerInch_;
   if (box == Box::Width || box == Box::Height) {
     if (*value < std::lround(0.1 * inch) || *value > std::lround(22 * inch))
-      return u"The measurement must be between 0.1\" and 22\".";
+      return LengthRangeMessage(u"measurement", 0.1, 22);
   } else if (*value < 0 || *value > std::lround(22 * inch)) {
-    return u"The measurement must be between 0\" and 22\".";
+    return LengthRangeMessage(u"measurement", 0, 22);
   }
   return {};
 }

@@ -125,7 +125,7 @@ void ParagraphDialog::SetFirstLine(FirstLineKind value) {
   if (value == FirstLineKind::None)
     by.clear();
   else if (by.empty())
-    by = u"0.5\"";
+    by = FormatLength(static_cast<int32_t>(std::lround(0.5 * unitsPerInch_)), unitsPerInch_);
 }
 
 void ParagraphDialog::SetLineSpacing(LineSpacingKind value) {
@@ -201,13 +201,13 @@ core::String ParagraphDialog::CheckBox(Box box) const {
       const std::optional<float> value = BoxValue(box);
       if (!value) return u"This is not a valid measurement.";
       if (*value < -22 * inch || *value > 22 * inch)
-        return u"The measurement must be between -22\" and 22\".";
+        return LengthRangeMessage(u"measurement", -22, 22);
       return {};
     }
     case Box::FirstLineBy: {
       const std::optional<float> value = BoxValue(box);
       if (!value) return u"This is not a valid measurement.";
-      if (*value < 0 || *value > 22 * inch) return u"The measurement must be between 0\" and 22\".";
+      if (*value < 0 || *value > 22 * inch) return LengthRangeMessage(u"measurement", 0, 22);
       return {};
     }
     case Box::SpacingBefore:

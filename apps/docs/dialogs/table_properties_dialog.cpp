@@ -104,7 +104,10 @@ void TablePropertiesDialog::InitWidth(Width width,
 void TablePropertiesDialog::SetWidthSpecified(Width width, bool value) {
   WidthBox& box = Box(width);
   box.specified = value;
-  if (value && box.text.empty()) box.text = box.percent ? u"100%" : u"1\"";
+  if (value && box.text.empty())
+    box.text = box.percent
+                   ? u"100%"
+                   : FormatLength(static_cast<int32_t>(std::lround(unitsPerInch_)), unitsPerInch_);
 }
 
 void TablePropertiesDialog::SetWidthInPercent(Width width, bool value) {
@@ -114,7 +117,9 @@ void TablePropertiesDialog::SetWidthInPercent(Width width, bool value) {
   if (box.shownSpecified && box.shownPercent == value)
     box.text = box.shownText;
   else if (box.specified || !box.text.empty())
-    box.text = value ? u"100%" : u"1\"";
+    box.text = value
+                   ? u"100%"
+                   : FormatLength(static_cast<int32_t>(std::lround(unitsPerInch_)), unitsPerInch_);
 }
 
 std::optional<wp::TablePropertiesWidth> TablePropertiesDialog::WidthValue(
@@ -151,14 +156,15 @@ core::String TablePropertiesDialog::CheckWidth(const WidthBox& box) const {
   }
   const std::optional<int32_t> units = ParseLength(box.text, unitsPerInch_);
   if (!units) return u"This is not a valid measurement.";
-  if (*units < 0 || *units > 22 * unitsPerInch_)
-    return u"The measurement must be between 0\" and 22\".";
+  if (*units < 0 || *units > 22 * unitsPerInch_) return LengthRangeMessage(u"measurement", 0, 22);
   return {};
 }
 
 void TablePropertiesDialog::SetHeightSpecified(bool value) {
   heightSpecified_ = value;
-  if (value && heightText_.empty()) heightText_ = u"0.2\"";
+  if (value && heightText_.empty())
+    heightText_ =
+        FormatLength(static_cast<int32_t>(std::lround(0.2 * unitsPerInch_)), unitsPerInch_);
 }
 
 std::optional<wp::TablePropertiesHeight> TablePropertiesDialog::HeightValue() const {
@@ -264,13 +270,12 @@ core::String TablePropertiesDialog::Validate() const {
     const std::optional<int32_t> units = ParseLength(indentText_, unitsPerInch_);
     if (!units) return u"This is not a valid measurement.";
     if (*units < -22 * unitsPerInch_ || *units > 22 * unitsPerInch_)
-      return u"The measurement must be between -22\" and 22\".";
+      return LengthRangeMessage(u"measurement", -22, 22);
   }
   if (heightSpecified_) {
     const std::optional<int32_t> units = ParseLength(heightText_, unitsPerInch_);
     if (!units) return u"This is not a valid measurement.";
-    if (*units < 0 || *units > 22 * unitsPerInch_)
-      return u"The measurement must be between 0\" and 22\".";
+    if (*units < 0 || *units > 22 * unitsPerInch_) return LengthRangeMessage(u"measurement", 0, 22);
   }
   if (BordersChanged() && !setting_.Value()) return u"Choose None, Box or All for the borders.";
   return {};

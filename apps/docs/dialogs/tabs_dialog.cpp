@@ -63,7 +63,7 @@ bool TabsDialog::SetStop(core::String& message) {
     return false;
   }
   if (*position < -22 * unitsPerInch_ || *position > 22 * unitsPerInch_) {
-    message = u"The tab stop must be between -22\" and 22\".";
+    message = LengthRangeMessage(u"tab stop", -22, 22);
     return false;
   }
   const wp::TabInfo stop = wp::TabInfo::Create(*position, alignment_, leader_, false, false);
@@ -104,7 +104,7 @@ core::String TabsDialog::CheckDefaultWidth(int32_t& width) const {
   const std::optional<int32_t> value = ParseLength(defaultWidthText_, unitsPerInch_);
   if (!value) return u"This is not a valid measurement.";
   if (*value < unitsPerInch_ / 100 || *value > 22 * unitsPerInch_)
-    return u"The default tab stops must be between 0.01\" and 22\".";
+    return LengthRangeMessage(u"default tab stops", 0.01, 22);
   width = *value;
   return {};
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/docs/dialogs/page_setup_dialog.h"
 #include "apps/docs/docs_ribbon.h"
 #include "apps/docs/form_docs.h"
 #include "apps/docs/rich_text_control.h"
@@ -29,6 +30,7 @@
 #include "tests/support/peers.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/base/command_id.h"
+#include "wordprocessor/model/sections/column_presets.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
@@ -288,6 +290,30 @@ TEST_F(FormDocsEditingFixture, DeleteAboveATableAndATableOfContentsAtAHeadingSav
                          "[not(ancestor::*[local-name()='table'])])"),
             "1");
   EXPECT_EQ(EditingXPath(back, "normalize-space((//*[local-name()='table-cell'])[1])"), "cell one");
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
+
+namespace qv::apps::docs {
+namespace {
+
+// The window's rulers measure in centimetres, and so does its Page Setup.
+TEST_F(FormDocsEditingFixture, PageSetupMeasuresInTheRulersCentimetres) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"page.txt", "text\n")));
+  EXPECT_NEAR(Form().Editor().ShownRulers().UnitPixels, 96 / 2.54, 0.5);
+  wp::PageSetupInfo shown;
+  shown.TopMargin = 1440;  // an inch
+  PageSetupDialog dialog(shown, 1440);
+  EXPECT_EQ(dialog.Text(PageSetupDialog::Box::TopMargin), u"2.54 cm");
+  dialog.SetText(PageSetupDialog::Box::TopMargin, u"5");
+  wp::PageSetupInfo result;
+  core::String message;
+  ASSERT_TRUE(dialog.Accept(result, message)) << core::U8(message);
+  ASSERT_TRUE(result.TopMargin);
+  EXPECT_EQ(*result.TopMargin, 2835);  // 5 cm in twips
+  dialog.SetText(PageSetupDialog::Box::TopMargin, u"80");
+  EXPECT_EQ(dialog.Validate(), u"The measurement must be between 0 cm and 55.88 cm.");
 }
 
 }  // namespace

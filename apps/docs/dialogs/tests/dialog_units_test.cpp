@@ -43,5 +43,19 @@ TEST(DialogUnitsTest, ShowsLengthsInInchesAndPoints) {
   EXPECT_EQ(ParseNumber(u"16 pt"), std::nullopt);
 }
 
+TEST(DialogUnitsTest, CentimetresShownReadABareNumberAndTheRangesInCentimetres) {
+  SetDialogLengthUnit(DialogLengthUnit::Centimetre);
+  EXPECT_EQ(FormatLength(300, 300), u"2.54 cm");
+  EXPECT_EQ(FormatLength(150, 1440), u"0.26 cm");
+  EXPECT_EQ(ParseLength(u"2.54", 300), 300);
+  EXPECT_EQ(ParseLength(u"1\"", 300), 300);  // a unit typed still counts
+  EXPECT_EQ(ParseLength(u"12", 300, true), 50);
+  EXPECT_EQ(LengthRangeMessage(u"measurement", 0.1, 22),
+            u"The measurement must be between 0.25 cm and 55.88 cm.");
+  SetDialogLengthUnit(DialogLengthUnit::Inch);
+  EXPECT_EQ(LengthRangeMessage(u"tab stop", -22, 22),
+            u"The tab stop must be between -22\" and 22\".");
+}
+
 }  // namespace
 }  // namespace qv::apps::docs
