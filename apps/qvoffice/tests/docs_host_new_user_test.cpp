@@ -9,8 +9,8 @@
 // The suite's own cases follow: Space after choosing Docs or Sheets, a new document typed
 // into without a click, an ODS workbook and an MS Project plan from the command line, a new
 // plan's cells left by Tab, Return and Ctrl+S, times typed into the Calendar's boxes, a
-// report's e-mail and dot-matrix exports on a new account, part of a table sorted, and a
-// second file opened into a Docs tab.
+// report's e-mail and dot-matrix exports on a new account, part of a table sorted, a
+// second file opened into a Docs tab, and a click after a size chosen in the ribbon's box.
 // Skipped where xvfb-run, xdotool, import, soffice or xmllint is missing.
 #include <gtest/gtest.h>
 
@@ -1000,6 +1000,57 @@ TEST_F(SuiteNewUserTest, ASecondFileOpenedIntoTheTabShowsFromItsStart) {
   SuiteSession::Keys({"ctrl+Home"});
   EXPECT_TRUE(waitForScroll(atStart)) << "Ctrl+Home did not scroll the second file";
   EXPECT_FALSE(suite.Ended()) << suite.Log();
+}
+
+// The whole document selected, a size chosen from the ribbon's size box with the keys: the
+// keys are the page's again, a click in the text places the caret, and what is typed goes
+// there instead of replacing the document; the saved file keeps the rest of the text.
+TEST_F(SuiteNewUserTest, AClickAfterASizeChosenInTheBoxPlacesTheCaretThere) {
+  if (!InChild()) return RunSuiteInChild("AClickAfterASizeChosenInTheBoxPlacesTheCaretThere");
+  const core::String docx = HomeDocx("sized.docx");
+  ASSERT_FALSE(docx.empty()) << "LibreOffice wrote no DOCX";
+  SuiteSession suite(folder, {QString::fromStdString(core::U8(docx))});
+  ASSERT_TRUE(suite.Started());
+  const std::optional<SeenThing> editor = suite.WaitFor(TypeContains("RichTextEditorArea"));
+  ASSERT_TRUE(editor) << "no editor came up\n" << suite.Log() << suite.SeenText();
+  ExpectEditorDrawn(suite, *editor, "sized_opened");
+  SuiteSession::Click(*editor);
+  SuiteSession::Keys({"ctrl+a"});
+  // The size box: the lower of the Font group's two boxes.
+  std::optional<SeenThing> size;
+  for (const SeenThing& t : suite.Seen())
+    if (TypeContains("ComboBoxNative")(t) && (!size || t.y > size->y)) size = t;
+  ASSERT_TRUE(size) << suite.SeenText();
+  SuiteSession::Click(*size);
+  ASSERT_TRUE(suite.WaitFor([](const SeenThing& t) {
+    return t.kind == "window" && t.type.find("QComboBoxPrivateContainer") != std::string::npos;
+  })) << "the size list did not open\n"
+      << suite.SeenText();
+  SuiteSession::Type("16");
+  SuiteSession::Keys({"Return"});
+  EXPECT_TRUE(suite.WaitFor([](const SeenThing& t) {
+    return TypeContains("RichTextEditorArea")(t) && t.Has("focus");
+  })) << "the page did not get the keys back\n"
+      << suite.SeenText();
+  Screenshot("sized_sixteen");
+  SuiteSession::Click(*editor);
+  SuiteSession::Type("Zebra");
+  Screenshot("sized_typed");
+  const std::string before = qv::test::ReadFile(docx);
+  SuiteSession::Keys({"ctrl+s"});
+  QElapsedTimer timer;
+  timer.start();
+  while (qv::test::ReadFile(docx) == before && timer.elapsed() < 60000 && !suite.Ended())
+    suite.Pause(500);
+  CloseWindow(suite);
+  const std::optional<SeenThing> question = suite.WaitForEndOrQuestion(240);
+  EXPECT_FALSE(question) << "closing the saved document asked: " << question->text;
+  ASSERT_TRUE(suite.Ended());
+  const std::string text = TextOf(docx);
+  EXPECT_NE(text.find("Zebra"), std::string::npos) << text;
+  EXPECT_NE(text.find(fixtures::kTenPageHeading), std::string::npos) << text;
+  EXPECT_NE(text.find(fixtures::kTenPageCells[2][0]), std::string::npos) << text;
+  EXPECT_GT(text.size(), 5000u) << text;
 }
 
 }  // namespace
