@@ -345,11 +345,11 @@ TEST(RichTextEditorTest, KeysGoToTheAdapterTextIsTypedAndTheCaretKeptInView) {
   const KeyCase cases[] = {
       {'A', 0, u"a", u"a"},
       {'A', ShiftBits::Shift, u"A", u"A"},
-      {'B', ShiftBits::Ctrl, u"\x02", nullptr},             // used by the adapter
-      {'Q', ShiftBits::Ctrl, u"q", nullptr},                // a shortcut, not text
+      {'B', ShiftBits::Ctrl, u"\x02", nullptr},                // used by the adapter
+      {'Q', ShiftBits::Ctrl, u"q", nullptr},                   // a shortcut, not text
       {'1', ShiftBits::Ctrl | ShiftBits::Alt, u"1", nullptr},  // a chord, not text
-      {'Q', 0, u"@", u"@"},                                   // AltGr comes without them
-      {9, 0, u"\t", nullptr},                               // control characters are keys
+      {'Q', 0, u"@", u"@"},                                    // AltGr comes without them
+      {9, 0, u"\t", nullptr},                                  // control characters are keys
   };
   for (const KeyCase& c : cases) {
     f.adapter.typed.clear();
