@@ -1,9 +1,10 @@
-// The bidirectional text builder and its two shared tables.
+// The bidirectional text builder and its class table.
 #include "pdf/fonts/bidi.h"
 
 #include <algorithm>
 
 #include "pdf/fonts/bidi_data.h"
+#include "platform/text/bidi.h"
 
 namespace qv::pdf {
 
@@ -24,60 +25,7 @@ const BiDiCharacterClasses& BiDiCharacterClasses::Instance() {
   return instance;
 }
 
-BiDiBrackets::BiDiBrackets() {
-  for (const auto& pair : bidi_data::kBracketPairs) {
-    pairs_.emplace_back(pair[0], pair[1]);
-    pairs_.emplace_back(pair[1], pair[0]);
-  }
-  std::sort(pairs_.begin(), pairs_.end());
-}
-
-const BiDiBrackets& BiDiBrackets::Instance() {
-  static const BiDiBrackets instance;
-  return instance;
-}
-
-char16_t BiDiBrackets::TryGetMirroredBracket(char16_t c) const {
-  const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::make_pair(c, char16_t(0)));
-  return it != pairs_.end() && it->first == c ? it->second : c;
-}
-
-void BiDiSequence::AppendChar(core::StringView text) {
-  if (characterClass_ == BiDiCharacterClass::bccRTL)
-    characters_.append(text.rbegin(), text.rend());
-  else
-    characters_.append(text);
-}
-
-void BiDiSequence::AppendMirroredTo(core::String& builder) const {
-  const BiDiBrackets& brackets = BiDiBrackets::Instance();
-  for (auto it = characters_.rbegin(); it != characters_.rend(); ++it)
-    builder.push_back(brackets.TryGetMirroredBracket(*it));
-}
-
-std::unique_ptr<BiDiDirectedSequenceCollection> BiDiDirectedSequenceCollection::Clone() const {
-  auto copy = std::make_unique<BiDiDirectedSequenceCollection>(direction_);
-  for (const auto& sequence : sequences_) copy->Add(sequence->Clone());
-  return copy;
-}
-
-void BiDiDirectedSequenceCollection::GetDirectedString(core::String& builder) const {
-  if (direction_ != BiDiTextDirection::btdRightToLeft) {
-    for (const auto& sequence : sequences_) sequence->AppendTo(builder);
-    return;
-  }
-  for (auto it = sequences_.rbegin(); it != sequences_.rend(); ++it) {
-    if ((*it)->CharacterClass() == BiDiCharacterClass::bccNumeric)
-      (*it)->AppendTo(builder);
-    else
-      (*it)->AppendMirroredTo(builder);
-  }
-}
-
-BiDiStringBuilder::BiDiStringBuilder()
-    : currentDirectedSequence_(
-          std::make_unique<BiDiDirectedSequenceCollection>(BiDiTextDirection::btdUnknown)),
-      currentBiDiSequence_(std::make_unique<BiDiSequence>(BiDiCharacterClass::bccLTR)) {}
+BiDiStringBuilder::BiDiStringBuilder() = default;
 
 BiDiStringBuilder::~BiDiStringBuilder() = default;
 
@@ -86,46 +34,58 @@ void BiDiStringBuilder::Append(core::StringView text) {
   if (text.size() == 1 && text[0] == 0) text = u" ";
   empty_ = false;
   endsWithNewLine_ = false;
-  const BiDiCharacterClass characterClass =
-      BiDiCharacterClasses::Instance().GetCharacterClass(text[0]);
-  if (characterClass != currentBiDiSequence_->CharacterClass()) {
-    FinishSequence();
-    currentBiDiSequence_ = std::make_unique<BiDiSequence>(characterClass);
+  const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+  if (std::none_of(text.begin(), text.end(), [&](char16_t c) {
+        return classes.GetCharacterClass(c) == BiDiCharacterClass::bccRTL;
+      })) {
+    // The table leaves the inside of the CJK and Hangul ranges unknown: letters too.
+    const BiDiCharacterClass first = classes.GetCharacterClass(text[0]);
+    lineLeftToRight_ = lineLeftToRight_ || first == BiDiCharacterClass::bccLTR ||
+                       first == BiDiCharacterClass::bccUnknown;
+    line_ += text;
+    return;
   }
-  currentBiDiSequence_->AppendChar(text);
-}
-
-void BiDiStringBuilder::FinishSequence() {
-  if (!currentBiDiSequence_->IsNotEmpty()) return;
-  const BiDiCharacterClass characterClass = currentBiDiSequence_->CharacterClass();
-  if (characterClass == BiDiCharacterClass::bccLTR ||
-      characterClass == BiDiCharacterClass::bccRTL) {
-    const BiDiTextDirection direction = characterClass == BiDiCharacterClass::bccLTR
-                                            ? BiDiTextDirection::btdLeftToRight
-                                            : BiDiTextDirection::btdRightToLeft;
-    const BiDiTextDirection opposite = characterClass == BiDiCharacterClass::bccLTR
-                                           ? BiDiTextDirection::btdRightToLeft
-                                           : BiDiTextDirection::btdLeftToRight;
-    if (currentDirectedSequence_->Direction() == BiDiTextDirection::btdUnknown) {
-      currentDirectedSequence_->SetDirection(direction);
-    } else if (currentDirectedSequence_->Direction() == opposite) {
-      currentLine_.push_back(std::move(currentDirectedSequence_));
-      currentDirectedSequence_ = std::make_unique<BiDiDirectedSequenceCollection>(direction);
-    }
+  lineRightToLeft_ = true;
+  if (text.size() == 1) {
+    line_ += text;
+    return;
   }
-  currentDirectedSequence_->Add(std::move(currentBiDiSequence_));
-  currentBiDiSequence_ = std::make_unique<BiDiSequence>(characterClass);
+  // A right-to-left character of several code points goes in reversed, so that the line's
+  // reversal gives it back in its own order (surrogate pairs kept whole).
+  for (size_t i = text.size(); i > 0;) {
+    size_t start = i - 1;
+    if (start > 0 && text[start] >= 0xDC00 && text[start] <= 0xDFFF && text[start - 1] >= 0xD800 &&
+        text[start - 1] <= 0xDBFF)
+      --start;
+    line_.append(text.substr(start, i - start));
+    i = start;
+  }
 }
 
 void BiDiStringBuilder::FinishLine() {
-  FinishSequence();
-  currentBiDiSequence_ = std::make_unique<BiDiSequence>(BiDiCharacterClass::bccLTR);
+  namespace pt = platform::text;
   core::String line;
-  for (const auto& collection : currentLine_) collection->GetDirectedString(line);
-  if (!currentDirectedSequence_->Empty()) currentDirectedSequence_->GetDirectedString(line);
-  currentLine_.clear();
-  // The current collection keeps its direction for the next line.
-  currentDirectedSequence_->Clear();
+  // A line without letters after a right-to-left one (its digits and signs) is read in
+  // that direction too.
+  if (lineRightToLeft_ || (!lineLeftToRight_ && !line_.empty() &&
+                           lastDirection_ == BiDiTextDirection::btdRightToLeft)) {
+    pt::TextDirection direction = pt::DominantDirection(line_);
+    // The direction a line of letters has carries over to a next line without any.
+    if (direction != pt::TextDirection::None)
+      lastDirection_ = direction == pt::TextDirection::RightToLeft
+                           ? BiDiTextDirection::btdRightToLeft
+                           : BiDiTextDirection::btdLeftToRight;
+    else
+      direction = lastDirection_ == BiDiTextDirection::btdRightToLeft
+                      ? pt::TextDirection::RightToLeft
+                      : pt::TextDirection::LeftToRight;
+    line = pt::VisualToLogical(line_, direction);
+  } else {
+    if (lineLeftToRight_) lastDirection_ = BiDiTextDirection::btdLeftToRight;
+    line.swap(line_);
+  }
+  line_.clear();
+  lineRightToLeft_ = lineLeftToRight_ = false;
   size_t first = 0, last = line.size();
   while (first < last && line[first] <= 0x20) ++first;
   while (last > first && line[last - 1] <= 0x20) --last;

@@ -1,11 +1,11 @@
-// The simplified bidirectional text builder of text extraction: characters fed in drawing
-// order come out per line in logical order, right-to-left runs reversed with their
-// brackets mirrored and numbers kept in order. Five classes, a left-to-right paragraph,
-// no embedding levels (not the full Unicode algorithm).
+// The bidirectional text builder of text extraction: characters fed in drawing order come
+// out per line in logical order by the Unicode algorithm (platform/text): each line a
+// paragraph of the direction most of its letters have, its right-to-left runs reversed
+// and its numbers kept in order. Also the class table the word and line builders test
+// characters with.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "core/strings.h"
@@ -29,63 +29,13 @@ class BiDiCharacterClasses {
   std::vector<uint8_t> characterClasses_;
 };
 
-// The bracket pairs, entered in both directions.
-class BiDiBrackets {
- public:
-  static const BiDiBrackets& Instance();
-  // The paired bracket, or the character itself.
-  char16_t TryGetMirroredBracket(char16_t c) const;
-  int32_t Count() const { return static_cast<int32_t>(pairs_.size()); }
-
- private:
-  BiDiBrackets();
-  std::vector<std::pair<char16_t, char16_t>> pairs_;  // sorted by the first
-};
-
-// A run of one class. A right-to-left run stores each appended text reversed.
-class BiDiSequence {
- public:
-  explicit BiDiSequence(BiDiCharacterClass characterClass) : characterClass_(characterClass) {}
-  std::unique_ptr<BiDiSequence> Clone() const { return std::make_unique<BiDiSequence>(*this); }
-  BiDiCharacterClass CharacterClass() const { return characterClass_; }
-  bool IsNotEmpty() const { return !characters_.empty(); }
-  void AppendChar(core::StringView text);
-  void AppendTo(core::String& builder) const { builder += characters_; }
-  // Reversed, each bracket replaced by its pair.
-  void AppendMirroredTo(core::String& builder) const;
-
- private:
-  BiDiCharacterClass characterClass_;
-  core::String characters_;
-};
-
-class BiDiDirectedSequenceCollection {
- public:
-  explicit BiDiDirectedSequenceCollection(BiDiTextDirection direction) : direction_(direction) {}
-  std::unique_ptr<BiDiDirectedSequenceCollection> Clone() const;
-  BiDiTextDirection Direction() const { return direction_; }
-  void SetDirection(BiDiTextDirection direction) { direction_ = direction; }
-  void Add(std::unique_ptr<BiDiSequence> sequence) { sequences_.push_back(std::move(sequence)); }
-  bool Empty() const { return sequences_.empty(); }
-  void Clear() { sequences_.clear(); }
-  void GetDirectedString(core::String& builder) const;
-  core::String GetDirectedString() const {
-    core::String text;
-    GetDirectedString(text);
-    return text;
-  }
-
- private:
-  BiDiTextDirection direction_;
-  std::vector<std::unique_ptr<BiDiSequence>> sequences_;
-};
-
 class BiDiStringBuilder {
  public:
   BiDiStringBuilder();
   ~BiDiStringBuilder();
 
-  // One recognised character (it may hold several code units, a ligature's letters).
+  // One recognised character (it may hold several code units, a ligature's letters, which
+  // keep their order).
   void Append(core::StringView text);
   // Finishes the line and adds it with CR LF.
   void AppendLine();
@@ -95,15 +45,19 @@ class BiDiStringBuilder {
   bool EndsWithNewLine() const { return endsWithNewLine_; }
   bool Empty() const { return empty_; }
   const core::String& UnicodeReplacementCharacter() const { return unicodeReplacementCharacter_; }
+  // The direction of the last finished line that held letters: a line without letters
+  // (digits, punctuation) takes it as its own. Unknown before any.
+  BiDiTextDirection LastDirection() const { return lastDirection_; }
 
  private:
-  void FinishSequence();
   void FinishLine();
 
   core::String resultBuilder_;
-  std::vector<std::unique_ptr<BiDiDirectedSequenceCollection>> currentLine_;
-  std::unique_ptr<BiDiDirectedSequenceCollection> currentDirectedSequence_;
-  std::unique_ptr<BiDiSequence> currentBiDiSequence_;
+  // The current line as seen, left to right.
+  core::String line_;
+  bool lineRightToLeft_ = false;
+  bool lineLeftToRight_ = false;
+  BiDiTextDirection lastDirection_ = BiDiTextDirection::btdUnknown;
   bool endsWithNewLine_ = false;
   bool empty_ = true;
   core::String unicodeReplacementCharacter_ = u"\uFFFD";

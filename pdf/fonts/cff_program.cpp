@@ -244,11 +244,10 @@ double CffReadReal(std::span<const uint8_t> data, int64_t& position) {
       else if (nibble == 14)
         text.push_back('-');
       else {
-        char* end = nullptr;
-        const double value = std::strtod(text.c_str(), &end);
-        if (text.empty() || end != text.c_str() + text.size())
-          throw PDFException(u"'" + core::U16(text) + u"' is not a valid floating point value");
-        return value;
+        // An empty real, or one that ends early ("1.", "-"), is what its digits give (0
+        // without any), as readers take it: producers write them in private dictionaries.
+        const double value = std::strtod(text.c_str(), nullptr);
+        return std::isfinite(value) ? value : 0;
       }
     }
     if (position > static_cast<int64_t>(data.size())) PDFUtils::Abort();

@@ -541,28 +541,26 @@ Ref<PDFCharacterMapping> PDFCMapStreamParser::Read(std::span<const uint8_t> data
   SetData(data);
   auto mapping = MakeRef<PDFCharacterMapping>();
   mapping->SetData(std::vector<uint8_t>(data.begin(), data.end()));
-  int64_t count = 0;
   while (SkipSpaces(true)) {
     const int64_t start = CurrentPosition();
     nestingDepth_ = 0;
     const Ref<PDFBase> object = DoReadObject(false);
     if (CurrentPosition() == start && !ReadNext()) break;
-    if (!object) continue;
-    if (object->ObjectType() == PDFBaseType::Integer) {
-      count = static_cast<const PDFInteger*>(object.get())->Value();
-      continue;
-    }
-    if (object->ObjectType() != PDFBaseType::String) continue;
+    if (!object || object->ObjectType() != PDFBaseType::String) continue;
     const core::String& keyword = static_cast<const PDFString*>(object.get())->Value();
     if (keyword == u"endcmap") break;
     const bool chars = keyword == u"beginbfchar" || keyword == u"begincidchar";
     const bool ranges = keyword == u"beginbfrange" || keyword == u"begincidrange";
     if (!chars && !ranges) continue;
-    for (int64_t i = 0; i < count && SkipSpaces(true); ++i) {
+    // Every entry up to the block's end keyword: producers write counts that are too
+    // small ("1 beginbfchar" before a hundred entries). Each entry starts with its code.
+    while (SkipSpaces(true) && Current() == '<') {
+      const int64_t entry = CurrentPosition();
       if (chars)
         ReadCharEntry(*mapping);
       else
         ReadRangeEntry(*mapping);
+      if (CurrentPosition() == entry && !ReadNext()) break;
     }
   }
   return mapping;

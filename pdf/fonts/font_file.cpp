@@ -575,8 +575,14 @@ FontFile::~FontFile() = default;
 
 void FontFile::ReadTables(std::span<const uint8_t> data) {
   initialFontSize_ = static_cast<int64_t>(data.size());
-  // The records that lie inside the data; the checksums are never verified.
-  const SfntDirectory directory = ReadSfntDirectory(data);
+  // The records that lie inside the data; the checksums are never verified. Of a
+  // collection, its first face (whose offsets count from the collection's start).
+  uint32_t face = 0;
+  if (SfntCollection collection;
+      ReadSfntCollection(data, collection) && !collection.FaceOffsets.empty())
+    face = collection.FaceOffsets.front();
+  const SfntDirectory directory = ReadSfntDirectory(data, face);
+  if (face != 0 && directory.Version == kSfntOpenTypeVersion) version_ = {'O', 'T', 'T', 'O'};
   for (int32_t i = 0; i < static_cast<int32_t>(directory.Records.size()); ++i) {
     const SfntTableRecord& record = directory.Records[static_cast<size_t>(i)];
     const std::string& tag = record.Tag;

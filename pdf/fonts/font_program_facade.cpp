@@ -56,7 +56,7 @@ Ref<PDFFontProgramFacade> PDFNonEmbeddedFontProgramFacade::CreateForSimpleFont(
 
 Ref<PDFFontProgramFacade> PDFNonEmbeddedFontProgramFacade::CreateForType0Font(
     const PDFType0Font& font) {
-  auto mapping = MakeRef<PDFCompositeFontCodePointMapping>(font.CIDToGIDMap, nullptr);
+  auto mapping = MakeRef<PDFCompositeFontCodePointMapping>(font.AppliedCIDToGIDMap(), nullptr);
   return MakeRef<PDFNonEmbeddedFontProgramFacade>(PDFRectangle::Null(), mapping);
 }
 
@@ -148,21 +148,26 @@ std::vector<uint8_t> FontFileHelper::GetValidCFFData(std::span<const uint8_t> da
 Ref<PDFCodePointMapping> FontFileHelper::GetSimpleMapping(FontFile& file,
                                                           const PDFSimpleFontEncoding* encoding,
                                                           bool symbolic) {
+  // The first subtable of each kind counts; a Unicode subtable of platform 0 stands in
+  // for a missing (3,1).
   const FontFileCMapCustomFormatRecord* first = nullptr;
   const FontFileCMapCustomFormatRecord* symbol = nullptr;
   const FontFileCMapCustomFormatRecord* unicode = nullptr;
+  const FontFileCMapCustomFormatRecord* appleUnicode = nullptr;
   const FontFileCMapCustomFormatRecord* macRoman = nullptr;
   if (const FontFileCMapTable* cmap = file.CMapTable())
     for (const auto& record : cmap->CMapTables()) {
       if (!first) first = record.get();
       const FontFilePlatformID platform = record->PlatformId();
-      if (platform == FontFilePlatformID::Microsoft && record->EncodingId() == 0)
-        symbol = record.get();
-      if (platform == FontFilePlatformID::Microsoft && record->EncodingId() == 1)
-        unicode = record.get();
-      if (platform == FontFilePlatformID::Macintosh && record->EncodingId() == 0)
-        macRoman = record.get();
+      const FontFileCMapCustomFormatRecord*& kind =
+          platform == FontFilePlatformID::Microsoft && record->EncodingId() == 0   ? symbol
+          : platform == FontFilePlatformID::Microsoft && record->EncodingId() == 1 ? unicode
+          : platform == FontFilePlatformID::AppleUnicode                           ? appleUnicode
+          : platform == FontFilePlatformID::Macintosh && record->EncodingId() == 0 ? macRoman
+                                                                                   : first;
+      if (!kind) kind = record.get();
     }
+  if (!unicode) unicode = appleUnicode;
   const FacadePostNames post = FacadePostPositions(file);
   const FontFileUnicodeConverter& converter = qeFontFileUnicodeConverter();
   const PDFWordDictionary& macCodes = qeFontFileMacRomanReversedEncoding().ReversedDictionary();
@@ -354,7 +359,7 @@ Ref<PDFFontProgramFacade> PDFTrueTypeFontProgramFacade::CreateForSimpleFont(
 Ref<PDFFontProgramFacade> PDFTrueTypeFontProgramFacade::CreateForType0Font(
     const PDFType0Font& font, std::span<const uint8_t> data) {
   return FacadePrepareTrueType(font, data, [&font](FontFile&) -> Ref<PDFCodePointMapping> {
-    return MakeRef<PDFCompositeFontCodePointMapping>(font.CIDToGIDMap, nullptr);
+    return MakeRef<PDFCompositeFontCodePointMapping>(font.AppliedCIDToGIDMap(), nullptr);
   });
 }
 
@@ -381,8 +386,9 @@ Ref<PDFFontProgramFacade> PDFType1FontProgramFacade::Create(const PDFCustomFont&
   rebuilt.insert(rebuilt.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),
                  bytes.begin() + static_cast<std::ptrdiff_t>(start + length));
   const core::RectF& box = program->FontBBox();
-  Ref<PDFCodePointMapping> mapping = simple ? program->GetSimpleMapping(simple->Encoding())
-                                            : program->GetCompositeMapping(type0->CIDToGIDMap);
+  Ref<PDFCodePointMapping> mapping =
+      simple ? program->GetSimpleMapping(simple->Encoding())
+             : program->GetCompositeMapping(type0->AppliedCIDToGIDMap());
   auto facade = MakeRef<PDFType1FontProgramFacade>(
       PDFRectangle(box.Left, box.Bottom, box.Right, box.Top), std::move(mapping));
   facade->fontFile_ =
@@ -445,8 +451,9 @@ Ref<PDFFontProgramFacade> PDFCFFFontProgramFacade::Create(std::span<const uint8_
                          std::fabs(box.Bottom - defaultBox.Bottom) <= 0.001 &&
                          std::fabs(box.Right - defaultBox.Right) <= 0.001 &&
                          std::fabs(box.Top - defaultBox.Top) <= 0.001;
-  Ref<PDFCodePointMapping> mapping = simple ? program->GetSimpleMapping(simple->Encoding())
-                                            : program->GetCompositeMapping(type0->CIDToGIDMap);
+  Ref<PDFCodePointMapping> mapping =
+      simple ? program->GetSimpleMapping(simple->Encoding())
+             : program->GetCompositeMapping(type0->AppliedCIDToGIDMap());
   auto facade = MakeRef<PDFCFFFontProgramFacade>(
       isDefault ? PDFRectangle::Null() : PDFRectangle(box.Left, box.Bottom, box.Right, box.Top),
       std::move(mapping));

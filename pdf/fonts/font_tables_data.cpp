@@ -4872,7 +4872,7 @@ const char* const kMacRomanEncoding[256] = {
     "guillemotleft",
     "guillemotright",
     "ellipsis",
-    "",
+    "space",  // 0312: a second space in the standard's table
     "Agrave",
     "Atilde",
     "Otilde",

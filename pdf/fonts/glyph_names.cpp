@@ -115,9 +115,10 @@ FontFileZapfDingbatsEncoding::FontFileZapfDingbatsEncoding() {
 }
 
 FontFileMacRomanReversedEncoding::FontFileMacRomanReversedEncoding() {
-  Fill(font_tables::kMacRomanEncoding);
-  for (const auto& [code, name] : dictionary_) reversedDictionary_.emplace(name, code);
-  dictionary_.clear();
+  // A name at two codes (space) takes the lower one.
+  for (int code = 0; code < 256; ++code)
+    if (const char* name = font_tables::kMacRomanEncoding[code]; *name)
+      reversedDictionary_.emplace(GlyphNamesAscii(name), static_cast<uint16_t>(code));
 }
 
 // Function-local statics are initialised once, thread-safely, on first use.

@@ -9,6 +9,7 @@
 #include "pdf/fonts/cff_writer.h"
 #include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/font_file.h"
+#include "pdf/fonts/font_file_cmap.h"
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/standard_fonts.h"
 #include "pdf/objects/dictionary.h"
@@ -293,8 +294,11 @@ void PDFCIDType0FontDescriptor::ReadFontFiles(PDFDictionary& dictionary) {
       CompactFontFileData = FontFile::GetCFFData(OpenTypeFontFileData);
       return;
     }
-    if (!stream->Dictionary() || stream->Dictionary()->GetString(u"Subtype") != u"CIDFontType0C")
-      PDFUtils::Abort();
+    // Producers put a CFF program that is not CID-keyed in a stream of subtype Type1C; it
+    // reads as any CFF program (its glyphs indexed by CID).
+    const core::String subtype =
+        stream->Dictionary() ? stream->Dictionary()->GetString(u"Subtype") : core::String();
+    if (subtype != u"CIDFontType0C" && subtype != u"Type1C") PDFUtils::Abort();
     CompactFontFileData = pfd::ValidCFFData(stream->UncompressedData());
     return;
   }
@@ -409,6 +413,14 @@ void PDFCustomFont::SetBaseFont(core::String name) {
 
 void PDFCustomFont::SetToUnicode(PDFToUnicodeMap* map) {
   toUnicode_ = map;
+  toUnicodeName_.clear();
+}
+
+void PDFCustomFont::WriteToUnicode(PDFWriterDictionary& dictionary) const {
+  if (toUnicode_)
+    dictionary.AddReference(u"ToUnicode", toUnicode_->Data(), true);
+  else if (!toUnicodeName_.empty())
+    dictionary.AddName(u"ToUnicode", toUnicodeName_);
 }
 
 bool PDFCustomFont::HasFlag(int32_t mask) const {
@@ -492,7 +504,13 @@ PDFCharacterMapping* PDFCustomFont::GetCMap() const {
   const std::lock_guard lock(cmapLock_);
   if (!cmapParsed_) {
     cmapParsed_ = true;
-    if (toUnicode_) cmap_ = PDFCMapStreamParser::Parse(toUnicode_->Data());
+    if (toUnicode_) {
+      cmap_ = PDFCMapStreamParser::Parse(toUnicode_->Data());
+    } else if (!toUnicodeName_.empty()) {
+      // Identity-H or Identity-V named as the map: two-byte codes are the characters.
+      cmap_ = MakeRef<PDFCharacterMapping>();
+      cmap_->AddRange(2, 0, 0xFFFF, core::String(1, u'\0'));
+    }
   }
   return cmap_.get();
 }
@@ -502,6 +520,7 @@ void PDFCustomFont::SetCMap(Ref<PDFCharacterMapping> cmap) {
   cmapParsed_ = true;
   cmap_ = std::move(cmap);
   toUnicode_ = cmap_ ? MakeRef<PDFToUnicodeMap>(cmap_->Data()) : nullptr;
+  toUnicodeName_.clear();
 }
 
 void PDFCustomFont::ReadDictionary(PDFDictionary& dictionary) {
@@ -519,8 +538,13 @@ void PDFCustomFont::ReadDictionary(PDFDictionary& dictionary) {
     }
   avgGlyphWidth_ =
       count ? static_cast<int16_t>(std::clamp(std::ceil(sum / count), -32768.0, 32767.0)) : 0;
-  if (PDFStream* toUnicode = pfd::StreamOf(dictionary, u"ToUnicode"))
+  if (PDFStream* toUnicode = pfd::StreamOf(dictionary, u"ToUnicode")) {
     toUnicode_ = MakeRef<PDFToUnicodeMap>(toUnicode->UncompressedData());
+  } else if (const PDFBase* name = dictionary.GetObject(u"ToUnicode");
+             name && name->ObjectType() == PDFBaseType::Name) {
+    const core::String& value = static_cast<const PDFName*>(name)->Value();
+    if (value == u"Identity-H" || value == u"Identity-V") toUnicodeName_ = value;
+  }
   ReadDescriptor(descriptor);
 }
 
@@ -537,7 +561,7 @@ void PDFCustomFont::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictiona
   dictionary.AddNameOrReference(u"Encoding", encoding_.get());
   if (HasDescriptorData())
     dictionary.AddReference(u"FontDescriptor", static_cast<PDFObject*>(descriptor_.get()));
-  if (toUnicode_) dictionary.AddReference(u"ToUnicode", toUnicode_->Data(), true);
+  WriteToUnicode(dictionary);
 }
 
 // --- Simple fonts ------------------------------------------------------------------------
@@ -605,12 +629,12 @@ void PDFSimpleFont::ReadWidths(PDFDictionary& dictionary) {
   UseDefaultWidths = false;
   if (PDFArray* widths = dictionary.GetArray(u"Widths"); widths && widths->Count() > 0) {
     Widths.reserve(static_cast<size_t>(widths->Count()));
+    // An entry may be a reference to a number.
     for (int32_t i = 0; i < widths->Count(); ++i) {
-      const PDFBase* element = widths->Elements(i);
-      const bool numeric = element && (element->ObjectType() == PDFBaseType::Integer ||
-                                       element->ObjectType() == PDFBaseType::Double);
-      Widths.push_back(numeric ? static_cast<const PDFNumericObject*>(element)->AsDouble()
-                               : static_cast<double>(kNotSetValue));
+      double width = 0;
+      Widths.push_back(pfd::NumberOf(dictionary, widths->Elements(i), width)
+                           ? width
+                           : static_cast<double>(kNotSetValue));
     }
     return;
   }
@@ -635,7 +659,9 @@ double PDFSimpleFont::StandardWidth(const PDFWordDictionary& table, int32_t code
 
 double PDFSimpleFont::GetCharacterWidth(int32_t code) const {
   const int64_t index = int64_t{code} - FirstChar;
-  if (index >= 0 && index < static_cast<int64_t>(Widths.size()))
+  // An entry that is no number is a missing width.
+  if (index >= 0 && index < static_cast<int64_t>(Widths.size()) &&
+      Widths[static_cast<size_t>(index)] != kNotSetValue)
     return Widths[static_cast<size_t>(index)];
   const double missing = FontDescriptor() ? FontDescriptor()->MissingWidth : 0;
   // Without "Widths", the advances of the embedded program, else those of the standard
@@ -785,12 +811,21 @@ void PDFType3Font::SetGlyphParser(GlyphParser parser) {
   pfd::Type3GlyphParser() = std::move(parser);
 }
 
-Ref<PDFReferencedObject> PDFType3Font::GetGlyphCommands(core::StringView glyphName) const {
+Ref<PDFReferencedObject> PDFType3Font::GetGlyphCommands(core::StringView glyphName,
+                                                        PDFDictionary* contentResources) const {
+  // A font without resources takes those of the content that shows it, as readers do.
+  PDFDictionary* resources = Resources ? Resources.get() : contentResources;
+  const auto commandsFor = [&]() -> std::map<core::String, Ref<PDFReferencedObject>, std::less<>>& {
+    if (Resources || !resources) return glyphCommands_;
+    ContentGlyphs& glyphs = contentGlyphCommands_[resources];
+    if (!glyphs.Resources) glyphs.Resources = resources;
+    return glyphs.Commands;
+  };
   Ref<PDFStream> procedure;
   {
     std::lock_guard lock(glyphLock_);
-    if (const auto it = glyphCommands_.find(glyphName); it != glyphCommands_.end())
-      return it->second;
+    auto& cache = commandsFor();
+    if (const auto it = cache.find(glyphName); it != cache.end()) return it->second;
     const auto found = CharProcs.find(core::String(glyphName));
     if (found != CharProcs.end()) procedure = found->second;
   }
@@ -799,9 +834,9 @@ Ref<PDFReferencedObject> PDFType3Font::GetGlyphCommands(core::StringView glyphNa
   // Parsed without the glyph lock: the parser takes the document's lock, which a font
   // being read already holds when it takes this one. Two renderers may parse one glyph
   // at once; the first result is kept.
-  Ref<PDFReferencedObject> commands = parser(*this, *procedure);
+  Ref<PDFReferencedObject> commands = parser(*this, *procedure, resources);
   std::lock_guard lock(glyphLock_);
-  return glyphCommands_.emplace(core::String(glyphName), commands).first->second;
+  return commandsFor().emplace(core::String(glyphName), commands).first->second;
 }
 
 void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
@@ -837,6 +872,7 @@ void PDFType3Font::ReadDictionary(PDFDictionary& dictionary) {
   std::lock_guard lock(glyphLock_);
   CharProcs.swap(charProcs);
   glyphCommands_.clear();
+  contentGlyphCommands_.clear();
 }
 
 void PDFType3Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
@@ -1025,6 +1061,53 @@ Ref<PDFFontProgramFacade> PDFType0Font::CreateSubstituteFacade() const {
   return PDFNonEmbeddedFontProgramFacade::CreateForType0Font(*this);
 }
 
+const std::vector<uint16_t>& PDFType0Font::AppliedCIDToGIDMap() const {
+  static const std::vector<uint16_t> none;
+  return dynamic_cast<const PDFCIDType0Font*>(this) ? none : CIDToGIDMap;
+}
+
+char16_t PDFType0Font::ProgramCharacterOfCID(int32_t cid) const {
+  if (cid < 0 || cid > kMaxCID) return 0;
+  std::call_once(programCharactersOnce_, [this] {
+    const auto* descriptor = dynamic_cast<const PDFCIDType2FontDescriptor*>(FontDescriptor());
+    if (!descriptor) return;
+    const std::vector<uint8_t>& data = descriptor->FontFileData.empty()
+                                           ? descriptor->OpenTypeFontFileData
+                                           : descriptor->FontFileData;
+    if (data.empty()) return;
+    try {
+      FontFile file(data);
+      const FontFileCMapTable* cmap = file.CMapTable();
+      if (!cmap) return;
+      // The Windows Unicode subtable, else one of platform 0.
+      const FontFileCMapCustomFormatRecord* unicode = nullptr;
+      for (const auto& record : cmap->CMapTables()) {
+        const bool windows =
+            record->PlatformId() == FontFilePlatformID::Microsoft && record->EncodingId() == 1;
+        if (windows || (!unicode && record->PlatformId() == FontFilePlatformID::AppleUnicode))
+          unicode = record.get();
+        if (windows) break;
+      }
+      if (!unicode) return;
+      std::vector<char16_t> characters;
+      for (uint32_t c = 0x20; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const int32_t glyph = unicode->MapCode(c);
+        if (glyph <= 0 || glyph > 0xFFFF) continue;
+        if (characters.size() <= size_t(glyph)) characters.resize(size_t(glyph) + 1, 0);
+        // The first character of a glyph mapped twice.
+        if (characters[size_t(glyph)] == 0) characters[size_t(glyph)] = static_cast<char16_t>(c);
+      }
+      programCharacters_ = std::move(characters);
+    } catch (const core::Exception&) {
+    }
+  });
+  const size_t glyph = CIDToGIDMap.empty()                ? size_t(cid)
+                       : size_t(cid) < CIDToGIDMap.size() ? CIDToGIDMap[size_t(cid)]
+                                                          : 0;
+  return glyph != 0 && glyph < programCharacters_.size() ? programCharacters_[glyph] : 0;
+}
+
 void PDFType0Font::SetWidths(const std::map<int32_t, double>& widths) {
   Widths.clear();
   if (widths.empty()) return;
@@ -1056,7 +1139,7 @@ void PDFType0Font::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionar
   dictionary.AddName(u"Subtype", u"Type0");
   dictionary.Add(u"BaseFont", MakeRef<PDFName>(CIDBaseFont));
   dictionary.AddNameOrReference(u"Encoding", GetEncoding());
-  if (ToUnicode()) dictionary.AddReference(u"ToUnicode", ToUnicode()->Data(), true);
+  WriteToUnicode(dictionary);
   Ref<PDFWriterDictionary> descendant = helper.CreateDictionary();
   descendant->AddName(u"Type", u"Font");
   descendant->AddName(u"Subtype", GetDescendantSubTypeName());

@@ -201,8 +201,9 @@ class PDFCustomFont : public PDFObject {
   std::vector<double> Widths;
   PDFToUnicodeMap* ToUnicode() const { return toUnicode_.get(); }
   void SetToUnicode(PDFToUnicodeMap* map);
-  // The ToUnicode mapping, parsed on first request; none without ToUnicode or when it
-  // does not parse.
+  // The ToUnicode mapping, parsed on first request (a ToUnicode named Identity-H or
+  // Identity-V maps two-byte codes to themselves); none without ToUnicode or when it does
+  // not parse.
   PDFCharacterMapping* GetCMap() const;
   // Replaces the mapping; the ToUnicode data become the new mapping's bytes.
   void SetCMap(Ref<PDFCharacterMapping> cmap);
@@ -255,6 +256,8 @@ class PDFCustomFont : public PDFObject {
   // The facade of the font drawn with a substitute, for a program that does not read; null
   // for a font without one.
   virtual Ref<PDFFontProgramFacade> CreateSubstituteFacade() const;
+  // "ToUnicode" as read: a reference to the map's stream, or the identity's name.
+  void WriteToUnicode(PDFWriterDictionary& dictionary) const;
   // Replaces the facade (a font whose program was set anew).
   void SetFontProgramFacade(Ref<PDFFontProgramFacade> facade);
   virtual PDFFontMetricsMetadata CalculateMetrics() const;
@@ -269,6 +272,7 @@ class PDFCustomFont : public PDFObject {
   Ref<PDFCustomEncoding> encoding_;
   Ref<PDFCustomFontDescriptor> descriptor_;
   Ref<PDFToUnicodeMap> toUnicode_;
+  core::String toUnicodeName_;
   int16_t avgGlyphWidth_ = 0;
   mutable std::once_flag metricsOnce_;
   mutable PDFFontMetricsMetadata metrics_;
@@ -377,16 +381,19 @@ class PDFUnknownFont : public PDFType1Font {
 // streams and parsed into commands on first use.
 class PDFType3Font : public PDFSimpleFont {
  public:
-  // Parses a glyph procedure of the font into its commands; the document model, which
-  // knows the operators, registers one at start.
-  using GlyphParser =
-      std::function<Ref<PDFReferencedObject>(const PDFType3Font& font, PDFStream& procedure)>;
+  // Parses a glyph procedure of the font into its commands against the resources; the
+  // document model, which knows the operators, registers one at start.
+  using GlyphParser = std::function<Ref<PDFReferencedObject>(
+      const PDFType3Font& font, PDFStream& procedure, PDFDictionary* resources)>;
   static void SetGlyphParser(GlyphParser parser);
 
   using PDFSimpleFont::PDFSimpleFont;
   // The commands of the named glyph's procedure, parsed once and kept; null without such
-  // a procedure or without a parser.
-  Ref<PDFReferencedObject> GetGlyphCommands(core::StringView glyphName) const;
+  // a procedure or without a parser. A font without "Resources" parses its procedures
+  // against `contentResources`, those of the content that shows the text (kept apart for
+  // each such dictionary).
+  Ref<PDFReferencedObject> GetGlyphCommands(core::StringView glyphName,
+                                            PDFDictionary* contentResources = nullptr) const;
   core::String GetSubTypeName() const override { return u"Type3"; }
   bool NeedsDescriptorMetrics() const override { return false; }
   PDFRectangle FontBBox;
@@ -411,6 +418,13 @@ class PDFType3Font : public PDFSimpleFont {
   double heightFactor_ = 0.001;
   mutable std::mutex glyphLock_;
   mutable std::map<core::String, Ref<PDFReferencedObject>, std::less<>> glyphCommands_;
+  // Without resources of the font's own: by the content's resources, each kept alive so
+  // that its address names it.
+  struct ContentGlyphs {
+    Ref<PDFDictionary> Resources;
+    std::map<core::String, Ref<PDFReferencedObject>, std::less<>> Commands;
+  };
+  mutable std::map<const PDFDictionary*, ContentGlyphs> contentGlyphCommands_;
 };
 
 // The vertical metrics of a CID in thousandths of the em: the vertical displacement w1y
@@ -437,6 +451,10 @@ class PDFType0Font : public PDFCustomFont {
   // "W2" by CID (CIDs without an entry are absent).
   std::map<int32_t, PDFCIDVerticalMetrics> VerticalMetrics;
   std::vector<uint16_t> CIDToGIDMap;
+  // The map the glyphs are found through: CIDToGIDMap, but none for a CIDFontType0, whose
+  // program knows its CIDs itself (the map is for Type 2 CID fonts only; producers write
+  // one all the same, and drawing through it lost glyphs).
+  const std::vector<uint16_t>& AppliedCIDToGIDMap() const;
   core::String CIDBaseFont;
   PDFCIDSystemInfo* SystemInfo() const { return systemInfo_.get(); }
 
@@ -448,6 +466,10 @@ class PDFType0Font : public PDFCustomFont {
   double GetCharacterWidth(int32_t cid) const override;
   // The CID's "W2" entry; without one, w1y and vy from "DW2" and vx half the CID's width.
   PDFCIDVerticalMetrics GetVerticalMetrics(int32_t cid) const;
+  // The character the embedded TrueType program's Unicode subtable gives the CID's glyph
+  // (through the CID-to-GID map); 0 for none. The program's table is read once, on the
+  // first request.
+  char16_t ProgramCharacterOfCID(int32_t cid) const;
   // The subtype name of the descendant.
   virtual core::String GetDescendantSubTypeName() const { return {}; }
   core::String GetSubTypeName() const override { return u"Type0"; }
@@ -471,6 +493,8 @@ class PDFType0Font : public PDFCustomFont {
   void WriteVerticalMetrics(PDFWriterDictionary& descendant) const;
 
   Ref<PDFCIDSystemInfo> systemInfo_;
+  mutable std::once_flag programCharactersOnce_;
+  mutable std::vector<char16_t> programCharacters_;  // by glyph
 };
 
 class PDFCIDType0Font : public PDFType0Font {

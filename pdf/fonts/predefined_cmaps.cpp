@@ -169,8 +169,17 @@ core::String PDFPredefinedCMaps::TextOfCID(const core::String& ordering, uint32_
                             : ordering == u"CNS1"   ? u"UniCNS-UCS2-H"
                             : ordering == u"Korea1" ? u"UniKS-UCS2-H"
                                                     : core::String();
-  if (name.empty()) return {};
+  if (name.empty() || cid > 0xFFFF) return {};
   std::lock_guard lock(lock_);
+  // The collection's own map from CID to Unicode first: it also knows the CIDs no Unicode
+  // CMap reaches (half-width Latin letters, variant forms).
+  if (const Ref<PDFCharacterMapping> collection = MappingLocked(u"Adobe-" + ordering + u"-UCS2")) {
+    const uint8_t bytes[] = {uint8_t(cid >> 8), uint8_t(cid)};
+    const PDFCharacterMappingSearchResult found = collection->FindCode(bytes, 0);
+    if (found.CodeLength == 2 && found.ValueType == PDFCMapValueType::AsString &&
+        !found.Value.empty() && found.Value != u"\uFFFD")
+      return found.Value;
+  }
   const Ref<PDFCharacterMapping> mapping = MappingLocked(name);
   auto it = texts_.find(ordering);
   if (it == texts_.end()) {

@@ -1,6 +1,7 @@
 // The text state, the font width data and the character tests of text extraction.
 #include "pdf/fonts/text_state.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/exception.h"
@@ -20,6 +21,7 @@ void PDFTextState::Assign(const PDFTextState& other) {
   HorizontalScaling = other.HorizontalScaling;
   Leading = other.Leading;
   font_ = other.font_;
+  fontResources_ = other.fontResources_;
   FontSize = other.FontSize;
   RenderingMode = other.RenderingMode;
   Rise = other.Rise;
@@ -39,6 +41,17 @@ const PDFTransformationMatrix& PDFTextState::GetTextSpaceMatrix() {
                               static_cast<float>(FontSize), 0, static_cast<float>(Rise));
   return TextSpaceMatrix;
 }
+
+namespace {
+
+// The names of the Dingbats glyphs: "a" and digits.
+bool IsDingbatGlyphName(core::StringView name) {
+  return name.size() >= 2 && name[0] == u'a' &&
+         std::all_of(name.begin() + 1, name.end(),
+                     [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
 
 PDFFontData::PDFFontData(const PDFCustomFont* font, double missingWidth, std::vector<double> widths,
                          int32_t firstChar)
@@ -68,6 +81,7 @@ const core::String& PDFFontData::SimpleCodeText(uint8_t code) const {
   if (simpleTexts_.empty()) {
     simpleTexts_.resize(256);
     const auto* simple = dynamic_cast<const PDFSimpleFont*>(font_);
+    const bool type3 = dynamic_cast<const PDFType3Font*>(font_) != nullptr;
     const PDFSimpleFontEncoding* encoding = simple ? simple->Encoding() : nullptr;
     const std::vector<core::String>* builtIn = nullptr;
     if (encoding && encoding->ShouldUseEmbeddedFontEncoding()) {
@@ -91,7 +105,10 @@ const core::String& PDFFontData::SimpleCodeText(uint8_t code) const {
           name = encoding->GetGlyphName(c);
       }
       core::String& text = simpleTexts_[size_t(c)];
-      if (!name.empty() && PDFUnicodeConverter::TryGetTeXGlyphText(name, text)) {
+      if (type3 && IsDingbatGlyphName(name)) {
+        // A Type 3 font names its procedures as it likes: a1, a2 are no dingbats.
+        text.assign(1, static_cast<char16_t>(c));
+      } else if (!name.empty() && PDFUnicodeConverter::TryGetTeXGlyphText(name, text)) {
       } else if (uint16_t value = 0;
                  !name.empty() && PDFUnicodeConverter::TryGetGlyphCode(name, value)) {
         text.assign(1, static_cast<char16_t>(value));

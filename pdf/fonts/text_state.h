@@ -44,6 +44,10 @@ class PDFTextState {
 
   PDFBase* Font() const { return font_.get(); }
   void SetFont(PDFBase* font) { font_ = font; }
+  // The resources dictionary of the content that set the font, where a Type 3 font
+  // without resources of its own finds those of its glyphs; null when not known.
+  PDFBase* FontResources() const { return fontResources_.get(); }
+  void SetFontResources(PDFBase* resources) { fontResources_ = resources; }
 
   double CharacterSpacing = 0;
   double WordSpacing = 0;
@@ -59,6 +63,7 @@ class PDFTextState {
 
  private:
   Ref<PDFBase> font_;
+  Ref<PDFBase> fontResources_;
 };
 
 // The widths of one font as text extraction uses them.

@@ -1,9 +1,13 @@
 // The PDF lexer, value reader and structure parsers.
 #include "pdf/objects/parser.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/object_table.h"
@@ -471,10 +475,33 @@ Ref<PDFDictionary> PDFBaseParser::DoReadDictionary() {
       ReadNext();
       ReadNext();
       return dictionary;
-    } else {
+    } else if (!SkipStrayDictionaryToken()) {
       return dictionary;
     }
   }
+}
+
+bool PDFBaseParser::SkipStrayDictionaryToken() {
+  // A keyword, a number or a string where a key belongs is passed over, as readers pass
+  // it; a keyword that begins or ends an object's body ends the dictionary left open.
+  static constexpr std::string_view kEnding[] = {"endobj",  "stream", "endstream", "obj",
+                                                 "trailer", "xref",   "startxref"};
+  const int64_t start = currentPosition_;
+  if (IsRegularChar() && !PDFUtils::IsDigit(current_) && current_ != '+' && current_ != '-' &&
+      current_ != '.') {
+    std::string word;
+    while (!AtEnd() && IsRegularChar() && word.size() < 16) {
+      word.push_back(static_cast<char>(current_));
+      ReadNext();
+    }
+    if (std::find(std::begin(kEnding), std::end(kEnding), word) != std::end(kEnding)) {
+      SetPosition(start);
+      return false;
+    }
+    return true;
+  }
+  DoReadObject(false);
+  return currentPosition_ != start || ReadNext();
 }
 
 // --- Structure parser ----------------------------------------------------------------------

@@ -108,6 +108,9 @@ class PDFBaseParser : public PDFReferencedObject {
 
   bool AtEnd() const { return currentPosition_ >= DataLength(); }
   Ref<PDFDictionary> DoReadDictionary();
+  // Passes over a token that stands where a dictionary's key belongs; false, the position
+  // kept, for a keyword that ends the dictionary (endobj, stream, ...) or at the end.
+  bool SkipStrayDictionaryToken();
   Ref<PDFName> ReadName();
   // The name at "/" into `name` (appended), as ReadName reads it.
   void ReadNameText(core::String& name);

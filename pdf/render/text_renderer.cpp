@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/fonts/character_mapping.h"
 #include "pdf/fonts/font_encoding.h"
 #include "pdf/fonts/font_program_facade.h"
 #include "pdf/fonts/pdf_font.h"
@@ -100,6 +101,11 @@ PDFRenderingInterpreter::FontEntry* PDFRenderingInterpreter::CurrentFontEntry() 
       entry->HorizontalScale = SubstituteScale(*static_cast<PDFSimpleFont*>(font), *entry);
     }
     SetCollectionFace(*font, data, *entry);
+    // The codes of a CID font not embedded name glyphs of the producer's font, not of the
+    // substitute: its ToUnicode map's characters find them.
+    entry->ByToUnicode = entry->Face && entry->Collection.empty() &&
+                         dynamic_cast<PDFType0Font*>(font) && font->GetCMap() &&
+                         dynamic_cast<PDFNonEmbeddedFontProgramFacade*>(font->FontProgramFacade());
   }
   return fonts_.emplace(font, std::move(entry)).first->second.get();
 }
@@ -216,8 +222,9 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
   std::vector<int16_t> codes(str.begin(), str.end());
   bool glyphIndexes = false;
   if (PDFFontProgramFacade* facade =
-          entry->Collection.empty() ? font->FontProgramFacade() : nullptr)
+          entry->Collection.empty() && !entry->ByToUnicode ? font->FontProgramFacade() : nullptr)
     glyphIndexes = facade->UpdateCodePoints(codes, entry->UseEmbeddedEncoding);
+  const PDFCharacterMapping* toUnicode = entry->ByToUnicode ? font->GetCMap() : nullptr;
   const auto* vertical =
       font->IsVertical() && state.FontSize != 0 ? dynamic_cast<PDFType0Font*>(font) : nullptr;
   std::vector<gfx::CanvasGlyph> glyphs;
@@ -247,6 +254,21 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
           const core::String text =
               PDFPredefinedCMaps::Instance().TextOfCID(entry->Collection, code);
           at->second = text.empty() ? 0 : face.GlyphOfCharacter(text[0]);
+        }
+        glyph = at->second;
+      } else if (toUnicode) {
+        // The code's character in the substitute; a code the map does not reach is taken
+        // as the glyph number it was.
+        const auto [at, added] = entry->GlyphsByCID.try_emplace(code, code);
+        if (added && i < data.GetCharCodes().size()) {
+          const core::String text = toUnicode->MapCode(data.GetCharCodes()[i]);
+          if (!text.empty()) {
+            char32_t c = text[0];
+            if (text.size() > 1 && c >= 0xD800 && c <= 0xDBFF && text[1] >= 0xDC00 &&
+                text[1] <= 0xDFFF)
+              c = 0x10000 + ((c - 0xD800) << 10) + (text[1] - 0xDC00);
+            at->second = face.GlyphOfCharacter(c);
+          }
         }
         glyph = at->second;
       } else {
@@ -333,13 +355,16 @@ void PDFRenderingInterpreter::DrawType3String(const PDFStringData& data) {
       ctm);
   const PDFTransformationMatrix l = PDFTransformationMatrix::Multiply(textMatrix, ctm);
   const std::vector<uint16_t>& str = data.GetStr();
+  // Taken before the glyphs run: each replaces the text state as it restores the graphics
+  // state.
+  const Ref<PDFDictionary> contentResources = dynamic_cast<PDFDictionary*>(state.FontResources());
   double x = 0;
   for (size_t i = 0; i < str.size() && !IsCancelled(); ++i) {
     const core::PointF shift{static_cast<float>(l.GetA() * x), static_cast<float>(l.GetB() * x)};
     GraphicsState().SetTransformMatrix(PDFTransformationMatrix::Translate(g, shift));
     if (encoding) {
       const Ref<PDFReferencedObject> commands =
-          font->GetGlyphCommands(encoding->GetGlyphName(str[i]));
+          font->GetGlyphCommands(encoding->GetGlyphName(str[i]), contentResources.get());
       if (auto* list = dynamic_cast<PDFCommandList*>(commands.get())) {
         SaveGraphicsState();
         // A glyph that declares its box with "d1" is a shape: the text's colour paints it.

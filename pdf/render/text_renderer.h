@@ -44,6 +44,9 @@ struct PDFRenderingInterpreter::FontEntry {
   // "Korea1"): its CIDs find their glyphs by the collection's characters, looked up once
   // per CID.
   core::String Collection;
+  // A CID font not embedded of another collection with a ToUnicode map: its codes find
+  // their glyphs by the map's characters, looked up once per CID.
+  bool ByToUnicode = false;
   std::unordered_map<uint16_t, uint32_t> GlyphsByCID;
   // A substitute wider than the font's own widths is drawn narrowed by this factor (1: as
   // it is), so its glyphs do not run into each other.

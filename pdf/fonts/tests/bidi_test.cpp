@@ -1,5 +1,4 @@
-// The bidirectional class table against its Unicode 9.0 data and ICU, the bracket pairs
-// and the builder.
+// The bidirectional class table against its Unicode 9.0 data and ICU, and the builder.
 #include <gtest/gtest.h>
 
 #include <unicode/uchar.h>
@@ -73,23 +72,6 @@ TEST(BiDiTest, ClassTableIsTheUnicode90Data) {
   EXPECT_EQ(classes.GetCharacterClass(u'\u0378'), BiDiCharacterClass::bccUnknown);
 }
 
-TEST(BiDiTest, BracketPairs) {
-  const BiDiBrackets& brackets = BiDiBrackets::Instance();
-  EXPECT_EQ(brackets.Count(), 120);
-  for (UChar32 c = 0; c < 0x10000; ++c)
-    if (u_getIntPropertyValue(c, UCHAR_BIDI_PAIRED_BRACKET_TYPE) != U_BPT_NONE && c <= 0xFF63) {
-      UVersionInfo age;
-      u_charAge(c, age);
-      if (age[0] <= 9) {
-        EXPECT_EQ(brackets.TryGetMirroredBracket(static_cast<char16_t>(c)),
-                  static_cast<char16_t>(u_getBidiPairedBracket(c)))
-            << std::hex << c;
-      }
-    }
-  EXPECT_EQ(brackets.TryGetMirroredBracket(u'<'), u'<');
-  EXPECT_EQ(brackets.TryGetMirroredBracket(u'a'), u'a');
-}
-
 constexpr core::StringView kBiDiTestNul(u"\0", 1);
 
 core::String BiDiTestBuild(std::initializer_list<core::StringView> characters) {
@@ -99,13 +81,24 @@ core::String BiDiTestBuild(std::initializer_list<core::StringView> characters) {
 }
 
 TEST(BiDiTest, BuilderPutsLinesInLogicalOrder) {
+  // Each input is a line as seen, left to right.
   const struct {
     std::initializer_list<core::StringView> Input;
     const char16_t* Output;
   } cases[] = {
       {{u"a", u"b", u"c", u" ", u"\u05D0", u"\u05D1", u"\u05D2"}, u"abc \u05D2\u05D1\u05D0"},
+      // Numbers keep their order inside a right-to-left run.
       {{u"\u05D0", u"1", u"2", u"3", u"\u05D1"}, u"\u05D1123\u05D0"},
-      {{u"\u05D0", u"(", u"\u05D1"}, u"\u05D1)\u05D0"},
+      // Brackets around right-to-left letters come out as they were typed: the bracket seen
+      // on the left is the closing one.
+      {{u")", u"\u05D4", u"\u05E7", u"\u05D9", u"\u05D3", u"\u05D1", u"("},
+       u"(\u05D1\u05D3\u05D9\u05E7\u05D4)"},
+      {{u"\u05D0", u"(", u"\u05D1"}, u"\u05D1(\u05D0"},
+      // A line of mostly right-to-left letters is a right-to-left paragraph, whatever its
+      // first letter: its Latin word stands where it was typed.
+      {{u"H", u"i", u" ", u"\u05D2", u"\u05D1", u"\u05D0", u" ", u"\u05D3", u"\u05D2"},
+       u"\u05D2\u05D3 \u05D0\u05D1\u05D2 Hi"},
+      {{u".", u"1", u"2", u" ", u"\u05D1", u"\u05D0"}, u"\u05D0\u05D1 12."},
       {{u" ", u" ", u"a", kBiDiTestNul, u" "}, u"a"},
       {{u"a", kBiDiTestNul, u"b"}, u"a b"},
       {{u"\u05D0", u"xy", u"\u05D1"}, u"\u05D0xy\u05D1"},
@@ -120,10 +113,11 @@ TEST(BiDiTest, BuilderPutsLinesInLogicalOrder) {
   builder.Append(u"\u05D0");
   builder.AppendLine();
   EXPECT_TRUE(builder.EndsWithNewLine());
+  EXPECT_EQ(builder.LastDirection(), BiDiTextDirection::btdRightToLeft);
   builder.Append(u"1");
   builder.Append(u"!");
-  builder.Append(u"\u05D1");
-  EXPECT_EQ(builder.EndCurrentLineAndGetString(), u"\u05D0\r\n\u05D1!1");
+  builder.Append(u"2");
+  EXPECT_EQ(builder.EndCurrentLineAndGetString(), u"\u05D0\r\n2!1");
   EXPECT_FALSE(builder.Empty());
 }
 

@@ -62,9 +62,10 @@ TEST(GlyphNamesTest, EncodingsHoldTheirTables) {
       {&qeFontFileWinAnsiEncoding(), 226, 127, u"bullet"},
       {&qeFontFileWinAnsiEncoding(), 226, 173, u"hyphen"},  // the footnote's second hyphen
       {&qeFontFileWinAnsiEncoding(), 226, 128, u"Euro"},
-      {&qeFontFileMacRomanEncoding(), 207, 202, nullptr},
-      {&qeFontFileMacRomanEncoding(), 207, 219, u"currency"},
-      {&qeFontFileMacRomanEncoding(), 207, 222, u"fi"},
+      // Code 312 is the table's second space.
+      {&qeFontFileMacRomanEncoding(), 208, 202, u"space"},
+      {&qeFontFileMacRomanEncoding(), 208, 219, u"currency"},
+      {&qeFontFileMacRomanEncoding(), 208, 222, u"fi"},
       {&qeFontFileZapfDingbatsEncoding(), 188, 240, nullptr},
       {&qeFontFileZapfDingbatsEncoding(), 188, 241, u"a201"},
       {&qeFontFileZapfDingbatsEncoding(), 188, 248, u"a186"},
@@ -85,6 +86,7 @@ TEST(GlyphNamesTest, EncodingsHoldTheirTables) {
   EXPECT_EQ(reversed.ReversedDictionary().size(), 207u);
   EXPECT_EQ(reversed.ReversedDictionary().at(u"Adieresis"), 128);
   EXPECT_EQ(reversed.ReversedDictionary().at(u"currency"), 219);
+  EXPECT_EQ(reversed.ReversedDictionary().at(u"space"), 32);
   EXPECT_EQ(reversed.ReversedDictionary().count(u"Euro"), 0u);
 }
 

@@ -78,9 +78,11 @@ TEST(SimpleFonts, WidthsAndTheirFallbacks) {
        "<< /Subtype /TrueType /BaseFont /Arial /Encoding /WinAnsiEncoding >>", 256, 0x41, 667,
        true},
       {"glyph the table lacks", "<< /Subtype /TrueType /BaseFont /Arial >>", 256, 0x80, 0, true},
+      // An entry that is no number is a missing width (the text would stop there).
       {"Widths with a name",
-       "<< /Subtype /TrueType /BaseFont /X /FirstChar 1 /Widths [500 /x 250] >>", 3, 2,
-       -2147483647.0, false},
+       "<< /Subtype /TrueType /BaseFont /X /FirstChar 1 /Widths [500 /x 250] /FontDescriptor "
+       "<< /MissingWidth 321 >> >>",
+       3, 2, 321, false},
       {"below FirstChar: missing width",
        "<< /Subtype /TrueType /BaseFont /X /FirstChar 10 /Widths [500] /FontDescriptor "
        "<< /MissingWidth 321 >> >>",

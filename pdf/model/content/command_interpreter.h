@@ -93,6 +93,8 @@ class IPDFCommandInterpreter {
   virtual void SetCharacterSpacing(double spacing) = 0;
   virtual void SetMiterLimit(double limit) = 0;
   virtual void SetTextFont(PDFCustomFont* font, double fontSize) = 0;
+  // After SetTextFont: the resources dictionary the font was found in (null when none).
+  virtual void SetTextFontResources(PDFBase* resources) { (void)resources; }
   virtual void SetTextLeading(double leading) = 0;
   // In percent: 100 is unscaled.
   virtual void SetTextHorizontalScaling(double scaling) = 0;

@@ -357,6 +357,10 @@ void PDFCustomCommandInterpreter::SetTextFont(PDFCustomFont* font, double fontSi
   TextState().FontSize = fontSize;
 }
 
+void PDFCustomCommandInterpreter::SetTextFontResources(PDFBase* resources) {
+  TextState().SetFontResources(resources);
+}
+
 void PDFCustomCommandInterpreter::SetTextLeading(double leading) {
   TextState().Leading = leading;
 }

@@ -128,6 +128,7 @@ class PDFCustomCommandInterpreter : public IPDFCommandInterpreter {
   void SetCharacterSpacing(double spacing) override;
   void SetMiterLimit(double limit) override;
   void SetTextFont(PDFCustomFont* font, double fontSize) override;
+  void SetTextFontResources(PDFBase* resources) override;
   void SetTextLeading(double leading) override;
   void SetTextHorizontalScaling(double scaling) override;
   void StartTextLineWithOffsets(core::PointF offset) override;

@@ -1,6 +1,7 @@
 // The content-stream parser.
 #include "pdf/model/content/content_parser.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -200,8 +201,11 @@ Ref<PDFBase> PDFCommandStreamParser::ReadArray(int32_t depth) {
     const size_t before = position_;
     const TokenKind kind = Next(operand, keyword, depth + 1);
     if (kind == TokenKind::End) break;
-    // An operator ends an array left open; it is read again as the operator it is.
+    // An operator inside an array that closes soon after (a producer's stray "Tw" in a
+    // TJ array) is dropped from it; one without a close in sight ends an array left open
+    // and is read again as the operator it is.
     if (kind == TokenKind::Operator && keyword != u"true" && keyword != u"false") {
+      if (ArrayClosesSoon(position_)) continue;
       position_ = before;
       break;
     }
@@ -212,6 +216,44 @@ Ref<PDFBase> PDFCommandStreamParser::ReadArray(int32_t depth) {
     if (kind == TokenKind::Operand) array->Add(operand.get());
   }
   return array;
+}
+
+bool PDFCommandStreamParser::ArrayClosesSoon(size_t from) const {
+  // A byte scan, so that nested arrays are not read twice: strings, hexadecimal strings and
+  // comments are passed over, nested arrays and dictionaries counted.
+  constexpr size_t kReach = 1024;
+  const size_t end = std::min(data_.size(), from + kReach);
+  int32_t depth = 0;
+  for (size_t i = from; i < end; ++i) {
+    const uint8_t c = data_[i];
+    if (c == '(') {
+      for (int32_t nesting = 1; ++i < end && nesting > 0;) {
+        if (data_[i] == '\\')
+          ++i;
+        else if (data_[i] == '(')
+          ++nesting;
+        else if (data_[i] == ')')
+          --nesting;
+      }
+      --i;
+    } else if (c == '<' && i + 1 < end && data_[i + 1] == '<') {
+      ++depth;
+      ++i;
+    } else if (c == '>' && i + 1 < end && data_[i + 1] == '>') {
+      --depth;
+      ++i;
+    } else if (c == '<') {
+      while (i < end && data_[i] != '>') ++i;
+    } else if (c == '%') {
+      while (i < end && data_[i] != '\r' && data_[i] != '\n') ++i;
+    } else if (c == '[') {
+      ++depth;
+    } else if (c == ']') {
+      if (depth == 0) return true;
+      --depth;
+    }
+  }
+  return false;
 }
 
 Ref<PDFBase> PDFCommandStreamParser::ReadDictionary(int32_t depth) {
@@ -610,11 +652,12 @@ class PDFType3GlyphCommands : public PDFCommandList {
   Ref<PDFResources> Resources;
 };
 
-Ref<PDFReferencedObject> ParseGlyphProcedure(const PDFType3Font& font, PDFStream& procedure) {
+Ref<PDFReferencedObject> ParseGlyphProcedure(const PDFType3Font& font, PDFStream& procedure,
+                                             PDFDictionary* resources) {
   Ref<PDFType3GlyphCommands> commands = MakeRef<PDFType3GlyphCommands>();
   PDFCustomRepository* repository = font.GetRepository();
   if (auto* documentRepository = dynamic_cast<PDFDocumentRepository*>(repository))
-    commands->Resources = documentRepository->GetSharedResources(font.Resources.get());
+    commands->Resources = documentRepository->GetSharedResources(resources);
   const PDFBytesArray data = procedure.UncompressedData();
   PDFType3FontContentStreamParser parser(repository, commands->Resources.get());
   if (!parser.Parse(data, *commands)) commands->SetComplete(false);

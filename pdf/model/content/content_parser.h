@@ -56,6 +56,9 @@ class PDFCommandStreamParser {
   Ref<PDFBase> ReadNumber();
   core::String ReadKeyword();
   Ref<PDFBase> ReadArray(int32_t depth);
+  // The array being read closes (a "]" outside strings and nested arrays) within a short
+  // reach of the position.
+  bool ArrayClosesSoon(size_t from) const;
   Ref<PDFBase> ReadDictionary(int32_t depth);
   // After "BI": the entries up to "ID" and the data up to "EI": of an unfiltered image the
   // bytes its size gives, otherwise up to an "EI" that ends it.

@@ -60,6 +60,9 @@ PDFSetTextFontCommand::PDFSetTextFontCommand(PDFCommandOperandStack& operands,
   fontSize_ = operands.PopAsSingle();
   name_ = operands.PopAsString();
   if (resources) font_ = resources->GetFont(name_);
+  if (const auto* type3 = dynamic_cast<const PDFType3Font*>(font_.get());
+      type3 && !type3->Resources)
+    fontResources_ = resources->Dictionary();
 }
 
 PDFSetTextFontCommand::~PDFSetTextFontCommand() = default;
@@ -69,7 +72,9 @@ PDFCustomFont* PDFSetTextFontCommand::Font() const {
 }
 
 void PDFSetTextFontCommand::Execute(IPDFCommandInterpreter& interpreter) {
-  if (font_) interpreter.SetTextFont(Font(), fontSize_);
+  if (!font_) return;
+  interpreter.SetTextFont(Font(), fontSize_);
+  interpreter.SetTextFontResources(fontResources_.get());
 }
 
 core::String PDFSetTextFontCommand::GetWrittenName(IPDFWriterContext* context,

@@ -85,6 +85,9 @@ class PDFSetTextFontCommand final : public PDFCustomNamedCommand {
 
  private:
   Ref<PDFReferencedObject> font_;
+  // For a Type 3 font without resources: the dictionary of those the command was read
+  // with.
+  Ref<PDFBase> fontResources_;
   double fontSize_ = 0;
 };
 

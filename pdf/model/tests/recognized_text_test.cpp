@@ -28,15 +28,16 @@ namespace qv::pdf {
 namespace {
 
 // A 200 × 100 page with Helvetica (F1), a font of three Hebrew letters at codes 200 to
-// 202 (F2), Helvetica with a soft hyphen at 173 (F3) and a 2 × 1 image; with `appearance`, a widget
-// whose appearance has that content under the same resources.
+// 202 (F2), Helvetica with a soft hyphen at 173 (F3), a font whose descriptor gives only a
+// box as tall as CJK fonts have, as LibreOffice writes it (F4), and a 2 × 1 image; with
+// `appearance`, a widget whose appearance has that content under the same resources.
 std::string RecognitionPage(const std::string& content, const std::string& appearance = {}) {
   std::map<int, std::string> objects = {
       {1, "<< /Type /Catalog /Pages 2 0 R >>"},
       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
       {3,
        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R /Resources << "
-       "/Font << /F1 5 0 R /F2 6 0 R /F3 10 0 R >> /XObject << /Im 7 0 R >> >> >>"},
+       "/Font << /F1 5 0 R /F2 6 0 R /F3 10 0 R /F4 11 0 R >> /XObject << /Im 7 0 R >> >> >>"},
       {4, test::StreamBody("", content)},
       {5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
       {6,
@@ -45,6 +46,17 @@ std::string RecognitionPage(const std::string& content, const std::string& appea
       {10,
        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding << /BaseEncoding "
        "/WinAnsiEncoding /Differences [173 /sfthyphen] >> >>"},
+      {11,
+       "<< /Type /Font /Subtype /TrueType /BaseFont /TallBox /Encoding /WinAnsiEncoding "
+       "/FirstChar 32 /LastChar 126 /Widths [" +
+           [] {
+             std::string widths;
+             for (int i = 32; i <= 126; ++i) widths += "600 ";
+             return widths;
+           }() +
+           "] /FontDescriptor << /Type /FontDescriptor /FontName /TallBox /Flags 4 /FontBBox "
+           "[-997 -1049 2929 1810] /ItalicAngle 0 /Ascent 0 /Descent 0 /CapHeight 1809 /StemV 80 "
+           ">> >>"},
       {7, test::StreamBody("/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace "
                            "/DeviceRGB /BitsPerComponent 8",
                            std::string("\xff\x00\x00\x00\xff\x00", 6))}};
@@ -141,6 +153,15 @@ TEST(RecognizedText, WordsAndLines) {
        "BT /F1 10 Tf 10 50 Td [(The)-120(New)-90(Lady)] TJ ET",
        {"The|NewLady|"}},
       {"kerning inside a word keeps it", "BT /F1 10 Tf 10 50 Td [(T)80(he)] TJ ET", {"The|"}},
+      // A font's tall box is no reason to take the next line into its own: lines are
+      // parted by their baselines and font sizes.
+      {"a line under a tall box is a line of its own",
+       Text(10, 60, "tall box", 10, "F4") + Text(20, 48, "\\310\\311 \\312", 10, "F2") +
+           Text(10, 36, "next", 10),
+       {"tall|box|", "\u05D1\u05D0|\u05D2|", "next|"}},
+      {"text drawn again over a later line is kept once",
+       Text(10, 50, "Bold") + Text(10, 38, "line") + Text(10.6, 50.4, "Bold"),
+       {"Bold|", "line|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -682,6 +703,74 @@ TEST(RecognizedText, TextOfOtherProducersReadAsPdftotextReadsIt) {
     EXPECT_EQ(ProducerWords(ours), theirs) << ours;
     if (!c.Expected.empty()) EXPECT_EQ(ProducerWords(ours), ProducerWords(c.Expected)) << ours;
   }
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// A Chinese, a Japanese and a Hebrew paragraph (with brackets and digits) in LibreOffice's
+// PDF: three lines in their order, the Hebrew one in logical order with its brackets as
+// typed, though the CJK font's box reaches into the lines around it.
+TEST(RecognizedText, LibreOfficeScriptsComeOutAsTheirParagraphs) {
+  if (qv::test::FindProgram("soffice").empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
+  const std::string chinese =
+      "\xe8\xbf\x99\xe6\x98\xaf\xe4\xb8\x80\xe4\xb8\xaa\xe4\xb8\xad\xe6\x96"
+      "\x87\xe6\xae\xb5\xe8\x90\xbd\xef\xbc\x88\xe6\xb5\x8b\xe8\xaf\x95"
+      "\xef\xbc\x89\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94"
+      "\xe5\xb9\xb4\xe3\x80\x82";
+  const std::string japanese =
+      "\xe3\x81\x93\xe3\x82\x8c\xe3\x81\xaf\xe6\x97\xa5\xe6\x9c\xac\xe8"
+      "\xaa\x9e\xe3\x81\xae\xe6\xae\xb5\xe8\x90\xbd\xe3\x81\xa7\xe3\x81"
+      "\x99\xef\xbc\x88\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\xef\xbc\x89"
+      "\x31\x32\x33\xe3\x80\x82";
+  const std::string hebrew =
+      "\xd7\x96\xd7\x95\xd7\x94\xd7\x99 \xd7\xa4\xd7\xa1\xd7\xa7\xd7\x94 "
+      "\xd7\x91\xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa (\xd7\x91\xd7\x93"
+      "\xd7\x99\xd7\xa7\xd7\x94) 123 \xd7\x9e\xd7\xa1\xd7\xa4\xd7\xa8\xd7"
+      "\x99\xd7\x9d.";
+  qv::test::TempDir dir;
+  dir.Write(u"scripts.fodt",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+            "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+            "office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+            "<office:automatic-styles>"
+            "<style:style style:name=\"zh\" style:family=\"paragraph\"><style:text-properties "
+            "fo:font-size=\"14pt\" style:font-name-asian=\"Noto Sans CJK SC\" "
+            "style:language-asian=\"zh\" style:country-asian=\"CN\"/></style:style>"
+            "<style:style style:name=\"ja\" style:family=\"paragraph\"><style:text-properties "
+            "fo:font-size=\"14pt\" style:font-name-asian=\"Noto Sans CJK JP\" "
+            "style:language-asian=\"ja\" style:country-asian=\"JP\"/></style:style>"
+            "<style:style style:name=\"he\" style:family=\"paragraph\"><style:paragraph-properties "
+            "style:writing-mode=\"rl-tb\" fo:text-align=\"end\"/><style:text-properties "
+            "fo:font-size=\"14pt\" style:font-name-complex=\"DejaVu Sans\" "
+            "style:language-complex=\"he\" style:country-complex=\"IL\"/></style:style>"
+            "</office:automatic-styles><office:body><office:text>"
+            "<text:p text:style-name=\"zh\">" +
+                chinese + "</text:p><text:p text:style-name=\"ja\">" + japanese +
+                "</text:p><text:p text:style-name=\"he\">" + hebrew +
+                "</text:p></office:text></office:body></office:document>");
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram(
+                {"soffice", "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")),
+                 "--headless", "--convert-to", "pdf:writer_pdf_Export", "--outdir",
+                 core::U8(dir.Path()), core::U8(dir.File(u"scripts.fodt"))},
+                log),
+            0)
+      << log;
+  PDFDocument document;
+  test::LoadBytes(document, qv::test::ReadFile(dir.File(u"scripts.pdf")));
+  ASSERT_EQ(document.Pages().Count(), 1);
+  Ref<PDFRecognizedContent> content =
+      document.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
+  std::string text = core::U8(PageText(*content));
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  EXPECT_EQ(text, chinese + "\r\n" + japanese + "\r\n" + hebrew);
 }
 
 }  // namespace

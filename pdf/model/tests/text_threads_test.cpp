@@ -128,9 +128,9 @@ TEST(TextThreads, RecognitionLeavesPageDataARendererLoadedMeanwhile) {
   EXPECT_FALSE(lost) << "the recognition released the page data loaded meanwhile, round " << round;
 }
 
-// A line that begins with neutral characters and digits, on the page after one that ends
-// in right-to-left text, comes out in that direction, as one builder of the whole text
-// makes it; the page after that one is left to right again. The same with the pages' texts
+// A line without letters (digits and spaces), on the page after one that ends in
+// right-to-left text, comes out in that direction, as one builder of the whole text makes
+// it; the page after that one, which has a Latin letter, is left to right again. The same with the pages' texts
 // made on the workers and on this thread.
 TEST(TextThreads, PagesAfterRightToLeftTextJoinInItsDirection) {
   std::map<int, std::string> objects = {
@@ -142,7 +142,7 @@ TEST(TextThreads, PagesAfterRightToLeftTextJoinInItsDirection) {
        "/Widths [600 600 600] /Encoding << /Differences [200 /uni05D0 /uni05D1 /uni05D2] >> >>"}};
   const char* const contents[] = {
       "BT /F1 10 Tf 10 180 Td (left to right) Tj ET BT /F2 10 Tf 10 166 Td (\310\311\312) Tj ET",
-      "BT /F1 10 Tf 10 180 Td (12 \\(x) Tj ET", "BT /F1 10 Tf 10 180 Td (34 \\(y) Tj ET"};
+      "BT /F1 10 Tf 10 180 Td (12 34) Tj ET", "BT /F1 10 Tf 10 180 Td (56 \\(y) Tj ET"};
   for (int i = 0; i < 3; ++i) {
     objects[10 + 2 * i] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
                           std::to_string(11 + 2 * i) +
@@ -155,7 +155,7 @@ TEST(TextThreads, PagesAfterRightToLeftTextJoinInItsDirection) {
     platform::threading::SetMultithreadingAllowed(workers);
     PDFDocument document;
     test::LoadBytes(document, file);
-    EXPECT_EQ(WholeText(document), "left to right\r\n\u05D2\u05D1\u05D0\r\n) 12x\r\n34 (y\r\n");
+    EXPECT_EQ(WholeText(document), "left to right\r\n\u05D2\u05D1\u05D0\r\n34 12\r\n56 (y\r\n");
     platform::threading::SetMultithreadingAllowed(true);
   }
 }

@@ -52,14 +52,15 @@ void AppendCharacters(Builder& builder, std::span<const PDFTextCharacter> charac
 }
 
 // The text the bidirectional builder makes of the characters as one line. Without a
-// right-to-left character (by its first code unit, as the builder classes it) that is their
-// texts in order, a lone NUL read as a space, without the white space and control
-// characters at either end; only other characters need the builder.
+// right-to-left character that is their texts in order, a lone NUL read as a space, without the
+// white space and control characters at either end; only other characters need the builder.
 core::String CharactersText(std::span<const PDFTextCharacter> characters) {
   const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
   size_t length = 0;
   for (const PDFTextCharacter& c : characters) {
-    if (!c.Text.empty() && classes.GetCharacterClass(c.Text[0]) == BiDiCharacterClass::bccRTL) {
+    if (std::any_of(c.Text.begin(), c.Text.end(), [&](char16_t unit) {
+          return classes.GetCharacterClass(unit) == BiDiCharacterClass::bccRTL;
+        })) {
       BiDiStringBuilder builder;
       AppendCharacters(builder, characters, 0, characters.size());
       return builder.EndCurrentLineAndGetString();
@@ -164,7 +165,13 @@ bool PDFTextWord::Overlap(const PDFTextWord& other) const {
     if (a.Characters().size() != b.Characters().size()) return false;
     for (size_t c = 0; c < a.Characters().size(); ++c)
       if (a.Characters()[c].Text != b.Characters()[c].Text) return false;
-    if (!PDFOrientedRect::Equals(a.Bounds(), b.Bounds())) return false;
+    const PDFOrientedRect& ra = a.Bounds();
+    const PDFOrientedRect& rb = b.Bounds();
+    const float tolerance = std::max(1.0f, 0.1f * std::max(ra.Height, rb.Height));
+    if (ra.Angle != rb.Angle || std::fabs(ra.Left - rb.Left) >= tolerance ||
+        std::fabs(ra.Top - rb.Top) >= tolerance || std::fabs(ra.Width - rb.Width) >= tolerance ||
+        std::fabs(ra.Height - rb.Height) >= tolerance)
+      return false;
   }
   return true;
 }
@@ -247,7 +254,9 @@ uint8_t PDFTextCodeTexts::FlagsOf(core::StringView text) {
   if (PDFBaseTextUtils::IsWhiteSpace(text)) flags |= kWhiteSpace;
   if (PDFBaseTextUtils::IsSeparator(text)) flags |= kSeparator;
   if (PDFBaseTextUtils::IsWrapSymbol(text)) flags |= kWrapSymbol;
-  if (text == u" " || text == u"\u00A0" || text == u"\t") flags |= kBlank;
+  // A lone white space character (a space, a tab, an en or an ideographic space) is no
+  // part of a word.
+  if (text.size() == 1 && (flags & kWhiteSpace)) flags |= kBlank;
   return flags;
 }
 
@@ -280,16 +289,22 @@ core::String PDFTextCodeTexts::MakeText(std::span<const uint8_t> code, int32_t v
       if (!text.empty()) return text;
     }
     if (simple_ && !code.empty()) return fontData_->SimpleCodeText(code.back());
-    // A predefined CMap other than the Unicode ones: the CID's text in its collection.
-    if (const auto* type0 = composite_ ? static_cast<const PDFType0Font*>(font_) : nullptr)
-      if (const auto* predefined =
-              dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(type0->GetEncoding());
-          predefined && predefined->Mapping() && !predefined->Name().starts_with(u"Uni") &&
-          type0->SystemInfo()) {
-        core::String text = PDFPredefinedCMaps::Instance().TextOfCID(type0->SystemInfo()->Ordering,
-                                                                     uint32_t(value));
-        if (!text.empty()) return text;
+    // A code that ToUnicode does not reach, its CID known (the encoding is no predefined
+    // CMap that is not installed) and not a Unicode value itself (no Unicode CMap): the
+    // CID's text in its collection, else the character of its glyph in the embedded
+    // program.
+    if (const auto* type0 = composite_ ? static_cast<const PDFType0Font*>(font_) : nullptr) {
+      const auto* predefined =
+          dynamic_cast<const PDFPredefinedCompositeFontEncoding*>(type0->GetEncoding());
+      if (!predefined || (predefined->Mapping() && !predefined->Name().starts_with(u"Uni"))) {
+        if (type0->SystemInfo()) {
+          core::String text = PDFPredefinedCMaps::Instance().TextOfCID(
+              type0->SystemInfo()->Ordering, uint32_t(value));
+          if (!text.empty()) return text;
+        }
+        if (const char16_t c = type0->ProgramCharacterOfCID(value)) return core::String(1, c);
       }
+    }
   }
   core::String text;
   for (size_t i = 0; i + 1 < code.size(); i += 2)
@@ -324,9 +339,19 @@ PDFTextBlock::PDFTextBlock(const PDFStringData& data, PDFGraphicsState& state,
   angle_ = std::atan2(g.GetB(), g.GetA());
   const bool vertical = font && font->IsVertical();
   vertical_ = vertical;
-  const double ascentValue = fontData ? fontData->Metrics().Ascent : 1;
-  const float ascent = static_cast<float>(ascentValue < 0 ? 1 : ascentValue);
-  const float descent = static_cast<float>(fontData ? fontData->Metrics().Descent : 0);
+  double ascentValue = fontData ? fontData->Metrics().Ascent : 1;
+  if (ascentValue < 0) ascentValue = 1;
+  double descentValue = fontData ? fontData->Metrics().Descent : 0;
+  // A font that tells no extent (no program's box, a descriptor of zeros or none): three
+  // quarters of the em above the baseline and a quarter below, so its characters have
+  // boxes.
+  if (!(ascentValue > descentValue) && fontMatrix.GetD() != 0) {
+    const double em = 1 / std::fabs(fontMatrix.GetD());
+    ascentValue = 0.75 * em;
+    descentValue = -0.25 * em;
+  }
+  const float ascent = static_cast<float>(ascentValue);
+  const float descent = static_cast<float>(descentValue);
   const bool sameSign = (g.GetA() >= 0) == (g.GetD() >= 0);
   const PDFBytesDynArray& codes = data.GetCharCodes();
   texts.BeginString();
@@ -438,18 +463,19 @@ bool PDFTextParserState::IsNewLine() const {
   if (previousBlock_ == currentBlock_) return false;
   const PDFTextCharacter& a = previousBlock_->Characters().front();
   const PDFTextCharacter& b = currentBlock_->Characters().front();
-  const float ya = Rotated(a.BaseLineLocation, -previousBlock_->Angle()).Y;
-  const float yb = Rotated(b.BaseLineLocation, -currentBlock_->Angle()).Y;
-  const float ha = a.Bounds.Height, hb = b.Bounds.Height;
-  const float h = std::min(ha, hb);
-  if (std::fabs(ya - yb) <= 0.3f * h) return false;
-  // Raised or lowered text of another size on the same line.
-  if (std::max(ha, hb) > 1.3f * h) {
-    float bottomA, topA, bottomB, topB;
-    VerticalRange(a.Bounds, previousBlock_->Angle(), bottomA, topA);
-    VerticalRange(b.Bounds, currentBlock_->Angle(), bottomB, topB);
-    const float overlap = std::min(topA, topB) - std::max(bottomA, bottomB);
-    if (overlap >= 0.35f * h) return false;
+  const double ya = Rotated(a.BaseLineLocation, -previousBlock_->Angle()).Y;
+  const double yb = Rotated(b.BaseLineLocation, -currentBlock_->Angle()).Y;
+  // Each string's baseline and its own font size, not its font's box: the box of a CJK
+  // font reaches far above and below the baseline, into the lines next to it.
+  const double ea = previousBlock_->FontSize(), eb = currentBlock_->FontSize();
+  const double e = std::min(ea, eb);
+  if (std::fabs(ya - yb) <= 0.3 * e) return false;
+  // Raised or lowered text of another size on the same line: the ems (a quarter below the
+  // baseline, three quarters above) overlap.
+  if (std::max(ea, eb) > 1.3 * e) {
+    const double overlap =
+        std::min(ya + 0.75 * ea, yb + 0.75 * eb) - std::max(ya - 0.25 * ea, yb - 0.25 * eb);
+    if (overlap >= 0.35 * e) return false;
   }
   return true;
 }
@@ -519,10 +545,10 @@ void PDFPageWordBuilder::AddCharacter(const PDFTextCharacter& character, uint8_t
   }
   minY_ = std::min(minY_, bottom);
   maxY_ = std::max(maxY_, top);
+  // A character of no width is kept (a combining mark over its letter); one of no height
+  // has no extent at all.
   const core::RectF bounds = character.Bounds.GetBounds();
-  if (bounds.Right - bounds.Left == 0 || bounds.Bottom - bounds.Top <= 0 ||
-      !BoundsIntersect(bounds, state_.PageCropBox()))
-    return;
+  if (character.Bounds.Height <= 0 || !BoundsIntersect(bounds, state_.PageCropBox())) return;
   maxX_ = std::max(maxX_, baseline.X + character.Bounds.Width);
   minX_ = std::min(minX_, baseline.X);
   store_->Characters.push_back(character);
@@ -589,7 +615,6 @@ void PDFPageTextLineBuilder::CompleteLine(PDFTextLineList& lines) {
   lineParts_.clear();
   lineWords_.reserve(words);
   lineParts_.reserve(parts);
-  lineWordsByText_.Clear();
 }
 
 void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
@@ -600,10 +625,11 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
     if (word) {
       // Overlapping words have the same text, so only words of the same hash are compared.
       const size_t hash = std::hash<core::StringView>()(word->CachedText());
-      const bool duplicate = lineWordsByText_.AnyOf(
-          hash, [&](size_t index) { return lineWords_[index]->Overlap(*word); });
+      const bool duplicate = pageWordsByText_.AnyOf(
+          hash, [&](size_t index) { return pageWords_[index]->Overlap(*word); });
       if (!duplicate) {
-        lineWordsByText_.Add(hash, lineWords_.size());
+        pageWordsByText_.Add(hash, pageWords_.size());
+        pageWords_.push_back(word);
         lineWords_.push_back(word);
         const PDFOrientedRect& r = word->WordPartList().front()->Bounds();
         lineXOffset_ = std::max(
@@ -629,19 +655,14 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
   }
 }
 
-void PDFLineWordIndex::Clear() {
-  std::fill(slots_.begin(), slots_.end(), 0);
-  hashes_.clear();
-}
-
-void PDFLineWordIndex::Insert(size_t wordIndex) {
+void PDFPageWordIndex::Insert(size_t wordIndex) {
   const size_t mask = slots_.size() - 1;
   size_t i = hashes_[wordIndex] & mask;
   while (slots_[i] != 0) i = (i + 1) & mask;
   slots_[i] = static_cast<uint32_t>(wordIndex + 1);
 }
 
-void PDFLineWordIndex::Add(size_t hash, size_t wordIndex) {
+void PDFPageWordIndex::Add(size_t hash, size_t wordIndex) {
   if (hashes_.size() <= wordIndex) hashes_.resize(wordIndex + 1);
   hashes_[wordIndex] = hash;
   // At most half the slots are taken, so a probe meets an empty one soon.
@@ -749,18 +770,11 @@ class RangeTextBuilder {
     builder_.Append(text);
     text_.Appended = true;
     text_.EndsWithNewLine = false;
-    // The builder classes a text by its first code unit, a lone NUL as a space.
-    const char16_t first = text.size() == 1 && text[0] == 0 ? u' ' : text[0];
-    switch (BiDiCharacterClasses::Instance().GetCharacterClass(first)) {
-      case BiDiCharacterClass::bccLTR:
-        text_.LastDirection = PDFRangeText::Direction::LeftToRight;
-        break;
-      case BiDiCharacterClass::bccRTL:
-        text_.LastDirection = PDFRangeText::Direction::RightToLeft;
-        text_.RightToLeft = true;
-        break;
-      default:
-        break;
+    if (!text_.RightToLeft) {
+      const BiDiCharacterClasses& classes = BiDiCharacterClasses::Instance();
+      text_.RightToLeft = std::any_of(text.begin(), text.end(), [&](char16_t c) {
+        return classes.GetCharacterClass(c) == BiDiCharacterClass::bccRTL;
+      });
     }
   }
   void AppendLine() {
@@ -791,6 +805,18 @@ PDFRangeText PDFRangeText::Make(PDFPageTextPosition start, PDFPageTextPosition e
   AppendRangeTo(recorder, start, end, lines);
   PDFRangeText text = std::move(recorder.Result());
   text.Text = builder.EndCurrentLineAndGetString().substr(lead);
+  // The direction the builder carries on to a next range: that of the last line of
+  // letters (the lead line's when the range has none).
+  switch (builder.LastDirection()) {
+    case BiDiTextDirection::btdLeftToRight:
+      text.LastDirection = Direction::LeftToRight;
+      break;
+    case BiDiTextDirection::btdRightToLeft:
+      text.LastDirection = Direction::RightToLeft;
+      break;
+    default:
+      break;
+  }
   return text;
 }
 

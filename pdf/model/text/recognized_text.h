@@ -132,8 +132,8 @@ class PDFTextWord : public PDFTextObject {
   const PDFTextWordPartList& WordPartList() const { return parts_; }
   int32_t Index() const { return index_; }
   void SetIndex(int32_t index);
-  // The same characters and texts, and part by part rectangles within 1 at equal angles;
-  // words of different part counts do not overlap.
+  // The same characters and texts, and part by part rectangles within a tenth of their
+  // height (at least 1) at equal angles; words of different part counts do not overlap.
   bool Overlap(const PDFTextWord& other) const;
 
  private:
@@ -350,11 +350,10 @@ class PDFPageWordBuilder {
   float minX_, maxX_, minY_, maxY_, angle_ = 0;
 };
 
-// The words of a line by their texts' hashes, for the duplicate test: open addressing over
-// the word indexes, so that a line costs no allocation per word.
-class PDFLineWordIndex {
+// The words of a page by their texts' hashes, for the duplicate test: open addressing over
+// the word indexes, so that a word costs no allocation of its own.
+class PDFPageWordIndex {
  public:
-  void Clear();
   void Add(size_t hash, size_t wordIndex);
   // Calls `visit(wordIndex)` for each word added with this hash until it answers true;
   // true when one did.
@@ -391,8 +390,11 @@ class PDFPageTextLineBuilder {
   PDFTextWordList lineWords_;
   PDFTextWordPartList lineParts_;
   float lineXOffset_ = 0;
-  // Candidates for the duplicate test by text within the current line.
-  PDFLineWordIndex lineWordsByText_;
+  // The words kept so far on the page, and the candidates for the duplicate test by text
+  // among them: text drawn again over itself (to look bold) is dropped on whatever line
+  // it would begin.
+  PDFTextWordList pageWords_;
+  PDFPageWordIndex pageWordsByText_;
 };
 
 // The text a range of a page adds to the text of several ranges, and what joining it to the

@@ -45,9 +45,10 @@ inline std::string Index(const std::vector<std::string>& items) {
 
 // A `unitsPerEm` of 2048 writes the FontMatrix [1/2048 0 0 1/2048 0 0]; 1000 none (the
 // default). A CID-keyed program (Adobe-Identity, glyph k is CID k) has one font dictionary,
-// which holds that matrix and the private dictionary.
+// which holds that matrix and the private dictionary. `privateEntries` are operands and
+// operators appended to the private dictionary.
 inline std::string BuildCff(int32_t unitsPerEm = 1000, bool cidKeyed = false,
-                            int32_t glyphCount = 11) {
+                            int32_t glyphCount = 11, const std::string& privateEntries = {}) {
   namespace d = cff_builder_detail;
   const auto scaled = [&](int32_t v) {
     return static_cast<int32_t>(int64_t{v} * unitsPerEm / 1000);
@@ -79,6 +80,7 @@ inline std::string BuildCff(int32_t unitsPerEm = 1000, bool cidKeyed = false,
   privateDict += '\x14';  // defaultWidthX
   d::PutDictInteger(privateDict, 0);
   privateDict += '\x15';  // nominalWidthX
+  privateDict += privateEntries;
   std::string matrix;
   if (unitsPerEm == 2048) {
     // Reals in nibbles: 4.8828125E-4, and 0.

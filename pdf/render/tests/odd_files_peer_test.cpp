@@ -21,31 +21,6 @@
 namespace qv::pdf {
 namespace {
 
-struct OddFile {
-  const char* Name;
-  std::string Bytes;
-  double Threshold;  // the share of pixels that may differ from pdftoppm's
-  // What poppler reads in place of a file it does not open or draws empty (the same page
-  // in sound form); empty: the file itself.
-  std::string Peer = {};
-  int32_t Pages = 1;
-};
-
-void ExpectLikePoppler(const std::vector<OddFile>& files) {
-  if (!test::PeerRenderToolsPresent() || qv::test::FindProgram("pdftotext").empty())
-    QV_PEER_MISSING() << "pdftoppm or pdftotext is not installed";
-  const qv::test::TempDir dir;
-  for (const OddFile& file : files) {
-    SCOPED_TRACE(file.Name);
-    const std::string* peer = file.Peer.empty() ? nullptr : &file.Peer;
-    PDFDocument document;
-    ASSERT_NO_THROW(test::LoadBytes(document, file.Bytes));
-    ASSERT_EQ(document.PageCount(), file.Pages);
-    test::ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold, peer);
-    test::ExpectWordsOfPdftotext(dir, file.Name, file.Bytes, 0, peer);
-  }
-}
-
 const char kHelvetica[] =
     "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
 
@@ -102,7 +77,7 @@ TEST(OddFiles, DamagedStructureReadAsPopplerReadsIt) {
     return HelloFile(
         [&](std::map<int, std::string>& objects) { Replace(objects[number], from, to); });
   };
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   // No table, and an object numbered above the limit that the rebuild does not take
   // (poppler refuses a file with one of 2^31 - 1, which opens here: the repair tests).
   std::map<int64_t, std::string> huge = plain;
@@ -153,16 +128,7 @@ TEST(OddFiles, DamagedStructureReadAsPopplerReadsIt) {
                    HelloFile([&](std::map<int, std::string>& o) { o[6] = encrypt; },
                              "/Encrypt 6 0 R /ID [" + Hex(id) + " " + Hex(id) + "]"),
                    0.01});
-  ExpectLikePoppler(files);
-}
-
-// A page of 300 x 150 with the content and the fonts (objects from 5 on, named /F5, /F6,
-// ... after their numbers where they are fonts) in its resources.
-std::string FontPage(const std::string& content, const std::map<int, std::string>& objects,
-                     const std::vector<int>& fonts, int width = 300, int height = 150) {
-  std::string names;
-  for (const int n : fonts) names += "/F" + std::to_string(n) + " " + std::to_string(n) + " 0 R ";
-  return test::RenderPageFile(content, "/Font << " + names + ">>", objects, width, height);
+  test::ExpectLikePoppler(files);
 }
 
 // A simple TrueType font of the bars program with the flags and the font dictionary's
@@ -172,7 +138,7 @@ std::string BarsFontPage(const test::TrueTypeProgram& program, int flags,
   const std::string data = test::BuildTrueType(program);
   std::string widths;
   for (int i = 0; i < 256; ++i) widths += "600 ";
-  return FontPage(
+  return test::FontPage(
       "BT /F5 40 Tf 10 20 Td " + text + " Tj ET",
       {{5,
         "<< /Type /Font /Subtype /TrueType /BaseFont /Bars /FirstChar 0 /LastChar 255 /Widths [" +
@@ -188,7 +154,7 @@ std::string BarsFontPage(const test::TrueTypeProgram& program, int flags,
 // a producer wrote against the font's flags and encoding. The bars draw exactly alike
 // where the glyphs agree.
 TEST(OddFiles, TrueTypeGlyphsPickedAsPopplerPicksThem) {
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   test::TrueTypeProgram program;
   // Symbolic, a Unicode subtable only, Differences to names of the glyph list.
   program.Subtables = {{3, 1, {{'A', 1}, {'B', 2}, {'C', 3}, {'D', 4}}}};
@@ -220,24 +186,25 @@ TEST(OddFiles, TrueTypeGlyphsPickedAsPopplerPicksThem) {
       "<0041> endbfrange endcmap CMapName currentdict /CMap defineresource pop end end";
   files.push_back(
       {"cidtogidmap",
-       FontPage("BT /F5 40 Tf 10 20 Td <00010002000300040005> Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
-                  "/DescendantFonts [8 0 R] /ToUnicode 10 0 R >>"},
-                 {6,
-                  "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
-                  "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
-                  "7 0 R >>"},
-                 {7, test::StreamBody("/Length1 " + std::to_string(bars.size()), bars)},
-                 {8,
-                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Bars /CIDSystemInfo << "
-                  "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R "
-                  "/DW 600 /CIDToGIDMap 9 0 R >>"},
-                 {9, test::StreamBody("", map + "\n")},
-                 {10, test::StreamBody("", toUnicode)}},
-                {5}, 300, 80),
+       test::FontPage(
+           "BT /F5 40 Tf 10 20 Td <00010002000300040005> Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
+             "/DescendantFonts [8 0 R] /ToUnicode 10 0 R >>"},
+            {6,
+             "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
+             "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
+             "7 0 R >>"},
+            {7, test::StreamBody("/Length1 " + std::to_string(bars.size()), bars)},
+            {8,
+             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Bars /CIDSystemInfo << "
+             "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R "
+             "/DW 600 /CIDToGIDMap 9 0 R >>"},
+            {9, test::StreamBody("", map + "\n")},
+            {10, test::StreamBody("", toUnicode)}},
+           {5}, 300, 80),
        0.001});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // Helvetica's widths of codes 32 to 126.
@@ -253,7 +220,7 @@ const char kHelveticaWidths[] =
 std::string Type1FontPage(const std::string& name, const std::string& program,
                           const std::string& lengths,
                           const std::string& entries = kHelveticaWidths) {
-  return FontPage(
+  return test::FontPage(
       "BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
       {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " /Encoding /WinAnsiEncoding " +
                entries + " /FontDescriptor 6 0 R >>"},
@@ -275,7 +242,7 @@ TEST(OddFiles, FontProgramsThatDoNotReadAsTheySay) {
   const std::string lengths = "/Length1 " + std::to_string(eexec) + " /Length2 " +
                               std::to_string(trailer - eexec) + " /Length3 " +
                               std::to_string(program.size() - trailer);
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   // Absurd lengths: the program read all the same.
   files.push_back({"type1lengths",
                    Type1FontPage("Embedded-Sans", program,
@@ -294,20 +261,21 @@ TEST(OddFiles, FontProgramsThatDoNotReadAsTheySay) {
   // its collection.
   files.push_back(
       {"cidprogram",
-       FontPage("BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
-                  "/DescendantFonts [6 0 R] >>"},
-                 {6,
-                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
-                  "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
-                  "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
-                  "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
-                  "/FontFile3 7 0 R >> /DW 1000 >>"},
-                 {7, test::StreamBody("", std::string(300, '\x07'))}},
-                {5}),
+       test::FontPage(
+           "BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-H "
+             "/DescendantFonts [6 0 R] >>"},
+            {6,
+             "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
+             "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+             "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
+             "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
+             "/FontFile3 7 0 R >> /DW 1000 >>"},
+            {7, test::StreamBody("", std::string(300, '\x07'))}},
+           {5}),
        0.03});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // Fonts without "Widths": the advances of the embedded program (Type 1, CFF, TrueType;
@@ -323,22 +291,23 @@ TEST(OddFiles, FontsWithoutWidthsAsPopplerDrawsThem) {
   const std::vector<uint8_t> cff = FontFileHelper::GetCFFData(
       std::span(reinterpret_cast<const uint8_t*>(openType.data()), openType.size()));
   ASSERT_FALSE(cff.empty());
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   files.push_back({"type1widths",
                    Type1FontPage("Embedded-Sans", type1, "/Length1 0 /Length2 0 /Length3 0", ""),
                    0.02});
   files.push_back(
       {"cffwidths",
-       FontPage("BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /Type1 /BaseFont /Embedded-Serif /Encoding "
-                  "/WinAnsiEncoding /FontDescriptor 6 0 R >>"},
-                 {6,
-                  "<< /Type /FontDescriptor /FontName /Embedded-Serif /Flags 34 /FontBBox [-200 "
-                  "-300 1000 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 "
-                  "/StemV 80 /FontFile3 7 0 R >>"},
-                 {7, test::StreamBody("/Subtype /Type1C", std::string(cff.begin(), cff.end()))}},
-                {5}),
+       test::FontPage(
+           "BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /Type1 /BaseFont /Embedded-Serif /Encoding "
+             "/WinAnsiEncoding /FontDescriptor 6 0 R >>"},
+            {6,
+             "<< /Type /FontDescriptor /FontName /Embedded-Serif /Flags 34 /FontBBox [-200 "
+             "-300 1000 1000] /ItalicAngle 0 /Ascent 750 /Descent -250 /CapHeight 700 "
+             "/StemV 80 /FontFile3 7 0 R >>"},
+            {7, test::StreamBody("/Subtype /Type1C", std::string(cff.begin(), cff.end()))}},
+           {5}),
        0.02});
   // pdftoppm takes the widths of the standard font the flags name (Helvetica here) where
   // the program's are drawn here: the program's advances are Helvetica's.
@@ -348,40 +317,42 @@ TEST(OddFiles, FontsWithoutWidthsAsPopplerDrawsThem) {
   const std::string data = test::BuildTrueType(bars);
   files.push_back(
       {"truetypewidths",
-       FontPage("BT /F5 40 Tf 10 20 Td (ABCABC) Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /TrueType /BaseFont /Bars /Encoding /WinAnsiEncoding "
-                  "/FontDescriptor 6 0 R >>"},
-                 {6,
-                  "<< /Type /FontDescriptor /FontName /Bars /Flags 32 /FontBBox [0 0 1000 1000] "
-                  "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
-                  "7 0 R >>"},
-                 {7, test::StreamBody("/Length1 " + std::to_string(data.size()), data)}},
-                {5}, 300, 80),
+       test::FontPage(
+           "BT /F5 40 Tf 10 20 Td (ABCABC) Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /TrueType /BaseFont /Bars /Encoding /WinAnsiEncoding "
+             "/FontDescriptor 6 0 R >>"},
+            {6,
+             "<< /Type /FontDescriptor /FontName /Bars /Flags 32 /FontBBox [0 0 1000 1000] "
+             "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 "
+             "7 0 R >>"},
+            {7, test::StreamBody("/Length1 " + std::to_string(data.size()), data)}},
+           {5}, 300, 80),
        0.005});
-  files.push_back({"courier",
-                   FontPage("BT /F5 24 Tf 10 60 Td (Courier without widths) Tj ET",
-                            {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}, {5}),
-                   0.02});
-  ExpectLikePoppler(files);
+  files.push_back(
+      {"courier",
+       test::FontPage("BT /F5 24 Tf 10 60 Td (Courier without widths) Tj ET",
+                      {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>"}}, {5}),
+       0.02});
+  test::ExpectLikePoppler(files);
 }
 
 // Words parted by gaps of a tenth of the em and more (not by kerning), and words
 // hyphenated at a line's end with WinAnsiEncoding's code 173.
 TEST(OddFiles, WordsReadAsPdftotextReadsThem) {
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   files.push_back({"wordgaps",
-                   FontPage("BT /F5 24 Tf 10 100 Td [(The)-150(New)-120(Lady)] TJ 0 -40 Td "
-                            "[(T)80(he)-120(N)20(ew)-90(Lady)] TJ ET",
-                            {{5, kHelvetica}}, {5}),
+                   test::FontPage("BT /F5 24 Tf 10 100 Td [(The)-150(New)-120(Lady)] TJ 0 -40 Td "
+                                  "[(T)80(he)-120(N)20(ew)-90(Lady)] TJ ET",
+                                  {{5, kHelvetica}}, {5}),
                    0.02});
   files.push_back(
       {"hyphen173",
-       FontPage("BT /F5 24 Tf 10 100 Td (hyphen\\255) Tj 0 -30 Td (ated and hy\\255phen) "
-                "Tj ET",
-                {{5, kHelvetica}}, {5}),
+       test::FontPage("BT /F5 24 Tf 10 100 Td (hyphen\\255) Tj 0 -30 Td (ated and hy\\255phen) "
+                      "Tj ET",
+                      {{5, kHelvetica}}, {5}),
        0.02});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // Type 3 glyphs: a procedure that begins with d1 draws in the text's colour whatever
@@ -400,12 +371,13 @@ TEST(OddFiles, Type3GlyphsAsPopplerDrawsThem) {
       {7, test::StreamBody("", "6 0 d0")},
       {8, test::StreamBody("", "12 0 d0 0 0 1 rg 0 0 10 10 re f")},
   };
-  std::vector<OddFile> files;
-  files.push_back({"type3colours",
-                   FontPage("BT /F5 8 Tf 1 0 0 rg 10 60 Td (ABAB) Tj 0 -40 Td 20 Tw (A A A) Tj ET",
-                            objects, {5}),
-                   0.001});
-  ExpectLikePoppler(files);
+  std::vector<test::OddFile> files;
+  files.push_back(
+      {"type3colours",
+       test::FontPage("BT /F5 8 Tf 1 0 0 rg 10 60 Td (ABAB) Tj 0 -40 Td 20 Tw (A A A) Tj ET",
+                      objects, {5}),
+       0.001});
+  test::ExpectLikePoppler(files);
 }
 
 // A font not embedded whose name the system does not know: the substitute the descriptor's
@@ -419,7 +391,7 @@ std::string UnknownFontPage(const std::string& name, int flags, int italicAngle,
   for (int width = 0; numbers >> width;)
     widths += std::to_string(static_cast<int>(width * widthScale)) + " ";
   widths += "]";
-  return FontPage(
+  return test::FontPage(
       "BT /F5 30 Tf 10 60 Td (Quick brown fox) Tj ET",
       {{5, "<< /Type /Font /Subtype /TrueType /BaseFont /" + name + " /Encoding /WinAnsiEncoding " +
                widths + " /FontDescriptor 6 0 R >>"},
@@ -430,7 +402,7 @@ std::string UnknownFontPage(const std::string& name, int flags, int italicAngle,
 }
 
 TEST(OddFiles, SubstitutesAsTheirDescriptorsAsk) {
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   files.push_back({"substituteserif", UnknownFontPage("Unknown-Book", 34, 0), 0.02});
   files.push_back({"substitutemono", UnknownFontPage("Unknown-Book", 33, 0), 0.02});
   files.push_back({"substituteitalic", UnknownFontPage("Unknown-Book", 96, -12), 0.02});
@@ -441,50 +413,53 @@ TEST(OddFiles, SubstitutesAsTheirDescriptorsAsk) {
   for (const char* name : {"SymbolMT", "Symbol,Bold", "Wingdings-Regular"})
     files.push_back(
         {name,
-         FontPage("BT /F5 30 Tf 10 60 Td (abgdpS) Tj ET",
-                  {{5, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + name +
-                           " /FontDescriptor << /Type /FontDescriptor /FontName /" + name +
-                           " /Flags 4 /FontBBox [0 -220 1113 1005] /ItalicAngle 0 /Ascent 1005 "
-                           "/Descent -220 /CapHeight 700 /StemV 80 >> >>"}},
-                  {5}),
+         test::FontPage(
+             "BT /F5 30 Tf 10 60 Td (abgdpS) Tj ET",
+             {{5, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + name +
+                      " /FontDescriptor << /Type /FontDescriptor /FontName /" + name +
+                      " /Flags 4 /FontBBox [0 -220 1113 1005] /ItalicAngle 0 /Ascent 1005 "
+                      "/Descent -220 /CapHeight 700 /StemV 80 >> >>"}},
+             {5}),
          0.02});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 TEST(OddFiles, FontsDrawnAsPopplerDrawsThem) {
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   // Vertical text of a CJK font not embedded: each CID moves down by its W2 displacement.
   files.push_back(
       {"vertical",
-       FontPage("BT /F5 30 Tf 40 140 Td <93fa967b8cea82a082a2> Tj 60 0 Td <93fa967b8cea> Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-V "
-                  "/DescendantFonts [6 0 R] >>"},
-                 {6,
-                  "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
-                  "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
-                  "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
-                  "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
-                  ">> /DW 1000 /W2 [3000 3500 -1500 500 880] >>"}},
-                {5}, 150, 150),
+       test::FontPage(
+           "BT /F5 30 Tf 40 140 Td <93fa967b8cea82a082a2> Tj 60 0 Td <93fa967b8cea> Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /Type0 /BaseFont /Ryumin-Light /Encoding /90ms-RKSJ-V "
+             "/DescendantFonts [6 0 R] >>"},
+            {6,
+             "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Ryumin-Light /CIDSystemInfo "
+             "<< /Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+             "/Type /FontDescriptor /FontName /Ryumin-Light /Flags 4 /FontBBox [0 -140 "
+             "1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 "
+             ">> /DW 1000 /W2 [3000 3500 -1500 500 880] >>"}},
+           {5}, 150, 150),
        0.04});
   // A CJK font not embedded whose descriptor says serif: a serif face of the script here,
   // pdftoppm's default face of it (sans) there.
   files.push_back(
       {"serifjapan",
-       FontPage("BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj 0 -50 Td <82a082a282a4> Tj ET",
-                {{5,
-                  "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Mincho /Encoding /90ms-RKSJ-H "
-                  "/DescendantFonts [6 0 R] >>"},
-                 {6,
-                  "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Mincho /CIDSystemInfo << "
-                  "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
-                  "/Type /FontDescriptor /FontName /MS-Mincho /Flags 6 /FontBBox [0 -140 1000 "
-                  "880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> "
-                  "/DW 1000 >>"}},
-                {5}),
+       test::FontPage(
+           "BT /F5 40 Tf 20 80 Td <93fa967b8cea> Tj 0 -50 Td <82a082a282a4> Tj ET",
+           {{5,
+             "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Mincho /Encoding /90ms-RKSJ-H "
+             "/DescendantFonts [6 0 R] >>"},
+            {6,
+             "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /MS-Mincho /CIDSystemInfo << "
+             "/Registry (Adobe) /Ordering (Japan1) /Supplement 2 >> /FontDescriptor << "
+             "/Type /FontDescriptor /FontName /MS-Mincho /Flags 6 /FontBBox [0 -140 1000 "
+             "880] /ItalicAngle 0 /Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 >> "
+             "/DW 1000 >>"}},
+           {5}),
        0.04});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // Embedded programs named as Symbol or Dingbats (producers' subsets) without an "Encoding":
@@ -499,21 +474,22 @@ TEST(OddFiles, EmbeddedSymbolNamesKeepTheProgramsEncoding) {
           "/d put\nreadonly def");
   const std::string lengths =
       "/Length1 " + std::to_string(program.find("eexec") + 6) + " /Length2 0 /Length3 0";
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   for (const std::string name : {"ABCDEF+SymbolMT", "ABCDEF+ZapfDingbats"})
     for (const std::string encoding : {"", "/Encoding << /Differences [6 /w] >>"})
       files.push_back(
           {"embeddedsymbol",
-           FontPage("BT /F5 36 Tf 10 60 Td <0102030304050604070308> Tj ET",
-                    {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " " + encoding +
-                             " /FontDescriptor 6 0 R >>"},
-                     {6, "<< /Type /FontDescriptor /FontName /" + name +
-                             " /Flags 4 /FontBBox [-200 -300 1000 1000] /ItalicAngle 0 /Ascent "
-                             "750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>"},
-                     {7, test::StreamBody(lengths, program)}},
-                    {5}),
+           test::FontPage(
+               "BT /F5 36 Tf 10 60 Td <0102030304050604070308> Tj ET",
+               {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /" + name + " " + encoding +
+                        " /FontDescriptor 6 0 R >>"},
+                {6, "<< /Type /FontDescriptor /FontName /" + name +
+                        " /Flags 4 /FontBBox [-200 -300 1000 1000] /ItalicAngle 0 /Ascent "
+                        "750 /Descent -250 /CapHeight 700 /StemV 80 /FontFile 7 0 R >>"},
+                {7, test::StreamBody(lengths, program)}},
+               {5}),
            0.02});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // A form that asks for its fields' appearances and has none: the text of its fields drawn
@@ -537,9 +513,9 @@ TEST(OddFiles, FieldsOfAFormThatNeedsAppearances) {
                 "rg)")},
       {8, field("/T (zip) /V <FEFF00310032003300340035> /Q 2 /Rect [10 10 290 50] /DA (/Helv "
                 "18 Tf 0 g)")}};
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   files.push_back({"needappearances", test::ObjectsFile(objects), 0.02});
-  ExpectLikePoppler(files);
+  test::ExpectLikePoppler(files);
 }
 
 // Bare CFF programs whose FontMatrix puts the outlines in 2048 units (drawn at twice their
@@ -550,28 +526,30 @@ TEST(OddFiles, CffProgramsAtTheEmOfTheirMatrix) {
       "<< /Type /FontDescriptor /FontName /Bars /Flags 4 /FontBBox [0 0 1000 1000] "
       "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile3 7 0 R >>";
   const auto simplePage = [&](const std::string& cff) {
-    return FontPage("BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
-                    {{5,
-                      "<< /Type /Font /Subtype /Type1 /BaseFont /Bars /FirstChar 65 /LastChar 74 "
-                      "/Widths [600 600 600 600 600 600 600 600 600 600] /FontDescriptor 6 0 R >>"},
-                     {6, descriptor},
-                     {7, test::StreamBody("/Subtype /Type1C", cff)}},
-                    {5}, 300, 80);
+    return test::FontPage(
+        "BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
+        {{5,
+          "<< /Type /Font /Subtype /Type1 /BaseFont /Bars /FirstChar 65 /LastChar 74 "
+          "/Widths [600 600 600 600 600 600 600 600 600 600] /FontDescriptor 6 0 R >>"},
+         {6, descriptor},
+         {7, test::StreamBody("/Subtype /Type1C", cff)}},
+        {5}, 300, 80);
   };
   const auto cidPage = [&](const std::string& cff) {
-    return FontPage("BT /F5 40 Tf 10 20 Td <0001000500080003> Tj ET",
-                    {{5,
-                      "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
-                      "/DescendantFonts [8 0 R] >>"},
-                     {6, descriptor},
-                     {7, test::StreamBody("/Subtype /CIDFontType0C", cff)},
-                     {8,
-                      "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Bars /CIDSystemInfo << "
-                      "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 "
-                      "0 R /DW 600 >>"}},
-                    {5}, 300, 80);
+    return test::FontPage(
+        "BT /F5 40 Tf 10 20 Td <0001000500080003> Tj ET",
+        {{5,
+          "<< /Type /Font /Subtype /Type0 /BaseFont /Bars /Encoding /Identity-H "
+          "/DescendantFonts [8 0 R] >>"},
+         {6, descriptor},
+         {7, test::StreamBody("/Subtype /CIDFontType0C", cff)},
+         {8,
+          "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /Bars /CIDSystemInfo << "
+          "/Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 "
+          "0 R /DW 600 >>"}},
+        {5}, 300, 80);
   };
-  std::vector<OddFile> files;
+  std::vector<test::OddFile> files;
   for (const int32_t units : {1000, 2048}) {
     const bool big = units == 2048;
     files.push_back({big ? "cff2048" : "cff1000", simplePage(test::BuildCff(units)), 0.005});
@@ -581,7 +559,7 @@ TEST(OddFiles, CffProgramsAtTheEmOfTheirMatrix) {
   }
   if (!test::PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
   const qv::test::TempDir dir;
-  for (const OddFile& file : files) {
+  for (const test::OddFile& file : files) {
     SCOPED_TRACE(file.Name);
     test::ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold);
   }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -94,12 +95,12 @@ inline PeerComparison ComparePageWithPdftoppm(const qv::test::TempDir& dir, cons
       colours.insert(ours.Pixel(x, y));
   result.Colours = colours.size();
   result.Differing = CountDifferingPixels(ours, peer);
-  // QV_PEER_RENDER_KEEP names a folder that keeps both pictures for a look.
+  // QV_PEER_RENDER_KEEP names a folder that keeps both pictures and the file for a look.
   if (const char* keep = std::getenv("QV_PEER_RENDER_KEEP")) {
     const std::vector<uint8_t> png = img::EncodePng(ours);
     const std::string oursFile =
         core::U8(dir.Write(core::U16(name + "-ours.png"), std::string(png.begin(), png.end())));
-    qv::test::RunProgram({"cp", oursFile, prefix + ".png", keep}, log);
+    qv::test::RunProgram({"cp", oursFile, prefix + ".png", file, keep}, log);
   }
   result.Pixels = int64_t{ours.Width()} * ours.Height();
   return result;
@@ -135,10 +136,12 @@ inline std::string RecognizedPageText(PDFDocument& document, int index) {
                                                           content->TextLines()));
 }
 
-// Page `index`'s words as pdftotext reads them (from `peerBytes` when given) beside ours.
+// Page `index`'s words as pdftotext reads them (from `peerBytes` when given) beside ours;
+// with `words`, those words in place of pdftotext's, where it reads the page wrongly.
 inline void ExpectWordsOfPdftotext(const qv::test::TempDir& dir, const std::string& name,
                                    const std::string& bytes, int index,
-                                   const std::string* peerBytes = nullptr) {
+                                   const std::string* peerBytes = nullptr,
+                                   const std::string* words = nullptr) {
   const std::string file =
       core::U8(dir.Write(core::U16(name + "-text.pdf"), peerBytes ? *peerBytes : bytes));
   const std::string output = core::U8(dir.File(core::U16(name + ".txt")));
@@ -154,8 +157,49 @@ inline void ExpectWordsOfPdftotext(const qv::test::TempDir& dir, const std::stri
   std::string ours = RecognizedPageText(document, index);
   for (size_t at = ours.find("-\r\n"); at != std::string::npos; at = ours.find("-\r\n", at))
     ours.erase(at, 3);
-  EXPECT_EQ(SortedWords(ours), SortedWords(qv::test::ReadFile(core::U16(output))))
+  EXPECT_EQ(SortedWords(ours), SortedWords(words ? *words : qv::test::ReadFile(core::U16(output))))
       << name << " page " << index + 1 << ": " << ours;
+}
+
+// A file of odd structure or fonts, drawn and read beside poppler.
+struct OddFile {
+  const char* Name;
+  std::string Bytes;
+  double Threshold;  // the share of pixels that may differ from pdftoppm's
+  // What poppler reads in place of a file it does not open or draws empty (the same page
+  // in sound form); empty: the file itself.
+  std::string Peer = {};
+  int32_t Pages = 1;
+  // The page's words where pdftotext reads them wrongly; empty: pdftotext's.
+  std::string Words = {};
+};
+
+// Each file opens with its pages, its first page drawn as pdftoppm draws it and read as
+// pdftotext reads it.
+inline void ExpectLikePoppler(const std::vector<OddFile>& files) {
+  if (!PeerRenderToolsPresent() || qv::test::FindProgram("pdftotext").empty())
+    QV_PEER_MISSING() << "pdftoppm or pdftotext is not installed";
+  const qv::test::TempDir dir;
+  for (const OddFile& file : files) {
+    SCOPED_TRACE(file.Name);
+    const std::string* peer = file.Peer.empty() ? nullptr : &file.Peer;
+    PDFDocument document;
+    ASSERT_NO_THROW(LoadBytes(document, file.Bytes));
+    ASSERT_EQ(document.PageCount(), file.Pages);
+    ExpectCloseToPdftoppm(dir, file.Name, file.Bytes, 0, file.Threshold, peer);
+    ExpectWordsOfPdftotext(dir, file.Name, file.Bytes, 0, peer,
+                           file.Words.empty() ? nullptr : &file.Words);
+  }
+}
+
+// A page of 300 x 150 with the content and the fonts (objects from 5 on, named /F5, /F6,
+// ... after their numbers where they are fonts) in its resources, and further resources.
+inline std::string FontPage(const std::string& content, const std::map<int, std::string>& objects,
+                            const std::vector<int>& fonts, int width = 300, int height = 150,
+                            const std::string& resources = {}) {
+  std::string names;
+  for (const int n : fonts) names += "/F" + std::to_string(n) + " " + std::to_string(n) + " 0 R ";
+  return RenderPageFile(content, "/Font << " + names + ">> " + resources, objects, width, height);
 }
 
 }  // namespace qv::pdf::test

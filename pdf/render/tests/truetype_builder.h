@@ -216,4 +216,23 @@ inline std::string BuildTrueType(const TrueTypeProgram& program) {
   return file + data;
 }
 
+// A TrueType collection holding the one font: its header, then the font with its table
+// offsets moved past the header.
+inline std::string CollectionOf(const std::string& font) {
+  namespace d = truetype_builder_detail;
+  std::string collection = "ttcf";
+  for (const uint32_t v : {0x00010000u, 1u, 16u}) d::PutU32(collection, v);
+  std::string moved = font;
+  const size_t tables = (static_cast<uint8_t>(font[4]) << 8) | static_cast<uint8_t>(font[5]);
+  for (size_t i = 0; i < tables; ++i) {
+    const size_t at = 12 + 16 * i + 8;
+    uint32_t offset = 0;
+    for (size_t k = 0; k < 4; ++k) offset = (offset << 8) | static_cast<uint8_t>(font[at + k]);
+    std::string bytes;
+    d::PutU32(bytes, offset + 16);
+    moved.replace(at, 4, bytes);
+  }
+  return collection + moved;
+}
+
 }  // namespace qv::pdf::test
