@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -202,10 +203,16 @@ Ref<PDFBase> PDFCommandStreamParser::ReadArray(int32_t depth) {
     const TokenKind kind = Next(operand, keyword, depth + 1);
     if (kind == TokenKind::End) break;
     // An operator inside an array that closes soon after (a producer's stray "Tw" in a
-    // TJ array) is dropped from it; one without a close in sight ends an array left open
-    // and is read again as the operator it is.
+    // TJ array) is dropped from it; one without a close in sight, or one that opens or
+    // closes a block (an inline image, text, marked content, a saved state), ends an array
+    // left open and is read again as the operator it is.
     if (kind == TokenKind::Operator && keyword != u"true" && keyword != u"false") {
-      if (ArrayClosesSoon(position_)) continue;
+      static constexpr std::u16string_view kBlockOperators[] = {
+          u"BI", u"ID", u"EI", u"BT", u"ET", u"BMC", u"BDC", u"EMC", u"BX", u"EX", u"q", u"Q"};
+      if (std::find(std::begin(kBlockOperators), std::end(kBlockOperators), keyword) ==
+              std::end(kBlockOperators) &&
+          ArrayClosesSoon(position_))
+        continue;
       position_ = before;
       break;
     }

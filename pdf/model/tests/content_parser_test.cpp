@@ -61,6 +61,10 @@ TEST(ContentParser, OperatorsOperandsAndDamage) {
       // An operator ends an array or dictionary left open.
       // An operand of the wrong kind reads as 0.
       {"unclosed array", "[1 2 w <</A 1 Q", " 0 w\r\n Q\r\n", true},
+      // An operator inside an array that closes soon after is dropped from it (a stray in
+      // a TJ array); one that begins a block still ends the array.
+      {"operator inside an array", "[(A) -250 Tw (B) foo] TJ", " [<41>-250<42>] TJ\r\n", true},
+      {"block operator inside an array", "[(A) q (B)] TJ Q", " q\r\n [] TJ\r\n Q\r\n", true},
       {"operators run into the next token", "BTx ET", " BT\r\n x\r\n ET\r\n", true},
       {"numbers in their written form", "1.50 -.5 0 1e 3 4 cm 150 i -3 i 9 Tr 2 g -0.5 G",
        " 1.5 -0.5 0 1 3 4 cm\r\n 100 i\r\n 0 i\r\n 9 Tr\r\n 1 g\r\n 0 G\r\n", true},

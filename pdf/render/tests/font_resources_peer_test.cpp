@@ -254,19 +254,26 @@ TEST(FontResources, DamagedOrUnusualFontsAsPopplerDrawsThem) {
   test::ExpectLikePoppler(files);
 }
 
-// A Type 1 program without Widths, without an Encoding (its own built-in one): its
-// advances.
+// Type 1 and CFF programs without Widths (with FirstChar and LastChar or without, without
+// an Encoding or with one): their own advances.
 TEST(FontResources, Type1WithoutWidthsAdvancesByItsProgram) {
   const std::string program =
       qv::test::ReadFile(u"/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1");
   if (program.empty()) QV_PEER_MISSING() << "fonts-urw-base35 is not installed";
   std::vector<test::OddFile> files;
-  for (const std::string& encoding : {std::string(), std::string("/Encoding /WinAnsiEncoding")})
+  const struct {
+    const char* Name;
+    const char* Entries;
+  } type1Cases[] = {{"type1builtinnowidths", ""},
+                    {"type1nowidths", "/Encoding /WinAnsiEncoding"},
+                    {"type1rangenowidths", "/FirstChar 32 /LastChar 126"}};
+  for (const auto& c : type1Cases)
     files.push_back(
-        {encoding.empty() ? "type1builtinnowidths" : "type1nowidths",
+        {c.Name,
          test::FontPage("BT /F5 36 Tf 10 60 Td (Quick brown fox) Tj ET",
-                        {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+NimbusSans " +
-                                 encoding + " /FontDescriptor 6 0 R >>"},
+                        {{5, std::string("<< /Type /Font /Subtype /Type1 /BaseFont "
+                                         "/ABCDEF+NimbusSans ") +
+                                 c.Entries + " /FontDescriptor 6 0 R >>"},
                          {6,
                           "<< /Type /FontDescriptor /FontName /ABCDEF+NimbusSans /Flags 32 "
                           "/FontBBox [-200 -300 1000 1000] /ItalicAngle 0 /Ascent 750 /Descent "
@@ -274,6 +281,20 @@ TEST(FontResources, Type1WithoutWidthsAdvancesByItsProgram) {
                          {7, test::StreamBody("/Length1 0 /Length2 0 /Length3 0", program)}},
                         {5}),
          0.02});
+  // Bars of 600 units, fixed pitch, as Courier stands in for pdftoppm.
+  for (const char* entries : {"", "/FirstChar 65 /LastChar 74"})
+    files.push_back(
+        {*entries ? "cffrangenowidths" : "cffbuiltinnowidths",
+         test::FontPage("BT /F5 40 Tf 10 20 Td (ABCJ) Tj ET",
+                        {{5, std::string("<< /Type /Font /Subtype /Type1 /BaseFont /Bars ") +
+                                 entries + " /FontDescriptor 6 0 R >>"},
+                         {6,
+                          "<< /Type /FontDescriptor /FontName /Bars /Flags 5 /FontBBox [0 0 1000 "
+                          "1000] /ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV "
+                          "80 /FontFile3 7 0 R >>"},
+                         {7, test::StreamBody("/Subtype /Type1C", test::BuildCff())}},
+                        {5}, 300, 80),
+         0.005});
   test::ExpectLikePoppler(files);
 }
 
