@@ -26,6 +26,26 @@ namespace {
 // The smallest positive normal single: no offset yet on the line.
 constexpr float kNoLineOffset = std::numeric_limits<float>::min();
 
+// Text drawn twice to look bold lies within a tenth of its height of itself (at least 1,
+// at most half a cell of the grid its words are found in by).
+constexpr float kDuplicateCell = 16;
+
+float DuplicateTolerance(float height) {
+  return std::clamp(0.1f * height, 1.0f, kDuplicateCell / 2);
+}
+
+int64_t DuplicateCell(float coordinate) {
+  const double cell = std::floor(double(coordinate) / kDuplicateCell);
+  return std::isfinite(cell) ? static_cast<int64_t>(std::clamp(cell, -1e12, 1e12)) : 0;
+}
+
+size_t DuplicateKey(size_t textHash, int64_t left, int64_t top) {
+  size_t key = textHash;
+  for (const int64_t cell : {left, top})
+    key ^= std::hash<int64_t>()(cell) + 0x9E3779B97F4A7C15u + (key << 6) + (key >> 2);
+  return key;
+}
+
 bool AnglesEqual(float a, float b) {
   const float tolerance = std::max(1e-4f, 1e-4f * std::min(std::fabs(a), std::fabs(b)));
   return std::fabs(a - b) <= tolerance;
@@ -167,7 +187,7 @@ bool PDFTextWord::Overlap(const PDFTextWord& other) const {
       if (a.Characters()[c].Text != b.Characters()[c].Text) return false;
     const PDFOrientedRect& ra = a.Bounds();
     const PDFOrientedRect& rb = b.Bounds();
-    const float tolerance = std::max(1.0f, 0.1f * std::max(ra.Height, rb.Height));
+    const float tolerance = DuplicateTolerance(std::max(ra.Height, rb.Height));
     if (ra.Angle != rb.Angle || std::fabs(ra.Left - rb.Left) >= tolerance ||
         std::fabs(ra.Top - rb.Top) >= tolerance || std::fabs(ra.Width - rb.Width) >= tolerance ||
         std::fabs(ra.Height - rb.Height) >= tolerance)
@@ -623,12 +643,28 @@ void PDFPageTextLineBuilder::Populate(PDFTextLineList& lines) {
   while (true) {
     std::shared_ptr<PDFTextWord> word = words_.Build(lineXOffset_);
     if (word) {
-      // Overlapping words have the same text, so only words of the same hash are compared.
-      const size_t hash = std::hash<core::StringView>()(word->CachedText());
-      const bool duplicate = pageWordsByText_.AnyOf(
-          hash, [&](size_t index) { return pageWords_[index]->Overlap(*word); });
+      // Overlapping words have the same text and begin in the same cell of a grid or the
+      // next one, so only words of those keys are compared (not every word of a page's
+      // frequent text).
+      const size_t textHash = std::hash<core::StringView>()(word->CachedText());
+      const PDFOrientedRect& first = word->WordPartList().front()->Bounds();
+      const float tolerance = DuplicateTolerance(first.Height);
+      const int64_t left[] = {DuplicateCell(first.Left - tolerance),
+                              DuplicateCell(first.Left + tolerance)};
+      const int64_t top[] = {DuplicateCell(first.Top - tolerance),
+                             DuplicateCell(first.Top + tolerance)};
+      bool duplicate = false;
+      for (size_t x = 0; x < 2 && !duplicate; ++x)
+        for (size_t y = 0; y < 2 && !duplicate; ++y) {
+          if ((x == 1 && left[1] == left[0]) || (y == 1 && top[1] == top[0])) continue;
+          duplicate = pageWordsByText_.AnyOf(
+              DuplicateKey(textHash, left[x], top[y]),
+              [&](size_t index) { return pageWords_[index]->Overlap(*word); });
+        }
       if (!duplicate) {
-        pageWordsByText_.Add(hash, pageWords_.size());
+        pageWordsByText_.Add(
+            DuplicateKey(textHash, DuplicateCell(first.Left), DuplicateCell(first.Top)),
+            pageWords_.size());
         pageWords_.push_back(word);
         lineWords_.push_back(word);
         const PDFOrientedRect& r = word->WordPartList().front()->Bounds();

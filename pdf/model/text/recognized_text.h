@@ -133,7 +133,8 @@ class PDFTextWord : public PDFTextObject {
   int32_t Index() const { return index_; }
   void SetIndex(int32_t index);
   // The same characters and texts, and part by part rectangles within a tenth of their
-  // height (at least 1) at equal angles; words of different part counts do not overlap.
+  // height (at least 1, at most 8) at equal angles; words of different part counts do not
+  // overlap.
   bool Overlap(const PDFTextWord& other) const;
 
  private:
@@ -350,8 +351,9 @@ class PDFPageWordBuilder {
   float minX_, maxX_, minY_, maxY_, angle_ = 0;
 };
 
-// The words of a page by their texts' hashes, for the duplicate test: open addressing over
-// the word indexes, so that a word costs no allocation of its own.
+// The words of a page by a hash of their texts and where they begin, for the duplicate
+// test: open addressing over the word indexes, so that a word costs no allocation of its
+// own.
 class PDFPageWordIndex {
  public:
   void Add(size_t hash, size_t wordIndex);
