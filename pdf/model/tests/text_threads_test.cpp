@@ -130,8 +130,8 @@ TEST(TextThreads, RecognitionLeavesPageDataARendererLoadedMeanwhile) {
 
 // A line without letters (digits and spaces), on the page after one that ends in
 // right-to-left text, comes out in that direction, as one builder of the whole text makes
-// it; the page after that one, which has a Latin letter, is left to right again. The same with the pages' texts
-// made on the workers and on this thread.
+// it; the page after that one, which has a Latin letter, is left to right again. The same with the
+// pages' texts made on the workers and on this thread.
 TEST(TextThreads, PagesAfterRightToLeftTextJoinInItsDirection) {
   std::map<int, std::string> objects = {
       {1, "<< /Type /Catalog /Pages 2 0 R >>"},
