@@ -566,6 +566,10 @@ class SpreadSheet3DReferenceCustomLink {
   // What a reference through the link reads its cells from: the linked sheet (a link into
   // another workbook gives that sheet's cached cells); null when there is none.
   virtual LinkedObject* ViewData() const { return ActualData(); }
+  // Whether references through the link can be calculated here: not those into another
+  // workbook of which the file cached no cells, whose formulas keep the results stored
+  // with them.
+  virtual bool IsCalculable() const { return true; }
   // Null clears the link; an object without a link raises SpreadSheetError.
   void SetData(LinkedObject* data);
   SpreadSheetFormulaToken* Owner() const { return owner_; }

@@ -349,8 +349,21 @@ void SpreadSheetCustomFormula::SetStoredResultUnnoted(const Variant& value, Form
   }
 }
 
+void SpreadSheetCustomFormula::SetStoredArrayResult(
+    std::shared_ptr<const SpreadSheetStoredArrayResult> cells) {
+  if (!isArrayFormula_ || !cells) return;
+  hasStoredResult_ = true;
+  storedError_ = FormulaError::ecNone;
+  MakeExtra().StoredArray = std::move(cells);
+  if (controller_) controller_->NoteStoredResult();
+}
+
 void SpreadSheetCustomFormula::DropStoredResult() {
   hasStoredResult_ = false;
+  if (extra_ && extra_->StoredArray) {
+    extra_->StoredArray.reset();
+    DropEmptyExtra();
+  }
   if (storedInCache_) {
     storedInCache_ = false;
     cachedResultValue_ = Variant();
@@ -392,6 +405,24 @@ void SpreadSheetCustomFormula::CalculateResult() {
       result->SetError(storedError_);
     else
       result->AddValue(StoredValue());
+  } else if (hasStoredResult_ && extra_ && extra_->StoredArray) {
+    // The array of its cells' stored results, which its cells are given again.
+    const SpreadSheetStoredArrayResult& cells = *extra_->StoredArray;
+    result = std::make_unique<SpreadSheetFormulaResult>(this);
+    auto array = std::make_unique<SpreadSheetFormulaArrayToken>();
+    for (int32_t r = 0; r < cells.Rows; ++r) {
+      if (r > 0) array->AddRowSeparator();
+      for (int32_t c = 0; c < cells.Columns; ++c) {
+        const size_t i = static_cast<size_t>(r) * static_cast<size_t>(cells.Columns) + c;
+        const FormulaError error = i < cells.Errors.size() ? cells.Errors[i] : FormulaError::ecNone;
+        if (error != FormulaError::ecNone)
+          array->AddElement(new SpreadSheetFormulaErrorValueToken(error));
+        else
+          array->AddElement(new SpreadSheetFormulaVariantToken(
+              i < cells.Values.size() ? cells.Values[i] : core::Variant()));
+      }
+    }
+    result->AddTemporary(std::move(array));
   } else if (allowed) {
     // Arithmetic on numbers in cells (most formulas) has its value kept alone, as a
     // one-value result is (see StoreResult), with no stack made for it.
@@ -451,7 +482,9 @@ Variant SpreadSheetCustomFormula::GetValue() {
     } readingEnd{readingValue_};
     return result ? result->Value() : cachedResultValue_;
   }
-  if (!HasResult()) return Variant(int32_t{0});
+  // Not calculated yet (a workbook calculated by hand): the result the file stored.
+  if (!HasResult())
+    return hasStoredResult_ && !isArrayFormula_ ? StoredValue() : Variant(int32_t{0});
   int32_t outer;
   const bool allowed = EnterIteration(outer);
   formulas_detail::IterationRestore restore(iteration_, outer);
@@ -466,7 +499,8 @@ FormulaError SpreadSheetCustomFormula::ActualErrorCode() {
   // A text that did not parse shows the result stored for it, when there is one.
   const FormulaError resultError = resultValue_ ? resultValue_->ErrorCode() : FormulaError::ecNone;
   if (hasStoredResult_ && HasResult() && !tokens_) return resultError;
-  if (errorCode_ != FormulaError::ecNone || !HasResult()) return errorCode_;
+  if (errorCode_ != FormulaError::ecNone) return errorCode_;
+  if (!HasResult()) return hasStoredResult_ ? storedError_ : errorCode_;
   return resultError;
 }
 

@@ -45,6 +45,14 @@ inline constexpr int64_t kMaxFormulaArrayElements = int64_t{1} << 24;
 
 // A parsed formula. Its holder (a cell, a defined name, an expression) owns it; the
 // controller lists it without owning it.
+// The results an array formula's cells cached in a file, row by row over its area.
+struct SpreadSheetStoredArrayResult {
+  int32_t Rows = 0;
+  int32_t Columns = 0;
+  std::vector<core::Variant> Values;
+  std::vector<FormulaError> Errors;
+};
+
 class SpreadSheetCustomFormula {
  public:
   explicit SpreadSheetCustomFormula(SpreadSheetCustomFormulaController* controller = nullptr);
@@ -120,9 +128,13 @@ class SpreadSheetCustomFormula {
   bool HasResult() const { return resultValue_ != nullptr || compactResult_; }
   // The result a file stored with the formula. While the formula holds something this
   // engine cannot calculate (IsCalculable), it is the formula's result, until one of its
-  // inputs changes or its text does; a save writes it back. Array formulas keep none; a
-  // formula its first calculation finds calculable drops it.
+  // inputs changes or its text does; a save writes it back. Array formulas keep none of
+  // these but the results of their cells (SetStoredArrayResult); a formula its first
+  // calculation finds calculable drops it.
   void SetStoredResult(const core::Variant& value, FormulaError error = FormulaError::ecNone);
+  // An array formula's stored result: its cells' cached results, kept and dropped as
+  // SetStoredResult's are.
+  void SetStoredArrayResult(std::shared_ptr<const SpreadSheetStoredArrayResult> cells);
   // The same without telling the controller: a reader giving many tells it once
   // (NoteStoredResult) after the last.
   void SetStoredResultUnnoted(const core::Variant& value, FormulaError error);
@@ -199,9 +211,11 @@ class SpreadSheetCustomFormula {
     SpreadSheetFormulaResult* CalculatingSubResult = nullptr;
     // The stored result's value when cachedResultValue_ holds a result instead.
     core::Variant StoredValue;
+    // An array formula's stored result.
+    std::shared_ptr<const SpreadSheetStoredArrayResult> StoredArray;
     bool Empty() const {
       return SourceText.empty() && ArraySize.Width == 0 && ArraySize.Height == 0 &&
-             !CalculatingSubResult && StoredValue.IsEmpty();
+             !CalculatingSubResult && StoredValue.IsEmpty() && !StoredArray;
     }
   };
   Extra& MakeExtra();

@@ -723,6 +723,10 @@ bool SpreadSheetFormula3DReferenceToken::IsValid() {
   return GetView() && SpreadSheetFormulaReferenceToken::IsValid();
 }
 
+bool SpreadSheetFormula3DReferenceToken::IsCalculable() {
+  return !link_ || link_->IsCalculable();
+}
+
 void SpreadSheetFormula3DReferenceToken::BuildReferenceText(String& text) {
   BuildLinkReference(text, link_.get(), FormatSettings().R1C1Reference, AnchorColumn(), AnchorRow(),
                      column_, row_);
@@ -779,6 +783,10 @@ bool SpreadSheetFormula3DAreaReferenceToken::GetArea(LinkedObject*& sheet, Area&
 
 bool SpreadSheetFormula3DAreaReferenceToken::IsValid() {
   return HasSheet() && SpreadSheetFormulaAreaReferenceToken::IsValid();
+}
+
+bool SpreadSheetFormula3DAreaReferenceToken::IsCalculable() {
+  return (!link_ || link_->IsCalculable()) && (!link2_ || link2_->IsCalculable());
 }
 
 void SpreadSheetFormula3DAreaReferenceToken::BuildReferenceText(String& text) {

@@ -139,6 +139,8 @@ class SpreadSheetFormula3DReferenceToken : public SpreadSheetFormulaReferenceTok
   void GetValue(core::Variant& value, FormulaError& error) override;
   bool GetArea(LinkedObject*& sheet, Area& area) override;
   bool IsValid() override;
+  // False through a link into another workbook whose cells it cannot read (see the link).
+  bool IsCalculable() override;
   void BuildReferenceText(core::String& text) override;
 
  private:
@@ -161,6 +163,7 @@ class SpreadSheetFormula3DAreaReferenceToken : public SpreadSheetFormulaAreaRefe
   void GetValue(core::Variant& value, FormulaError& error) override;
   bool GetArea(LinkedObject*& sheet, Area& area) override;
   bool IsValid() override;
+  bool IsCalculable() override;
   void BuildReferenceText(core::String& text) override;
 
  private:

@@ -174,6 +174,12 @@ LinkedObject* SpreadSheet3DExternalReferenceLink::ViewData() const {
   return link ? link->CachedSheet(name_) : nullptr;
 }
 
+bool SpreadSheet3DExternalReferenceLink::IsCalculable() const {
+  auto* link = dynamic_cast<SpreadSheetExternalLink*>(ActualData());
+  const SpreadSheetExternalSheetCache* sheet = link ? link->CachedSheet(name_) : nullptr;
+  return sheet && sheet->CellCount() > 0;
+}
+
 core::String SpreadSheet3DExternalReferenceLink::ToString() const {
   LinkedObject* data = Data();
   core::String text;

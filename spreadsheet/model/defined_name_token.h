@@ -56,6 +56,8 @@ class SpreadSheet3DExternalReferenceLink final : public SpreadSheet3DReferenceCu
   core::String ToString() const override;
   // The sheet's cells as the file cached them, when it did.
   LinkedObject* ViewData() const override;
+  // Only with a cache that holds cells of the sheet.
+  bool IsCalculable() const override;
 
  private:
   SpreadSheetDefinedNames* names_;  // the workbook's lists are reached through it

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/formula_controller.h"
@@ -83,11 +84,43 @@ void SpreadSheetFormulaAsTextInfo::ResolveReferences(SpreadSheetFormulaParser& p
 
 void SpreadSheetFormulaAsTextInfo::TakeStoredResultFromCell() {
   TakeCellResult(Cell, HasStoredResult, StoredValue, StoredError);
+  if (!IsArray || !HasStoredResult || !Cell || StoredArray) return;
+  // An array's cells hold the results cached for them (its anchor, the one taken above).
+  const Area& a = Reference;
+  if (a.Right < a.Left || a.Bottom < a.Top || a.Left != Cell->ColumnIndex() ||
+      a.Top != Cell->RowIndex() ||
+      (int64_t{a.Right} - a.Left + 1) * (int64_t{a.Bottom} - a.Top + 1) > kMaxFormulaRecordCells)
+    return;
+  auto cells = std::make_shared<SpreadSheetStoredArrayResult>();
+  cells->Rows = a.Bottom - a.Top + 1;
+  cells->Columns = a.Right - a.Left + 1;
+  const size_t count = static_cast<size_t>(cells->Rows) * static_cast<size_t>(cells->Columns);
+  cells->Values.resize(count);
+  cells->Errors.resize(count, SpreadSheetFormulaErrorCode::ecNone);
+  SpreadSheetTableView* view = Cell->View();
+  for (int32_t r = a.Top; r <= a.Bottom; ++r)
+    for (int32_t c = a.Left; c <= a.Right; ++c) {
+      const size_t i =
+          static_cast<size_t>(r - a.Top) * static_cast<size_t>(cells->Columns) + (c - a.Left);
+      if (r == a.Top && c == a.Left) {
+        cells->Values[i] = StoredValue;
+        cells->Errors[i] = StoredError;
+        continue;
+      }
+      bool has = false;
+      if (SpreadSheetCell* cell = view->GetCell(r, c))
+        TakeCellResult(cell, has, cells->Values[i], cells->Errors[i]);
+    }
+  StoredArray = std::move(cells);
 }
 
 void SpreadSheetFormulaAsTextInfo::ApplyStoredResult() {
   if (!HasStoredResult || !Cell) return;
-  if (SpreadSheetFormula* formula = Cell->GetAsFormula())
+  SpreadSheetFormula* formula = Cell->GetAsFormula();
+  if (!formula) return;
+  if (formula->IsArrayFormula())
+    formula->SetStoredArrayResult(StoredArray);
+  else
     formula->SetStoredResult(StoredValue, StoredError);
 }
 

@@ -22,6 +22,7 @@ class Writer;
 class SpreadSheetCell;
 class SpreadSheetCustomFormula;
 class SpreadSheetFormulaParser;
+struct SpreadSheetStoredArrayResult;
 
 // A record's formula text that does not parse: "The "%s" formula is invalid".
 class SpreadSheetFormulaTextError : public SpreadSheetError {
@@ -62,6 +63,8 @@ class SpreadSheetFormulaAsTextInfo {
   bool HasStoredResult = false;
   core::Variant StoredValue;
   SpreadSheetFormulaErrorCode StoredError = SpreadSheetFormulaErrorCode::ecNone;
+  // An array's: the results its cells cached, taken with the anchor's.
+  std::shared_ptr<const SpreadSheetStoredArrayResult> StoredArray;
   // The formula's key at the cell where the reader made it (SpreadSheetLikeFormulaKeys);
   // else the parser makes it.
   SpreadSheetLikeFormulaKey LikeKey;

@@ -171,6 +171,26 @@ bool ODSDurationValue(std::string_view text, double& value) {
 
 }  // namespace
 
+namespace {
+
+// The error an error result's text names, as files write it (the worker thread reads it:
+// the fixed texts, no resource strings).
+bool ODSErrorOfText(core::StringView text, SpreadSheetFormulaErrorCode& error) {
+  using E = SpreadSheetFormulaErrorCode;
+  static constexpr std::pair<const char16_t*, E> kTexts[] = {
+      {u"#NULL!", E::ecNull},  {u"#DIV/0!", E::ecDivByZero}, {u"#VALUE!", E::ecValue},
+      {u"#REF!", E::ecRefErr}, {u"#NAME?", E::ecName},       {u"#NUM!", E::ecNUM},
+      {u"#N/A", E::ecNA}};
+  for (const auto& [name, code] : kTexts)
+    if (text == name) {
+      error = code;
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
 // Records used again and again: emptied, they are kept with their texts' and lists' room, so
 // that the next use (a worker's next batch, the next row) makes its records in the same ones.
 template <typename Record>
@@ -204,7 +224,7 @@ class OdsReusedRecords {
 
 // A cell's values: what a fresh record holds, stated once.
 struct ODSCellValues {
-  enum class Kind : uint8_t { None, Number, Currency, DateTime, Duration, Boolean, Text };
+  enum class Kind : uint8_t { None, Number, Currency, DateTime, Duration, Boolean, Text, Error };
   int64_t Repeat = 1;
   Kind ValueKind = Kind::None;
   double Number = 0;
@@ -606,11 +626,13 @@ struct OdsCellReading {
   struct CellTextWay {
     bool TextType = false;     // a string or no value type
     bool StringValue = false;  // the text given by office:string-value
+    // A formula's number 0, which its text may show to be an error ("#NAME?").
+    bool MayBeError = false;
   };
   // Whether the cell's paragraphs are read: the shown text of a cell whose value is known
   // already is skipped unread.
   static bool ReadsParagraphs(const ODSCellRecord& record, CellTextWay way) {
-    return record.ValueKind == ODSCellRecord::Kind::None && !way.StringValue;
+    return (record.ValueKind == ODSCellRecord::Kind::None && !way.StringValue) || way.MayBeError;
   }
 
   // The cell at the reader into `record`, a fresh one.
@@ -696,12 +718,22 @@ struct OdsCellReading {
       ODSAssignUtf16(record.Text, attribute);
       way.StringValue = true;
     }
+    // An error result is stored as the number 0, or an empty text, with the error's text
+    // shown.
+    way.MayBeError =
+        !record.Formula.empty() && ((record.ValueKind == Kind::Number && record.Number == 0) ||
+                                    (way.StringValue && record.Text.empty()));
     return way;
   }
   // The cell's value from its paragraphs' text (`paragraphs` of them read) and hyperlink.
   void FinishCell(ODSCellRecord& record, CellTextWay way, core::String& text, int32_t paragraphs) {
     using Kind = ODSCellRecord::Kind;
     const bool stringValue = way.StringValue;
+    SpreadSheetFormulaErrorCode error = SpreadSheetFormulaErrorCode::ecNone;
+    if (way.MayBeError && paragraphs == 1 && ODSErrorOfText(text, error)) {
+      record.ValueKind = Kind::Error;
+      record.Number = static_cast<double>(error);
+    }
     if (record.ValueKind == Kind::None && (way.TextType || paragraphs > 0)) {
       if (!stringValue) {
         // The record's room goes to the next cell's text.
@@ -1963,6 +1995,9 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         break;
       case Kind::Currency:
         cell->SetAsCurrency(static_cast<int64_t>(record.Number));
+        // The built-in currency format a currency value gives its cell yields to the cell's
+        // style, whose data style shows the amount (and its own symbol).
+        cell->SetStyleHandle(style);
         break;
       case Kind::DateTime:
       case Kind::Duration:
@@ -1983,6 +2018,9 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
           }
           cell->SetAsSharedString(owner.SpreadSheet()->StringTable().Add(rich));
         }
+        break;
+      case Kind::Error:
+        cell->SetAsError(static_cast<SpreadSheetFormulaErrorCode>(static_cast<int>(record.Number)));
         break;
       case Kind::None:
         break;

@@ -553,22 +553,102 @@ String ODSQuotedText(const String& text) {
   return out;
 }
 
+// The integer places of a number: `digits` zeros, grouped as "#,##0" when asked, with the
+// texts embedded at their places (counted in digits from the decimal point: "00-00-0000").
+String ODSIntegerPart(const Element& e, int64_t digits, bool grouping) {
+  std::vector<std::pair<int64_t, String>> embedded;
+  for (const Element& child : e.Children)
+    if (child.Is(kNumberNs, "embedded-text"))
+      embedded.emplace_back(
+          std::min<int64_t>(ODSLeadingInteger(child.Attr(kNumberNs, "position")), 30),
+          child.AllText());
+  if (embedded.empty()) {
+    String out;
+    if (grouping) out = u"#," + String(static_cast<size_t>(std::max<int64_t>(3 - digits, 0)), u'#');
+    return out + String(static_cast<size_t>(digits), u'0');
+  }
+  // A placeholder left of the first text, for the digits beyond those shown ("# ##0").
+  int64_t places = digits;
+  for (const auto& [position, text] : embedded) places = std::max(places, position + 1);
+  String out;
+  for (int64_t i = places - 1; i >= -1; --i) {
+    // The texts standing left of digit i (those at position i + 1), then the digit.
+    for (const auto& [position, text] : embedded)
+      if (position == i + 1) out += ODSQuotedText(text);
+    if (i >= 0) out += i < digits ? u'0' : u'#';
+  }
+  return out;
+}
+
+// The decimals: the places always shown as "0", the others up to decimal-places as "#".
+String ODSDecimalPart(const Element& e) {
+  const int64_t decimals =
+      std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "decimal-places")), 30);
+  const int64_t shown =
+      e.Has(kNumberNs, "min-decimal-places")
+          ? std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-decimal-places")), decimals)
+          : decimals;
+  if (decimals < 1) return String();
+  return u"." + String(static_cast<size_t>(shown), u'0') +
+         String(static_cast<size_t>(decimals - shown), u'#');
+}
+
 String ODSNumberPart(const Element& e) {
   // Without a count of decimals the number shows as many as it needs: the general format
   // (LibreOffice's own default style is written so).
   if (!e.Has(kNumberNs, "decimal-places") && !e.Has(kNumberNs, "min-decimal-places"))
     return e.Attr(kNumberNs, "grouping") == u"true" ? u"#,##0" : u"General";
-  const int64_t decimals =
-      std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "decimal-places")), 30);
   const int64_t digits =
       std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-integer-digits")), 30);
-  String out;
-  // Grouping of thousands shows as "#,##0".
-  if (e.Attr(kNumberNs, "grouping") == u"true")
-    out = u"#," + String(static_cast<size_t>(std::max<int64_t>(3 - digits, 0)), u'#');
-  out += String(static_cast<size_t>(digits), u'0');
-  if (decimals >= 1) out += u"." + String(static_cast<size_t>(decimals), u'0');
+  String out =
+      ODSIntegerPart(e, digits, e.Attr(kNumberNs, "grouping") == u"true") + ODSDecimalPart(e);
+  // A display factor of 1000 per trailing separator ("#,##0," shows thousands).
+  for (double factor = 0; core::TryStrToFloat(e.Attr(kNumberNs, "display-factor"), factor) &&
+                          factor >= 1000 && out.size() < 64;
+       factor /= 1000)
+    out += u',';
   return out;
+}
+
+// "0.00E+00"; an exponent interval of n places integer digits in multiples of n ("##0.0E+0").
+String ODSScientificPart(const Element& e) {
+  const int64_t digits =
+      std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-integer-digits")), 30);
+  const int64_t interval =
+      std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "exponent-interval")), 30);
+  String out = String(static_cast<size_t>(std::max<int64_t>(interval - digits, 0)), u'#') +
+               String(static_cast<size_t>(digits), u'0');
+  if (out.empty()) out = u"0";
+  out += ODSDecimalPart(e);
+  out += e.Attr(kNumberNs, "forced-exponent-sign") == u"false" ? u"E-" : u"E+";
+  const int64_t exponent =
+      std::clamp<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-exponent-digits")), 1, 10);
+  return out + String(static_cast<size_t>(exponent), u'0');
+}
+
+// "# ?/?", "# ?/8", "?/??": a whole part when min-integer-digits is given, the numerator's
+// places, and the denominator's places or its fixed value.
+String ODSFractionPart(const Element& e) {
+  String out;
+  if (e.Has(kNumberNs, "min-integer-digits")) {
+    const int64_t digits =
+        std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-integer-digits")), 30);
+    out = digits == 0 ? String(u"#") : ODSIntegerPart(e, digits, false);
+    if (e.Attr(kNumberNs, "grouping") == u"true" && digits == 0) out = u"#,##0";
+    out += u' ';
+  }
+  const int64_t numerator =
+      std::clamp<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-numerator-digits")), 1, 10);
+  out += String(static_cast<size_t>(numerator), u'?') + u"/";
+  if (const int64_t fixed = ODSLeadingInteger(e.Attr(kNumberNs, "denominator-value"));
+      fixed >= 1 && fixed <= 99999)
+    return out + core::IntToStr(fixed);
+  int64_t places =
+      std::clamp<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "min-denominator-digits")), 1, 7);
+  if (const int64_t largest = ODSLeadingInteger(e.Attr(kNumberNs, "max-denominator-value"));
+      largest >= 1)
+    places = std::clamp<int64_t>(static_cast<int64_t>(core::IntToStr(largest).size()), 1, 7);
+  return out + String(static_cast<size_t>(places), u'?');
 }
 
 }  // namespace
@@ -576,13 +656,31 @@ String ODSNumberPart(const Element& e) {
 String StyleSet::NumberFormatCode(const Element& style, const std::map<String, String>& known,
                                   const std::function<void(StringView)>& warn) {
   String code;
+  // A time style that does not truncate its first unit counts it on past a day ("[h]").
+  bool elapsedPending = style.Attr(kNumberNs, "truncate-on-overflow") == u"false";
+  const auto time = [&elapsedPending](const char16_t* letters) {
+    if (!elapsedPending) return String(letters);
+    elapsedPending = false;
+    return u"[" + String(letters) + u"]";
+  };
+  bool textSection = false;
   for (const Element& e : style.Children) {
     if (e.IsText()) continue;
     const bool isLong = e.Attr(kNumberNs, "style") == u"long";
     if (e.Is(kNumberNs, "number")) {
       code += ODSNumberPart(e);
+    } else if (e.Is(kNumberNs, "scientific-number")) {
+      code += ODSScientificPart(e);
+    } else if (e.Is(kNumberNs, "fraction")) {
+      code += ODSFractionPart(e);
+    } else if (e.Is(kNumberNs, "text-content")) {
+      code += u'@';
+      textSection = true;
     } else if (e.Is(kNumberNs, "text")) {
       code += ODSQuotedText(e.AllText());
+    } else if (e.Is(kNumberNs, "fill-character")) {
+      const String fill = e.AllText();
+      if (!fill.empty()) code += u"*" + fill.substr(0, 1);
     } else if (e.Is(kNumberNs, "currency-symbol")) {
       code += ODSQuotedText(e.AllText());
     } else if (e.Is(kNumberNs, "day")) {
@@ -597,11 +695,11 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
     } else if (e.Is(kNumberNs, "year")) {
       code += isLong ? u"yyyy" : u"yy";
     } else if (e.Is(kNumberNs, "hours")) {
-      code += isLong ? u"hh" : u"h";
+      code += time(isLong ? u"hh" : u"h");
     } else if (e.Is(kNumberNs, "minutes")) {
-      code += isLong ? u"mm" : u"m";
+      code += time(isLong ? u"mm" : u"m");
     } else if (e.Is(kNumberNs, "seconds")) {
-      code += isLong ? u"ss" : u"s";
+      code += time(isLong ? u"ss" : u"s");
       // Fractions of a second: as many zeros as decimals.
       const int64_t decimals =
           std::min<int64_t>(ODSLeadingInteger(e.Attr(kNumberNs, "decimal-places")), 9);
@@ -621,7 +719,7 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
   if (code.empty()) return code;
   // Conditions: the mapped styles' codes in their order, with their conditions.
   struct MappedCode {
-    String Condition;  // without "value()" and spaces, as "<=-25"
+    String Condition;  // without "value()" and spaces, as "<=-25"; empty for every number
     String Code;
   };
   std::vector<MappedCode> maps;
@@ -652,6 +750,11 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
     condition.erase(0, 7);
     if (condition.starts_with(u"!=")) condition.replace(0, 2, u"<>");
     if (condition.starts_with(u"==")) condition.erase(0, 1);
+    // Up to or from the largest number there is: every number ("m/d;@" is written so).
+    const double largest = 1.7976931348623157e308 * 0.999999;
+    if (((condition.starts_with(u"<=") || condition.starts_with(u"<")) && limit >= largest) ||
+        ((condition.starts_with(u">=") || condition.starts_with(u">")) && limit <= -largest))
+      condition.clear();
     maps.push_back({std::move(condition), it->second});
   }
   if (maps.empty()) return code;
@@ -660,10 +763,20 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
       if (map.Condition == key) return &map.Code;
     return nullptr;
   };
+  // A text style ("@") is the text section after the sections for numbers its maps give.
+  if (const String* all = m(u"")) return textSection ? *all + u";" + code : *all;
   const auto signOnly = std::all_of(maps.begin(), maps.end(), [](const MappedCode& map) {
     return map.Condition == u">=0" || map.Condition == u"<=0" || map.Condition == u">0" ||
            map.Condition == u"<0" || map.Condition == u"=0";
   });
+  if (signOnly && textSection) {
+    if (const String* ge = m(u">=0"); ge && maps.size() == 1) return *ge + u";" + code;
+    const String *gt = m(u">0"), *ge = m(u">=0"), *lt = m(u"<0"), *le = m(u"<=0"), *eq = m(u"=0");
+    const String positive = gt ? *gt : ge ? *ge : String(u"General");
+    const String negative = lt ? *lt : le ? *le : String(u"-General");
+    const String zero = eq ? *eq : ge ? *ge : le ? *le : String(u"General");
+    return positive + u";" + negative + u";" + zero + u";" + code;
+  }
   if (signOnly) {
     if (const String* ge = m(u">=0")) return *ge + u";" + code;
     if (const String* le = m(u"<=0")) return code + u";" + *le + u";" + *le;
@@ -673,7 +786,7 @@ String StyleSet::NumberFormatCode(const Element& style, const std::map<String, S
     if (lt && eq) return code + u";" + *lt + u";" + *eq;
   }
   // Other conditions: the first two mapped styles with their conditions, then the style
-  // for every other number.
+  // for every other number (or, a text style, for texts).
   String out;
   for (size_t i = 0; i < maps.size() && i < 2; ++i)
     out += u"[" + maps[i].Condition + u"]" + maps[i].Code + u";";

@@ -278,6 +278,65 @@ const FidelityCase kFidelityNumbersCases[] = {
     {"A5", "5.0"},        {"A6", "1.01"}, {"A7", "2.68"},    {"A8", "34.78"},
 };
 
+// Data styles as LibreOffice writes them, one kind a row in column A: a text style whose
+// map gives the numbers' date, literals around a text, a currency symbol, a negative map,
+// scientific numbers (one in engineering form), a fraction, embedded text, hours past a
+// day; and results that are errors (the number 0 with the error's text), with a formula
+// comparing one with 0.
+constexpr const char kFidelityStylesFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
+ xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+ <number:date-style style:name="N1P0" style:volatile="true"><number:month/><number:text>/</number:text><number:day/></number:date-style>
+ <number:text-style style:name="N1"><number:text-content/><style:map style:condition="value()&lt;=1.7976931348623157E+308" style:apply-style-name="N1P0"/></number:text-style>
+ <number:text-style style:name="N2"><number:text>pre </number:text><number:text-content/><number:text> post</number:text></number:text-style>
+ <number:currency-style style:name="N3"><number:currency-symbol number:language="en" number:country="GB">&#xA3;</number:currency-symbol><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+ <number:number-style style:name="N4P0" style:volatile="true"><number:text>$</number:text><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text></number:number-style>
+ <number:number-style style:name="N4"><number:text>($</number:text><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="N4P0"/></number:number-style>
+ <number:number-style style:name="N5"><number:scientific-number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:min-exponent-digits="2" number:exponent-interval="1" number:forced-exponent-sign="true"/></number:number-style>
+ <number:number-style style:name="N6"><number:scientific-number number:decimal-places="1" number:min-decimal-places="1" number:min-integer-digits="1" number:min-exponent-digits="1" number:exponent-interval="3" number:forced-exponent-sign="true"/></number:number-style>
+ <number:number-style style:name="N7"><number:fraction number:min-integer-digits="0" number:min-numerator-digits="1" number:min-denominator-digits="1" number:max-denominator-value="9"/></number:number-style>
+ <number:number-style style:name="N8"><number:number number:decimal-places="0" number:min-decimal-places="0" number:min-integer-digits="8"><number:embedded-text number:position="6">-</number:embedded-text><number:embedded-text number:position="4">-</number:embedded-text></number:number></number:number-style>
+ <number:time-style style:name="N9" number:truncate-on-overflow="false"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:time-style>
+ <style:style style:name="ce1" style:family="table-cell" style:data-style-name="N1"/>
+ <style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"/>
+ <style:style style:name="ce3" style:family="table-cell" style:data-style-name="N3"/>
+ <style:style style:name="ce4" style:family="table-cell" style:data-style-name="N4"/>
+ <style:style style:name="ce5" style:family="table-cell" style:data-style-name="N5"/>
+ <style:style style:name="ce6" style:family="table-cell" style:data-style-name="N6"/>
+ <style:style style:name="ce7" style:family="table-cell" style:data-style-name="N7"/>
+ <style:style style:name="ce8" style:family="table-cell" style:data-style-name="N8"/>
+ <style:style style:name="ce9" style:family="table-cell" style:data-style-name="N9"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Cases">
+ <table:table-row><table:table-cell table:style-name="ce1" office:value-type="date" office:date-value="2023-03-15"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce2" office:value-type="string"><text:p>txt</text:p></table:table-cell></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce3" office:value-type="currency" office:currency="GBP" office:value="1"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce4" office:value-type="float" office:value="-22.41"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce5" office:value-type="float" office:value="12345.678"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce6" office:value-type="float" office:value="12345.678"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce7" office:value-type="float" office:value="1.5"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce8" office:value-type="float" office:value="12345678"/></table:table-row>
+ <table:table-row><table:table-cell table:style-name="ce9" office:value-type="time" office:time-value="PT42H00M00S"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=MYUDF([.B10])" office:value-type="float" office:value="0" calcext:value-type="error"><text:p>#NAME?</text:p></table:table-cell>
+  <table:table-cell office:value-type="float" office:value="1"/></table:table-row>
+ <table:table-row><table:table-cell table:formula="of:=IF([.A10]=0;&quot;zero&quot;;&quot;other&quot;)" office:value-type="string" office:string-value="" calcext:value-type="error"><text:p>#NAME?</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)FODS";
+
+const FidelityCase kFidelityStylesCases[] = {
+    {"A1", "3/15"},     {"A2", "pre txt post"}, {"A3", "\u00A31.00"}, {"A4", "($22.41)"},
+    {"A5", "1.23E+04"}, {"A6", "12.3E+3"},      {"A7", "1 1/2"},      {"A8", "12-34-5678"},
+    {"A9", "42:00:00"}, {"A10", "#NAME?"},      {"A11", "#NAME?"},
+};
+
 // Dates before 1900-03-01 (where the 1900 system counts a 29 February) and dates in a
 // workbook counting from 1904, in column A; %s is the null date's element.
 constexpr const char kFidelityDatesFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
@@ -380,6 +439,49 @@ with zipfile.ZipFile(sys.argv[1] + ".tmp") as src, zipfile.ZipFile(sys.argv[1], 
             data = text.encode()
         dst.writestr(item, data)
 )PY";
+
+// An array formula over a function the engine lacks, with the results Excel cached in its
+// cells (an error among them); a reference into another workbook of which the file cached
+// no cells, with the error Excel cached for it.
+constexpr const char kFidelityStoredArrayOpenpyxl[] = R"PY(
+import sys, re, zipfile, openpyxl
+from openpyxl.workbook.external_link.external import (ExternalLink, ExternalBook,
+    ExternalSheetDataSet, ExternalSheetData, ExternalSheetNames)
+from openpyxl.packaging.relationship import Relationship
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Cases"
+sheet["A1"] = "=MYUDF(B1:B3)"
+sheet.formula_attributes["A1"] = {"t": "array", "ref": "A1:A3"}
+sheet["A2"] = 20
+sheet["A3"] = "#N/A"
+for row in range(1, 4):
+    sheet.cell(row=row, column=2, value=row)
+sheet["A4"] = "=[1]Data!A1"
+data = ExternalSheetDataSet(sheetData=[ExternalSheetData(sheetId=0, row=[])])
+link = ExternalLink(externalBook=ExternalBook(sheetNames=ExternalSheetNames(sheetName=["Data"]),
+                                              sheetDataSet=data, id="rId1"))
+link.file_link = Relationship(type="externalLinkPath", Target="other.xlsx",
+                              TargetMode="External", Id="rId1")
+book._external_links.append(link)
+book.save(sys.argv[1] + ".tmp")
+with zipfile.ZipFile(sys.argv[1] + ".tmp") as src, zipfile.ZipFile(sys.argv[1], "w") as dst:
+    for item in src.infolist():
+        data = src.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            text = data.decode()
+            text = re.sub(r'(<c r="A1"[^>]*><f[^>]*>[^<]*</f>)<v\s*/?>(</v>)?', r'\1<v>10</v>', text)
+            text = re.sub(r'<c r="A4"([^>]*)><f>([^<]*)</f><v\s*/?>(</v>)?',
+                          r'<c r="A4"\1 t="e"><f>\2</f><v>#REF!</v>', text)
+            data = text.encode()
+        dst.writestr(item, data)
+)PY";
+
+// (LibreOffice calculates the array formula again, and reads an empty cache as zeros.)
+const FidelityCase kFidelityStoredArrayCases[] = {{"A1", "10", "", "#NAME?"},
+                                                  {"A2", "20", "", "#NAME?"},
+                                                  {"A3", "#N/A", "", "#NAME?"},
+                                                  {"A4", "#REF!", "", "0"}};
 
 const FidelityCase kFidelityStoredCases[] = {
     {"A1", "42"}, {"A2", "255"}, {"A3", "far"}, {"A4", "2"}, {"A5", "84"}, {"A6", "7"},
@@ -575,6 +677,19 @@ TEST_F(FidelityTest, NumberFormatsShowWhatExcelShows) {
           Shown(saved));
 }
 
+TEST_F(FidelityTest, OpenDocumentDataStylesShowWhatTheyDescribe) {
+  const String ods = Convert(dir.Write(u"styles.fods", kFidelityStylesFods), "ods", u".ods");
+  CustomSpreadSheet book;
+  book.LoadFromFile(ods);
+  Compare(book, ods, kFidelityStylesCases, std::size(kFidelityStylesCases), Shown(ods));
+  EXPECT_TRUE(book.FileWarnings.empty());
+  const String saved = dir.File(u"styles-saved.xlsx");
+  book.SaveToFile(saved);
+  CustomSpreadSheet again;
+  again.LoadFromFile(saved);
+  Compare(again, saved, kFidelityStylesCases, std::size(kFidelityStylesCases), Shown(saved));
+}
+
 TEST_F(FidelityTest, OpenDocumentDatesCountFromTheFilesNullDate) {
   std::string fods = kFidelityDatesFods;
   const size_t at = fods.find("%s");
@@ -642,6 +757,30 @@ TEST_F(FidelityTest, StoredResultsStandWhereTheEngineCannotCalculate) {
   EXPECT_EQ(core::U8(sheet->CreateCell(u"A6")->DisplayText()), "7");
   sheet->CreateCell(u"C2")->SetAsFloat(9);
   EXPECT_EQ(core::U8(sheet->CreateCell(u"A6")->DisplayText()), "#NAME?");
+}
+
+TEST_F(FidelityTest, ArrayFormulasAndOtherWorkbooksKeepTheirStoredResults) {
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  std::string output;
+  const String script = dir.Write(u"stored_array.py", kFidelityStoredArrayOpenpyxl);
+  const String xlsx = dir.File(u"stored_array.xlsx");
+  ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(xlsx)}, output), 0)
+      << output;
+  CustomSpreadSheet book;
+  book.LoadFromFile(xlsx);
+  Compare(book, xlsx, kFidelityStoredArrayCases, std::size(kFidelityStoredArrayCases), Shown(xlsx));
+  const String saved = dir.File(u"stored_array-saved.xlsx");
+  book.SaveToFile(saved);
+  CustomSpreadSheet again;
+  again.LoadFromFile(saved);
+  Compare(again, saved, kFidelityStoredArrayCases, std::size(kFidelityStoredArrayCases),
+          Shown(saved));
+  // A changed input ends the stored results, as a plain formula's.
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  ASSERT_NE(sheet, nullptr);
+  sheet->CreateCell(u"B1")->SetAsFloat(5);
+  for (const char16_t* cell : {u"A1", u"A2", u"A3"})
+    EXPECT_EQ(core::U8(sheet->CreateCell(cell)->DisplayText()), "#NAME?") << core::U8(cell);
 }
 
 TEST_F(FidelityTest, OpenpyxlWorkbooksShowWhatLibreOfficeShows) {

@@ -440,7 +440,8 @@ void SpreadSheetXLSReader::ReadCalcCount() {
 }
 
 void SpreadSheetXLSReader::ReadCalcMode() {
-  SpreadSheet()->OptionsBehavior().AutomaticCalculation = reader_->WordAt(0) == 1;
+  // 0 is manual; 1 automatic, and 2 (0xFFFF in older files) automatic except tables.
+  SpreadSheet()->OptionsBehavior().AutomaticCalculation = reader_->WordAt(0) != 0;
 }
 
 void SpreadSheetXLSReader::ReadIteration() {

@@ -35,6 +35,7 @@ class SpreadSheetExternalLink;
 class SpreadSheetExternalSheetCache;
 class SpreadSheetCell;
 class SpreadSheetCellStyleHandle;
+struct SpreadSheetStoredArrayResult;
 class SpreadSheetConditionalFormattingRuleExpression;
 class SpreadSheetContainer;
 class SpreadSheetCustomView;
@@ -305,6 +306,15 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   };
   std::unordered_map<uint32_t, std::vector<XlsSharedMember>> sharedMembers_;
   SpreadSheetCell* cachedTextCell_ = nullptr;
+  // The array formulas of the current sheet by their first cell, with the results their
+  // cells' FORMULA records store (the formula's stored result, filled as they come); the
+  // place of the one whose text the STRING record after it gives.
+  struct XlsArrayFormula {
+    Area Bounds;
+    std::shared_ptr<SpreadSheetStoredArrayResult> Cells;
+  };
+  std::unordered_map<uint32_t, XlsArrayFormula> arrayFormulas_;
+  core::Variant* cachedTextSlot_ = nullptr;
   // The sheet the formula being read belongs to (null for names' formulas).
   SpreadSheetCustomView* formulaScope_ = nullptr;
   // Names: one entry per NAME record (a name or a function), their formulas until every

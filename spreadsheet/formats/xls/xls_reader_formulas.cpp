@@ -9,6 +9,7 @@
 #include "spreadsheet/formats/xls/xls_reader.h"
 #include "spreadsheet/formats/xls/xls_records.h"
 #include "spreadsheet/formulas/formula_tokens.h"
+#include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_name_token.h"
 #include "spreadsheet/model/defined_names.h"
@@ -32,8 +33,10 @@ bool SpreadSheetXLSReader::BeginFormula() {
     formulaSheet_ = currentSheet_;
     sharedFormulas_.clear();
     sharedMembers_.clear();
+    arrayFormulas_.clear();
   }
   cachedTextCell_ = nullptr;
+  cachedTextSlot_ = nullptr;
   return true;
 }
 
@@ -83,6 +86,20 @@ void SpreadSheetXLSReader::StoreFormulaMember(SpreadSheetCell* cell, uint16_t ro
   // A cell of a shared formula (read now or when its SHRFMLA comes) or of an array formula
   // (which its first cell holds).
   const uint32_t key = XlsCellKey(firstRow, firstColumn);
+  if (const auto array = arrayFormulas_.find(key); array != arrayFormulas_.end()) {
+    // A cell of an array formula read before: its result goes with the formula's.
+    const Area& bounds = array->second.Bounds;
+    SpreadSheetStoredArrayResult& cells = *array->second.Cells;
+    if (row < bounds.Top || row > bounds.Bottom || column < bounds.Left || column > bounds.Right ||
+        !stored.Has)
+      return;
+    const size_t at =
+        size_t(row - bounds.Top) * size_t(cells.Columns) + size_t(column - bounds.Left);
+    cells.Values[at] = stored.Value;
+    cells.Errors[at] = stored.Error;
+    if (stored.TextFollows) cachedTextSlot_ = &cells.Values[at];
+    return;
+  }
   if (const auto shared = sharedFormulas_.find(key); shared != sharedFormulas_.end())
     ApplySharedFormula(row, column, shared->second, stored, cell);
   else if (sharedMembers_.size() < size_t(MaxCells))
@@ -136,6 +153,12 @@ void SpreadSheetXLSReader::KeepStoredResult(SpreadSheetCell* cell, const XlsStor
 void SpreadSheetXLSReader::ReadString() {
   SpreadSheetCell* cell = cachedTextCell_;
   cachedTextCell_ = nullptr;
+  if (core::Variant* slot = cachedTextSlot_) {
+    // The text result of a cell of an array formula.
+    cachedTextSlot_ = nullptr;
+    *slot = core::Variant(reader_->ReadLongString());
+    return;
+  }
   if (!cell || !currentSheet_) return;
   const core::String text = reader_->ReadLongString();
   // The text result of a formula read, or the cell's value where its formula is unreadable.
@@ -149,11 +172,20 @@ void SpreadSheetXLSReader::ReadString() {
 void SpreadSheetXLSReader::ReadArray() {
   if (!currentSheet_) return;
   cachedTextCell_ = nullptr;
+  cachedTextSlot_ = nullptr;
   const uint16_t top = reader_->WordAt(0), bottom = reader_->WordAt(2);
   const uint8_t left = reader_->ByteAt(4), right = reader_->ByteAt(5);
   const uint16_t size = reader_->WordAt(12);
   if (reader_->Size() < 14) XlsCorrupted();
-  if (formulaSheet_ == currentSheet_) sharedMembers_.erase(XlsCellKey(top, left));
+  // The first cell's FORMULA record came before, with the result it stores.
+  XlsStoredResult first;
+  if (formulaSheet_ == currentSheet_) {
+    const uint32_t key = XlsCellKey(top, left);
+    if (const auto members = sharedMembers_.find(key); members != sharedMembers_.end())
+      for (const XlsSharedMember& member : members->second)
+        if (member.Row == top && member.Column == left) first = member.Result;
+    sharedMembers_.erase(key);
+  }
   if (bottom < top || right < left) return;
   CountArrayElements(Area{left, top, right, bottom});
   SpreadSheetCell* cell = CreateCell(top, left);
@@ -164,7 +196,20 @@ void SpreadSheetXLSReader::ReadArray() {
   if (!tokens.Read(*formula, std::span(record_->Data()).subspan(14), size, top, left)) return;
   SpreadSheetFormula* held = formula.release();
   cell->SetAsFormula(held);
-  currentSheet_->AddArrayFormula(held, Area{left, top, right, bottom});
+  const Area bounds{left, top, right, bottom};
+  currentSheet_->AddArrayFormula(held, bounds);
+  // The results the array's cells store stand while the formula cannot be calculated.
+  if (!first.Has || formulaSheet_ != currentSheet_) return;
+  auto cells = std::make_shared<SpreadSheetStoredArrayResult>();
+  cells->Rows = bottom - top + 1;
+  cells->Columns = right - left + 1;
+  cells->Values.resize(size_t(cells->Rows) * size_t(cells->Columns));
+  cells->Errors.resize(cells->Values.size(), SpreadSheetFormulaErrorCode::ecNone);
+  cells->Values[0] = first.Value;
+  cells->Errors[0] = first.Error;
+  held->SetStoredArrayResult(cells);
+  if (first.TextFollows) cachedTextSlot_ = &cells->Values[0];
+  arrayFormulas_[XlsCellKey(top, left)] = XlsArrayFormula{bounds, std::move(cells)};
 }
 
 void SpreadSheetXLSReader::ReadShrFmla() {
@@ -173,6 +218,7 @@ void SpreadSheetXLSReader::ReadShrFmla() {
     formulaSheet_ = currentSheet_;
     sharedFormulas_.clear();
     sharedMembers_.clear();
+    arrayFormulas_.clear();
   }
   const uint16_t top = reader_->WordAt(0);
   const uint8_t left = reader_->ByteAt(4);

@@ -236,6 +236,40 @@ TEST(OdsReader, FormulasResolveAcrossSheetsAndDates1904) {
   EXPECT_EQ(book.OptionsView().DateTimeSystem(), SpreadSheetDateTimeSystem::dts1904);
 }
 
+TEST(OdsReader, ErrorResultsAreTheFormulasStoredErrors) {
+  // The number 0 or an empty text with the error's text shown (of producers old and new);
+  // a formula giving 0 or an empty text keeps it; a formula reading the error sees it.
+  const std::string unknown = "table:formula=\"of:=MYUDF()\" ";
+  const std::string body =
+      "<table:table table:name=\"S\"><table:table-row>"
+      "<table:table-cell " +
+      unknown +
+      "office:value-type=\"float\" office:value=\"0\">"
+      "<text:p>#NAME?</text:p></table:table-cell>"
+      "<table:table-cell " +
+      unknown +
+      "office:value-type=\"string\" office:string-value=\"\" "
+      "calcext:value-type=\"error\"><text:p>#N/A</text:p></table:table-cell>"
+      "<table:table-cell " +
+      unknown +
+      "office:value-type=\"float\" office:value=\"0\">"
+      "<text:p>0</text:p></table:table-cell>"
+      "<table:table-cell " +
+      unknown +
+      "office:value-type=\"string\" office:string-value=\"\">"
+      "<text:p/></table:table-cell>"
+      "<table:table-cell table:formula=\"of:=IF([.A1]=0;1;2)\" office:value-type=\"float\" "
+      "office:value=\"1\"/>"
+      "<table:table-cell office:value-type=\"float\" office:value=\"0\"><text:p>#NUM!</text:p>"
+      "</table:table-cell></table:table-row></table:table>";
+  CustomSpreadSheet book;
+  ASSERT_EQ(OdsLoad(book, OdsPackage(body)), "");
+  SpreadSheetTableView* sheet = OdsSheet(book, 0);
+  const char* shown[] = {"#NAME?", "#N/A", "0", "", "#NAME?", "0"};
+  for (int32_t column = 0; column < 6; ++column)
+    EXPECT_EQ(core::U8(sheet->GetCell(0, column)->DisplayText()), shown[column]) << column;
+}
+
 TEST(OdsReader, RefusedPackagesKeepThePreviousWorkbook) {
   const std::string table =
       "<table:table table:name=\"T\"><table:table-row><table:table-cell office:value-type="

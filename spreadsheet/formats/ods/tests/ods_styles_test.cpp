@@ -252,6 +252,79 @@ TEST(OdsStyles, NumberStylesBecomeFormatCodes) {
        "<style:map style:condition=\"value()!=3\" style:apply-style-name=\"P\"/>"
        "</number:number-style>",
        "[<>3]0.0;0"},
+      // Text styles: the text section after the numbers' sections of their maps.
+      {"<number:text-style><number:text-content/><style:map "
+       "style:condition=\"value()&lt;=1.7976931348623157E+308\" style:apply-style-name=\"P\"/>"
+       "</number:text-style>",
+       "0.0;@"},
+      {"<number:text-style><number:text>pre </number:text><number:text-content/>"
+       "<number:text> post</number:text></number:text-style>",
+       "\"pre \"@\" post\""},
+      {"<number:text-style><number:text> </number:text><number:text-content/>"
+       "<style:map style:condition=\"value()&gt;0\" style:apply-style-name=\"P\"/>"
+       "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
+       "<style:map style:condition=\"value()=0\" style:apply-style-name=\"Z\"/>"
+       "</number:text-style>",
+       "0.0;[Color3]-0.0;\"zero\"; @"},
+      {"<number:text-style><number:text-content/>"
+       "<style:map style:condition=\"value()&gt;=0\" style:apply-style-name=\"P\"/>"
+       "</number:text-style>",
+       "0.0;@"},
+      {"<number:text-style><number:text-content/>"
+       "<style:map style:condition=\"value()&lt;0\" style:apply-style-name=\"N\"/>"
+       "</number:text-style>",
+       "General;[Color3]-0.0;General;@"},
+      // A number style's map for every number replaces it.
+      {"<number:number-style><number:number number:decimal-places=\"2\" "
+       "number:min-integer-digits=\"1\"/><style:map "
+       "style:condition=\"value()&gt;=-1.7976931348623157E+308\" "
+       "style:apply-style-name=\"P\"/></number:number-style>",
+       "0.0"},
+      // Scientific numbers, engineering ones among them.
+      {"<number:number-style><number:scientific-number number:decimal-places=\"2\" "
+       "number:min-integer-digits=\"1\" number:min-exponent-digits=\"2\" "
+       "number:exponent-interval=\"1\" number:forced-exponent-sign=\"true\"/>"
+       "</number:number-style>",
+       "0.00E+00"},
+      {"<number:number-style><number:scientific-number number:decimal-places=\"1\" "
+       "number:min-integer-digits=\"1\" number:min-exponent-digits=\"1\" "
+       "number:exponent-interval=\"3\"/></number:number-style>",
+       "##0.0E+0"},
+      // Fractions: placeholders, a fixed denominator, none without a whole part.
+      {"<number:number-style><number:fraction number:min-integer-digits=\"0\" "
+       "number:min-numerator-digits=\"1\" number:min-denominator-digits=\"1\" "
+       "number:max-denominator-value=\"99\"/></number:number-style>",
+       "# ?/??"},
+      {"<number:number-style><number:fraction number:min-integer-digits=\"1\" "
+       "number:min-numerator-digits=\"1\" number:denominator-value=\"8\"/>"
+       "</number:number-style>",
+       "0 ?/8"},
+      {"<number:number-style><number:fraction number:min-numerator-digits=\"2\" "
+       "number:min-denominator-digits=\"2\"/></number:number-style>",
+       "?\?/??"},
+      // Text embedded among the digits, optional decimals, a fill character.
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"8\"><number:embedded-text number:position=\"6\">-"
+       "</number:embedded-text><number:embedded-text number:position=\"4\">-"
+       "</number:embedded-text></number:number></number:number-style>",
+       "00-00-0000"},
+      {"<number:number-style><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"><number:embedded-text number:position=\"3\"> "
+       "</number:embedded-text></number:number></number:number-style>",
+       "# ##0"},
+      {"<number:number-style><number:number number:decimal-places=\"4\" "
+       "number:min-decimal-places=\"2\" number:min-integer-digits=\"1\"/>"
+       "</number:number-style>",
+       "0.00##"},
+      {"<number:number-style><number:text>$</number:text><number:fill-character> "
+       "</number:fill-character><number:number number:decimal-places=\"0\" "
+       "number:min-integer-digits=\"1\"/></number:number-style>",
+       "$* 0"},
+      // A time that goes on past a day shows its first unit elapsed.
+      {"<number:time-style number:truncate-on-overflow=\"false\"><number:hours/>"
+       "<number:text>:</number:text><number:minutes number:style=\"long\"/>"
+       "</number:time-style>",
+       "[h]:mm"},
   };
   for (const auto& c : cases) EXPECT_EQ(NumberCodeOf(c.Xml, known), c.Code) << c.Xml;
   // A condition naming a style not read before it, or one that cannot be read, is left out

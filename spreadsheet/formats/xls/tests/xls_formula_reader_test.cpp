@@ -21,6 +21,7 @@
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "spreadsheet/model/workbook_options.h"
 
 namespace qv::sheet {
 namespace {
@@ -268,6 +269,65 @@ TEST_F(XlsFormulaReaderTest, WhatCannotBeReadKeepsTheCachedResult) {
     EXPECT_EQ(cell->GetAsFloat(), 7.5 + double(i));
   }
   EXPECT_EQ(XlsFormulaTestCell(book, 0, 20, 0)->GetAsString(), u"ok");
+}
+
+TEST_F(XlsFormulaReaderTest, AnArrayFormulaTheEngineCannotCalculateKeepsItsCellsResults) {
+  // A1:A3 = {LENB("abc")} (a function known only by its name), with the results its cells'
+  // FORMULA records store: a number, a text (in the STRING record after it), an error.
+  const XlsBytes anchor = {0x01, 0, 0, 0, 0};  // tExp: the array at A1
+  XlsBytes text = XlsFormulaCell(1, 0, anchor).second;
+  std::memset(text.data() + 6, 0, 8);
+  text[12] = text[13] = 0xFF;
+  XlsBytes error = XlsFormulaCell(2, 0, anchor).second;
+  std::memset(error.data() + 6, 0, 8);
+  error[6] = 2;
+  error[8] = 0x2A;  // #N/A
+  error[12] = error[13] = 0xFF;
+  const XlsBytes tokens = XlsJoin({{0x17}, XlsShort("abc"), {0x42, 1, 211, 0}});
+  CustomSpreadSheet book;
+  XlsFormulaTestLoad(book, XlsFormulaBook({"S"})
+                               .Sheet({XlsFormulaCell(0, 0, anchor, 0, 3),
+                                       {0x0221, XlsJoin({XlsW({0, 2}),
+                                                         {0, 0},
+                                                         XlsW({0, 0, 0}),
+                                                         XlsW({uint32_t(tokens.size())}),
+                                                         tokens})},
+                                       {0x0006, text},
+                                       {0x0207, XlsJoin({XlsW({1}), {0, 'x'}})},
+                                       {0x0006, error}})
+                               .File());
+  SpreadSheetFormula* array = XlsFormulaTestCell(book, 0, 0, 0)->GetAsFormula();
+  ASSERT_NE(array, nullptr);
+  EXPECT_TRUE(array->IsArrayFormula());
+  EXPECT_EQ(XlsFormulaTestCell(book, 0, 0, 0)->DisplayText(), u"3");
+  EXPECT_EQ(XlsFormulaTestCell(book, 0, 1, 0)->DisplayText(), u"x");
+  EXPECT_EQ(XlsFormulaTestCell(book, 0, 2, 0)->DisplayText(), u"#N/A");
+}
+
+TEST_F(XlsFormulaReaderTest, CalculationModesAndTheCachedTextOfAManualWorkbook) {
+  // A1: ="a"&B1 with the text Excel cached for it (a STRING record after the FORMULA),
+  // B1 changed since; A2: =B1*2 with its number.
+  XlsBytes text =
+      XlsFormulaCell(0, 0, XlsJoin({{0x17}, XlsShort("a"), {0x24, 0, 0, 1, 0xC0}, {0x08}})).second;
+  std::memset(text.data() + 6, 0, 8);
+  text[12] = text[13] = 0xFF;
+  const XlsBytes times = XlsJoin({{0x24, 0, 0, 1, 0xC0}, {0x1E, 2, 0}, {0x05}});
+  // 0 is manual, 1 automatic, and 2 (0xFFFF in older files) automatic except tables.
+  for (const auto& [mode, automatic] :
+       {std::pair{0u, false}, {1u, true}, {2u, true}, {0xFFFFu, true}}) {
+    SCOPED_TRACE(mode);
+    CustomSpreadSheet book;
+    XlsFormulaTestLoad(book, XlsFormulaBook({"S"})
+                                 .Sheet({{0x000D, XlsW({mode})},
+                                         {0x0006, text},
+                                         {0x0207, XlsJoin({XlsW({2}), {0, 'a', '7'}})},
+                                         XlsFormulaCell(1, 0, times, 0, 14),
+                                         XlsNumberCell(0, 1, 1)})
+                                 .File());
+    EXPECT_EQ(book.OptionsBehavior().AutomaticCalculation, automatic);
+    EXPECT_EQ(XlsFormulaTestCell(book, 0, 0, 0)->DisplayText(), automatic ? u"a1" : u"a7");
+    EXPECT_EQ(XlsFormulaTestCell(book, 0, 1, 0)->DisplayText(), automatic ? u"2" : u"14");
+  }
 }
 
 // Hostile workbooks are refused quickly, in bounded memory, with the spreadsheet's error: an
