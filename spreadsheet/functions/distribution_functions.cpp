@@ -249,17 +249,20 @@ void fnHypGeomDist(Result& sender, Token* params) {
   DistPush(sender, a[4] != 0 ? DistHypGeomCumulative(k, n, M, N) : DistHypGeomMass(k, n, M, N));
 }
 
+// HYPGEOMDIST: the mass; OpenDocument files may give a fifth argument, cumulative.
 void fnCompatHypGeomDist(Result& sender, Token* params) {
-  DistFloat a[4];
+  DistFloat a[5];
   if (!DistRead(sender, params, 4, a)) return;
+  if (!DistReadOptional(sender, params, 4, 0, a[4])) return;
   DistFloat k, n, M, N;
   if (!DistHypGeomArgs(sender, a, k, n, M, N)) return;
-  DistPush(sender, DistHypGeomMass(k, n, M, N));
+  DistPush(sender, a[4] != 0 ? DistHypGeomCumulative(k, n, M, N) : DistHypGeomMass(k, n, M, N));
 }
 
 // ---- Beta and gamma ---------------------------------------------------------------------
 
-// BETA.DIST (`always` false) and BETADIST (always cumulative, no cumulative argument).
+// BETA.DIST (x, alpha, beta, cumulative, lower, upper) and BETADIST (x, alpha, beta,
+// lower, upper), cumulative unless a sixth argument (OpenDocument files give one) says not.
 void DistBeta(Result& sender, Token* params, bool legacy) {
   const int32_t required = legacy ? 3 : 4;
   DistFloat a[4];
@@ -268,9 +271,10 @@ void DistBeta(Result& sender, Token* params, bool legacy) {
   if (!DistReadOptional(sender, params, required, 0, lower) ||
       !DistReadOptional(sender, params, required + 1, 1, upper))
     return;
+  if (legacy && !DistReadOptional(sender, params, 5, 1, a[3])) return;
   const DistFloat x = a[0], alpha = a[1], beta = a[2];
   if (DistFail(sender, alpha <= 0 || beta <= 0 || x < lower || x > upper || lower == upper)) return;
-  DistPush(sender, StatBetaDist(legacy || a[3] != 0, x, alpha, beta, lower, upper));
+  DistPush(sender, StatBetaDist(a[3] != 0, x, alpha, beta, lower, upper));
 }
 
 void fnBetaDist(Result& sender, Token* params) {
@@ -583,7 +587,7 @@ void AppendDistributionCompatibilityEntries(std::vector<StatFunctionEntry>& entr
   entries.insert(
       entries.end(),
       {
-          {u"sfnCompatBETADIST", u"BETADIST", 270, 0, fnCompatBetaDist, DistParams<3, 2>},
+          {u"sfnCompatBETADIST", u"BETADIST", 270, 0, fnCompatBetaDist, DistParams<3, 3>},
           {u"sfnCompatBETAINV", u"BETAINV", 272, 0, fnBetaInv, DistParams<3, 2>},
           {u"sfnCompatBINOMDIST", u"BINOMDIST", 273, 0, fnBinomDist, DistParams<4, 0>},
           {u"sfnCompatCHIDIST", u"CHIDIST", 274, 0, fnChiSqDistRt, DistParams<2, 0>},
@@ -591,7 +595,7 @@ void AppendDistributionCompatibilityEntries(std::vector<StatFunctionEntry>& entr
           {u"sfnCompatEXPONDIST", u"EXPONDIST", 280, 0, fnExponDist, DistParams<3, 0>},
           {u"sfnCompatGAMMADIST", u"GAMMADIST", 286, 0, fnGammaDist, DistParams<4, 0>},
           {u"sfnCompatGAMMAINV", u"GAMMAINV", 287, 0, fnGammaInv, DistParams<3, 0>},
-          {u"sfnCompatHYPGEOMDIST", u"HYPGEOMDIST", 289, 0, fnCompatHypGeomDist, DistParams<4, 0>},
+          {u"sfnCompatHYPGEOMDIST", u"HYPGEOMDIST", 289, 0, fnCompatHypGeomDist, DistParams<4, 1>},
           {u"sfnCompatNORMDIST", u"NORMDIST", 293, 0, fnNormDist, DistParams<4, 0>},
           {u"sfnCompatNORMINV", u"NORMINV", 295, 0, fnNormInv, DistParams<3, 0>},
           {u"sfnCompatNORMSDIST", u"NORMSDIST", 294, 0, fnCompatNormSDist, DistParams<1, 0>},

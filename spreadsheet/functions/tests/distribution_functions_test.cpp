@@ -235,6 +235,11 @@ TEST_F(DistributionBook, LegacyNames) {
       {u"=TDIST(1.5,5,2.9)", 0.19390368024247343213},
       {u"=BETADIST(3,2,3,2,7)", 0.1808},
       {u"=HYPGEOMDIST(1,4,8,20)", 0.36326109391124871001},
+      // The arguments OpenDocument adds: BETADIST's sixth and HYPGEOMDIST's fifth, cumulative.
+      {u"=BETADIST(0.5,2,3,0,1,FALSE)", 1.5},
+      {u"=BETADIST(0.5,2,3,0,1,TRUE)", 0.6875},
+      {u"=HYPGEOMDIST(1,4,8,20,TRUE)", 0.46542827657378740970},
+      {u"=HYPGEOMDIST(1,4,8,20,FALSE)", 0.36326109391124871001},
       {u"=NORMSDIST(-1.5)", 0.066807201268858066004},
   });
   const std::pair<const char16_t*, const char16_t*> twins[] = {
