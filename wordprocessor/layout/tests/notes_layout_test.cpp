@@ -257,6 +257,31 @@ TEST_F(NotesLayoutFixture, EndNotesAtTheEndOfEachSectionNumberedPerSection) {
   EXPECT_EQ(EndNotesOf(*atEnd.Pages[1]).size(), 4u);
 }
 
+// Numbering that restarts with each section goes on over the section's pages: laying out a
+// page's header or a note leaves the counters.
+TEST_F(NotesLayoutFixture, NotesNumberedPerSectionGoOnOverItsPagesWithAHeader) {
+  story->InsertPlainText(0, Paragraphs(120, u"body "));
+  Section& section = FirstSection();
+  section.Headers().Add(RichTextHeaderFooterType::Odd);
+  auto& header = *static_cast<PieceTable*>(
+      section.Headers().GetObject(RichTextHeaderFooterType::Odd)->PieceTable());
+  header.Runs().GetItem(0)->SetFontName(u"Liberation Serif");
+  header.InsertPlainText(0, u"Header");
+  section.FootNote().SetNumberingRestartType(RichTextLineNumberingRestart::NewSection);
+  for (int p = 110; p >= 0; p -= 10) {
+    const SimpleParagraph& paragraph = *story->Paragraphs().GetItem(p);
+    AddNote(false, paragraph.LogPosition() + 2, u"a note");
+  }
+  DocumentLayout& layout = Print();
+  ASSERT_GT(layout.Pages.Count(), 2);
+  std::vector<core::String> shown;
+  for (const Page* page : layout.Pages)
+    for (const core::String& text : Shown(Body(*page))) shown.push_back(text);
+  std::vector<core::String> expected;
+  for (int n = 1; n <= 12; ++n) expected.push_back(core::IntToStr(n));
+  EXPECT_EQ(shown, expected);
+}
+
 TEST_F(NotesLayoutFixture, AFramedFooterParagraphShowsThePageItIsOn) {
   core::String text;
   for (int p = 0; p < 120; ++p)
