@@ -515,11 +515,18 @@ TEST_F(BackgroundFormatterFixture, TheWorkerHandsTheFontsItsPassSubstitutesToThe
   for (const std::thread::id thread : batches) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 
-TEST_F(BackgroundFormatterFixture, ShutdownWhileTheWorkerRuns) {
+TEST_F(BackgroundFormatterFixture, ShutdownWhileTheWorkerRunsLeavesNothingOfItBehind) {
+  const size_t listeners = controller->PageFormattingComplete.Count();
   formatter->Start();
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  formatter.reset();  // joins the worker
-  SUCCEED();
+  formatter.reset();  // joins the worker, wherever its pass stands
+  // Nothing of the formatter runs once it is gone: the controller's page events no longer
+  // reach it, and the work its worker handed to this thread is dropped (a call into it would
+  // be a use after free).
+  EXPECT_EQ(controller->PageFormattingComplete.Count(), listeners - 1);
+  platform::threading::PumpUiThread(std::chrono::milliseconds(20));
+  story->InsertPlainText(0, u"edited ");
+  controller->PageFormattingComplete.Invoke(nullptr, true);
 }
 
 }  // namespace

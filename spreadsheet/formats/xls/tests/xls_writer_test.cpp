@@ -644,7 +644,7 @@ TEST_F(XlsWriterTest, LibreOfficeTurnsItIntoXlsxThatOpenpyxlReads) {
 TEST_F(XlsWriterTest, AWorkbookWithoutAVisibleSheetIsRefused) {
   first->SetVisible(false);
   second->SetVisible(false);
-  if (book.VisibleSheetCount() > 0) GTEST_SKIP() << "the workbook keeps a sheet visible";
+  ASSERT_EQ(book.VisibleSheetCount(), 0);
   core::MemoryStream stream;
   SpreadSheetXLSWriter writer(&book, stream);
   EXPECT_THROW(writer.WriteData(), SpreadSheetError);
