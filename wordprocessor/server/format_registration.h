@@ -4,7 +4,8 @@
 
 namespace qv::wp {
 
-// Plain text first, then RTF; each format's own registration ignores a second call.
+// Plain text, RTF, then the Office Open XML reader and writer (unregistered in the reverse
+// order but for the last two); each format's own registration ignores a second call.
 void RegisterWordProcessorFormats();
 void UnregisterWordProcessorFormats();
 
