@@ -79,6 +79,7 @@ class ILParser {
 
  private:
   friend class ILWalker;
+  struct StatementBuilders;  // the builder of each statement element (program_builder.cpp)
   // A parser for a unit of this one: same script, language, uses list and nesting.
   ILParser(Script& program, std::shared_ptr<UsesList> uses, int32_t depth);
   // The unit's text from the script's OnGetUnit, else from the include folders.

@@ -2,6 +2,7 @@
 // passes (procedure heads first, so calls may precede declarations), resolves
 // designators (late binding where the target is known only at run time) and tests types.
 #include <algorithm>
+#include <unordered_map>
 
 #include "core/stream.h"
 #include "platform/components/component.h"
@@ -704,66 +705,78 @@ void ILParser::BuildUses(const XMLItem& element, Script& scope) {
   unitName_ = savedUnit;
 }
 
-void ILParser::BuildStatement(const XMLItem& e, Script& scope, Statement& list) {
-  SetErrorPos(e);
-  const String pos = e.Prop(u"pos");
-  const String name = core::AsciiLower(e.Name());
-  auto note = [&](std::unique_ptr<Statement> s) {
-    NoteStatement(*s);
+// The builders of the tree's statements, one a statement element; BuildStatement finds
+// them by the element's name.
+struct ILParser::StatementBuilders {
+  using Builder = void (*)(ILParser& p, const XMLItem& e, Script& scope, Statement& list);
+
+  static void Add(ILParser& p, Statement& list, std::unique_ptr<Statement> s) {
+    p.NoteStatement(*s);
     list.Add(s.release());
-  };
-  if (name == u"assignstmt") {
+  }
+
+  static void Assign(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
     const XMLItem* dsgn = Child(e, 0);
     const XMLItem* mod =
         Child(e, 1) && NameIs(*Child(e, 1), u"modificator") ? Child(e, 1) : nullptr;
     const XMLItem* expr = Child(e, mod ? 2 : 1);
     if (!dsgn || !expr) return;
-    BuildAssignment(dsgn, mod, *expr, scope, list);
-  } else if (name == u"callstmt") {
-    auto s = std::make_unique<CallStmt>(&scope, unitName_, pos);
-    s->DesignatorPtr = DoDesignator(*Child(e, 0), scope, EmitOp::emNone);
+    p.BuildAssignment(dsgn, mod, *expr, scope, list);
+  }
+
+  static void Call(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<CallStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    s->DesignatorPtr = p.DoDesignator(*Child(e, 0), scope, EmitOp::emNone);
     if (const XMLItem* mod = Child(e, 1)) {
       const String m = mod->Prop(u"text");
       s->Modificator = m.empty() ? 0 : m[0];
       if (s->DesignatorPtr->IsReadOnly()) RaiseScriptError(msg::kLeftSideNotAssignable);
     }
-    note(std::move(s));
-  } else if (name == u"ifstmt") {
-    auto s = std::make_unique<IfStmt>(&scope, unitName_, pos);
-    s->Condition = BuildExpression(*Child(e, 0), scope);
+    Add(p, list, std::move(s));
+  }
+
+  static void If(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<IfStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    s->Condition = p.BuildExpression(*Child(e, 0), scope);
     for (int32_t i = 1; i < e.Count(); ++i) {
       const XMLItem& c = *e.Items(i);
       Statement& target = NameIs(c, u"elsestmt") ? *s->ElseStmt : *s;
-      for (int32_t j = 0; j < c.Count(); ++j) BuildStatement(*c.Items(j), scope, target);
+      for (int32_t j = 0; j < c.Count(); ++j) p.BuildStatement(*c.Items(j), scope, target);
     }
-    note(std::move(s));
-  } else if (name == u"casestmt") {
-    auto s = std::make_unique<CaseStmt>(&scope, unitName_, pos);
-    s->Condition = BuildExpression(*Child(e, 0), scope);
+    Add(p, list, std::move(s));
+  }
+
+  static void Case(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<CaseStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    s->Condition = p.BuildExpression(*Child(e, 0), scope);
     for (int32_t i = 1; i < e.Count(); ++i) {
       const XMLItem& c = *e.Items(i);
       if (NameIs(c, u"caseselector") && c.Count() == 2) {
-        auto sel = std::make_unique<CaseSelector>(&scope, unitName_, c.Prop(u"pos"));
+        auto sel = std::make_unique<CaseSelector>(&scope, p.unitName_, c.Prop(u"pos"));
         auto set = std::make_unique<SetExpression>();
         const XMLItem& se = *c.Items(0);
         for (int32_t j = 0; j < se.Count(); ++j) {
           if (NameIs(*se.Items(j), u"expr"))
-            set->AddElement(BuildExpression(*se.Items(j), scope).release());
+            set->AddElement(p.BuildExpression(*se.Items(j), scope).release());
           else if (NameIs(*se.Items(j), u"range"))
             set->AddElement(nullptr);
         }
         sel->SetExpressionPtr = std::move(set);
-        BuildStatement(*c.Items(1), scope, *sel);
+        p.BuildStatement(*c.Items(1), scope, *sel);
         s->Add(sel.release());
       } else if (i == e.Count() - 1) {
-        BuildStatement(c, scope, *s->ElseStmt);
+        p.BuildStatement(c, scope, *s->ElseStmt);
       }
     }
-    note(std::move(s));
-  } else if (name == u"forstmt" || name == u"vbforstmt") {
+    Add(p, list, std::move(s));
+  }
+
+  // Pascal's "for" (begin and end values, "downto") and Basic's (with a step).
+  static void For(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    const bool pascal = NameIs(e, u"forstmt");
     const XMLItem* ident = Child(e, 0);
-    SetErrorPos(*ident);
-    CustomVariable* var = FindOrDeclare(ident->Prop(u"text"), scope);
+    p.SetErrorPos(*ident);
+    CustomVariable* var = p.FindOrDeclare(ident->Prop(u"text"), scope);
     const VarType k = var->Typ();
     if ((var->Kind() != ItemKind::Variable && var->Kind() != ItemKind::Param) ||
         (k != VarType::fvtInt && k != VarType::fvtFloat && k != VarType::fvtVariant &&
@@ -774,7 +787,7 @@ void ILParser::BuildStatement(const XMLItem& e, Script& scope, Statement& list) 
     bool down = false;
     for (int32_t i = 1; i < e.Count(); ++i) {
       const XMLItem& c = *e.Items(i);
-      if (NameIs(c, u"expr") && !body && exprs.size() < (name == u"forstmt" ? 2u : 3u))
+      if (NameIs(c, u"expr") && !body && exprs.size() < (pascal ? 2u : 3u))
         exprs.push_back(&c);
       else if (NameIs(c, u"downto"))
         down = true;
@@ -782,107 +795,164 @@ void ILParser::BuildStatement(const XMLItem& e, Script& scope, Statement& list) 
         body = &c;
     }
     auto build = [&](const XMLItem* x) {
-      auto ex = BuildExpression(*x, scope);
-      TypeTest(*var, *ex);
+      auto ex = p.BuildExpression(*x, scope);
+      p.TypeTest(*var, *ex);
       return ex;
     };
-    if (name == u"forstmt") {
-      auto s = std::make_unique<ForStmt>(&scope, unitName_, pos);
+    const String pos = e.Prop(u"pos");
+    if (pascal) {
+      auto s = std::make_unique<ForStmt>(&scope, p.unitName_, pos);
       s->Variable = var;
       s->BeginValue = build(exprs.at(0));
       s->EndValue = build(exprs.at(1));
       s->Down = down;
-      if (body) BuildStatement(*body, scope, *s);
-      note(std::move(s));
+      if (body) p.BuildStatement(*body, scope, *s);
+      Add(p, list, std::move(s));
     } else {
-      auto s = std::make_unique<VbForStmt>(&scope, unitName_, pos);
+      auto s = std::make_unique<VbForStmt>(&scope, p.unitName_, pos);
       s->Variable = var;
       s->BeginValue = build(exprs.at(0));
       s->EndValue = build(exprs.at(1));
       if (exprs.size() > 2) s->Step = build(exprs[2]);
-      if (body) BuildStatement(*body, scope, *s);
-      note(std::move(s));
+      if (body) p.BuildStatement(*body, scope, *s);
+      Add(p, list, std::move(s));
     }
-  } else if (name == u"cppforstmt") {
-    auto s = std::make_unique<CppForStmt>(&scope, unitName_, pos);
-    if (const XMLItem* first = Child(e, 0)) BuildStatement(*first, scope, *s->FirstStmt);
-    s->Condition = BuildExpression(*Child(e, 1), scope);
-    if (const XMLItem* second = Child(e, 2)) BuildStatement(*second, scope, *s->SecondStmt);
-    if (const XMLItem* body = Child(e, 3)) BuildStatement(*body, scope, *s);
-    note(std::move(s));
-  } else if (name == u"whilestmt") {
-    auto s = std::make_unique<WhileStmt>(&scope, unitName_, pos);
-    s->Condition = BuildExpression(*Child(e, 0), scope);
-    if (const XMLItem* body = Child(e, 1)) BuildStatement(*body, scope, *s);
-    note(std::move(s));
-  } else if (name == u"repeatstmt") {
-    auto s = std::make_unique<RepeatStmt>(&scope, unitName_, pos);
+  }
+
+  static void CppFor(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<CppForStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    if (const XMLItem* first = Child(e, 0)) p.BuildStatement(*first, scope, *s->FirstStmt);
+    s->Condition = p.BuildExpression(*Child(e, 1), scope);
+    if (const XMLItem* second = Child(e, 2)) p.BuildStatement(*second, scope, *s->SecondStmt);
+    if (const XMLItem* body = Child(e, 3)) p.BuildStatement(*body, scope, *s);
+    Add(p, list, std::move(s));
+  }
+
+  static void While(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<WhileStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    s->Condition = p.BuildExpression(*Child(e, 0), scope);
+    if (const XMLItem* body = Child(e, 1)) p.BuildStatement(*body, scope, *s);
+    Add(p, list, std::move(s));
+  }
+
+  static void Repeat(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<RepeatStmt>(&scope, p.unitName_, e.Prop(u"pos"));
     int32_t condition = e.Count() - 1;
     if (condition >= 0 && NameIs(*e.Items(condition), u"inverse")) {
       s->InverseCondition = true;
       --condition;
     }
-    for (int32_t i = 0; i < condition; ++i) BuildStatement(*e.Items(i), scope, *s);
-    if (condition >= 0) s->Condition = BuildExpression(*e.Items(condition), scope);
-    note(std::move(s));
-  } else if (name == u"trystmt") {
-    auto s = std::make_unique<TryStmt>(&scope, unitName_, pos);
+    for (int32_t i = 0; i < condition; ++i) p.BuildStatement(*e.Items(i), scope, *s);
+    if (condition >= 0) s->Condition = p.BuildExpression(*e.Items(condition), scope);
+    Add(p, list, std::move(s));
+  }
+
+  static void Try(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<TryStmt>(&scope, p.unitName_, e.Prop(u"pos"));
     for (int32_t i = 0; i < e.Count(); ++i) {
       const XMLItem& c = *e.Items(i);
       if (NameIs(c, u"exceptstmt") || NameIs(c, u"finallystmt")) {
         if (NameIs(c, u"exceptstmt")) s->IsExcept = true;
-        for (int32_t j = 0; j < c.Count(); ++j) BuildStatement(*c.Items(j), scope, *s->ExceptStmt);
+        for (int32_t j = 0; j < c.Count(); ++j)
+          p.BuildStatement(*c.Items(j), scope, *s->ExceptStmt);
       } else {
-        BuildStatement(c, scope, *s);
+        p.BuildStatement(c, scope, *s);
       }
     }
-    note(std::move(s));
-  } else if (name == u"break") {
-    list.Add(new BreakStmt(&scope, unitName_, pos));
-  } else if (name == u"continue") {
-    list.Add(new ContinueStmt(&scope, unitName_, pos));
-  } else if (name == u"exit") {
-    note(std::make_unique<ExitStmt>(&scope, unitName_, pos));
-  } else if (name == u"return") {
+    Add(p, list, std::move(s));
+  }
+
+  static void Break(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    list.Add(new BreakStmt(&scope, p.unitName_, e.Prop(u"pos")));
+  }
+
+  static void Continue(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    list.Add(new ContinueStmt(&scope, p.unitName_, e.Prop(u"pos")));
+  }
+
+  static void Exit(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    Add(p, list, std::make_unique<ExitStmt>(&scope, p.unitName_, e.Prop(u"pos")));
+  }
+
+  // C and JScript's "return x": the assignment of Result, then the exit.
+  static void Return(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    const String pos = e.Prop(u"pos");
     if (const XMLItem* x = Child(e, 0)) {
-      SetErrorPos(*x);
-      BuildAssignment(nullptr, nullptr, *x, scope, list);
+      p.SetErrorPos(*x);
+      p.BuildAssignment(nullptr, nullptr, *x, scope, list);
     }
-    note(std::make_unique<ExitStmt>(&scope, unitName_, pos));
-  } else if (name == u"with") {
-    BuildWith(e, scope, list);
-  } else if (name == u"delete") {
-    auto s = std::make_unique<CallStmt>(&scope, unitName_, pos);
-    s->DesignatorPtr = DoDesignator(*Child(e, 0), scope, EmitOp::emFree);
-    note(std::move(s));
-  } else if (name == u"compoundstmt") {
-    for (int32_t i = 0; i < e.Count(); ++i) BuildStatement(*e.Items(i), scope, list);
-  } else if (name == u"uses") {
-    BuildUses(e, scope);
-  } else if (name == u"var") {
-    BuildVar(e, scope, &list, nullptr, false);
-  } else if (name == u"const") {
+    Add(p, list, std::make_unique<ExitStmt>(&scope, p.unitName_, pos));
+  }
+
+  static void With(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    p.BuildWith(e, scope, list);
+  }
+
+  static void Delete(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    auto s = std::make_unique<CallStmt>(&scope, p.unitName_, e.Prop(u"pos"));
+    s->DesignatorPtr = p.DoDesignator(*Child(e, 0), scope, EmitOp::emFree);
+    Add(p, list, std::move(s));
+  }
+
+  static void Compound(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    for (int32_t i = 0; i < e.Count(); ++i) p.BuildStatement(*e.Items(i), scope, list);
+  }
+
+  static void Uses(ILParser& p, const XMLItem& e, Script& scope, Statement&) {
+    p.BuildUses(e, scope);
+  }
+
+  static void Var(ILParser& p, const XMLItem& e, Script& scope, Statement& list) {
+    p.BuildVar(e, scope, &list, nullptr, false);
+  }
+
+  static void Const(ILParser& p, const XMLItem& e, Script& scope, Statement&) {
     const XMLItem* ident = Child(e, 0);
     const XMLItem* expr = Child(e, 1);
     if (!ident || !expr) return;
-    SetErrorPos(*ident);
+    p.SetErrorPos(*ident);
     const String cname = ident->Prop(u"text");
     if (scope.FindLocal(cname)) RaiseWithName(msg::kIdentRedeclared, cname);
-    auto x = BuildExpression(*expr, scope);
+    auto x = p.BuildExpression(*expr, scope);
     auto* v = new Variable(cname, x->Typ(), x->TypeName());
     *v->PValue() = x->GetValue();
     v->SetIsReadOnly(true);
     v->SetSourcePos(ident->Prop(u"pos"));
-    v->SetSourceUnit(unitName_);
+    v->SetSourceUnit(p.unitName_);
     scope.Add(cname, v);
-  } else if (name == u"procedure" || name == u"function") {
+  }
+
+  // A local procedure or function: its head was declared in the first pass.
+  static void Routine(ILParser& p, const XMLItem& e, Script& scope, Statement&) {
     String pname;
     for (int32_t i = 0; i < e.Count(); ++i)
       if (NameIs(*e.Items(i), u"name")) pname = e.Items(i)->Prop(u"text");
     CustomVariable* item = scope.Find(pname);
     if (!item || item->Kind() != ItemKind::Proc) RaiseWithName(msg::kUndeclaredIdent, pname);
-    BuildProgram(e, static_cast<ProcVariable*>(item)->Prog());
+    p.BuildProgram(e, static_cast<ProcVariable*>(item)->Prog());
   }
+
+  // The builder of a statement element by its name in lower case; null for other elements.
+  static Builder Find(const String& name) {
+    static const std::unordered_map<StringView, Builder> builders = {
+        {u"assignstmt", Assign}, {u"callstmt", Call},         {u"ifstmt", If},
+        {u"casestmt", Case},     {u"forstmt", For},           {u"vbforstmt", For},
+        {u"cppforstmt", CppFor}, {u"whilestmt", While},       {u"repeatstmt", Repeat},
+        {u"trystmt", Try},       {u"break", Break},           {u"continue", Continue},
+        {u"exit", Exit},         {u"return", Return},         {u"with", With},
+        {u"delete", Delete},     {u"compoundstmt", Compound}, {u"uses", Uses},
+        {u"var", Var},           {u"const", Const},           {u"procedure", Routine},
+        {u"function", Routine},
+    };
+    const auto it = builders.find(name);
+    return it == builders.end() ? nullptr : it->second;
+  }
+};
+
+void ILParser::BuildStatement(const XMLItem& e, Script& scope, Statement& list) {
+  SetErrorPos(e);
+  if (const StatementBuilders::Builder build = StatementBuilders::Find(core::AsciiLower(e.Name())))
+    build(*this, e, scope, list);
 }
 
 }  // namespace qv::script
