@@ -252,6 +252,10 @@ class AxisContainer : public FieldsContainer, public IAxisCells {
   void* CachedAdditionalGrandTotalScriptFunction = nullptr;
 
  private:
+  // The walks of one traversal of a standard axis and of a tree axis with the measures
+  // (axis_traversal.cpp).
+  class GridWalk;
+  class TreeMeasuresWalk;
   void Changed(ChangesInSlice changes);
   void ClearTree(bool keepLevels);
   const AxisField* FieldOfLevel(int32_t level) const;

@@ -350,227 +350,264 @@ SliceDrawHeaderResult AxisContainer::TraverseAxis(int32_t startLevel, int32_t st
   return result;
 }
 
+namespace {
+// The list of a kind that holds measure m's bytes.
+int32_t ListFor(const std::vector<PropertyList>& lists, int32_t m) {
+  return m >= 0 && lists.size() > 1 ? m : 0;
+}
+bool Shown(const uint8_t* state) {
+  return state && (*state & node_state::kShown) != 0;
+}
+}  // namespace
+
 // Tree layout with the measures on the axis: a node above the measures takes one row per
 // visible measure (and per additional total of it), its caption cell drawn over those rows;
-// below the measures each measure's rows are followed by the node's subtree for it.
-void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
-                                              const SliceAxisDrawCellProc& drawProc) {
-  const MeasuresContainer& measures = slice_->MeasuresContainer();
-  std::vector<int32_t> shownMeasures;
-  for (int32_t m = 0; m < measures.Count(); ++m)
-    if (measures.GetMeasure(m)->Visible()) shownMeasures.push_back(m);
-  const int32_t depth = std::max(visibleLevelCount_, 1);
-  int32_t position = 0;
-  bool stopped = false;
-  const auto listFor = [](const std::vector<PropertyList>& lists, int32_t m) {
-    return m >= 0 && lists.size() > 1 ? m : 0;
-  };
-  const auto shown = [](const uint8_t* state) {
-    return state && (*state & node_state::kShown) != 0;
-  };
-  const auto report = [&](SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from,
-                          int32_t to) {
-    if (stopped || to <= startCell) return;
-    const int32_t first = std::max(from, startCell);
-    rec.TreeRect = {level, sizeLevel, first - startCell, to - first};
-    stopped = drawProc(*this, rec);
-  };
+// below the measures each measure's rows are followed by the node's subtree for it. One walk
+// is one traversal: the position reached and whether the caller stopped it.
+class AxisContainer::TreeMeasuresWalk {
+ public:
+  TreeMeasuresWalk(AxisContainer& axis, int32_t startCell, const SliceAxisDrawCellProc& drawProc)
+      : a_(axis),
+        measures_(axis.slice_->MeasuresContainer()),
+        startCell_(startCell),
+        drawProc_(drawProc),
+        depth_(std::max(axis.visibleLevelCount_, 1)),
+        measuresLast_(axis.measuresLevel_ >= axis.levelCount_) {
+    for (int32_t m = 0; m < measures_.Count(); ++m)
+      if (measures_.GetMeasure(m)->Visible()) shownMeasures_.push_back(m);
+  }
+
+  void Run() {
+    if (a_.measuresLevel_ <= 0) {
+      // No fields: a row per measure under the grand total's caption.
+      if (measuresLast_)
+        NodeRows(-1, 0, true, true, {CellAxis::pca_GrandTotal});
+      else
+        MeasuresUnder(a_.sortTree_.Root());
+      return;
+    }
+    const uint8_t* grand = a_.TotalState(-1, 0);
+    const bool grandCollapsed = grand && (*grand & node_state::kCollapsed);
+    NodeRows(-1, 0, false, false,
+             {CellAxis::pca_GrandTotal, CellAxis::pca_TreeCellWithMeasure,
+              grandCollapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded});
+    if (!grandCollapsed) Walk(a_.sortTree_.Root());
+  }
+
+ private:
+  void Report(SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from, int32_t to) {
+    if (stopped_ || to <= startCell_) return;
+    const int32_t first = std::max(from, startCell_);
+    rec.TreeRect = {level, sizeLevel, first - startCell_, to - first};
+    stopped_ = drawProc_(a_, rec);
+  }
+
+  bool GrandCollapsedFor(int32_t m) const {
+    const uint8_t* total = a_.TotalState(-1, 0, ListFor(a_.sourceTree_.Level(0).PropTotalSelf, m));
+    return total && (*total & node_state::kCollapsed);
+  }
+
+  String NodeText(int32_t l, int32_t i) const {
+    return l < 0 ? SliceText(u"sGrandTotal") : a_.GetNodeCaption(l, i);
+  }
+
+  // The caption cell of node (l, i) over the rows from `from` on.
+  void CaptionOver(SliceDrawHeader& rec, int32_t l, int32_t i, int32_t from) {
+    rec.Cell = a_.CellOf(l, i);
+    rec.Level = std::max(l, 0);
+    rec.NodeLevel = l;
+    rec.NodeIndex = i;
+    if (position_ > startCell_) rec.Text = NodeText(l, i);
+    Report(rec, rec.Level, std::max(depth_ - rec.Level - 1, 1), from, position_);
+  }
+
   // The rows of node (l, i): per measure whose copy is shown, its row and, unless
   // `noAdditional`, its additional-total rows; then the caption cell over them.
-  const auto nodeRows = [&](int32_t l, int32_t i, bool base, bool noAdditional,
-                            PropertiesOfCellAxis captionKinds) {
-    const int32_t from = position;
-    const int32_t additional = noAdditional ? 0 : GetCountAdditionalTotalFunctionsInLevel(l);
-    for (int32_t m : shownMeasures) {
-      if (stopped) return;
+  void NodeRows(int32_t l, int32_t i, bool base, bool noAdditional,
+                PropertiesOfCellAxis captionKinds) {
+    const int32_t from = position_;
+    const int32_t additional = noAdditional ? 0 : a_.GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t m : shownMeasures_) {
+      if (stopped_) return;
       const uint8_t* copy =
-          base ? MeasureCellState(l, i, m)
-               : TotalState(l, i, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
-      if (!shown(copy)) continue;
-      for (int32_t k = -1; k < additional && !stopped; ++k) {
+          base ? a_.MeasureCellState(l, i, m)
+               : a_.TotalState(l, i, ListFor(a_.sourceTree_.Level(l + 1).PropTotalSelf, m));
+      if (!Shown(copy)) continue;
+      for (int32_t k = -1; k < additional && !stopped_; ++k) {
         SliceDrawHeader rec;
         rec.CellProperties = {CellAxis::pca_TreeMeasureCell, CellAxis::pca_LastLevel};
-        rec.Cell = CellOf(l, i);
-        rec.Level = depth - 1;
+        rec.Cell = a_.CellOf(l, i);
+        rec.Level = depth_ - 1;
         rec.MeasureIndex = m;
         rec.TotalIndex = k;
         rec.NodeLevel = l;
         rec.NodeIndex = i;
         rec.ValueIndex = -2;
-        rec.Alignment = measures.GetAlignment();
-        if (position >= startCell) {
-          const MeasureField* field = measures.GetMeasure(m);
+        rec.Alignment = measures_.GetAlignment();
+        if (position_ >= startCell_) {
+          const MeasureField* field = measures_.GetMeasure(m);
           rec.Text = field ? field->Caption() : String();
-          if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+          if (k >= 0) rec.Text += u" " + AgrFuncCaption(a_.GetAdditionalTotalFunctionInLevel(l, k));
         }
-        report(rec, depth - 1, 1, position, position + 1);
-        ++position;
+        Report(rec, depth_ - 1, 1, position_, position_ + 1);
+        ++position_;
       }
     }
-    if (position == from || stopped) return;
+    if (position_ == from || stopped_) return;
     SliceDrawHeader rec;
     rec.CellProperties = captionKinds;
-    rec.Cell = CellOf(l, i);
-    rec.Level = std::max(l, 0);
-    rec.NodeLevel = l;
-    rec.NodeIndex = i;
     rec.ValueIndex = -2;
-    rec.Alignment = GetAlignment();
+    rec.Alignment = a_.GetAlignment();
     if (l >= 0) {
-      const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+      const SourceTreeNode* source = a_.AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
       rec.ValueIndex = source ? source->Index : 0;
-      const AxisField* field = FieldOfLevel(l);
+      const AxisField* field = a_.FieldOfLevel(l);
       if (field) rec.Alignment = field->GetAlignment();
     }
-    if (position > startCell) rec.Text = l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i);
-    report(rec, rec.Level, std::max(depth - rec.Level - 1, 1), from, position);
-  };
-  const bool measuresLast = measuresLevel_ >= levelCount_;
-  const auto grandCollapsedFor = [&](int32_t m) {
-    const uint8_t* total = TotalState(-1, 0, listFor(sourceTree_.Level(0).PropTotalSelf, m));
-    return total && (*total & node_state::kCollapsed);
-  };
+    CaptionOver(rec, l, i, from);
+  }
+
   // A row of node (l, i) for measure m (additional total k, -1 for none).
-  const auto measureRow = [&](int32_t l, int32_t i, int32_t m, int32_t k, int32_t level,
-                              bool nodeText, PropertiesOfCellAxis kinds) {
+  void MeasureRow(int32_t l, int32_t i, int32_t m, int32_t k, int32_t level, bool nodeText,
+                  PropertiesOfCellAxis kinds) {
     SliceDrawHeader rec;
     rec.CellProperties = kinds;
     rec.CellProperties.Include(CellAxis::pca_LastLevel);
-    rec.Cell = CellOf(l, i);
+    rec.Cell = a_.CellOf(l, i);
     rec.Level = level;
     rec.MeasureIndex = m;
     rec.TotalIndex = k;
     rec.NodeLevel = l;
     rec.NodeIndex = i;
     rec.ValueIndex = -2;
-    rec.Alignment = measures.GetAlignment();
+    rec.Alignment = measures_.GetAlignment();
     if (nodeText && l >= 0) {
-      const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+      const SourceTreeNode* source = a_.AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
       rec.ValueIndex = k < 0 && source ? source->Index : -2;
-      const AxisField* field = FieldOfLevel(l);
-      rec.Alignment = field ? field->GetAlignment() : GetAlignment();
+      const AxisField* field = a_.FieldOfLevel(l);
+      rec.Alignment = field ? field->GetAlignment() : a_.GetAlignment();
     }
-    if (position >= startCell) {
-      const MeasureField* field = measures.GetMeasure(m);
-      rec.Text = nodeText ? (l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i))
-                          : (field ? field->Caption() : String());
-      if (k >= 0) rec.Text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+    if (position_ >= startCell_) {
+      const MeasureField* field = measures_.GetMeasure(m);
+      rec.Text = nodeText ? NodeText(l, i) : (field ? field->Caption() : String());
+      if (k >= 0) rec.Text += u" " + AgrFuncCaption(a_.GetAdditionalTotalFunctionInLevel(l, k));
     }
-    report(rec, level, depth - level, position, position + 1);
-    ++position;
-  };
+    Report(rec, level, depth_ - level, position_, position_ + 1);
+    ++position_;
+  }
+
   // Below the measures level: node rows for measure m, in the fill's order.
-  const auto walkBelow = [&](auto& self, const SortTreeNode& node, int32_t m) -> void {
+  void WalkBelow(const SortTreeNode& node, int32_t m) {
     const int32_t d = node.Level + 1;
-    if (node.Nodes.empty() || d >= levelCount_) return;
-    const AxisField* field = FieldOfLevel(d);
+    if (node.Nodes.empty() || d >= a_.levelCount_) return;
+    const AxisField* field = a_.FieldOfLevel(d);
     const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
-    const bool last = d == levelCount_ - 1;
-    const int32_t list = listFor(sourceTree_.Level(d + 1).PropSelf, m);
+    const bool last = d == a_.levelCount_ - 1;
+    const int32_t list = ListFor(a_.sourceTree_.Level(d + 1).PropSelf, m);
     const int32_t level = d + 1;
     const size_t n = node.Nodes.size();
-    for (size_t c = 0; c < n && !stopped; ++c) {
+    for (size_t c = 0; c < n && !stopped_; ++c) {
       const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
-      const uint8_t* childSelf = SelfState(d, child.Index, list);
-      if (!shown(childSelf)) continue;
+      const uint8_t* childSelf = a_.SelfState(d, child.Index, list);
+      if (!Shown(childSelf)) continue;
       const bool collapsed = !last && (*childSelf & node_state::kCollapsed) &&
                              !(*childSelf & node_state::kGroupExpanded);
       if (last || collapsed) {
-        measureRow(d, child.Index, m, -1, level, true,
+        MeasureRow(d, child.Index, m, -1, level, true,
                    last ? PropertiesOfCellAxis{CellAxis::pca_Simple}
                         : PropertiesOfCellAxis{CellAxis::pca_Collapsed});
         continue;
       }
       const uint8_t* total =
-          TotalState(d, child.Index, listFor(sourceTree_.Level(d + 1).PropTotalSelf, m));
-      if (shown(total)) {
-        const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(d);
-        for (int32_t k = -1; k < additional && !stopped; ++k)
-          measureRow(d, child.Index, m, k, level, true, {CellAxis::pca_Expanded});
+          a_.TotalState(d, child.Index, ListFor(a_.sourceTree_.Level(d + 1).PropTotalSelf, m));
+      if (Shown(total)) {
+        const int32_t additional = a_.GetCountAdditionalTotalFunctionsInLevel(d);
+        for (int32_t k = -1; k < additional && !stopped_; ++k)
+          MeasureRow(d, child.Index, m, k, level, true, {CellAxis::pca_Expanded});
       }
-      self(self, child, m);
+      WalkBelow(child, m);
     }
-  };
+  }
+
   // A base-level node (or the grand total when the measures come first): per visible
   // measure its copy's rows and the subtree for that measure; its caption over them.
-  const auto measuresUnder = [&](const SortTreeNode& node) {
+  void MeasuresUnder(const SortTreeNode& node) {
     const int32_t l = node.Level;
     const int32_t i = node.Index;
-    const int32_t from = position;
-    const uint8_t* own = SelfState(l, i);
-    const SourceTreeNode* source = AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
+    const int32_t from = position_;
+    const uint8_t* own = a_.SelfState(l, i);
+    const SourceTreeNode* source = a_.AxisTreeLevelAt(l).Nodes[static_cast<size_t>(i)].SSelfNode;
     const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
-    const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
-    for (int32_t m : shownMeasures) {
-      if (stopped) return;
-      if (l >= 0 && grandCollapsedFor(m)) continue;
-      const uint8_t* cellState = MeasureCellState(l, i, m);
-      if (!shown(cellState)) continue;
+    const int32_t additional = a_.GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t m : shownMeasures_) {
+      if (stopped_) return;
+      if (l >= 0 && GrandCollapsedFor(m)) continue;
+      const uint8_t* cellState = a_.MeasureCellState(l, i, m);
+      if (!Shown(cellState)) continue;
       const bool collapsed = !empty && ((own && (*own & node_state::kCollapsed)) ||
                                         (*cellState & node_state::kCollapsed));
       if (collapsed) {
-        measureRow(l, i, m, -1, depth - 1, false,
+        MeasureRow(l, i, m, -1, depth_ - 1, false,
                    {CellAxis::pca_TreeMeasureCell, CellAxis::pca_Collapsed});
         continue;
       }
-      const uint8_t* total = TotalState(l, i, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
-      if (shown(total))
-        for (int32_t k = -1; k < additional && !stopped; ++k)
-          measureRow(l, i, m, k, depth - 1, false, {CellAxis::pca_TreeMeasureCell});
-      walkBelow(walkBelow, node, m);
+      const uint8_t* total =
+          a_.TotalState(l, i, ListFor(a_.sourceTree_.Level(l + 1).PropTotalSelf, m));
+      if (Shown(total))
+        for (int32_t k = -1; k < additional && !stopped_; ++k)
+          MeasureRow(l, i, m, k, depth_ - 1, false, {CellAxis::pca_TreeMeasureCell});
+      WalkBelow(node, m);
     }
-    if (position == from || stopped) return;
+    if (position_ == from || stopped_) return;
     SliceDrawHeader rec;
     rec.CellProperties = {CellAxis::pca_TreeCellWithMeasure, own && (*own & node_state::kCollapsed)
                                                                  ? CellAxis::pca_Collapsed
                                                                  : CellAxis::pca_Expanded};
     if (l < 0) rec.CellProperties.Include(CellAxis::pca_GrandTotal);
-    rec.Cell = CellOf(l, i);
-    rec.Level = std::max(l, 0);
-    rec.NodeLevel = l;
-    rec.NodeIndex = i;
     rec.ValueIndex = l < 0 || !source ? -2 : source->Index;
-    rec.Alignment = GetAlignment();
-    if (position > startCell) rec.Text = l < 0 ? SliceText(u"sGrandTotal") : GetNodeCaption(l, i);
-    report(rec, rec.Level, std::max(depth - rec.Level - 1, 1), from, position);
-  };
-  const auto walk = [&](auto& self, const SortTreeNode& node) -> void {
+    rec.Alignment = a_.GetAlignment();
+    CaptionOver(rec, l, i, from);
+  }
+
+  // Above the base level: each shown child's rows, its subtree unless collapsed.
+  void Walk(const SortTreeNode& node) {
     const int32_t d = node.Level + 1;
-    if (node.Nodes.empty() || d >= levelCount_) return;
-    const AxisField* field = FieldOfLevel(d);
+    if (node.Nodes.empty() || d >= a_.levelCount_) return;
+    const AxisField* field = a_.FieldOfLevel(d);
     const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
     const size_t n = node.Nodes.size();
-    for (size_t c = 0; c < n && !stopped; ++c) {
+    for (size_t c = 0; c < n && !stopped_; ++c) {
       const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
-      const uint8_t* childSelf = SelfState(d, child.Index);
-      if (!shown(childSelf)) continue;
-      const bool base = d == measuresLevel_ - 1;
-      if (base && !measuresLast) {
-        measuresUnder(child);
+      const uint8_t* childSelf = a_.SelfState(d, child.Index);
+      if (!Shown(childSelf)) continue;
+      const bool base = d == a_.measuresLevel_ - 1;
+      if (base && !measuresLast_) {
+        MeasuresUnder(child);
         continue;
       }
       const bool collapsed = !base && (*childSelf & node_state::kCollapsed) &&
                              !(*childSelf & node_state::kGroupExpanded);
       PropertiesOfCellAxis kinds = {collapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded};
       if (!base) kinds.Include(CellAxis::pca_TreeCellWithMeasure);
-      nodeRows(d, child.Index, base, collapsed || base, kinds);
-      if (!collapsed && !base) self(self, child);
+      NodeRows(d, child.Index, base, collapsed || base, kinds);
+      if (!collapsed && !base) Walk(child);
     }
-  };
-  if (measuresLevel_ <= 0) {
-    // No fields: a row per measure under the grand total's caption.
-    if (measuresLast)
-      nodeRows(-1, 0, true, true, {CellAxis::pca_GrandTotal});
-    else
-      measuresUnder(sortTree_.Root());
-    return;
   }
-  const uint8_t* grand = TotalState(-1, 0);
-  const bool grandCollapsed = grand && (*grand & node_state::kCollapsed);
-  nodeRows(-1, 0, false, false,
-           {CellAxis::pca_GrandTotal, CellAxis::pca_TreeCellWithMeasure,
-            grandCollapsed ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded});
-  if (!grandCollapsed) walk(walk, sortTree_.Root());
+
+  AxisContainer& a_;
+  const MeasuresContainer& measures_;
+  const int32_t startCell_;
+  const SliceAxisDrawCellProc& drawProc_;
+  const int32_t depth_;
+  const bool measuresLast_;
+  std::vector<int32_t> shownMeasures_;
+  int32_t position_ = 0;
+  bool stopped_ = false;
+};
+
+void AxisContainer::TraverseAxis_TreeMeasures(int32_t startCell,
+                                              const SliceAxisDrawCellProc& drawProc) {
+  TreeMeasuresWalk(*this, startCell, drawProc).Run();
 }
 
 void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCellProc& drawProc) {
@@ -709,109 +746,133 @@ void AxisContainer::TraverseAxis_Tree(int32_t startCell, const SliceAxisDrawCell
   walk(walk, root);
 }
 
-void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
-                                      const SliceAxisDrawCellProc& drawProc) {
-  if (startCell < 0 || startCell >= visibleNodes_.Count() || startLevel < 0 ||
-      stopLevel < startLevel ||
-      stopLevel > std::max({realLevelCount_, visibleLevelCount_, 1}) - 1 || axisTree_.empty())
-    return;
-  const bool onAxis = MeasuresOnAxis() && measuresLevel_ >= 0;
-  if (!onAxis && levelCount_ == 0) {
-    DrawLoneGrandTotal(drawProc);
-    return;
+// The walk of a standard axis: every header cell from the start position on, measures'
+// cells included. One walk is one traversal: the position reached and whether the caller
+// stopped it.
+class AxisContainer::GridWalk {
+ public:
+  GridWalk(AxisContainer& axis, int32_t startCell, const SliceAxisDrawCellProc& drawProc)
+      : a_(axis),
+        measures_(axis.slice_->MeasuresContainer()),
+        startCell_(startCell),
+        drawProc_(drawProc),
+        onAxis_(axis.MeasuresOnAxis() && axis.measuresLevel_ >= 0),
+        depth_(std::max(axis.visibleLevelCount_, 1)) {
+    if (onAxis_)
+      for (int32_t m = 0; m < measures_.Count(); ++m)
+        if (measures_.GetMeasure(m)->Visible()) shownMeasures_.push_back(m);
+    const AxisContainer* other = axis.OtherAxis();
+    otherSort_ = other ? other->DefaultTypeSort() : TypeSortAxis::md_tsa_ByAxisValue;
   }
-  const MeasuresContainer& measures = slice_->MeasuresContainer();
-  std::vector<int32_t> shownMeasures;
-  if (onAxis)
-    for (int32_t m = 0; m < measures.Count(); ++m)
-      if (measures.GetMeasure(m)->Visible()) shownMeasures.push_back(m);
-  const AxisContainer* other = OtherAxis();
-  const TypeSortAxis otherSort =
-      other ? other->DefaultTypeSort() : TypeSortAxis::md_tsa_ByAxisValue;
-  const int32_t depth = std::max(visibleLevelCount_, 1);
+
+  void Run() {
+    if (!onAxis_)
+      WalkPlain(a_.sortTree_.Root(), a_.grandTotalPosition_, -1);
+    else if (a_.measuresLevel_ <= 0)
+      WalkMeasuresUnder(a_.sortTree_.Root());
+    else
+      WalkAbove(a_.sortTree_.Root());
+  }
+
+ private:
+  // How a node's cell is drawn on a plain level: its kinds, and whether it is a leaf to the
+  // bottom, a cell over `Span` levels after its subtree, or (an empty value on a sub-group
+  // level) not drawn at all, its subtree walked in its place; `Other` lets an "other" value
+  // show as one.
+  struct CellShape {
+    PropertiesOfCellAxis Kinds;
+    bool Leaf = false;
+    bool Through = false;
+    bool Other = false;
+    int32_t Span = 1;
+  };
+
   // The header level of an axis level: the measures level counts on a measures axis.
-  const auto header = [&](int32_t axisLevel) {
-    return onAxis && axisLevel >= measuresLevel_ ? axisLevel + 1 : axisLevel;
-  };
-  const auto measureCaption = [&](int32_t m) {
-    const MeasureField* field = measures.GetMeasure(m);
+  int32_t HeaderLevel(int32_t axisLevel) const {
+    return onAxis_ && axisLevel >= a_.measuresLevel_ ? axisLevel + 1 : axisLevel;
+  }
+
+  String MeasureCaption(int32_t m) const {
+    const MeasureField* field = measures_.GetMeasure(m);
     return field ? field->Caption() : String();
-  };
-  // The list of a kind that holds measure m's bytes.
-  const auto listFor = [](const std::vector<PropertyList>& lists, int32_t m) {
-    return m >= 0 && lists.size() > 1 ? m : 0;
-  };
-  const auto shown = [](const uint8_t* state) {
-    return state && (*state & node_state::kShown) != 0;
-  };
-  const auto grandCollapsed = [&](int32_t m) {
-    const uint8_t* total = TotalState(-1, 0, listFor(sourceTree_.Level(0).PropTotalSelf, m));
+  }
+
+  bool GrandCollapsed(int32_t m) const {
+    const uint8_t* total = a_.TotalState(-1, 0, ListFor(a_.sourceTree_.Level(0).PropTotalSelf, m));
     return total && (*total & node_state::kCollapsed);
-  };
-  int32_t position = 0;
-  bool stopped = false;
-  // Reports a cell over positions [from, to), cut at the start position.
-  // The caption is made only for cells that are reported.
-  const auto emit = [&](SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from,
-                        int32_t to, const auto& text) {
-    if (stopped || to <= startCell) return;
+  }
+
+  olap::Alignment AlignmentOf(int32_t level) const {
+    const AxisField* field = a_.FieldOfLevel(level);
+    return field ? field->GetAlignment() : a_.GetAlignment();
+  }
+
+  // Whether a last-level cell is the one the other axis sorts by.
+  bool SortsTheOtherAxis(const SliceDrawHeader& rec) const {
+    const bool measureMatch = !onAxis_ || rec.MeasureIndex == a_.SelectedMeasureIndex;
+    const bool byTotal = otherSort_ == TypeSortAxis::md_tsa_ByTotalValue &&
+                         rec.CellProperties.Contains(CellAxis::pca_GrandTotal) && measureMatch;
+    const bool bySelected = otherSort_ == TypeSortAxis::md_tsa_BySelected &&
+                            rec.NodeLevel == a_.SelectedLevelIndex &&
+                            rec.NodeIndex == a_.SelectedIndexInLevel &&
+                            rec.TotalIndex == a_.SelectedAdditionalTotalIndex && measureMatch;
+    return byTotal || bySelected;
+  }
+
+  // Reports a cell over positions [from, to), cut at the start position. The caption is
+  // made only for cells that are reported.
+  template <class Text>
+  void Emit(SliceDrawHeader& rec, int32_t level, int32_t sizeLevel, int32_t from, int32_t to,
+            const Text& text) {
+    if (stopped_ || to <= startCell_) return;
     rec.Text = text();
-    if (rec.CellProperties.Contains(CellAxis::pca_LastLevel)) {
-      const bool measureMatch = !onAxis || rec.MeasureIndex == SelectedMeasureIndex;
-      const bool byTotal = otherSort == TypeSortAxis::md_tsa_ByTotalValue &&
-                           rec.CellProperties.Contains(CellAxis::pca_GrandTotal) && measureMatch;
-      const bool bySelected = otherSort == TypeSortAxis::md_tsa_BySelected &&
-                              rec.NodeLevel == SelectedLevelIndex &&
-                              rec.NodeIndex == SelectedIndexInLevel &&
-                              rec.TotalIndex == SelectedAdditionalTotalIndex && measureMatch;
-      if (byTotal || bySelected) rec.CellProperties.Include(CellAxis::pca_Sort);
-    }
-    const int32_t first = std::max(from, startCell);
-    rec.TreeRect = {level, sizeLevel, first - startCell, to - first};
-    stopped = drawProc(*this, rec);
-  };
-  const auto alignmentOf = [this](int32_t level) {
-    const AxisField* field = FieldOfLevel(level);
-    return field ? field->GetAlignment() : GetAlignment();
-  };
+    if (rec.CellProperties.Contains(CellAxis::pca_LastLevel) && SortsTheOtherAxis(rec))
+      rec.CellProperties.Include(CellAxis::pca_Sort);
+    const int32_t first = std::max(from, startCell_);
+    rec.TreeRect = {level, sizeLevel, first - startCell_, to - first};
+    stopped_ = drawProc_(a_, rec);
+  }
+
   // A node's record: its cell, levels, value index, alignment and caption.
-  const auto nodeRecord = [&](int32_t d, int32_t index, int32_t m) {
+  SliceDrawHeader NodeRecord(int32_t d, int32_t index, int32_t m) const {
     SliceDrawHeader rec;
-    const SourceTreeNode* source = AxisTreeLevelAt(d).Nodes[static_cast<size_t>(index)].SSelfNode;
-    rec.Cell = CellOf(d, index);
-    rec.Level = header(d);
+    const SourceTreeNode* source =
+        a_.AxisTreeLevelAt(d).Nodes[static_cast<size_t>(index)].SSelfNode;
+    rec.Cell = a_.CellOf(d, index);
+    rec.Level = HeaderLevel(d);
     rec.MeasureIndex = m;
     rec.NodeLevel = d;
     rec.NodeIndex = index;
     rec.ValueIndex = source ? source->Index : 0;
-    rec.Alignment = alignmentOf(d);
+    rec.Alignment = AlignmentOf(d);
     return rec;
-  };
+  }
+
   // A measure's leaf right below level `level` of node (l, index).
-  const auto measureLeaf = [&](int32_t l, int32_t index, int32_t m, int32_t level,
-                               PropertiesOfCellAxis kinds) {
+  void MeasureLeaf(int32_t l, int32_t index, int32_t m, int32_t level, PropertiesOfCellAxis kinds) {
     SliceDrawHeader rec;
     rec.CellProperties = kinds;
-    rec.Cell = CellOf(l, index);
+    rec.Cell = a_.CellOf(l, index);
     rec.Level = level;
     rec.MeasureIndex = m;
     rec.NodeLevel = l;
     rec.NodeIndex = index;
     rec.ValueIndex = -2;
-    rec.Alignment = measures.GetAlignment();
-    emit(rec, level, depth - level, position, position + 1, [&] { return measureCaption(m); });
-    ++position;
-  };
+    rec.Alignment = measures_.GetAlignment();
+    Emit(rec, level, depth_ - level, position_, position_ + 1, [&] { return MeasureCaption(m); });
+    ++position_;
+  }
+
   // The total of node (l, i) for measure m (-1: no measures) and its additional totals.
-  const auto drawTotals = [&](int32_t l, int32_t i, int32_t m) {
-    const SourceTreeLevel& source = sourceTree_.Level(l + 1);
-    const uint8_t* total = TotalState(l, i, listFor(source.PropTotalSelf, m));
-    if (!shown(total)) return;
-    const int32_t cell = CellOf(l, i);
-    const int32_t level = header(l + 1);
-    const bool measureText = m >= 0 && level <= measuresLevel_;
-    const int32_t additional = GetCountAdditionalTotalFunctionsInLevel(l);
-    for (int32_t k = -1; k < additional && !stopped; ++k) {
+  void DrawTotals(int32_t l, int32_t i, int32_t m) {
+    const SourceTreeLevel& source = a_.sourceTree_.Level(l + 1);
+    const uint8_t* total = a_.TotalState(l, i, ListFor(source.PropTotalSelf, m));
+    if (!Shown(total)) return;
+    const int32_t cell = a_.CellOf(l, i);
+    const int32_t level = HeaderLevel(l + 1);
+    const bool measureText = m >= 0 && level <= a_.measuresLevel_;
+    const int32_t additional = a_.GetCountAdditionalTotalFunctionsInLevel(l);
+    for (int32_t k = -1; k < additional && !stopped_; ++k) {
       SliceDrawHeader rec;
       rec.Cell = cell;
       rec.Level = level;
@@ -820,246 +881,266 @@ void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int
       rec.NodeLevel = l;
       rec.NodeIndex = i;
       rec.ValueIndex = -2;
-      rec.Alignment = measureText ? measures.GetAlignment()
-                      : l < 0     ? GetAlignment()
-                                  : alignmentOf(l);
+      rec.Alignment = measureText ? measures_.GetAlignment()
+                      : l < 0     ? a_.GetAlignment()
+                                  : AlignmentOf(l);
       if (l < 0)
         rec.CellProperties = {
             CellAxis::pca_GrandTotal, CellAxis::pca_LastLevel,
             (*total & node_state::kCollapsed) ? CellAxis::pca_Collapsed : CellAxis::pca_Expanded};
       else
         rec.CellProperties = {CellAxis::pca_LastLevel, CellAxis::pca_StartTotal};
-      emit(rec, level, depth - level, position, position + 1, [&] {
-        String text = measureText ? measureCaption(m) : GetCellCaption(l + 1, cell);
-        if (k >= 0) text += u" " + AgrFuncCaption(GetAdditionalTotalFunctionInLevel(l, k));
+      Emit(rec, level, depth_ - level, position_, position_ + 1, [&] {
+        String text = measureText ? MeasureCaption(m) : a_.GetCellCaption(l + 1, cell);
+        if (k >= 0) text += u" " + AgrFuncCaption(a_.GetAdditionalTotalFunctionInLevel(l, k));
         return text;
       });
-      ++position;
+      ++position_;
     }
-  };
+  }
+
+  // The shape of child node `index` on level d of a plain walk, from its level's kind and
+  // its own state.
+  CellShape ShapeOf(int32_t d, int32_t index, const uint8_t* childSelf) const {
+    const AxisTreeLevel& childLevel = a_.AxisTreeLevelAt(d);
+    const bool last = d == a_.levelCount_ - 1;
+    const bool groupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_HasGroup;
+    const bool subGroupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_SubGroup;
+    // A group level with a sub-group level below, and whether that level is the last.
+    const bool withSub = groupLevel && childLevel.GSubLevelVisible && d + 1 < a_.levelCount_;
+    const bool subLast = withSub && d + 1 == a_.levelCount_ - 1;
+    const SourceTreeNode* source = childLevel.Nodes[static_cast<size_t>(index)].SSelfNode;
+    const AxisTreeNodeType type = source ? source->NodeType : AxisTreeNodeType::olATNT_SimpleValue;
+    const bool isGroup = type == AxisTreeNodeType::olATNT_GroupValue;
+    const bool collapsed = (*childSelf & node_state::kCollapsed) != 0;
+    const bool members = (*childSelf & node_state::kGroupExpanded) != 0;
+    CellShape s;
+    if (last) {
+      s.Leaf = true;
+      if (!groupLevel) {
+        s.Kinds = {CellAxis::pca_Simple, CellAxis::pca_LastLevel};
+        s.Other = true;
+      } else if (isGroup) {
+        s.Kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GCollapsed};
+      } else {
+        s.Kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GSingle};
+        s.Other = true;
+      }
+    } else if (subGroupLevel) {
+      s.Through = type == AxisTreeNodeType::olATNT_EmptyValue;
+      s.Leaf = !s.Through && collapsed;
+      s.Kinds = s.Leaf ? PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_LastLevel,
+                                              CellAxis::pca_Collapsed}
+                       : PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_Expanded};
+      s.Other = true;
+    } else if (withSub && isGroup && members) {
+      s.Kinds = {CellAxis::pca_GExpanded};
+    } else if (withSub) {
+      const CellAxis g = isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle;
+      s.Other = !isGroup;
+      s.Leaf = subLast || collapsed;
+      if (subLast)
+        s.Kinds = {CellAxis::pca_LastLevel, g};
+      else if (collapsed)
+        s.Kinds = {CellAxis::pca_LastLevel, CellAxis::pca_Collapsed, g};
+      else
+        s.Kinds = {CellAxis::pca_Expanded, g};
+      s.Span = 2;
+    } else if (groupLevel) {
+      s.Leaf = collapsed;
+      s.Kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
+                          : PropertiesOfCellAxis{CellAxis::pca_Expanded};
+      s.Kinds.Include(isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle);
+      s.Other = !isGroup && !collapsed;
+    } else {
+      s.Leaf = collapsed;
+      s.Kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
+                          : PropertiesOfCellAxis{CellAxis::pca_Expanded};
+    }
+    if (s.Other && type == AxisTreeNodeType::olATNT_OtherValue)
+      s.Kinds.Include(CellAxis::pca_Other);
+    return s;
+  }
+
+  // Passes over a subtree that ends before the start position: its entries are contiguous,
+  // so their end is found by bisection over the visible entries. True when passed over.
+  bool SkipBeforeStart(int32_t level, int32_t index, int32_t measure) {
+    if (position_ >= startCell_) return false;
+    const int32_t end = a_.SubtreeEnd(level, index, position_, measure);
+    if (end > startCell_) return false;
+    position_ = end;
+    return true;
+  }
+
   // The plain walk of a node's subtree (for measure m's lists below the measures level).
-  const auto walkPlain = [&](auto& self, const SortTreeNode& node, TotalPosition tp,
-                             int32_t m) -> void {
+  void WalkPlain(const SortTreeNode& node, TotalPosition tp, int32_t m) {
     const int32_t l = node.Level;
-    if (tp == TotalPosition::oltp_Before) drawTotals(l, node.Index, m);
-    if (stopped) return;
+    if (tp == TotalPosition::oltp_Before) DrawTotals(l, node.Index, m);
+    if (stopped_) return;
     const uint8_t* ownTotal =
-        TotalState(l, node.Index, listFor(sourceTree_.Level(l + 1).PropTotalSelf, m));
+        a_.TotalState(l, node.Index, ListFor(a_.sourceTree_.Level(l + 1).PropTotalSelf, m));
     const bool rootCollapsed = l == -1 && ownTotal && (*ownTotal & node_state::kCollapsed);
     if (!rootCollapsed && !node.Nodes.empty()) {
       const int32_t d = l + 1;
-      const AxisField* field = FieldOfLevel(d);
+      const AxisField* field = a_.FieldOfLevel(d);
       const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
-      const bool last = d == levelCount_ - 1;
-      const AxisTreeLevel& childLevel = AxisTreeLevelAt(d);
-      const bool groupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_HasGroup;
-      const bool subGroupLevel = childLevel.LevelType == AxisTreeLevelType::olATLT_SubGroup;
-      // A group level with a sub-group level below, and whether that level is the last.
-      const bool withSub = groupLevel && childLevel.GSubLevelVisible && d + 1 < levelCount_;
-      const bool subLast = withSub && d + 1 == levelCount_ - 1;
-      const TotalPosition childTp = PositionOf(m, d);
-      const int32_t list = listFor(sourceTree_.Level(d + 1).PropSelf, m);
+      const TotalPosition childTp = a_.PositionOf(m, d);
+      const int32_t list = ListFor(a_.sourceTree_.Level(d + 1).PropSelf, m);
       const size_t n = node.Nodes.size();
-      for (size_t c = 0; c < n && !stopped; ++c) {
+      for (size_t c = 0; c < n && !stopped_; ++c) {
         const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
-        const uint8_t* childSelf = SelfState(d, child.Index, list);
-        if (!shown(childSelf)) continue;
-        SliceDrawHeader rec = nodeRecord(d, child.Index, m);
-        const SourceTreeNode* source =
-            AxisTreeLevelAt(d).Nodes[static_cast<size_t>(child.Index)].SSelfNode;
-        const AxisTreeNodeType type =
-            source ? source->NodeType : AxisTreeNodeType::olATNT_SimpleValue;
-        const bool isGroup = type == AxisTreeNodeType::olATNT_GroupValue;
-        const bool isOther = type == AxisTreeNodeType::olATNT_OtherValue;
-        const bool collapsed = (*childSelf & node_state::kCollapsed) != 0;
-        const bool members = (*childSelf & node_state::kGroupExpanded) != 0;
-        // The kinds of the cell, and how it is drawn: a leaf to the bottom, a cell over
-        // `span` levels after its subtree, or (an empty value on a sub-group level) not at
-        // all, its subtree walked in its place.
-        PropertiesOfCellAxis kinds;
-        bool leaf = false;
-        bool through = false;
-        bool other = false;
-        int32_t span = 1;
-        if (last) {
-          leaf = true;
-          if (!groupLevel) {
-            kinds = {CellAxis::pca_Simple, CellAxis::pca_LastLevel};
-            other = true;
-          } else if (isGroup) {
-            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GCollapsed};
-          } else {
-            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_GSingle};
-            other = true;
-          }
-        } else if (subGroupLevel) {
-          through = type == AxisTreeNodeType::olATNT_EmptyValue;
-          leaf = !through && collapsed;
-          kinds = leaf ? PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_LastLevel,
-                                              CellAxis::pca_Collapsed}
-                       : PropertiesOfCellAxis{CellAxis::pca_Simple, CellAxis::pca_Expanded};
-          other = true;
-        } else if (withSub && isGroup && members) {
-          kinds = {CellAxis::pca_GExpanded};
-        } else if (withSub) {
-          const CellAxis g = isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle;
-          other = !isGroup;
-          leaf = subLast || collapsed;
-          if (subLast)
-            kinds = {CellAxis::pca_LastLevel, g};
-          else if (collapsed)
-            kinds = {CellAxis::pca_LastLevel, CellAxis::pca_Collapsed, g};
-          else
-            kinds = {CellAxis::pca_Expanded, g};
-          span = 2;
-        } else if (groupLevel) {
-          leaf = collapsed;
-          kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
-                            : PropertiesOfCellAxis{CellAxis::pca_Expanded};
-          kinds.Include(isGroup ? CellAxis::pca_GCollapsed : CellAxis::pca_GSingle);
-          other = !isGroup && !collapsed;
-        } else {
-          leaf = collapsed;
-          kinds = collapsed ? PropertiesOfCellAxis{CellAxis::pca_LastLevel, CellAxis::pca_Collapsed}
-                            : PropertiesOfCellAxis{CellAxis::pca_Expanded};
-        }
-        rec.CellProperties = kinds;
-        if (other && isOther) rec.CellProperties.Include(CellAxis::pca_Other);
-        if (leaf) {
-          emit(rec, rec.Level, depth - rec.Level, position, position + 1,
-               [&] { return GetNodeCaption(d, child.Index); });
-          ++position;
+        const uint8_t* childSelf = a_.SelfState(d, child.Index, list);
+        if (!Shown(childSelf)) continue;
+        SliceDrawHeader rec = NodeRecord(d, child.Index, m);
+        const CellShape shape = ShapeOf(d, child.Index, childSelf);
+        rec.CellProperties = shape.Kinds;
+        const auto caption = [&] { return a_.GetNodeCaption(d, child.Index); };
+        if (shape.Leaf) {
+          Emit(rec, rec.Level, depth_ - rec.Level, position_, position_ + 1, caption);
+          ++position_;
           continue;
         }
-        // A subtree that ends before the start is passed over: its entries are
-        // contiguous, so their end is found by bisection over the visible entries.
-        if (position < startCell) {
-          const int32_t end = SubtreeEnd(d, child.Index, position, m);
-          if (end <= startCell) {
-            position = end;
-            continue;
-          }
-        }
-        const int32_t from = position;
-        self(self, child, childTp, m);
-        if (stopped) return;
-        if (through) continue;
-        emit(rec, rec.Level, span, from, position, [&] { return GetNodeCaption(d, child.Index); });
+        if (SkipBeforeStart(d, child.Index, m)) continue;
+        const int32_t from = position_;
+        WalkPlain(child, childTp, m);
+        if (stopped_) return;
+        if (shape.Through) continue;
+        Emit(rec, rec.Level, shape.Span, from, position_, caption);
       }
     }
-    if (!stopped && tp == TotalPosition::oltp_After) drawTotals(l, node.Index, m);
-  };
+    if (!stopped_ && tp == TotalPosition::oltp_After) DrawTotals(l, node.Index, m);
+  }
+
   // Under a base-level node (or the grand total when the measures come first): a cell per
   // visible measure over the node's subtree for that measure.
-  const auto walkMeasuresUnder = [&](const SortTreeNode& node) {
+  void WalkMeasuresUnder(const SortTreeNode& node) {
     const int32_t l = node.Level;
-    const bool measuresLast = measuresLevel_ >= levelCount_;
-    const uint8_t* self = SelfState(l, node.Index);
+    const bool measuresLast = a_.measuresLevel_ >= a_.levelCount_;
+    const uint8_t* self = a_.SelfState(l, node.Index);
     const SourceTreeNode* source =
-        AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
+        a_.AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
     const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
-    for (int32_t m : shownMeasures) {
-      if (stopped) return;
-      if (l >= 0 && grandCollapsed(m)) continue;
-      const uint8_t* cellState = MeasureCellState(l, node.Index, m);
-      if (!shown(cellState)) continue;
+    for (int32_t m : shownMeasures_) {
+      if (stopped_) return;
+      if (l >= 0 && GrandCollapsed(m)) continue;
+      const uint8_t* cellState = a_.MeasureCellState(l, node.Index, m);
+      if (!Shown(cellState)) continue;
       if (measuresLast) {
-        measureLeaf(l, node.Index, m, measuresLevel_,
+        MeasureLeaf(l, node.Index, m, a_.measuresLevel_,
                     {CellAxis::pca_Simple, CellAxis::pca_LastLevel, CellAxis::pca_MeasureCell});
         continue;
       }
       const bool collapsed = !empty && ((self && (*self & node_state::kCollapsed)) ||
                                         (*cellState & node_state::kCollapsed));
       if (collapsed) {
-        measureLeaf(l, node.Index, m, measuresLevel_,
+        MeasureLeaf(l, node.Index, m, a_.measuresLevel_,
                     {CellAxis::pca_LastLevel, CellAxis::pca_Collapsed, CellAxis::pca_MeasureCell});
         continue;
       }
-      const int32_t from = position;
-      walkPlain(walkPlain, node, PositionOf(m, l), m);
-      if (stopped) return;
+      const int32_t from = position_;
+      WalkPlain(node, a_.PositionOf(m, l), m);
+      if (stopped_) return;
       SliceDrawHeader rec;
       rec.CellProperties = {CellAxis::pca_Expanded, CellAxis::pca_MeasureCell};
-      rec.Cell = CellOf(l, node.Index);
-      rec.Level = measuresLevel_;
+      rec.Cell = a_.CellOf(l, node.Index);
+      rec.Level = a_.measuresLevel_;
       rec.MeasureIndex = m;
       rec.NodeLevel = l;
       rec.NodeIndex = node.Index;
       rec.ValueIndex = -2;
-      rec.Alignment = measures.GetAlignment();
-      emit(rec, measuresLevel_, 1, from, position, [&] { return measureCaption(m); });
+      rec.Alignment = measures_.GetAlignment();
+      Emit(rec, a_.measuresLevel_, 1, from, position_, [&] { return MeasureCaption(m); });
     }
-  };
+  }
+
+  // A collapsed node above the base level: a leaf per visible measure whose total shows.
+  void CollapsedAbove(int32_t cl, int32_t index) {
+    for (int32_t m : shownMeasures_) {
+      if (stopped_ || GrandCollapsed(m)) continue;
+      const uint8_t* t =
+          a_.TotalState(cl, index, ListFor(a_.sourceTree_.Level(cl + 1).PropTotalSelf, m));
+      if (!Shown(t)) continue;
+      MeasureLeaf(cl, index, m, HeaderLevel(cl) + 1,
+                  {CellAxis::pca_Simple, CellAxis::pca_LastLevel, CellAxis::pca_MeasureCell});
+    }
+  }
+
   // A node above the base level: its totals once per visible measure around its children.
-  const auto walkAbove = [&](auto& self, const SortTreeNode& node) -> void {
+  void WalkAbove(const SortTreeNode& node) {
     const int32_t l = node.Level;
-    const uint8_t* own = SelfState(l, node.Index);
+    const uint8_t* own = a_.SelfState(l, node.Index);
     const SourceTreeNode* source =
-        AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
+        a_.AxisTreeLevelAt(l).Nodes[static_cast<size_t>(node.Index)].SSelfNode;
     const bool empty = source && source->NodeType == AxisTreeNodeType::olATNT_EmptyValue;
     const bool collapsed = l >= 0 && !empty && own && (*own & node_state::kCollapsed) &&
                            !(*own & node_state::kGroupExpanded);
-    for (int32_t m : shownMeasures) {
-      const TotalPosition p = PositionOf(m, l);
+    for (int32_t m : shownMeasures_) {
+      const TotalPosition p = a_.PositionOf(m, l);
       if (p == TotalPosition::oltp_Before || (p == TotalPosition::oltp_Hide && collapsed))
-        drawTotals(l, node.Index, m);
+        DrawTotals(l, node.Index, m);
     }
     bool allGrandCollapsed = true;
-    for (int32_t m : shownMeasures) allGrandCollapsed = allGrandCollapsed && grandCollapsed(m);
-    if (!stopped && !collapsed && !(allGrandCollapsed && l == -1)) {
+    for (int32_t m : shownMeasures_) allGrandCollapsed = allGrandCollapsed && GrandCollapsed(m);
+    if (!stopped_ && !collapsed && !(allGrandCollapsed && l == -1)) {
       const int32_t cl = l + 1;
-      const AxisField* field = FieldOfLevel(cl);
+      const AxisField* field = a_.FieldOfLevel(cl);
       const bool desc = field && field->GetSortDirection() == SortDirection::olsd_Desc;
       const size_t n = node.Nodes.size();
-      for (size_t c = 0; c < n && !stopped; ++c) {
+      for (size_t c = 0; c < n && !stopped_; ++c) {
         const SortTreeNode& child = node.Nodes[desc ? n - 1 - c : c];
-        const uint8_t* childSelf = SelfState(cl, child.Index);
-        if (!shown(childSelf)) continue;
-        // A subtree that ends before the start is passed over, as on the plain axis: the
-        // entries of a node above the measures level are contiguous too.
-        if (position < startCell) {
-          const int32_t end = SubtreeEnd(cl, child.Index, position);
-          if (end <= startCell) {
-            position = end;
-            continue;
-          }
-        }
-        SliceDrawHeader rec = nodeRecord(cl, child.Index, -1);
-        const int32_t from = position;
-        if (cl == measuresLevel_ - 1) {
-          walkMeasuresUnder(child);
+        const uint8_t* childSelf = a_.SelfState(cl, child.Index);
+        if (!Shown(childSelf)) continue;
+        // The entries of a node above the measures level are contiguous too.
+        if (SkipBeforeStart(cl, child.Index, -1)) continue;
+        SliceDrawHeader rec = NodeRecord(cl, child.Index, -1);
+        const int32_t from = position_;
+        if (cl == a_.measuresLevel_ - 1) {
+          WalkMeasuresUnder(child);
           rec.CellProperties.Include(CellAxis::pca_Simple);
-          if (measuresLevel_ < levelCount_) rec.CellProperties.Include(CellAxis::pca_Expanded);
+          if (a_.measuresLevel_ < a_.levelCount_)
+            rec.CellProperties.Include(CellAxis::pca_Expanded);
         } else if ((*childSelf & node_state::kCollapsed) &&
                    !(*childSelf & node_state::kGroupExpanded)) {
-          for (int32_t m : shownMeasures) {
-            if (stopped || grandCollapsed(m)) continue;
-            const uint8_t* t =
-                TotalState(cl, child.Index, listFor(sourceTree_.Level(cl + 1).PropTotalSelf, m));
-            if (!shown(t)) continue;
-            measureLeaf(cl, child.Index, m, header(cl) + 1,
-                        {CellAxis::pca_Simple, CellAxis::pca_LastLevel, CellAxis::pca_MeasureCell});
-          }
+          CollapsedAbove(cl, child.Index);
           rec.CellProperties = {CellAxis::pca_Simple, CellAxis::pca_Collapsed};
         } else {
-          self(self, child);
+          WalkAbove(child);
           rec.CellProperties = {CellAxis::pca_Simple, CellAxis::pca_Expanded};
         }
-        if (stopped) return;
-        emit(rec, rec.Level, 1, from, position, [&] { return GetNodeCaption(cl, child.Index); });
+        if (stopped_) return;
+        Emit(rec, rec.Level, 1, from, position_,
+             [&] { return a_.GetNodeCaption(cl, child.Index); });
       }
     }
-    for (int32_t m : shownMeasures) {
-      if (stopped) return;
-      if (PositionOf(m, l) == TotalPosition::oltp_After) drawTotals(l, node.Index, m);
+    for (int32_t m : shownMeasures_) {
+      if (stopped_) return;
+      if (a_.PositionOf(m, l) == TotalPosition::oltp_After) DrawTotals(l, node.Index, m);
     }
-  };
-  if (!onAxis)
-    walkPlain(walkPlain, sortTree_.Root(), grandTotalPosition_, -1);
-  else if (measuresLevel_ <= 0)
-    walkMeasuresUnder(sortTree_.Root());
-  else
-    walkAbove(walkAbove, sortTree_.Root());
+  }
+
+  AxisContainer& a_;
+  const MeasuresContainer& measures_;
+  const int32_t startCell_;
+  const SliceAxisDrawCellProc& drawProc_;
+  const bool onAxis_;
+  const int32_t depth_;
+  TypeSortAxis otherSort_;
+  std::vector<int32_t> shownMeasures_;
+  int32_t position_ = 0;
+  bool stopped_ = false;
+};
+
+void AxisContainer::TraverseAxis_Grid(int32_t startLevel, int32_t stopLevel, int32_t startCell,
+                                      const SliceAxisDrawCellProc& drawProc) {
+  if (startCell < 0 || startCell >= visibleNodes_.Count() || startLevel < 0 ||
+      stopLevel < startLevel ||
+      stopLevel > std::max({realLevelCount_, visibleLevelCount_, 1}) - 1 || axisTree_.empty())
+    return;
+  if (!(MeasuresOnAxis() && measuresLevel_ >= 0) && levelCount_ == 0) {
+    DrawLoneGrandTotal(drawProc);
+    return;
+  }
+  GridWalk(*this, startCell, drawProc).Run();
 }
 
 }  // namespace qv::olap
