@@ -21,6 +21,7 @@
 #include "platform/graphics/color.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/package/xlsx_export_parts.h"
+#include "spreadsheet/formats/package/xlsx_sheet_data.h"
 
 namespace qv::olap {
 
@@ -268,21 +269,43 @@ void XLSXExport::Write(const std::string& text) {
   work_->Sheet.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
 }
 
+// Cells and rows through the package's sheet data writer; rows count from 0 here.
 std::string XLSXExport::StringCell(int32_t col, int32_t row, int32_t style, const String& text) {
   ++work_->StringsCount;
-  return "<c r=\"" + CellRef(col, row) + "\" s=\"" + Decimal(style) + "\" t=\"s\"><v>" +
-         Decimal(work_->Strings.Add(SharedText(text))) + "</v></c>";
+  std::string cell;
+  sheet::XlsxSheetDataWriter(cell).SharedStringCell(col, int64_t{row} + 1, style,
+                                                    work_->Strings.Add(SharedText(text)));
+  return cell;
 }
 
 namespace {
 
 std::string NumberCell(int32_t col, int32_t row, int32_t style, double value) {
-  return "<c r=\"" + XLSXExport::CellRef(col, row) + "\" s=\"" + Decimal(style) + "\"><v>" +
-         core::U8(ExportNumberText(value, u'.')) + "</v></c>";
+  std::string cell;
+  sheet::XlsxSheetDataWriter(cell).NumberCell(col, int64_t{row} + 1, style,
+                                              core::U8(ExportNumberText(value, u'.')));
+  return cell;
 }
 
 std::string EmptyCell(int32_t col, int32_t row, int32_t style) {
-  return "<c r=\"" + XLSXExport::CellRef(col, row) + "\" s=\"" + Decimal(style) + "\"/>";
+  std::string cell;
+  sheet::XlsxSheetDataWriter(cell).EmptyCell(col, int64_t{row} + 1, style);
+  return cell;
+}
+
+// The start of a row, its end written after its cells even when it has none.
+std::string RowStart(int32_t row) {
+  std::string start;
+  sheet::XlsxSheetDataWriter writer(start);
+  writer.StartRow(int64_t{row} + 1);
+  writer.OpenRow();
+  return start;
+}
+
+std::string RowEnd() {
+  std::string end;
+  sheet::XlsxSheetDataWriter(end).EndRow();
+  return end;
 }
 
 bool IsDateValue(const core::Variant& v) {
@@ -326,10 +349,10 @@ void XLSXExport::ExportCube() {
     if (const CubeDataColumn* c = columns.GetVisItem(i); c && c->Field) fields.push_back(c->Field);
   const int32_t header =
       StyleFor(2, Styles().Style(SliceGridStyle::HeaderCells), Alignment::taCenter, nullptr);
-  std::string row = "<row r=\"1\">";
+  std::string row = RowStart(0);
   for (size_t i = 0; i < fields.size(); ++i)
     row += StringCell(static_cast<int32_t>(i), 0, header, ExportColumnCaption(*fields[i]));
-  Write(row + "</row>");
+  Write(row + RowEnd());
   const CustomThemeStyle& data = Styles().Style(SliceGridStyle::DataCells);
   // Each column's left and right styles with the field's display format.
   std::vector<std::pair<int32_t, int32_t>> styles;
@@ -343,7 +366,7 @@ void XLSXExport::ExportCube() {
   for (int32_t r = 0; r < rows; ++r) {
     const int32_t record = GetCubeRowIndex(r);
     const int32_t sheetRow = r + 1;
-    row = "<row r=\"" + Decimal(static_cast<int64_t>(sheetRow) + 1) + "\">";
+    row = RowStart(sheetRow);
     for (size_t i = 0; i < fields.size(); ++i) {
       const CommonField& f = *fields[i];
       const auto col = static_cast<int32_t>(i);
@@ -360,7 +383,7 @@ void XLSXExport::ExportCube() {
       else
         row += StringCell(col, sheetRow, styles[i].first, holder.GetUniqueValueCaption(record, &f));
     }
-    Write(row + "</row>");
+    Write(row + RowEnd());
     DoProgress(r);
   }
 }
@@ -447,7 +470,6 @@ void XLSXExport::ExportSlice() {
         merge(col, first + r.Cell, col + s - 1, first + r.Cell + c - 1);
       return false;
     });
-  const auto rowStart = [](int32_t row) { return "<row r=\"" + Decimal(int64_t{row} + 1) + "\">"; };
   const auto collected = [&rows](int32_t row) {
     std::string cells;
     if (const auto it = rows.find(row); it != rows.end()) {
@@ -456,7 +478,7 @@ void XLSXExport::ExportSlice() {
     }
     return cells;
   };
-  for (int32_t r = 0; r < first; ++r) Write(rowStart(r) + collected(r) + "</row>");
+  for (int32_t r = 0; r < first; ++r) Write(RowStart(r) + collected(r) + RowEnd());
 
   const MeasuresContainer& measures = slice.MeasuresContainer();
   const int32_t sliceRows = slice.RowCount();
@@ -464,7 +486,7 @@ void XLSXExport::ExportSlice() {
   CustomThemeStyle& draw = DrawStyle();
   for (int32_t r = 0; r < sliceRows; ++r) {
     const int32_t g = r + first;
-    std::string row = rowStart(g) + collected(g);
+    std::string row = RowStart(g) + collected(g);
     for (int32_t c = 0; c < cols; ++c) {
       const MeasureCell cell = slice.GetMeasureCell(c, r);
       const MeasureField* m = cell.MeasureIndex >= 0 && cell.MeasureIndex < measures.Count()
@@ -500,13 +522,13 @@ void XLSXExport::ExportSlice() {
           row += StringCell(col, g, style, cell.StrValue);
       }
     }
-    Write(row + "</row>");
+    Write(row + RowEnd());
     DoProgress(r);
   }
   // Rows of row headers past the slice's rows (none in a consistent slice).
   while (!rows.empty()) {
     const int32_t r = rows.begin()->first;
-    Write(rowStart(r) + collected(r) + "</row>");
+    Write(RowStart(r) + collected(r) + RowEnd());
   }
 }
 

@@ -192,6 +192,13 @@ void XmlStreamWriter::WriteTextAscii(std::string_view text) {
   Spill();
 }
 
+void XmlStreamWriter::WriteMarkup(std::string_view markup) {
+  if (markup.empty()) return;
+  CloseStartTag(false);
+  buffer_ += markup;
+  Spill();
+}
+
 void XmlStreamWriter::EndElement() {
   if (open_.empty()) return;
   while (!bindings_.empty() && bindings_.back().Depth >= open_.size()) bindings_.pop_back();

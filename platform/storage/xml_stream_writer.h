@@ -54,6 +54,9 @@ class XmlStreamWriter {
   void WriteText(core::StringView text);
   void WriteTextAscii(std::string_view text);
   void EndElement();
+  // Markup the caller made (well-formed, escaped, without indentation) as children of the
+  // current element, for parts that build their bulk in a buffer of their own.
+  void WriteMarkup(std::string_view markup);
   // An element holding only text.
   void WriteElementText(std::string_view name, core::StringView text) {
     StartElement(name);

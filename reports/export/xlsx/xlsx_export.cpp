@@ -27,6 +27,7 @@
 #include "reports/prepared/picture_cache.h"
 #include "reports/text/html_tags.h"
 #include "spreadsheet/formats/package/xlsx_export_parts.h"
+#include "spreadsheet/formats/package/xlsx_sheet_data.h"
 
 namespace qv::report {
 
@@ -54,12 +55,6 @@ std::string Int(int64_t value) {
   char text[24];
   const auto r = std::to_chars(text, text + sizeof text, value);
   return std::string(text, r.ptr);
-}
-
-void AppendInt(std::string& out, int64_t value) {
-  char text[24];
-  const auto r = std::to_chars(text, text + sizeof text, value);
-  out.append(text, r.ptr);
 }
 
 std::string Shortest(double value) {
@@ -797,12 +792,9 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
   b.Top = std::min(b.Top, sheetRow);
   b.Right = std::max(b.Right, column);
   b.Bottom = std::max(b.Bottom, sheetRow);
-  const auto open = [&] {
-    out += "<c r=\"";
-    sheet::XlsxAppendCellRef(out, column, sheetRow);
-    out += "\" s=\"";
-    AppendInt(out, cellFormat);
-    out += '"';
+  sheet::XlsxSheetDataWriter cell(out);
+  const auto open = [&](std::string_view type = {}) {
+    cell.StartCell(column, sheetRow, cellFormat, type);
   };
   const IEMFormat* display = object.Style ? &object.Style->DisplayFormat : nullptr;
   bool written = false;
@@ -814,7 +806,7 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
           NumberValue(trimmed, display->DecimalSeparator, display->ThousandSeparator);
       if (!value.empty()) {
         open();
-        out += "><v>" + value + "</v>";
+        cell.Value(value);
         written = true;
       }
     } else if (!trimmed.empty()) {
@@ -824,28 +816,26 @@ void XLSXExport::WriteCell(std::string& out, IEMObject& object, int32_t objectIn
       double value = 0;
       if (ParseDateTime(DateText(trimmed), dateFormat, value)) {
         open();
-        out += '>';
-        if (object.Counter == 0) out += "<v>" + Shortest(value) + "</v>";
+        cell.OpenCell();
+        if (object.Counter == 0) cell.Value(Shortest(value));
         written = true;
       }
     }
   }
   if (!written) {
-    open();
-    out += " t=\"s\">";
+    open("s");
+    cell.OpenCell();
     if (object.Counter == 0) {
       const int32_t index = !object.Runs.empty() ? RunsSharedString(object.Runs)
                             : object.HTMLTags
                                 ? SharedString(ObjectText(object), true,
                                                object.Style ? object.Style->Font->Size() : 10)
                                 : PlainSharedString(object);
-      out += "<v>";
-      AppendInt(out, index);
-      out += "</v>";
+      cell.Value(index);
       ++stringsCount_;
     }
   }
-  out += "</c>";
+  cell.EndCell();
   ++object.Counter;
 }
 
@@ -907,9 +897,12 @@ void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet)
         if (!hasObjects) continue;
         const int32_t sheetRow = r - map.FirstRow + 1;
         PrepareRowStrings(m, r);
-        out += "<row r=\"" + Int(sheetRow) + "\" ht=\"" +
-               Fixed2((m.GetCellYPos(r + 1) - m.GetCellYPos(r)) * kRowHeightPerPixel) +
-               "\" customHeight=\"1\">";
+        sheet::XlsxSheetDataWriter rowWriter(out);
+        rowWriter.StartRow(sheetRow);
+        rowWriter.RowAttribute(
+            "ht", Fixed2((m.GetCellYPos(r + 1) - m.GetCellYPos(r)) * kRowHeightPerPixel));
+        rowWriter.RowAttribute("customHeight", "1");
+        rowWriter.OpenRow();
         for (int32_t c = 0; c + 1 < m.Width(); ++c) {
           const int32_t i = m.GetCell(c, r);
           if (i < 0) continue;
@@ -922,7 +915,7 @@ void XLSXExport::WriteSheet(const Map& map, BlockCursor& blocks, bool lastSheet)
                   : 0;
           WriteCell(out, *object, i, c, sheetRow, format);
         }
-        out += "</row>";
+        rowWriter.EndRow();
         if (out.size() > (1 << 16)) {
           w.WriteBytes(out);
           out.clear();

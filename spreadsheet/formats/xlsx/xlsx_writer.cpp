@@ -14,6 +14,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/package/xlsx_sheet_data.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_drawing.h"
@@ -829,6 +830,11 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
   SpreadSheetCustomFilerProgressHelper& progress = owner.ProgressHelper();
   progress.BeginStage(static_cast<int64_t>(rows.ItemCount()) + 1);
   w.StartElement("sheetData");
+  // The rows and cells go to the part in pieces of about 64 KiB.
+  constexpr size_t kSheetDataMarkupChunk = size_t{1} << 16;
+  std::string markup;
+  markup.reserve(kSheetDataMarkupChunk + 4096);
+  XlsxSheetDataWriter d(markup);
   {
     SpreadSheetTableItemGroups& groups = rows.Groups();
     int32_t groupIndex = 0;
@@ -847,62 +853,61 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
       position = index + 1;
       SpreadSheetTableRow* current = row && row->Index() == index ? row : nullptr;
       SpreadSheetTableItemGroup* group = groups.Find(index);
-      w.StartElement("row");
-      w.WriteAttributeInt("r", index + 1);
-      if (previousCollapsed) w.WriteAttributeAscii("collapsed", "true");
-      if (group) w.WriteAttributeInt("outlineLevel", group->Level() + 1);
+      d.StartRow(index + 1);
+      if (previousCollapsed) d.RowAttribute("collapsed", "true");
+      if (group) d.RowAttribute("outlineLevel", group->Level() + 1);
       if (current) {
-        if (!current->Visible()) w.WriteAttributeAscii("hidden", "true");
+        if (!current->Visible()) d.RowAttribute("hidden", "true");
         if (!current->DefaultSize()) {
-          if (current->IsCustomSize()) w.WriteAttributeAscii("customHeight", "true");
-          w.WriteAttributeAscii(
-              "ht",
-              XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
+          if (current->IsCustomSize()) d.RowAttribute("customHeight", "true");
+          d.RowAttribute("ht", XlsxMeasureText(
+                                   ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
         }
         if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
-          w.WriteAttributeAscii("customFormat", "true");
-          w.WriteAttributeInt("s", CellStyleIndex(current->StyleHandle()));
+          d.RowAttribute("customFormat", "true");
+          d.RowAttribute("s", CellStyleIndex(current->StyleHandle()));
         }
         for (SpreadSheetCell* cell = current->FirstCell(); cell; cell = cell->Next()) {
-          w.StartElement("c");
-          w.WriteAttribute("r", XlsxCellText(index, cell->ColumnIndex()));
-          w.WriteAttributeInt("s", CellStyleIndex(cell->StyleHandle()));
+          const int32_t column = cell->ColumnIndex();
+          const int32_t style = CellStyleIndex(cell->StyleHandle());
           using D = SpreadSheetCellDataType;
           switch (cell->DataType()) {
             case D::cdtBlank:
+              d.EmptyCell(column, index + 1, style);
               break;
             case D::cdtBoolean:
               // 1 and 0, as SpreadsheetML's readers (openpyxl among them) expect.
-              w.WriteAttributeAscii("t", "b");
-              w.StartElement("v");
-              w.WriteTextAscii(cell->GetAsBoolean() ? "1" : "0");
-              w.EndElement();
+              d.StartCell(column, index + 1, style, "b");
+              d.Value(cell->GetAsBoolean() ? "1" : "0");
+              d.EndCell();
               break;
             case D::cdtError:
-              w.WriteAttributeAscii("t", "e");
-              w.WriteElementText("v", ErrorCodeToText(cell->GetAsError()));
+              d.StartCell(column, index + 1, style, "e");
+              d.TextValue(ErrorCodeToText(cell->GetAsError()));
+              d.EndCell();
               break;
             case D::cdtCurrency:
             case D::cdtFloat:
             case D::cdtDateTime:
             case D::cdtInteger:
-              w.WriteAttributeAscii("t", "n");
-              w.StartElement("v");
-              w.WriteTextAscii(FloatText(cell->GetAsFloat()));
-              w.EndElement();
+              d.StartCell(column, index + 1, style, "n");
+              d.Value(FloatText(cell->GetAsFloat()));
+              d.EndCell();
               break;
             case D::cdtString:
-              w.WriteAttributeAscii("t", "s");
-              w.StartElement("v");
-              w.WriteTextAscii(std::to_string(sharedStrings.Add(cell->GetAsSharedString())));
-              w.EndElement();
+              d.StartCell(column, index + 1, style, "s");
+              d.Value(sharedStrings.Add(cell->GetAsSharedString()));
+              d.EndCell();
               break;
             case D::cdtFormula: {
               SpreadSheetFormula* formula = cell->GetAsFormula();
               Area area;
-              const int32_t arrayCell = controller.FindArrayFormulaCell(
-                  &sheet, index, cell->ColumnIndex(), nullptr, area);
-              if (arrayCell == 2) break;  // inside another cell's array formula
+              const int32_t arrayCell =
+                  controller.FindArrayFormulaCell(&sheet, index, column, nullptr, area);
+              if (arrayCell == 2) {  // inside another cell's array formula
+                d.EmptyCell(column, index + 1, style);
+                break;
+              }
               // The formula's last value follows it, for readers that do not
               // calculate: its kind in "t", numbers without one.
               const SpreadSheetFormulaErrorCode error = formula->ActualErrorCode();
@@ -912,46 +917,46 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
               const D result = error != SpreadSheetFormulaErrorCode::ecNone
                                    ? D::cdtError
                                    : DataTypeOfVariant(value);
-              if (result == D::cdtError) w.WriteAttributeAscii("t", "e");
-              if (result == D::cdtBoolean) w.WriteAttributeAscii("t", "b");
-              if (result == D::cdtString) w.WriteAttributeAscii("t", "str");
-              w.StartElement("f");
-              if (formula->IsArrayFormula()) {
-                w.WriteAttributeAscii("t", "array");
-                w.WriteAttribute("ref", XlsxAreaText(formula->ArrayFormulaArea()));
-              }
-              w.WriteText(XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true));
-              w.EndElement();
+              d.StartCell(column, index + 1, style,
+                          result == D::cdtError     ? "e"
+                          : result == D::cdtBoolean ? "b"
+                          : result == D::cdtString  ? "str"
+                                                    : "");
+              d.Formula(
+                  XmlConvert::EncodeEscapes(XlsxWithoutEquals(formula->AsText()), true),
+                  formula->IsArrayFormula() ? XlsxAreaText(formula->ArrayFormulaArea()) : String());
               if (result == D::cdtError) {
-                w.WriteElementText("v", ErrorCodeToText(error));
+                d.TextValue(ErrorCodeToText(error));
               } else if (result == D::cdtBoolean) {
-                w.WriteElementText("v", value.AsBoolean() ? u"1" : u"0");
+                d.Value(value.AsBoolean() ? "1" : "0");
               } else if (result == D::cdtString) {
-                w.WriteElementText("v", XmlConvert::EncodeEscapes(value.AsString(), true));
+                d.TextValue(XmlConvert::EncodeEscapes(value.AsString(), true));
               } else {
                 double number = 0;
-                if (value.TryAsDouble(number)) {
-                  w.StartElement("v");
-                  w.WriteTextAscii(FloatText(number));
-                  w.EndElement();
-                }
+                if (value.TryAsDouble(number)) d.Value(FloatText(number));
               }
+              d.EndCell();
               break;
             }
             default:
+              d.EmptyCell(column, index + 1, style);
               owner.DoError(
                   SpreadSheetText(u"sqeSpreadSheetInternalError") + u"\"wrong data type\"",
                   SpreadSheetMessageType::ssmtError);
           }
-          w.EndElement();
         }
         row = row->Next();
         progress.NextStep();
       }
-      w.EndElement();
+      d.EndRow();
+      if (markup.size() >= kSheetDataMarkupChunk) {
+        w.WriteMarkup(markup);
+        markup.clear();
+      }
       previousCollapsed = group && group->CollapsedByUser();
     }
   }
+  w.WriteMarkup(markup);
   w.EndElement();
   progress.EndStage();
 }

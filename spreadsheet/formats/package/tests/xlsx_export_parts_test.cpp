@@ -1,8 +1,10 @@
 // The exports' XLSX parts: items kept once, the palette filling and then giving the
-// nearest entry, the style sheet's sections and counts, cell references.
+// nearest entry, the style sheet's sections and counts, cell references, and the rows and
+// cells of sheet data.
 #include <gtest/gtest.h>
 
 #include "spreadsheet/formats/package/xlsx_export_parts.h"
+#include "spreadsheet/formats/package/xlsx_sheet_data.h"
 
 namespace qv::sheet {
 namespace {
@@ -65,6 +67,37 @@ TEST(XlsxExportPartsTest, CellReferencesAndColumnLetters) {
     EXPECT_EQ(ref, c.Ref);
     EXPECT_EQ(XlsxColumnLetters(c.Column) + std::to_string(c.Row), c.Ref);
   }
+}
+
+// The forms the writers rely on: a row or cell with nothing in it closes itself unless it was
+// opened, typed cells, escaped formulas and texts.
+TEST(XlsxSheetDataWriterTest, RowsAndCellsAsTheWritersSpellThem) {
+  std::string out;
+  XlsxSheetDataWriter d(out);
+  d.StartRow(3);
+  d.RowAttribute("outlineLevel", 2);
+  d.EndRow();
+  d.StartRow(4);
+  d.OpenRow();
+  d.EndRow();
+  d.StartRow(5);
+  d.RowAttribute("ht", "12.75");
+  d.SharedStringCell(0, 5, 1, 7);
+  d.NumberCell(1, 5, 2, "2.5");
+  d.EmptyCell(26, 5, 0);
+  d.StartCell(27, 5, 3, "str");
+  d.Formula(u"A1&\"<\"", u"AB5:AB6");
+  d.TextValue(u"a<b");
+  d.EndCell();
+  d.StartCell(28, 5, 0);
+  d.OpenCell();
+  d.EndCell();
+  d.EndRow();
+  EXPECT_EQ(out,
+            "<row r=\"3\" outlineLevel=\"2\"/><row r=\"4\"></row><row r=\"5\" ht=\"12.75\">"
+            "<c r=\"A5\" s=\"1\" t=\"s\"><v>7</v></c><c r=\"B5\" s=\"2\"><v>2.5</v></c>"
+            "<c r=\"AA5\" s=\"0\"/><c r=\"AB5\" s=\"3\" t=\"str\"><f t=\"array\" ref=\"AB5:AB6\">"
+            "A1&amp;\"&lt;\"</f><v>a&lt;b</v></c><c r=\"AC5\" s=\"0\"></c></row>");
 }
 
 }  // namespace
