@@ -2,6 +2,7 @@
 #include "apps/sheets/form_sheets.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "platform/fonts/font_metrics.h"
 #include "platform/ui/ribbon_table.h"
 #include "platform/ui/services/message_dialog.h"
+#include "platform/ui/services/progress_window.h"
 #include "shell/base_settings.h"
 #include "shell/host_dropped_content.h"
 #include "shell/host_window.h"
@@ -21,6 +23,7 @@
 #include "spreadsheet/formats/xlsx/xlsx_format.h"
 #include "spreadsheet/grid/sheet_grid_adapter.h"
 #include "spreadsheet/grid/sheet_printing.h"
+#include "spreadsheet/model/background_calculation.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
@@ -157,6 +160,7 @@ FormSheets::~FormSheets() {
   spreadSheet_->OnLayoutChanged = nullptr;
   spreadSheet_->OnHistoryChanged = nullptr;
   spreadSheet_->OnProgress = nullptr;
+  spreadSheet_->CalculationRunner = nullptr;
   spreadSheet_.reset();
 }
 
@@ -194,6 +198,8 @@ void FormSheets::BuildWindow() {
     if (CommitFormulaBar()) grid_.SetFocus();
   };
   DroppedContentBar.SetParent(WorkPage, ui::Align::Top);
+  CalculationBar.SetParent(WorkPage, ui::Align::Top);
+  CalculationBar.Hide();
 
   StatusBar.SetParent(WorkPage, ui::Align::Bottom);
   ZoomTrackBar.SetParent(StatusBar, ui::Align::Right);
@@ -462,6 +468,47 @@ void FormSheets::WireWorkbook() {
     ZoomLayoutChanged();
   };
   spreadSheet_->OnHistoryChanged = [this](sheet::CustomSpreadSheet*) { ActionManagerUpdate(); };
+  spreadSheet_->CalculationRunner = [this](sheet::CustomSpreadSheet*,
+                                           const std::function<void()>& calculate) {
+    return RunCalculation(calculate);
+  };
+}
+
+bool FormSheets::RunCalculation(const std::function<void()>& calculate) {
+  using namespace std::chrono_literals;
+  const auto started = std::chrono::steady_clock::now();
+  // Once the calculation has run for half a second the window is held (the workbook is the
+  // worker's: the window paints nothing of it, and the progress window, which is modal,
+  // keeps its input) and the progress window shows, its Cancel stopping the calculation.
+  std::unique_ptr<ui::ProgressWindow> progress;
+  struct Release {
+    FormSheets& Form;
+    bool Held = false;
+    ~Release() {
+      if (Held) Form.SetPaintingHeld(false);
+    }
+  } release{*this};
+  const bool finished = sheet::RunCalculationOnWorker(
+      calculate,
+      [&](double done) {
+        if (!progress) {
+          if (std::chrono::steady_clock::now() - started < 500ms) return false;
+          SetPaintingHeld(true);
+          release.Held = true;
+          progress = std::make_unique<ui::ProgressWindow>();
+          progress->Start(1000, u"Calculating formulas...");
+        }
+        progress->SetPosition(static_cast<int32_t>(std::lround(done * 1000)));
+        return progress->PollStopped();
+      },
+      50ms);
+  if (finished)
+    CalculationBar.Dismiss();
+  else
+    CalculationBar.ShowMessage(
+        u"The calculation was stopped: the formulas it did not reach show 0 until the next "
+        u"change calculates them.");
+  return finished;
 }
 
 void FormSheets::BuildGridPopupMenu() {

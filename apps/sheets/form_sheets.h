@@ -63,6 +63,8 @@ class FormSheets : public platform::ui::Form {
   platform::ui::Edit FormulaEdit;
   // Above the grid: what the file holds that the window does not show, once it is open.
   platform::ui::InfoBar DroppedContentBar;
+  // Above the grid: a calculation the user stopped.
+  platform::ui::InfoBar CalculationBar;
   platform::ui::Container SheetTabsBar;
   platform::ui::TabStrip SheetTabs;
   platform::ui::StatusBar StatusBar;
@@ -187,6 +189,9 @@ class FormSheets : public platform::ui::Form {
   // Runs a read or write with the status bar's progress bar following the workbook's
   // progress.
   void WithFileProgress(const std::function<void()>& work);
+  // The workbook's calculation after a change: on a worker while the window waits, with the
+  // progress window and its Cancel once it has run for a while. False when cancelled.
+  bool RunCalculation(const std::function<void()>& calculate);
 
   std::unique_ptr<sheet::CustomSpreadSheet> spreadSheet_;
   std::unique_ptr<SheetsFormDesigner> designer_;

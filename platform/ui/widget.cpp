@@ -90,6 +90,10 @@ Widget::~Widget() {
   if (handle_->widget) delete handle_->widget.data();
 }
 
+void Widget::SetPaintingHeld(bool held) {
+  if (QWidget* w = NativeWidget(*this)) w->setUpdatesEnabled(!held);
+}
+
 void Widget::SetVisible(bool visible) {
   handle_->visibleIntent = visible;
   if (QWidget* w = NativeWidget(*this)) w->setVisible(visible);

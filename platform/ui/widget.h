@@ -63,6 +63,9 @@ class Widget {
 
   // Paints the widget (and its children) into a picture, also when it is not on screen.
   Snapshot Grab() const;
+  // While held, the widget and its children paint nothing (the screen keeps what they
+  // showed): for a window whose document is another thread's for a while.
+  void SetPaintingHeld(bool held);
 
   // ---- free placement, as forms laid out by their own code have it ----
   // Puts the widget into `parent` where SetBounds places it (no alignment); null takes

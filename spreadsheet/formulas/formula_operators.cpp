@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "spreadsheet/formulas/calculation_monitor.h"
 #include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/formulas/reference_tokens.h"
@@ -478,11 +479,17 @@ void SpreadSheetFormulaOperationToken::CalculateValues(SpreadSheetFormulaResult&
   result.AddTemporary(std::move(array));
   std::vector<SpreadSheetFormulaToken*> containers;
   containers.reserve(static_cast<size_t>(dimension.Count()));
+  // A watched calculation hears of the elements in steps, and stops between them.
+  constexpr size_t kElementsStep = 4096;
+  SpreadSheetCalculationMonitor* monitor = CurrentCalculationMonitor();
+  if (monitor) monitor->BeginElements(static_cast<int64_t>(dimension.Count()));
   for (int pass = 0; pass < 2; ++pass) {
     size_t index = 0;
     for (int32_t row = 0; row < dimension.RowCount; ++row) {
       if (pass == 0 && row > 0) out->AddRowSeparator();
       for (int32_t column = 0; column < dimension.ColumnCount; ++column) {
+        if (monitor && index % kElementsStep == kElementsStep - 1)
+          SpreadSheetCalculationElementsCheckpoint(monitor, pass == 0 ? kElementsStep : 0);
         Variant r, l;
         FormulaError elementError = FormulaError::ecNone;
         SpreadSheetFormulaToken::GetValueFromArray(right, row, column, r, elementError);

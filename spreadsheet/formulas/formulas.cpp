@@ -8,6 +8,7 @@
 
 #include "core/resource_strings.h"
 #include "platform/text/locale_format.h"
+#include "spreadsheet/formulas/calculation_monitor.h"
 #include "spreadsheet/formulas/formula_parser.h"
 #include "spreadsheet/formulas/formula_result.h"
 #include "spreadsheet/formulas/function_repository.h"
@@ -1021,7 +1022,10 @@ void SpreadSheetCustomFormulaController::CalculateChanges() {
     // Its result may change the kept sum of its block.
     DropRangeSum(formula->View(), formula->AnchorRow(), formula->AnchorColumn());
   }
+  SpreadSheetCalculationMonitor* monitor = CurrentCalculationMonitor();
+  if (monitor) monitor->BeginFormulas(static_cast<int64_t>(dirty.size()));
   for (SpreadSheetCustomFormula* formula : dirty) {
+    if (formula != dirty.front()) SpreadSheetCalculationFormulaCheckpoint(monitor);
     circularReference_ = false;
     CalculateFormula(formula);
     if (!circularReference_) continue;
@@ -1147,7 +1151,12 @@ void SpreadSheetCustomFormulaController::Calculate() {
   circularPath_.reset();
   ResetResults();
   UpdateAnchorsAndBounds();
+  // A watched calculation tells how far it got after each formula, and stops there or
+  // within an array when asked.
+  SpreadSheetCalculationMonitor* monitor = CurrentCalculationMonitor();
+  if (monitor) monitor->BeginFormulas(static_cast<int64_t>(items_.size()));
   for (size_t i = 0; i < items_.size(); ++i) {
+    if (i > 0) SpreadSheetCalculationFormulaCheckpoint(monitor);
     SpreadSheetCustomFormula* formula = items_[i];
     if (!formula) continue;
     // Without array formulas none covers the formula's cell (its sheet is not looked up).

@@ -319,7 +319,13 @@ void CustomSpreadSheet::ProcessChanges() {
         if (optionsBehavior_->AutomaticCalculation) {
           BeginUpdate();
           try {
-            formulaController_->CalculateChanges();
+            if (!CalculationRunner) {
+              formulaController_->CalculateChanges();
+            } else if (!CalculationRunner(this,
+                                          [this] { formulaController_->CalculateChanges(); })) {
+              // Stopped by the user: the next calculation takes every formula.
+              formulaController_->NoteFullCalculation();
+            }
           } catch (...) {
             --lockCount_;
             throw;

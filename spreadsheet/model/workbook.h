@@ -207,6 +207,12 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   std::function<void(CustomSpreadSheet*)> OnModifiedChanged;
   std::function<void(CustomSpreadSheet*)> OnHistoryChanged;
   std::function<void(CustomSpreadSheet*, int32_t percent)> OnProgress;
+  // Runs the calculation that follows changes (`calculate`) as the host chooses: on a
+  // worker of its own with progress and Cancel (RunCalculationOnWorker), while the workbook
+  // is the calculation's alone. False when the user stopped it: the formulas it did not
+  // reach keep no result until the next calculation, which takes them all. Empty: the
+  // calculation runs at once on the calling thread.
+  std::function<bool(CustomSpreadSheet*, const std::function<void()>& calculate)> CalculationRunner;
   std::function<bool(CustomSpreadSheet*, String& password)> OnGetPassword;
   std::function<void(SpreadSheetCustomView*)> OnSelectionChanged;
   // May the cell take the focus (set `allow` false to refuse)?
