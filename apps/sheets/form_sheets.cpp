@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "apps/sheets/format_cells_dialog.h"
@@ -14,6 +15,7 @@
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/fonts/font_metrics.h"
 #include "platform/ui/ribbon_table.h"
+#include "platform/ui/services/application_services.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/progress_window.h"
 #include "shell/base_settings.h"
@@ -476,11 +478,13 @@ void FormSheets::WireWorkbook() {
 
 bool FormSheets::RunCalculation(const std::function<void()>& calculate) {
   using namespace std::chrono_literals;
+  // A calculation the user stopped is not taken up again by what the same edit changes
+  // after it (a row fitted to its text): the next edit calculates.
+  if (*calculationStopped_) return false;
   const auto started = std::chrono::steady_clock::now();
   // Once the calculation has run for half a second the window is held (the workbook is the
   // worker's: the window paints nothing of it, and the progress window, which is modal,
   // keeps its input) and the progress window shows, its Cancel stopping the calculation.
-  std::unique_ptr<ui::ProgressWindow> progress;
   struct Release {
     FormSheets& Form;
     bool Held = false;
@@ -488,6 +492,8 @@ bool FormSheets::RunCalculation(const std::function<void()>& calculate) {
       if (Held) Form.SetPaintingHeld(false);
     }
   } release{*this};
+  // Closed after the window paints again, so that what it covered is painted anew.
+  std::unique_ptr<ui::ProgressWindow> progress;
   const bool finished = sheet::RunCalculationOnWorker(
       calculate,
       [&](double done) {
@@ -502,6 +508,17 @@ bool FormSheets::RunCalculation(const std::function<void()>& calculate) {
         return progress->PollStopped();
       },
       50ms);
+  if (release.Held) {
+    release.Held = false;
+    SetPaintingHeld(false);
+    progress.reset();
+  }
+  if (!finished) {
+    *calculationStopped_ = true;
+    ui::PostToUiThread([flag = std::weak_ptr<bool>(calculationStopped_)] {
+      if (const std::shared_ptr<bool> stopped = flag.lock()) *stopped = false;
+    });
+  }
   if (finished)
     CalculationBar.Dismiss();
   else

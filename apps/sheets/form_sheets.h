@@ -198,6 +198,9 @@ class FormSheets : public platform::ui::Form {
   platform::ui::SheetGridView grid_;
   std::unique_ptr<SheetGridAdapter> adapter_;
   std::unique_ptr<sheet::SheetPrinting> printing_;
+  // Set while the edit whose calculation the user stopped goes on (cleared when its event
+  // is done); shared with the work that clears it, which the window may outlive.
+  std::shared_ptr<bool> calculationStopped_ = std::make_shared<bool>(false);
   bool pageBreakView_ = false;
   bool loading_ = false;
   bool syncingTabs_ = false;

@@ -91,7 +91,11 @@ Widget::~Widget() {
 }
 
 void Widget::SetPaintingHeld(bool held) {
-  if (QWidget* w = NativeWidget(*this)) w->setUpdatesEnabled(!held);
+  QWidget* w = NativeWidget(*this);
+  if (!w) return;
+  w->setUpdatesEnabled(!held);
+  // What was exposed meanwhile is painted now, the children with their window.
+  if (!held) w->window()->update();
 }
 
 void Widget::SetVisible(bool visible) {

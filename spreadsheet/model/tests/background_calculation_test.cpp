@@ -102,7 +102,9 @@ TEST(BackgroundCalculation, AStoppedCalculationLeavesItsFormulasToTheNext) {
   FillLongColumns(book);
   SpreadSheetCalculationMonitor monitor;
   monitor.RequestStop();
+  int runs = 0;
   book.CalculationRunner = [&](CustomSpreadSheet*, const std::function<void()>& calculate) {
+    ++runs;
     const SpreadSheetCalculationWatch watch(&monitor);
     try {
       calculate();
@@ -112,6 +114,7 @@ TEST(BackgroundCalculation, AStoppedCalculationLeavesItsFormulasToTheNext) {
     return true;
   };
   EditFirstCell(book, 3);
+  EXPECT_EQ(runs, 1);  // the stopped calculation is not taken up again at once
   EXPECT_EQ(Shown(book, 0, 2), u"0");
   EXPECT_EQ(Shown(book, 1, 2), u"0");
   book.CalculationRunner = nullptr;
