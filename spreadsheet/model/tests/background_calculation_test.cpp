@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "spreadsheet/formulas/calculation_monitor.h"

@@ -3,6 +3,7 @@
 // page, rasterized by poppler, show the same ink.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
