@@ -114,8 +114,8 @@ FormEventEditor::FormEventEditor(cal::SchedulerControlEvent& event, const cal::E
   PlaceControl(ResourceList, *this, 414, 106, 134, 92);
   AddCaption(labels_, *this, u"Show time as:", 8, 144, 86);
   PlaceControl(ShowTimeAs, *this, 96, 144, 150);
-  PlaceControl(Reminder, *this, 8, 174, 86);
-  PlaceControl(ReminderBefore, *this, 96, 174, 150);
+  PlaceControl(Reminder, *this, 8, 174, 96);
+  PlaceControl(ReminderBefore, *this, 106, 174, 150);
   RecurrenceText.SetWordWrap(true);
   PlaceControl(RecurrenceText, *this, 8, 206, 540, 34);
   PlaceControl(Notes, *this, 8, 244, 540, 146);

@@ -126,6 +126,12 @@ void FormCalendar::BuildRibbon() {
   SetActiveControl(&Scheduler);
   Scheduler.DayHeaderText = [this](double day) { return DayHeader(day); };
   adapter_ = std::make_unique<SchedulerAdapter>(*storage_, Scheduler);
+  adapter_->OnEventCreated = [this](double start) {
+    const double day = std::floor(start);
+    const std::vector<double>& shown = Scheduler.Days();
+    if (viewKind_ != ViewKind::Gantt && std::find(shown.begin(), shown.end(), day) == shown.end())
+      ShowView(viewKind_, day);
+  };
   EventGantt.SetParent(SchedulerArea, ui::Align::Client);
   EventGantt.Hide();
   gantt_ = std::make_unique<CalendarGanttAdapter>(*storage_, EventGantt);
@@ -451,6 +457,7 @@ void FormCalendar::PreparePrintSource() {
   source.GanttGrouping = grouping_;
   source.GanttCollapsed = gantt_->Collapsed();
   source.GanttZoomLevel = EventGantt.ZoomLevel();
+  source.GanttTimeScale = EventGantt.TimeScale();
   source.Layout = Scheduler.Layout();
   source.DaysPerPage = std::max(1, int(shown.size()));
   source.PageStep = 0;

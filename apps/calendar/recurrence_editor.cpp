@@ -124,9 +124,10 @@ void FormRecurrenceEditor::Build(bool readOnly) {
   auto& labels = labels_;
   Kind.SetCaption(u"Recurrence pattern");
   Kind.SetItems({u"Daily", u"Weekly", u"Monthly", u"Yearly"});
-  PlaceControl(Kind, *this, 8, 8, 110, 150);
+  // Wide enough for its caption in the larger desktop fonts.
+  PlaceControl(Kind, *this, 8, 8, 150, 150);
   for (ui::Container* p : {&PanelDaily, &PanelWeekly, &PanelMonthly, &PanelYearly})
-    PlaceControl(*p, *this, 126, 16, 386, 142);
+    PlaceControl(*p, *this, 166, 16, 410, 142);
 
   DailyRule.SetItems({u"Every", u"Every weekday"});
   PlaceControl(DailyRule, PanelDaily, 0, 0, 140, 80);
@@ -141,7 +142,7 @@ void FormRecurrenceEditor::Build(bool readOnly) {
   const platform::text::DateFormatSettings names = platform::text::UserDateFormatSettings();
   for (int d = 0; d < 7; ++d) {
     WeekDays[d].SetCaption(names.LongDayNames[d]);
-    PlaceControl(WeekDays[d], PanelWeekly, (d % 4) * 96, 32 + (d / 4) * 26, 94);
+    PlaceControl(WeekDays[d], PanelWeekly, (d % 4) * 102, 32 + (d / 4) * 26, 100);
   }
 
   MonthlyRule.SetItems({u"Day", u"The"});
@@ -178,17 +179,17 @@ void FormRecurrenceEditor::Build(bool readOnly) {
   PlaceControl(RangeStart, *this, 60, 170, 150);
   RangeEnd.SetCaption(u"Range of recurrence");
   RangeEnd.SetItems({u"No end date", u"End after", u"End by"});
-  PlaceControl(RangeEnd, *this, 220, 166, 130, 110);
+  PlaceControl(RangeEnd, *this, 220, 166, 170, 110);
   RangeCount.SetRange(1, 999);
-  PlaceControl(RangeCount, *this, 356, 210, 60);
-  AddCaption(labels, *this, u"occurrences", 420, 210, 90);
-  PlaceControl(RangeFinish, *this, 356, 240, 150);
+  PlaceControl(RangeCount, *this, 396, 210, 60);
+  AddCaption(labels, *this, u"occurrences", 460, 210, 90);
+  PlaceControl(RangeFinish, *this, 396, 240, 150);
   Status.SetWordWrap(true);
-  PlaceControl(Status, *this, 8, 284, 504, 40);
+  PlaceControl(Status, *this, 8, 284, 568, 40);
 
-  PlaceControl(BtnOK, *this, 186, 340, 80, 26);
-  PlaceControl(BtnCancel, *this, 272, 340, 80, 26);
-  PlaceControl(BtnRemove, *this, 358, 340, 150, 26);
+  PlaceControl(BtnOK, *this, 226, 340, 80, 26);
+  PlaceControl(BtnCancel, *this, 312, 340, 80, 26);
+  PlaceControl(BtnRemove, *this, 398, 340, 150, 26);
   SetDefaultButton(&BtnOK);
   Kind.OnClick = [this] { ShowKind(); };
   BtnOK.OnClick = [this] {

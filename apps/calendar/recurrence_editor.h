@@ -42,7 +42,7 @@ class FormRecurrenceEditor : public platform::ui::Form {
   platform::ui::RadioGroup DailyRule;  // every n days, every weekday
   platform::ui::SpinEdit DailyPeriod;
   platform::ui::SpinEdit WeeklyPeriod;
-  platform::ui::CheckBox WeekDays[7];  // Sunday to Saturday
+  platform::ui::CheckBox WeekDays[7];    // Sunday to Saturday
   platform::ui::RadioGroup MonthlyRule;  // day n, the nth day kind
   platform::ui::SpinEdit MonthlyDay, MonthlyPeriod, MonthlyPeriod2;
   platform::ui::ComboBox MonthlyWeek, MonthlyDayKind;

@@ -8,6 +8,8 @@
 #include "apps/calendar/event_editor.h"
 #include "calendar/events/editing_event_infos.h"
 #include "calendar/events/event_groups.h"
+#include "calendar/events/scheduler_event.h"
+#include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/date_time_helper.h"
 #include "core/date_time.h"
 #include "platform/ui/services/message_dialog.h"
@@ -286,9 +288,29 @@ bool SchedulerAdapter::NewEvent(double start, double finish, bool allDay, bool r
   cal::EventEditInfo info;
   info.Event = &event;
   bool modified = false;
+  // The editor posts a copy of its own: where it went is heard as it is inserted.
+  double postedStart = start;
+  bool postedAllDay = allDay;
+  struct InsertedHeard {
+    cal::SchedulerStorage& Storage;
+    cal::NotificationEvent Previous;
+    ~InsertedHeard() { Storage.OnEventInserted = std::move(Previous); }
+  } heard{storage_, storage_.OnEventInserted};
+  storage_.OnEventInserted = [&](cal::CustomSchedulerStorage* s, cal::SchedulerEvent* e,
+                                 bool& handled) {
+    if (e) {
+      postedStart = e->Start();
+      postedAllDay = e->AllDayEvent();
+    }
+    if (heard.Previous) heard.Previous(s, e, handled);
+  };
   const bool posted = storage_.EditingEventInfos().ShowEditor(info, modified);
-  if (posted) Refresh();
-  return posted;
+  if (!posted) return false;
+  Refresh();
+  // Where the user can see it: its day, then its time.
+  if (OnEventCreated) OnEventCreated(postedStart);
+  if (!postedAllDay) view_.ScrollIntoView(postedStart);
+  return true;
 }
 
 std::vector<cal::SchedulerControlEvent*> SchedulerAdapter::SelectedEvents() {

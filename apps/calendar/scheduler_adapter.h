@@ -49,8 +49,13 @@ class SchedulerAdapter : public cal::ISchedulerClipboardControl {
   void OpenEvent(cal::SchedulerControlEvent* event);
   // Opens the editor on a new event over the range (a recurring one starts in the
   // recurrence editor), shared with `resource` when one is given; true when it was posted.
+  // A posted event is brought into sight: OnEventCreated (the view's day) and the grid
+  // scrolled to its start.
   bool NewEvent(double start, double finish, bool allDay, bool recurring = false,
                 cal::StorageResourceItem* resource = nullptr);
+  // A new event was posted with this start: its owner shows the event's day when the view
+  // does not.
+  std::function<void(double start)> OnEventCreated;
   // Deletes the selected events; each occurrence asks: this one or the series.
   void DeleteSelection();
   // The clipboard: the selected events copied or cut, and pasted at the start of the

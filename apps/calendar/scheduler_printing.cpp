@@ -194,6 +194,7 @@ void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, do
   // Every page across starts with the events' subjects, so each bar prints beside its name.
   ganttPages_.SetRepeatedColumns(1);
   if (GanttZoomLevel >= 0) ganttView_.SetZoomLevel(GanttZoomLevel);
+  if (GanttTimeScale > 0) ganttView_.SetTimeScale(GanttTimeScale);
   gantt_->SetCollapsed(GanttCollapsed);
   gantt_->SetGrouping(GanttGrouping);
   gantt_->Show(first, last);

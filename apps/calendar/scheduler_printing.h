@@ -54,11 +54,12 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   // The text over a day (the printing view, the day); unset gives the day number.
   std::function<core::String(const platform::ui::SchedulerView& view, double day)> DayHeaderText;
   // The Gantt view is printed instead of the Layout: its rows of the range's events, grouped
-  // and collapsed as shown, at the shown zoom level.
+  // and collapsed as shown, at the shown zoom level and time scale.
   bool Gantt = false;
   SchedulerGrouping GanttGrouping = SchedulerGrouping::None;
   std::set<core::String> GanttCollapsed;
   int GanttZoomLevel = -1;  // -1: the view's default
+  int GanttTimeScale = 0;   // minutes a cell, as the view shows them; 0: the zoom level's
 
   void Paginate(const platform::ui::PageSetupOptions& options, int width, int height) override;
   int32_t PageCount() const override;

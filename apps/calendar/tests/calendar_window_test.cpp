@@ -2,6 +2,7 @@
 // with the dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -20,10 +21,12 @@
 #include "core/date_time.h"
 #include "core/file_utils.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
+#include "tests/support/clipped_texts.h"
 #include "tests/support/message_dialogs.h"
 #include "tests/support/ribbon_look.h"
 #include "tests/support/temp_dir.h"
@@ -283,6 +286,49 @@ TEST_F(CalendarWindow, GoToDateTheNavigatorCompressedWeekendsAndHolidayNamesInTh
   EXPECT_FALSE(form->Adapter().SnapToSlots);
 }
 
+// A new event the grid does not show (at 3 in the morning, on a later week) is brought into
+// sight after OK: its week, and the grid scrolled to its hour; the grid's rows scroll with a
+// bar while they do not fit.
+TEST_F(CalendarWindow, ANewEventIsScrolledIntoSight) {
+  calendar_test::ScriptedDialogs dialogs;
+  const double monday = core::EncodeDate(2026, 3, 2);
+  form->Scheduler.SetSize(ui::SchedulerView::kRulerWidth + 7 * 100, 400);
+  form->ShowView(FormCalendar::ViewKind::Week, monday);
+  const auto shownRows = [&](int& first, int& last) {
+    first = form->Scheduler.TopRow();
+    last = first + (400 - (form->Scheduler.SlotRect(0, first).Top)) / ui::SchedulerView::kRowHeight;
+  };
+  int first = 0, last = 0;
+  shownRows(first, last);
+  const int earlyRow = 3 * 60 / form->Scheduler.TimeScale();
+  ASSERT_GT(first, earlyRow);  // the day starts at eight
+  const auto newEventAt = [&](double start) {
+    dialogs.Then<FormEventEditor>([start](FormEventEditor& e) {
+      e.Subject.SetText(u"Early train");
+      e.StartDate.SetDate(std::floor(start));
+      e.StartTime.SetMinutes(int(std::lround((start - std::floor(start)) * 1440)));
+      e.FinishDate.SetDate(std::floor(start));
+      e.FinishTime.SetMinutes(int(std::lround((start - std::floor(start)) * 1440)) + 60);
+      e.BtnOK.Click();
+      return e.GetModalResult();
+    });
+    form->ActionNewEvent.Execute();
+  };
+  newEventAt(monday + 1 + 3.0 / 24);
+  ASSERT_EQ(form->Scheduler.Items().size(), 1u);
+  shownRows(first, last);
+  EXPECT_LE(first, earlyRow);
+  EXPECT_GT(last, earlyRow);
+  EXPECT_FALSE(form->Scheduler.ItemRects(0).empty());
+
+  // Two weeks on: the view goes to that week.
+  newEventAt(monday + 15 + 3.0 / 24);
+  const std::vector<double>& days = form->Scheduler.Days();
+  EXPECT_NE(std::find(days.begin(), days.end(), monday + 15), days.end());
+  ASSERT_EQ(form->Scheduler.Items().size(), 1u);
+  EXPECT_FALSE(form->Scheduler.ItemRects(0).empty());
+}
+
 TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) {
   calendar_test::ScriptedDialogs dialogs;
   const double monday = core::EncodeDate(2026, 3, 2), hour = 1.0 / 24;
@@ -300,10 +346,13 @@ TEST_F(CalendarWindow, EventsAndASeriesMadeInTheWindowComeBackFromTheSavedFile) 
   form->Scheduler.UserDoubleClick(slot.Left + 5, slot.Top + 3);
   dialogs.Then<FormRecurrenceEditor>([](FormRecurrenceEditor& r) {
     EXPECT_EQ(r.Kind.ItemIndex(), 1);  // weekly on the start's weekday
+    // Every caption shows whole ("Recurrence pattern" was cut).
+    EXPECT_EQ(test::ClippedTexts(ui::NativeWidget(r)), std::vector<std::string>{});
     r.BtnOK.Click();
     return r.GetModalResult();
   });
   dialogs.Then<FormEventEditor>([](FormEventEditor& e) {
+    EXPECT_EQ(test::ClippedTexts(ui::NativeWidget(e)), std::vector<std::string>{});
     e.Subject.SetText(u"Standup");
     e.BtnOK.Click();
     return e.GetModalResult();

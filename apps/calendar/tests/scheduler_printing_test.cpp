@@ -265,6 +265,20 @@ TEST_F(SchedulerPrinting, PageSetupChoosesTheDatesAndTheOrientation) {
   EXPECT_EQ(form->Printing().Paginate(), 1);
 }
 
+// The Gantt chart prints at the time scale it shows: hours, where the screen shows them,
+// take many more pages across than the days of the zoom level did.
+TEST_F(SchedulerPrinting, TheGanttViewPrintsAtTheTimeScaleItShows) {
+  form->ShowView(FormCalendar::ViewKind::Gantt, first);
+  form->EventGantt.SetZoomLevel(1);
+  form->Printing().Paginate();
+  SchedulerPrintSource& source = form->PrintSource();
+  const int byDays = source.GanttPages().PagesAcross();
+  form->EventGantt.SetTimeScale(60);
+  form->Printing().Paginate();
+  EXPECT_EQ(source.GanttTimeScale, 60);
+  EXPECT_GT(source.GanttPages().PagesAcross(), 3 * byDays);
+}
+
 TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
     QV_PEER_MISSING() << "poppler-utils is not installed";

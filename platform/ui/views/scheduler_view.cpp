@@ -6,12 +6,14 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "core/date_time.h"
+#include "platform/text/locale_format.h"
 #include "platform/ui/canvas_paint_device.h"
 #include "platform/ui/qt_bridge.h"
 
@@ -34,12 +36,20 @@ QColor Rgb(uint32_t c) {
   return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
 }
 
-// The time of day as hours and minutes (24-hour clock).
+// The time of day in the user's short time form, as the editors show it ("9:30 AM",
+// "09:30").
 QString TimeText(double t) {
   const int minutes = int(std::lround((t - std::floor(t)) * kMinutesPerDay)) % 1440;
-  return QStringLiteral("%1:%2")
-      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+  return ToQString(text::FormatDateTimePattern(1 + minutes / kMinutesPerDay,
+                                               text::UserFormatSettings().ShortTimeFormat));
+}
+
+// The ruler's hour: the hour alone on a 12-hour clock ("8 AM"), else hours and minutes.
+QString HourText(int minute) {
+  const String pattern = text::UserFormatSettings().ShortTimeFormat;
+  const bool twelve = pattern.find(u'a') != String::npos || pattern.find(u'h') != String::npos;
+  return twelve ? ToQString(text::FormatDateTimePattern(1 + minute / kMinutesPerDay, u"h a"))
+                : TimeText(minute / kMinutesPerDay);
 }
 
 SchedulerShift ShiftOf(Qt::KeyboardModifiers m) {
@@ -81,8 +91,33 @@ class SchedulerViewWidget : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    bar_ = new QScrollBar(Qt::Vertical, this);
+    bar_->setFocusPolicy(Qt::NoFocus);
+    bar_->hide();
+    QObject::connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
+      if (!syncing_ && owner_) owner_->SetTopRow(value);
+    });
   }
   void Detach() { owner_ = nullptr; }
+  // The grid's scroll bar follows the rows: shown beside the grid while they do not all fit.
+  void SyncBar() {
+    if (!owner_) return;
+    const SchedulerView& v = *owner_;
+    const int top = v.VisibleGridTop();
+    const int visible = std::max(1, (height() - top) / SchedulerView::kRowHeight);
+    const bool show = v.ScrollBarWidth() > 0;
+    syncing_ = true;
+    if (show) {
+      bar_->setGeometry(width() - SchedulerView::kScrollBarWidth, top,
+                        SchedulerView::kScrollBarWidth, std::max(1, height() - top));
+      bar_->setRange(0, std::max(0, v.RowCount() - visible));
+      bar_->setPageStep(visible);
+      bar_->setSingleStep(1);
+      bar_->setValue(v.topRow_);
+    }
+    bar_->setVisible(show);
+    syncing_ = false;
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -91,6 +126,10 @@ class SchedulerViewWidget : public QWidget {
     if (!owner_) return;
     owner_->SetTopRow(owner_->topRow_);  // the rows that fit may have changed
     owner_->Relayout();
+  }
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    if (owner_) owner_->Relayout();  // the scroll bar may take its room now
   }
   void mousePressEvent(QMouseEvent* e) override {
     if (!owner_) return;
@@ -143,6 +182,8 @@ class SchedulerViewWidget : public QWidget {
 
  private:
   SchedulerView* owner_;
+  QScrollBar* bar_ = nullptr;  // owned by the widget as its child
+  bool syncing_ = false;
 };
 
 namespace {
@@ -179,8 +220,7 @@ void SchedulerViewWidget::PaintView(QPainter& p, const SchedulerView& v, int wid
       if (minute % 60 == 0) {
         p.setPen(text);
         p.drawText(QRect(2, y, SchedulerView::kRulerWidth - 4, SchedulerView::kRowHeight),
-                   Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("%1:00").arg(minute / 60, 2, 10, QLatin1Char('0')));
+                   Qt::AlignRight | Qt::AlignVCenter, scheduler_view_detail::HourText(minute));
       }
     }
     p.fillRect(0, 0, width, visibleTop, header);
@@ -480,6 +520,24 @@ void SchedulerView::ScrollToMinute(int minute) {
   SetTopRow((minute - firstMinute_) / scale_);
 }
 
+void SchedulerView::ScrollIntoView(double time) {
+  if (layout_ != SchedulerViewLayout::DayColumns) return;
+  const int minute = int(std::lround((time - std::floor(time)) * 1440)) % 1440;
+  const int row = (std::clamp(minute, firstMinute_, lastMinute_) - firstMinute_) / scale_;
+  const int visible = std::max(1, (Height() - VisibleGridTop()) / kRowHeight);
+  // A row of what comes before it above, where there is one.
+  if (row < topRow_ || row >= topRow_ + visible) SetTopRow(row - 1);
+}
+
+int SchedulerView::ScrollBarWidth() const {
+  const SchedulerViewWidget* w = SV(*this);
+  // Only a view on screen scrolls; a printing view lays out the rows it is given.
+  if (!w || !w->isVisible() || layout_ != SchedulerViewLayout::DayColumns || days_.empty())
+    return 0;
+  const int visible = std::max(1, (Height() - VisibleGridTop()) / kRowHeight);
+  return RowCount() > visible ? kScrollBarWidth : 0;
+}
+
 void SchedulerView::UserScroll(int rows) {
   if (layout_ == SchedulerViewLayout::DayColumns) SetTopRow(topRow_ + rows);
 }
@@ -497,7 +555,8 @@ int SchedulerView::ColumnWidth() const {
     case SchedulerViewLayout::Agenda:
       return Width();
     default:
-      return std::max(1, (Width() - kRulerWidth) / (int(days_.size()) * GroupCount()));
+      return std::max(
+          1, (Width() - kRulerWidth - ScrollBarWidth()) / (int(days_.size()) * GroupCount()));
   }
 }
 
@@ -669,6 +728,7 @@ void SchedulerView::Relayout() {
         break;
     }
   }
+  if (SchedulerViewWidget* w = SV(*this)) w->SyncBar();
   Repaint();
 }
 

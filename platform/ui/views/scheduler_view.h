@@ -86,6 +86,13 @@ class SchedulerView : public Widget {
   int TopRow() const { return topRow_; }
   // Scrolls the grid so the row holding `minute` of the day comes first.
   void ScrollToMinute(int minute);
+  // Scrolls the day columns' grid, when the time of day of `time` is out of sight, so that
+  // its row shows near the top (a new item the user would not see otherwise).
+  void ScrollIntoView(double time);
+  // The width of the grid's scroll bar while it shows (the rows do not all fit a view on
+  // screen), else 0.
+  static constexpr int kScrollBarWidth = 16;
+  int ScrollBarWidth() const;
   // In the month view, Saturday and Sunday share one column (when they are neighbours in
   // the week).
   void SetCompressWeekends(bool compress);
