@@ -218,6 +218,9 @@ class BaseConnector {
   // Set by a host of tabs: the window's document took a title of its own (a web page's),
   // which its tab shows. Unset without tabs.
   std::function<void(const String& title)> OnDocumentTitleChanged;
+  // Set by a host of tabs: opens a file in a tab of its own (a PDF a window wrote, say);
+  // false when no application of the host opens files of its type. Unset without tabs.
+  std::function<bool(const String& path)> OpenFileInTab;
   // Set by a host of tabs: the file the window was made for did not open; `message` says
   // so. The host tells the user and closes the window's tab, which shows nothing asked for.
   // Unset without tabs: the window says it and goes on with a new document.

@@ -225,6 +225,11 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     NewFile(ext);
     return tags_.size() > before ? tags_.back()->Connector.get() : nullptr;
   };
+  c.OpenFileInTab = [this](const String& file) {
+    if (!FindAppForFile(file)) return false;
+    OpenFile(file);
+    return true;
+  };
   c.OnDocumentTitleChanged = [tag](const String& title) {
     if (!title.empty() && tag->ChromeTab) tag->ChromeTab->SetCaption(title);
   };

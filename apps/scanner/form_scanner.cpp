@@ -183,7 +183,7 @@ void FormScanner::BuildBackstage() {
                                                           ui::Align::Client);
   RecentFiles.OnItemClick = [this](size_t group, size_t item) {
     // The item's description is the file's full path.
-    if (const ui::GalleryItem* i = RecentFiles.ItemAt(group, item)) ui::ShellOpen(i->description);
+    if (const ui::GalleryItem* i = RecentFiles.ItemAt(group, item)) OpenWritten(i->description);
   };
 
   ScrollBoxSettings.SetParent(*RibbonBackstageViewTabSheetSettings, ui::Align::Client);
@@ -472,8 +472,16 @@ bool FormScanner::SaveFile(const String& name) {
   // The name actually written is the one recorded, listed and opened.
   designer_->DoFileAfterSave(written);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
-  if (designer_->ScannerSettings().OpenFileAfterSave) ui::ShellOpen(written);
+  if (designer_->ScannerSettings().OpenFileAfterSave) OpenWritten(written);
   return true;
+}
+
+void FormScanner::OpenWritten(const String& path) {
+  // In the suite a PDF opens in its PDF tab; what no application of the suite opens (an
+  // image), and everything outside the suite, goes to the desktop's program.
+  shell::BaseConnector* connector = designer_->GetBaseConnector();
+  if (connector && connector->OpenFileInTab && connector->OpenFileInTab(path)) return;
+  ui::ShellOpen(path);
 }
 
 bool FormScanner::SaveWithDialog(ui::SaveDialogRequest& dialog) {
@@ -519,11 +527,17 @@ void FormScanner::ActionScanningExecute(bool withDialog) {
 
 void FormScanner::ActionPreviewExecute() {
   if (!designer_->FileName().empty() && !designer_->Modified()) {
-    ui::ShellOpen(designer_->FileName());
+    OpenWritten(designer_->FileName());
     return;
   }
-  // Nothing scanned yet: nothing to show.
-  if (Helper().Pages().size() == 1 && Helper().ActivePageEmpty()) return;
+  // Nothing scanned yet: nothing to show, and the user hears so.
+  if (Helper().Pages().size() == 1 && Helper().ActivePageEmpty()) {
+    shell::LanguageLoader& l = designer_->GetLanguageLoader();
+    const String ok[] = {l.GetText(u"TXT_OK")};
+    l.MessageDlgLang(l.GetText(u"MESSAGE_NOTHING_TO_PREVIEW"), ui::MsgDlgType::Information, ok,
+                     {ui::MsgDlgBtn::OK});
+    return;
+  }
   // Nothing saved, or pages scanned since: the pages as they are, in a PDF of the preview's
   // own (the previous one replaced).
   if (!previewFile_.empty()) core::DeleteFileAt(previewFile_);
@@ -543,7 +557,7 @@ void FormScanner::ActionPreviewExecute() {
     return;
   }
   previewFile_ = written;
-  ui::ShellOpen(previewFile_);
+  OpenWritten(previewFile_);
 }
 
 void FormScanner::UpdatePageActions() {

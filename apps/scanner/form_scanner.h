@@ -36,6 +36,9 @@ class FormScanner : public platform::ui::Form {
   // Saves to `name` (as an image unless it names a PDF file); true when the file was
   // written. Reports failures to the user.
   bool SaveFile(const core::String& name);
+  // Shows a file the window wrote: in a tab of the suite that opens it, else in the
+  // desktop's program.
+  void OpenWritten(const core::String& path);
 
   // The window's controls, by the names of its resource.
   platform::ui::ImageList Images;

@@ -249,6 +249,9 @@ void FormWebBrowser::FormShow() {
   const String& root = designer_->LocalAppDataRootPath();
   if (!root.empty())
     EdgeBrowser.SetUserDataFolder(shell::BaseSettings::NormalisePath(root + u"/CustomCache"));
+  // Without a file of its own the window is a new tab: its address box has the keys.
+  focusAddress_ = designer_->FileName().empty();
+  if (focusAddress_) SetActiveControl(&EditAddress);
   if (core::Trim(designer_->HomePage()).empty())
     designer_->SetHomePage(designer_->BrowserSettings().HomePage);
   OpenAddress(designer_->HomePage());
@@ -445,6 +448,13 @@ void FormWebBrowser::WireBrowserEvents() {
     // Read-only mode keeps the address box disabled.
     EditAddress.SetEnabled(!designer_->ReadOnlyMode());
     EdgeBrowser.AddWebResourceRequestedFilter(web::WebResourceContext::Image);
+    // A new tab at the home page waits for an address: the box takes the keys once it can,
+    // unless the user has gone elsewhere meanwhile.
+    if (focusAddress_ && EditAddress.Enabled() && HasFocusWithin()) {
+      EditAddress.SetFocus();
+      EditAddress.SelectAll();
+    }
+    focusAddress_ = false;
   };
   EdgeBrowser.OnNavigationStarting = [this](web::NavigationStartingArgs& args) {
     ActionStop.SetEnabled(true);

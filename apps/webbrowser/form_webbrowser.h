@@ -93,6 +93,8 @@ class FormWebBrowser : public platform::ui::Form {
 
   std::unique_ptr<WebBrowserFormDesigner> designer_;
   bool showFormDone_ = false;
+  // The address box takes the keys when the web view is ready (a new tab at the home page).
+  bool focusAddress_ = false;
   bool allowFullScreen_ = false;
   bool blockImages_ = false;
   double sizeRatio_ = 1.0;

@@ -433,6 +433,10 @@ void Edit::SetText(StringView text) {
   if (QLineEdit* e = E(*this)) e->setText(ApplyCharCase(ToQString(text), charCase_));
 }
 
+void Edit::SelectAll() {
+  if (QLineEdit* e = E(*this)) e->selectAll();
+}
+
 bool Edit::ReadOnly() const {
   QLineEdit* e = E(*this);
   return e && e->isReadOnly();

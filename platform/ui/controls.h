@@ -137,6 +137,8 @@ class Edit : public Widget {
   // A character other than 0 hides the text behind the system's password dots.
   char16_t PasswordChar() const { return passwordChar_; }
   void SetPasswordChar(char16_t ch);
+  // Selects the whole text, so that what is typed next replaces it.
+  void SelectAll();
   // Raised when the user presses Enter in the box; the key goes no further.
   std::function<void()> OnReturn;
   // Raised whenever the text changes, by the user or the program.

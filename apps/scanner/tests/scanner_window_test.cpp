@@ -348,7 +348,7 @@ TEST(ScannerLanguageTable, EveryTextInEveryLanguage) {
     loader.FileStreamXML = &stream;
     loader.LanguageCode = code;
     loader.Open();
-    ASSERT_EQ(loader.Records().size(), 51u);
+    ASSERT_EQ(loader.Records().size(), 52u);
     std::vector<String> codes;
     for (const auto& r : loader.Records()) {
       codes.push_back(r.Code);
@@ -576,8 +576,12 @@ TEST_F(ScannerWindow, OneEmptyPageIsNotSavedAndPreviewShowsThePagesOrTheFile) {
   form->ActionSaveImage.Execute();
   form->ActionSavePDF.Execute();
   EXPECT_TRUE(files.requests.empty());
+  // Nothing scanned: the preview says so.
   form->ActionPreview.Execute();
   EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(
+      dialogs.Messages(),
+      std::vector<String>{u"Nothing has been scanned yet: scan a page first, then preview it."});
   Deliver(Gradient(10, 10));
   // Scanned but not saved: the pages shown as a PDF of the preview's own, gone with the window.
   form->ActionPreview.Execute();
@@ -673,6 +677,44 @@ TEST(ScannerConnectorWindow, EmbedsAndInitialisesOnce) {
   EXPECT_EQ(c.Window()->Helper().Pages().size(), 1u);
   EXPECT_EQ(c.Window()->Caption(), u"QV SKENER");
   EXPECT_EQ(c.Window()->Designer().ApplicationInfo().Code, 4);
+}
+
+// In a tab of the suite the preview and a saved PDF open in the suite's tab for them; what no
+// application of the suite opens (a picture) goes to the desktop's program.
+TEST(ScannerConnectorWindow, ThePreviewAndASavedPdfOpenInTheSuite) {
+  test::TempDir dir;
+  test::ScopedEnv cfg("XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str());
+  test::MessageDialogRecorder dialogs;
+  std::vector<String> desktop, tabs;
+  ui::SetShellOpener([&](const String& target) {
+    desktop.push_back(target);
+    return true;
+  });
+  struct RestoreOpener {
+    ~RestoreOpener() { ui::SetShellOpener(nullptr); }
+  } restore;
+  ui::Container parent;
+  ScannerConnector c;
+  c.SetFormParent(&parent);
+  c.RootPath = dir.Path();
+  c.LocalAppDataRootPath = dir.File(u"user");
+  c.OpenFileInTab = [&](const String& path) {
+    if (core::ExtractFileExt(path) != u".pdf") return false;
+    tabs.push_back(path);
+    return true;
+  };
+  c.ShowForm();
+  FormScanner& form = *c.Window();
+  bool cancel = false;
+  form.Helper().OnAcquire(form.Helper().Twain(), 0, Gradient(10, 10), cancel);
+  form.ActionPreview.Execute();
+  EXPECT_EQ(tabs, std::vector<String>{form.PreviewFile()});
+  EXPECT_TRUE(desktop.empty());
+  form.Designer().ScannerSettings().OpenFileAfterSave = true;
+  ASSERT_TRUE(form.SaveFile(dir.File(u"scan.pdf")));
+  EXPECT_EQ(tabs.back(), dir.File(u"scan.pdf"));
+  ASSERT_TRUE(form.SaveFile(dir.File(u"scan.png")));
+  EXPECT_EQ(desktop, std::vector<String>{dir.File(u"scan.png")});
 }
 
 TEST_F(ScannerWindow, AtFullSizeEveryRibbonButtonShowsItsPicture) {

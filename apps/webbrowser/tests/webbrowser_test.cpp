@@ -269,6 +269,22 @@ TEST_F(WebBrowserTest, TypedAddressesOpenAndHistoryEnablesBackAndForward) {
   EXPECT_TRUE(core::DirectoryExists(DataRoot() + u"/CustomCache"));
 }
 
+// A new tab at the home page waits for an address: its address box has the keys, so what is
+// typed next goes there (not to the Home button); a file's tab leaves the box alone.
+TEST_F(WebBrowserTest, ANewTabHasItsAddressBoxReadyForTyping) {
+  connector = std::make_unique<WebBrowserConnector>();
+  connector->RootPath = dir.File(u"program");
+  connector->LocalAppDataRootPath = DataRoot();
+  connector->ShowForm();
+  form = connector->Window();
+  // The suite gives the shown tab's window the keys (the box is not enabled yet).
+  form->FocusActiveControl();
+  EXPECT_EQ(form->ActiveControl(), &form->EditAddress);
+  ASSERT_TRUE(WaitUntil([&] { return form->EdgeBrowser.WebViewCreated(); }));
+  QWidget* edit = ui::NativeWidget(form->EditAddress);
+  EXPECT_TRUE(WaitUntil([&] { return edit->window()->focusWidget() == edit; }));
+}
+
 TEST_F(WebBrowserTest, ShortcutsAndHtmlFilesOpenAndTheRecentListHoldsTheFile) {
   const String shortcut =
       dir.Write(u"home/site.url", "[InternetShortcut]\r\nURL=" + core::U8(Url("/one")) + "\r\n");
