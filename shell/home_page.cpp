@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kScannerApplicationCode = 4;
 constexpr int32_t kHomeColor = 0xf5f7fa;
 constexpr int32_t kPanelColor = 0xffffff;
+// The point size of the active application's name over the commands.
+constexpr int kAppTitlePoints = 15;
 
 // The application buttons' captions, in code order.
 constexpr const char16_t* kAppTextCodes[] = {u"sAppDocs",
@@ -157,7 +159,7 @@ void FormQVOffice::CreateHomePage() {
   PanelCommands.SetPadding(12, 4, 12, 4);
   PanelCommands.SetSpacing(2);
   LabelAppTitle.SetParent(PanelCommands, Align::Top);
-  LabelAppTitle.SetFontSize(15);
+  LabelAppTitle.SetFontSize(kAppTitlePoints);
   LabelAppTitle.SetBold(true);
   LabelAppTitle.SetHeight(36);
   TopButton(ButtonStart, PanelCommands, 40);
@@ -241,9 +243,16 @@ void FormQVOffice::CreateHomePage() {
       FGalleryPopupItem = Gallery.ItemAt(group, item)->description;
   };
   Title(LabelTemplates, TabSheetTemplates);
+  // Pages with nothing to list say why rather than stay blank.
+  LabelTemplatesNone.SetParent(TabSheetTemplates, Align::Top);
+  LabelTemplatesNone.SetWordWrap(true);
+  LabelTemplatesNone.SetHeight(48);
   Title(LabelMyFiles, TabSheetMyFiles);
   PanelMyFiles.SetParent(TabSheetMyFiles, Align::Client);
   Title(LabelFileServer, TabSheetFileServer);
+  LabelFileServerNone.SetParent(TabSheetFileServer, Align::Top);
+  LabelFileServerNone.SetWordWrap(true);
+  LabelFileServerNone.SetHeight(48);
 }
 
 void FormQVOffice::CreateMenus() {
@@ -366,6 +375,12 @@ void FormQVOffice::UpdateHomePage() {
   ButtonStart.SetWidth(200);
   ButtonStart.SetEnabled(true);
   LabelAppTitle.SetText(app ? app->ApplicationInfo().Name : ButtonFiles.Caption());
+  // A long name ("ZRavaVodavi Designer") takes a smaller font rather than lose its end.
+  const int room = PanelCommands.Width() > 24 ? PanelCommands.Width() - 24 : 200;
+  int points = kAppTitlePoints;
+  LabelAppTitle.SetFontSize(points);
+  while (points > 10 && LabelAppTitle.PreferredBounds().Width > room)
+    LabelAppTitle.SetFontSize(--points);
   ButtonStart.SetCaption(LabelAppTitle.Text());
   PanelCategory0.SetVisible(app != nullptr);
   ButtonNewFile.SetEnabled(app != nullptr);
@@ -409,11 +424,21 @@ void FormQVOffice::ShowTemplates() {
   SelectCategoryButton(ButtonTemplates);
   PageControlFiles.SetActivePage(TabSheetTemplates);
   LabelTemplates.SetText(ButtonTemplates.Caption());
+  const OfficeAppItem* app = Helper().ActiveHomeApp;
+  const String name = app ? app->ApplicationInfo().Name : String(u"QV Office");
+  LabelTemplatesNone.SetText(u"No templates are installed for " + name +
+                             u". New File starts an empty document.");
 }
 
 void FormQVOffice::ShowFileServer() {
   SelectCategoryButton(ButtonFileServer);
   PageControlFiles.SetActivePage(TabSheetFileServer);
+  // A server comes with a host program that embeds the suite and hands it one.
+  BaseConnector* host = FDesigner ? FDesigner->GetBaseConnector() : nullptr;
+  const bool server = host && !host->ServerInfo().UsersRootPath.empty();
+  LabelFileServerNone.SetText(
+      server ? String()
+             : String(u"No file server is set. Open your files from My Computer or My Documents."));
 }
 
 void FormQVOffice::ShowMyFiles(platform::ui::RootFolder root) {

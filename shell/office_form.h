@@ -135,11 +135,13 @@ class FormQVOffice : public platform::ui::Form {
   platform::ui::GalleryView GalleryFiles{Gallery};
   platform::ui::Container TabSheetTemplates;
   platform::ui::Label LabelTemplates;
+  platform::ui::Label LabelTemplatesNone;  // says that there are none
   platform::ui::Container TabSheetMyFiles;
   platform::ui::Label LabelMyFiles;
   platform::ui::Container PanelMyFiles;
   platform::ui::Container TabSheetFileServer;
   platform::ui::Label LabelFileServer;
+  platform::ui::Label LabelFileServerNone;  // says that no server is set
 
   // Menus: New (also the tab strip's add button), Launch, Tools and the gallery's.
   platform::ui::PopupMenu PopupMenuNew;

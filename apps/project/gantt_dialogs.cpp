@@ -129,12 +129,12 @@ FormTaskInformation::FormTaskInformation(prj::GanttControlDataModel& model,
   ui::PlaceControl(DisplayOnTimeline, *this, 330, 234, 200);
   ui::AddCaption(labels_, *this, u"Notes:", 10, 264, 100);
   ui::PlaceControl(Notes, *this, 120, 264, 470, 80);
-  ui::AddCaption(labels_, *this,
-                 u"Predecessors: task IDs with a link type and lag (2FS+3d); resources: names "
-                 u"with their units (Anna[50%])",
-                 10, 352, 580);
-  ui::PlaceControl(BtnOK, *this, 420, 380, 80, 26);
-  ui::PlaceControl(BtnCancel, *this, 510, 380, 80, 26);
+  // The two hints on lines of their own: together they are wider than the dialog.
+  ui::AddCaption(labels_, *this, u"Predecessors: task IDs with a link type and lag (2FS+3d)", 10,
+                 352, 580);
+  ui::AddCaption(labels_, *this, u"Resources: names with their units (Anna[50%])", 10, 372, 580);
+  ui::PlaceControl(BtnOK, *this, 420, 400, 80, 26);
+  ui::PlaceControl(BtnCancel, *this, 510, 400, 80, 26);
   SizeToContent();
   SetDefaultButton(&BtnOK);
   PercentComplete.SetRange(0, 100);

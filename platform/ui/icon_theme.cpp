@@ -247,6 +247,7 @@ constexpr CommandEntry kCommands[] = {
     // files
     {u"New", u"document-new", u"Ctrl+N"},
     {u"Open", u"document-open", u"Ctrl+O"},
+    {u"Close", u"window-close", u""},
     {u"Save", u"document-save", u"Ctrl+S"},
     {u"SaveAs", u"document-save-as", u""},
     {u"SaveImage", u"image-x-generic", u""},
@@ -414,11 +415,24 @@ constexpr CommandEntry kCommands[] = {
     {u"CompressWeekends", u"format-indent-less", u""},
     {u"SnapToSlots", u"format-justify-fill", u""},
     {u"DateNavigator", u"x-office-calendar", u""},
+    {u"GroupByNone", u"view-list", u""},
+    {u"GroupByDate", u"x-office-calendar", u""},
+    {u"GroupByResource", u"system-users", u""},
+    {u"Resources", u"system-users", u""},
+    {u"ResourcesLayout", u"document-properties", u""},
+    {u"TimeScale", u"preferences-system-time", u""},
+    {u"WorkTimeOnly", u"appointment-soon", u""},
     // project
     {u"GanttChart", u"x-office-presentation", u""},
     {u"Timeline", u"x-office-drawing", u""},
     {u"ResourceSheet", u"x-office-spreadsheet", u""},
     {u"OnlyShowExplicitlyAddedTasks", u"edit-find", u""},
+    // pdf
+    {u"SelectTool", u"edit-select", u""},
+    {u"HandTool", u"input-mouse", u""},
+    {u"PreviousView", u"edit-undo", u""},
+    {u"NextView", u"edit-redo", u""},
+    {u"RotateView", u"object-rotate-right", u""},
     // scanner
     {u"Scanning", u"scanner", u""},
     {u"ScanningWithDialog", u"document-properties", u""},

@@ -52,6 +52,8 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
       CenterVertically(u"Vertically"),
       GridLines(u"Gridlines"),
       Headings(u"Row and column headings"),
+      BlackAndWhite(u"Black and white"),
+      Draft(u"Draft quality"),
       BtnOK(u"OK"),
       BtnCancel(u"Cancel"),
       options_(options) {
@@ -174,10 +176,19 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
     PlaceControl(Headings, SheetPage, 220, 116, 240);
     GridLines.SetChecked(options.GridLines);
     Headings.SetChecked(options.Headings);
+    PlaceControl(BlackAndWhite, SheetPage, 10, 142, 200);
+    PlaceControl(Draft, SheetPage, 220, 142, 240);
+    BlackAndWhite.SetChecked(options.BlackAndWhite);
+    Draft.SetChecked(options.Draft);
+    AddCaption(labels_, SheetPage, u"Comments:", 10, 174, 150);
+    for (const char16_t* item : {u"(None)", u"At end of sheet", u"As displayed on sheet"})
+      Comments.AddItem(item, u"");
+    Comments.SetItemIndex(std::clamp(options.Comments, 0, 2));
+    PlaceControl(Comments, SheetPage, 170, 172, 200);
     PageOrder.SetCaption(u"Page order");
     PageOrder.SetItems({u"Down, then over", u"Over, then down"});
     PageOrder.SetItemIndex(options.OverThenDown ? 1 : 0);
-    PlaceControl(PageOrder, SheetPage, 10, 150, 220, 80);
+    PlaceControl(PageOrder, SheetPage, 10, 206, 220, 80);
   }
 
   PlaceControl(BtnOK, *this, 320, pagesHeight + 20, 80, 26);
@@ -254,6 +265,9 @@ PageSetupOptions FormPageSetup::Result() const {
     r.ColumnsToRepeat = ColumnsToRepeat.Text();
     r.GridLines = GridLines.Checked();
     r.Headings = Headings.Checked();
+    r.BlackAndWhite = BlackAndWhite.Checked();
+    r.Draft = Draft.Checked();
+    r.Comments = std::max(0, Comments.ItemIndex());
     r.OverThenDown = PageOrder.ItemIndex() == 1;
   }
   return r;

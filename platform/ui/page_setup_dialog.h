@@ -1,8 +1,8 @@
 // The page setup dialog of every application that prints: paper, orientation and scaling,
 // margins and centring, header and footer (three sections each, with a preview of their
 // codes), and for worksheets the print area, the rows and columns repeated on each page,
-// grid lines, headings and page order. Shown modally through a replaceable presenter so
-// that tests fill and confirm it.
+// grid lines, headings, black and white, draft quality, comments and page order. Shown modally
+// through a replaceable presenter so that tests fill and confirm it.
 #pragma once
 
 #include <array>
@@ -42,6 +42,10 @@ struct PageSetupOptions {
   bool ShowSheetPage = false;
   core::String PrintArea, RowsToRepeat, ColumnsToRepeat;
   bool GridLines = false, Headings = false, OverThenDown = false;
+  // Printed in black and white, as a draft (without graphics and grid); the cells'
+  // comments: 0 none, 1 at the end of the sheet, 2 as displayed on the sheet.
+  bool BlackAndWhite = false, Draft = false;
+  int32_t Comments = 0;
   // The dates printed (calendars): the dates shown, or the range from RangeStart to
   // RangeFinish (whole dates, both included).
   bool ShowDateRange = false;
@@ -91,7 +95,8 @@ class FormPageSetup : public Form {
   Label HeaderPreview, FooterPreview;
   // Sheet.
   Edit PrintArea, RowsToRepeat, ColumnsToRepeat;
-  CheckBox GridLines, Headings;
+  CheckBox GridLines, Headings, BlackAndWhite, Draft;
+  ComboBox Comments;     // (None), At end of sheet, As displayed on sheet
   RadioGroup PageOrder;  // Down, then over; Over, then down
   Button BtnOK, BtnCancel;
 

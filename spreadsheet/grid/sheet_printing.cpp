@@ -145,9 +145,15 @@ ui::PageSetupOptions SheetPrinting::OptionsOfSheet(SpreadSheetTableView& sheet) 
   o.PrintArea = SheetPrintRectText(print.Source().Area());
   o.RowsToRepeat = SheetPrintRectText(print.Source().RowsToRepeat());
   o.ColumnsToRepeat = SheetPrintRectText(print.Source().ColumnsToRepeat());
-  o.GridLines = setup.GridLines;
+  // The sheet's own choice (a draft prints no grid lines, but keeps the choice).
+  o.GridLines = print.Source().ActualGridLines();
   o.Headings = setup.Headings;
   o.OverThenDown = setup.OverThenDown;
+  o.BlackAndWhite = print.Printing().ActualBlackAndWhite();
+  o.Draft = print.Printing().ActualDraft();
+  using Comments = SpreadSheetTableViewOptionsPrintSourceCellComments;
+  const Comments comments = print.Source().CellComments();
+  o.Comments = comments == Comments::psccAtEnd ? 1 : comments == Comments::psccAsDisplayed ? 2 : 0;
   core::String caption = sheet.GetCaption();
   o.ExpandCodes = [caption](core::StringView text) {
     return SpreadSheetPrintLayout::PreviewHeaderFooter(text, caption);
@@ -201,6 +207,14 @@ bool SheetPrinting::ApplyOptions(SpreadSheetTableView& sheet, const ui::PageSetu
     printing.HorizontalCentered = toDefault(o.CenterHorizontally);
   if (o.CenterVertically != before.CenterVertically)
     printing.VerticalCentered = toDefault(o.CenterVertically);
+  if (o.BlackAndWhite != before.BlackAndWhite) printing.BlackAndWhite = toDefault(o.BlackAndWhite);
+  if (o.Draft != before.Draft) printing.Draft = toDefault(o.Draft);
+  if (o.Comments != before.Comments) {
+    using Comments = SpreadSheetTableViewOptionsPrintSourceCellComments;
+    print.Source().SetCellComments(o.Comments == 1   ? Comments::psccAtEnd
+                                   : o.Comments == 2 ? Comments::psccAsDisplayed
+                                                     : Comments::psccNone);
+  }
   if (o.OverThenDown != before.OverThenDown)
     printing.PageOrder = o.OverThenDown
                              ? SpreadSheetTableViewOptionsPrintPrintingPageOrder::opppOverThenDown

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ui/command_icons.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ribbon.h"
 
@@ -46,6 +47,20 @@ inline std::vector<core::String> BlankRibbonIcons(platform::ui::Ribbon& ribbon,
         blank.push_back(b->Caption());
     }
   return blank;
+}
+
+// The captions of the ribbon's buttons, on every tab, that show letters of their caption
+// for want of a picture: their command names no icon the installed themes hold.
+inline std::vector<core::String> LetterBadgeRibbonButtons(platform::ui::Ribbon& ribbon) {
+  std::vector<core::String> badges;
+  for (size_t t = 0; t < ribbon.TabCount(); ++t) {
+    platform::ui::RibbonTab& tab = ribbon.Tab(t);
+    for (size_t g = 0; g < tab.GroupCount(); ++g)
+      for (platform::ui::Button* b : tab.Group(g).Buttons())
+        if (!b->IconName().empty() && !platform::ui::ThemeIconExists(b->IconName()))
+          badges.push_back(b->Caption());
+  }
+  return badges;
 }
 
 }  // namespace qv::test

@@ -442,6 +442,8 @@ TEST_F(CalendarWindow, AtFullSizeEveryRibbonButtonShowsItsPictureAndTheNavigator
                                          shot.Pixel(nav.Left + 2, bottom - 2)));
     }
   }
+  // No button shows letters for want of a picture.
+  EXPECT_EQ(test::LetterBadgeRibbonButtons(form->Ribbon), std::vector<String>{});
   // The file commands name their accelerators; Alt opens the tabs.
   EXPECT_EQ(form->ButtonSave.ToolTipText(), u"Save file (Ctrl+S)");
   EXPECT_EQ(form->ButtonNew.Shortcut(), u"Ctrl+N");

@@ -25,6 +25,7 @@
 #include "tests/support/message_dialogs.h"
 #include "tests/support/pdf_test_files.h"
 #include "tests/support/peers.h"
+#include "tests/support/ribbon_look.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -195,6 +196,11 @@ TEST_F(PdfWindow, SaveAndCloseWithoutADocumentOrChangesAskNothing) {
   EXPECT_TRUE(D().FileName().empty());
   EXPECT_EQ(form->Caption(), u"QV PDF VIEWER");
   EXPECT_EQ(form->StatusBar.SimpleText(), u"");
+}
+
+// Every ribbon button has a picture of its own, none the letters of its caption.
+TEST_F(PdfWindow, EveryRibbonButtonHasAPicture) {
+  EXPECT_EQ(test::LetterBadgeRibbonButtons(form->Ribbon), std::vector<String>{});
 }
 
 TEST_F(PdfWindow, LoadAndSaveFailuresSayWhyAndKeepTheState) {

@@ -18,6 +18,7 @@
 #include "platform/printing/print_job.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/gantt_page_cutter.h"
 #include "platform/ui/views/page_printing.h"
 #include "platform/ui/views/print_preview_window.h"
@@ -28,6 +29,7 @@
 #include "project/model/resources.h"
 #include "project/model/task_links.h"
 #include "project/model/tasks.h"
+#include "tests/support/clipped_texts.h"
 #include "tests/support/pdf_page_text.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
@@ -322,6 +324,8 @@ TEST_F(GanttPrinting, TaskInformationEditsEveryFieldInOneStepAndTheyComeBackFrom
 
   // The dialog shows the fields as they are; undo takes the whole edit back.
   FormTaskInformation again(g.DataModel(), task);
+  // Its hints show whole (the resources' was cut at "units (Ann").
+  EXPECT_EQ(qv::test::ClippedTexts(ui::NativeWidget(again)), std::vector<std::string>{});
   EXPECT_EQ(again.Resources.Text(), resources);
   EXPECT_EQ(again.Priority.Value(), 800);
   EXPECT_EQ(again.ConstraintType.ItemIndex(), 4);

@@ -2,7 +2,9 @@
 
 #include "apps/qvoffice/tests/shell_fixture.h"
 #include "core/text_file.h"
+#include "platform/ui/qt_bridge.h"
 #include "shell/file_explorer.h"
+#include "tests/support/clipped_texts.h"
 
 namespace qv::apps::test {
 namespace {
@@ -217,6 +219,29 @@ TEST_F(ShellTest, WithFilesSelectedThereIsNoListNewFileOrStart) {
   form->ButtonNewFile.Click();
   EXPECT_EQ(Tabs().Count(), 2);
   EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 1);
+}
+
+// Every application's name shows whole over the commands, and the pages with nothing to
+// list (templates, a file server) say why.
+TEST_F(ShellTest, LongNamesShowWholeAndEmptyPagesSayWhy) {
+  Start();
+  form->SetSize(1200, 760);
+  platform::ui::ProcessEvents();
+  for (size_t i = 0; i < form->AppButtons.size(); ++i) {
+    form->AppButtons[i]->Click();
+    platform::ui::ProcessEvents();
+    EXPECT_EQ(qv::test::ClippedTexts(platform::ui::NativeWidget(form->PanelCommands)),
+              std::vector<std::string>{})
+        << core::U8(form->LabelAppTitle.Text());
+  }
+  form->ButtonTemplates.Click();
+  EXPECT_EQ(form->LabelTemplatesNone.Text(),
+            u"No templates are installed for ZRavaVodavi Designer. New File starts an empty "
+            u"document.");
+  EXPECT_TRUE(form->LabelTemplatesNone.Visible());
+  form->ButtonFileServer.Click();
+  EXPECT_EQ(form->LabelFileServerNone.Text(),
+            u"No file server is set. Open your files from My Computer or My Documents.");
 }
 
 TEST_F(ShellTest, TheOpenDialogOffersTheApplicationsFiltersAllOfThemThenAllFiles) {

@@ -150,6 +150,10 @@ TEST_F(SheetsPrintingFixture, PrintPreviewAndPageSetupShowAndPrintTheSamePages) 
     dialog.ShowWindow();
     dialog.Pages.SetActivePageIndex(3);
     Keep(dialog, "sheets_page_setup.png");
+    // The sheet's print choices: black and white, draft, comments as displayed.
+    EXPECT_FALSE(dialog.BlackAndWhite.Checked());
+    dialog.BlackAndWhite.Click();
+    dialog.Comments.SetItemIndex(2);
     dialog.Orientation.SetItemIndex(1);
     dialog.Scaling.SetItemIndex(1);
     dialog.FitWide.SetValue(1);
@@ -161,6 +165,10 @@ TEST_F(SheetsPrintingFixture, PrintPreviewAndPageSetupShowAndPrintTheSamePages) 
   EXPECT_EQ(preview->View().PageCount(), 1);
   EXPECT_EQ(form.ActiveTable()->OptionsPrint().Page().GetOrientation(),
             sheet::SpreadSheetTableViewOptionsPrintPageOrientation::oppoLandscape);
+  EXPECT_TRUE(form.ActiveTable()->OptionsPrint().Printing().ActualBlackAndWhite());
+  EXPECT_FALSE(form.ActiveTable()->OptionsPrint().Printing().ActualDraft());
+  EXPECT_EQ(form.ActiveTable()->OptionsPrint().Source().CellComments(),
+            sheet::SpreadSheetTableViewOptionsPrintSourceCellComments::psccAsDisplayed);
   EXPECT_TRUE(form.SpreadSheet().Modified());
   // Print from the preview: one landscape page.
   preview->PrintButton.Click();
@@ -206,6 +214,9 @@ TEST_F(SheetsPrintingFixture, PageSetupChoicesRoundTripThroughXlsx) {
   o.Headings = true;
   o.OverThenDown = true;
   o.FirstPageNumber = 3;
+  o.BlackAndWhite = true;
+  o.Draft = true;
+  o.Comments = 1;  // at the end of the sheet
   ASSERT_TRUE(sheet::SheetPrinting::ApplyOptions(sheet, o));
 
   core::MemoryStream stream;
@@ -232,6 +243,9 @@ TEST_F(SheetsPrintingFixture, PageSetupChoicesRoundTripThroughXlsx) {
   EXPECT_TRUE(r.Headings);
   EXPECT_TRUE(r.OverThenDown);
   EXPECT_EQ(r.FirstPageNumber, 3);
+  EXPECT_TRUE(r.BlackAndWhite);
+  EXPECT_TRUE(r.Draft);
+  EXPECT_EQ(r.Comments, 1);
 
   // A reference that is no area is refused with a message, the rest applied.
   o.PrintArea = u"nowhere!";

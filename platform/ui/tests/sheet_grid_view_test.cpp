@@ -170,6 +170,27 @@ TEST_F(SheetGridViewTest, KeysMoveAndExtendTheSelection) {
   EXPECT_GE(view.BottomRow(), 999999);
 }
 
+// A row typed with Tab: Enter goes to the next row at the column where the Tabs started;
+// a cell chosen in between starts afresh.
+TEST_F(SheetGridViewTest, EnterAfterTabsGoesBackToTheFirstColumnOfTheNextRow) {
+  view.SelectCell({1, 3});
+  view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+  view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 3}));
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{1, 4}));
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);  // plain Enter: straight down
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{1, 5}));
+  view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+  view.UserKey(SheetGridKey::Right, SheetGridShift::None);  // moved otherwise: no return
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{3, 6}));
+  view.UserKey(SheetGridKey::Tab, SheetGridShift::None);
+  view.SelectCell({4, 6});
+  view.UserKey(SheetGridKey::Enter, SheetGridShift::None);
+  EXPECT_EQ(view.ActiveCell(), (SheetGridCell{4, 7}));
+}
+
 TEST_F(SheetGridViewTest, TabAndEnterWalkInsideASelectedBlockAndWrap) {
   view.SelectRange({1, 1, 2, 2}, {1, 1});
   const SheetGridCell byTab[] = {{2, 1}, {1, 2}, {2, 2}, {1, 1}};

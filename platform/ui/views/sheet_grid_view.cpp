@@ -1090,6 +1090,7 @@ void SheetGridView::Changed() {
 }
 
 void SheetGridView::SelectCell(SheetGridCell cell) {
+  tabbedTo_.reset();  // a cell chosen anew starts no row of Tabs
   cell = Clamp(cell);
   selection_.Areas = {SheetGridRange::Of(cell, cell)};
   selection_.Active = selection_.Extent = cell;
@@ -1098,6 +1099,7 @@ void SheetGridView::SelectCell(SheetGridCell cell) {
 }
 
 void SheetGridView::SelectRange(const SheetGridRange& range, SheetGridCell active) {
+  tabbedTo_.reset();
   const SheetGridCell a = Clamp({range.Left, range.Top}), b = Clamp({range.Right, range.Bottom});
   const SheetGridRange r = SheetGridRange::Of(a, b);
   active = Clamp(active);
@@ -1209,8 +1211,20 @@ void SheetGridView::UserKey(SheetGridKey key, uint8_t shift) {
       const bool tab = key == SheetGridKey::Tab;
       if (multiple) return MoveInsideSelection(tab ? d : 0, tab ? 0 : d);
       const SheetGridCell a = selection_.Active;
-      return MoveActive(
-          tab ? SheetGridCell{a.Column + d, a.Row} : SheetGridCell{a.Column, a.Row + d}, false);
+      // A row typed with Tab: Enter goes on at the column the first Tab left, in the next
+      // row (as a form is filled in), while the active cell is still where Tab put it.
+      const bool rowTyped = tabbedTo_ && a.Column == tabbedTo_->Column && a.Row == tabbedTo_->Row;
+      const int32_t startColumn = rowTyped ? tabStartColumn_ : a.Column;
+      tabbedTo_.reset();
+      if (tab) {
+        MoveActive({a.Column + d, a.Row}, false);
+        if (!extend) {
+          tabStartColumn_ = startColumn;
+          tabbedTo_ = selection_.Active;
+        }
+        return;
+      }
+      return MoveActive({extend ? a.Column : startColumn, a.Row + d}, false);
     }
   }
 }

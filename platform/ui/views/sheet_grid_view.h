@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/widget.h"
@@ -325,6 +326,10 @@ class SheetGridView : public Widget {
   bool readOnly_ = false;
   bool editing_ = false;
   bool editByTyping_ = false;  // arrows commit the edit instead of moving the caret
+  // Where Tab last put the active cell, and the column the run of Tabs started from: Enter
+  // there goes back to that column in the next row.
+  std::optional<SheetGridCell> tabbedTo_;
+  int32_t tabStartColumn_ = 0;
   SheetGridCell editCell_;
   // A header edge being dragged: the item, the edge's start and where the line is now.
   struct Resize {
