@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/exception.h"
+#include "platform/threading/ui_thread.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/services/paths.h"
 #include "shell/base_settings.h"
@@ -46,6 +47,7 @@ FormQVOffice::FormQVOffice(const ConnectorFactories& apps, std::vector<String> a
 }
 
 FormQVOffice::~FormQVOffice() {
+  platform::threading::RemoveUiThreadWork(this);
   // The explorer and the documents go before the controls that hold them.
   FFileExplorerForm.reset();
   FDesigner.reset();
@@ -201,11 +203,16 @@ void FormQVOffice::FormShow() {
     qcButtonClose.Hide();
   }
   if (FDoOpenFileFromParam) {
-    FDoOpenFileFromParam = false;
-    // Every file named on the command line gets a tab of its own, in the order given.
-    OpenFileFromHome(FDesigner->FileName());
-    for (size_t i = 1; i < arguments_.size(); ++i) OpenFileFromHome(arguments_[i]);
-    FDesigner->SetModified(false);
+    // The files open once the window is up, so that what they ask or say (a password, a
+    // damaged file) comes over it.
+    platform::threading::PostToUiThread(this, [this] {
+      if (!FDoOpenFileFromParam) return;
+      FDoOpenFileFromParam = false;
+      // Every file named on the command line gets a tab of its own, in the order given.
+      OpenFileFromHome(FDesigner->FileName());
+      for (size_t i = 1; i < arguments_.size(); ++i) OpenFileFromHome(arguments_[i]);
+      FDesigner->SetModified(false);
+    });
   }
 }
 
