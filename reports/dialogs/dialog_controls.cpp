@@ -337,6 +337,37 @@ const ClassInfo& CustomEditControl::StaticClassInfo() {
   return info;
 }
 
+template <typename F>
+decltype(auto) CustomEditControl::OnBox(F&& f) const {
+  if (auto* memo = dynamic_cast<ui::Memo*>(Control())) return f(*memo);
+  return f(static_cast<ui::Edit&>(*Control()));
+}
+
+report::EditCharCase CustomEditControl::CharCase() const {
+  return OnBox([](auto& box) { return static_cast<report::EditCharCase>(box.CharCase()); });
+}
+void CustomEditControl::SetCharCase(report::EditCharCase charCase) {
+  OnBox([charCase](auto& box) { box.SetCharCase(UiCharCase(charCase)); });
+}
+int32_t CustomEditControl::MaxLength() const {
+  return OnBox([](auto& box) { return box.MaxLength(); });
+}
+void CustomEditControl::SetMaxLength(int32_t length) {
+  OnBox([length](auto& box) { box.SetMaxLength(length); });
+}
+bool CustomEditControl::ReadOnly() const {
+  return OnBox([](auto& box) { return box.ReadOnly(); });
+}
+void CustomEditControl::SetReadOnly(bool on) {
+  OnBox([on](auto& box) { box.SetReadOnly(on); });
+}
+String CustomEditControl::Text() const {
+  return OnBox([](auto& box) { return box.Text(); });
+}
+void CustomEditControl::SetText(const String& text) {
+  OnBox([&text](auto& box) { box.SetText(text); });
+}
+
 void CustomEditControl::ForwardChange() {
   if (Report* report = GetReport()) report->DoNotifyEvent(this, OnChange, true);
 }
@@ -407,35 +438,11 @@ String EditControl::GetDescription() const {
 ui::Edit& EditControl::Edit() const {
   return static_cast<ui::Edit&>(*Control());
 }
-report::EditCharCase EditControl::CharCase() const {
-  return static_cast<report::EditCharCase>(Edit().CharCase());
-}
-void EditControl::SetCharCase(report::EditCharCase charCase) {
-  Edit().SetCharCase(UiCharCase(charCase));
-}
-int32_t EditControl::MaxLength() const {
-  return Edit().MaxLength();
-}
-void EditControl::SetMaxLength(int32_t length) {
-  Edit().SetMaxLength(length);
-}
 char16_t EditControl::PasswordChar() const {
   return Edit().PasswordChar();
 }
 void EditControl::SetPasswordChar(char16_t ch) {
   Edit().SetPasswordChar(ch);
-}
-bool EditControl::ReadOnly() const {
-  return Edit().ReadOnly();
-}
-void EditControl::SetReadOnly(bool on) {
-  Edit().SetReadOnly(on);
-}
-String EditControl::Text() const {
-  return Edit().Text();
-}
-void EditControl::SetText(const String& text) {
-  Edit().SetText(text);
 }
 WebControlModelClass EditControl::GetWebControlModelClass() const {
   return &NewTextModel;
@@ -488,26 +495,8 @@ String MemoControl::GetDescription() const {
 ui::Memo& MemoControl::Memo() const {
   return static_cast<ui::Memo&>(*Control());
 }
-report::EditCharCase MemoControl::CharCase() const {
-  return static_cast<report::EditCharCase>(Memo().CharCase());
-}
-void MemoControl::SetCharCase(report::EditCharCase charCase) {
-  Memo().SetCharCase(UiCharCase(charCase));
-}
 pc::StringList& MemoControl::Lines() const {
   return lines_->List();
-}
-int32_t MemoControl::MaxLength() const {
-  return Memo().MaxLength();
-}
-void MemoControl::SetMaxLength(int32_t length) {
-  Memo().SetMaxLength(length);
-}
-bool MemoControl::ReadOnly() const {
-  return Memo().ReadOnly();
-}
-void MemoControl::SetReadOnly(bool on) {
-  Memo().SetReadOnly(on);
 }
 ScrollStyle MemoControl::ScrollBars() const {
   switch (Memo().GetScrollBars()) {
@@ -577,35 +566,11 @@ String MaskEditControl::GetDescription() const {
 ui::MaskEdit& MaskEditControl::MaskEdit() const {
   return static_cast<ui::MaskEdit&>(*Control());
 }
-report::EditCharCase MaskEditControl::CharCase() const {
-  return static_cast<report::EditCharCase>(MaskEdit().CharCase());
-}
-void MaskEditControl::SetCharCase(report::EditCharCase charCase) {
-  MaskEdit().SetCharCase(UiCharCase(charCase));
-}
 String MaskEditControl::EditMask() const {
   return MaskEdit().EditMask();
 }
 void MaskEditControl::SetEditMask(const String& mask) {
   MaskEdit().SetEditMask(mask);
-}
-int32_t MaskEditControl::MaxLength() const {
-  return MaskEdit().MaxLength();
-}
-void MaskEditControl::SetMaxLength(int32_t length) {
-  MaskEdit().SetMaxLength(length);
-}
-bool MaskEditControl::ReadOnly() const {
-  return MaskEdit().ReadOnly();
-}
-void MaskEditControl::SetReadOnly(bool on) {
-  MaskEdit().SetReadOnly(on);
-}
-String MaskEditControl::Text() const {
-  return MaskEdit().Text();
-}
-void MaskEditControl::SetText(const String& text) {
-  MaskEdit().SetText(text);
 }
 WebControlModelClass MaskEditControl::GetWebControlModelClass() const {
   return &NewTextModel;

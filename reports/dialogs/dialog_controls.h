@@ -111,21 +111,34 @@ class LabelControl : public WidgetDialogControl {
   void LoadDataToControlModel(CustomWebControlModel& model) override;
 };
 
-// The edit, memo and masked edit: OnChange runs whenever their text changes, also outside
+// The edit, memo and masked edit: the case, length limit, read-only state and text of
+// their text box are theirs alike; OnChange runs whenever their text changes, also outside
 // a report run.
 class CustomEditControl : public WidgetDialogControl {
  public:
   explicit CustomEditControl(platform::components::Component* owner);
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
-  virtual report::EditCharCase CharCase() const { return report::EditCharCase::ecNormal; }
-  virtual void SetCharCase(report::EditCharCase charCase) { (void)charCase; }
+  report::EditCharCase CharCase() const;
+  void SetCharCase(report::EditCharCase charCase);
+  int32_t MaxLength() const;
+  void SetMaxLength(int32_t length);
+  bool ReadOnly() const;
+  void SetReadOnly(bool on);
+  String Text() const;
+  void SetText(const String& text);
   // The model's text, taken back from a text model only.
   void LoadDataFromControlModel(CustomWebControlModel& model) override;
   String OnChange;
 
  protected:
   void ForwardChange();
+
+ private:
+  // Calls `f` with the text box under the control: a line edit (the masked edit's too) or a
+  // memo.
+  template <typename F>
+  decltype(auto) OnBox(F&& f) const;
 };
 
 class EditControl : public CustomEditControl {
@@ -136,16 +149,8 @@ class EditControl : public CustomEditControl {
   String GetDescription() const override;
 
   platform::ui::Edit& Edit() const;
-  report::EditCharCase CharCase() const override;
-  void SetCharCase(report::EditCharCase charCase) override;
-  int32_t MaxLength() const;
-  void SetMaxLength(int32_t length);
   char16_t PasswordChar() const;
   void SetPasswordChar(char16_t ch);
-  bool ReadOnly() const;
-  void SetReadOnly(bool on);
-  String Text() const;
-  void SetText(const String& text);
   WebControlModelClass GetWebControlModelClass() const override;
   void LoadDataToControlModel(CustomWebControlModel& model) override;
 };
@@ -159,14 +164,8 @@ class MemoControl : public CustomEditControl {
   String GetDescription() const override;
 
   platform::ui::Memo& Memo() const;
-  report::EditCharCase CharCase() const override;
-  void SetCharCase(report::EditCharCase charCase) override;
   // The lines, read from the memo.
   platform::components::StringList& Lines() const;
-  int32_t MaxLength() const;
-  void SetMaxLength(int32_t length);
-  bool ReadOnly() const;
-  void SetReadOnly(bool on);
   ScrollStyle ScrollBars() const;
   void SetScrollBars(ScrollStyle bars);
   bool WordWrap() const;
@@ -187,16 +186,8 @@ class MaskEditControl : public CustomEditControl {
   String GetDescription() const override;
 
   platform::ui::MaskEdit& MaskEdit() const;
-  report::EditCharCase CharCase() const override;
-  void SetCharCase(report::EditCharCase charCase) override;
   String EditMask() const;
   void SetEditMask(const String& mask);
-  int32_t MaxLength() const;
-  void SetMaxLength(int32_t length);
-  bool ReadOnly() const;
-  void SetReadOnly(bool on);
-  String Text() const;
-  void SetText(const String& text);
   WebControlModelClass GetWebControlModelClass() const override;
   void LoadDataToControlModel(CustomWebControlModel& model) override;
 };
