@@ -14,6 +14,7 @@
 #include "pdf/fonts/type1_program.h"
 #include "pdf/objects/containers.h"
 #include "pdf/objects/exceptions.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/objects/utils.h"
 
 namespace qv::pdf {
@@ -938,53 +939,9 @@ Ref<PDFArray> PostScriptFileParser::ReadNested(uint8_t closing) {
 }
 
 Ref<PDFBase> PostScriptFileParser::ReadLiteral() {
-  const auto data = Data();
-  const auto size = static_cast<int64_t>(data.size());
-  auto at = [&](int64_t i) { return data[static_cast<size_t>(i)]; };
-  ++position_;
   std::vector<uint8_t> bytes;
-  int32_t level = 1;
-  while (position_ < size) {
-    uint8_t c = at(position_++);
-    if (c == '(') {
-      ++level;
-    } else if (c == ')') {
-      if (--level == 0) break;
-    } else if (c == '\\' && position_ < size) {
-      c = at(position_++);
-      switch (c) {
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        case 'b':
-          c = '\b';
-          break;
-        case 'f':
-          c = '\f';
-          break;
-        case '\r':
-          if (position_ < size && at(position_) == '\n') ++position_;
-          continue;
-        case '\n':
-          continue;
-        default:
-          if (c >= '0' && c <= '7') {
-            int value = c - '0';
-            for (int k = 0;
-                 k < 2 && position_ < size && at(position_) >= '0' && at(position_) <= '7'; ++k)
-              value = value * 8 + (at(position_++) - '0');
-            c = static_cast<uint8_t>(value);
-          }
-      }
-    }
-    bytes.push_back(c);
-  }
+  position_ = static_cast<int64_t>(
+      syntax::ReadLiteralEscaped(Data(), static_cast<size_t>(position_) + 1, bytes, false));
   return MakeRef<PDFPostScriptString>(bytes);
 }
 

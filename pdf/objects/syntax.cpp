@@ -103,4 +103,56 @@ void AppendNameEscaped(std::string& out, std::string_view bytes) {
   }
 }
 
+size_t ReadLiteralEscaped(std::span<const uint8_t> data, size_t position, std::vector<uint8_t>& out,
+                          bool lineEndAsLineFeed) {
+  const size_t size = data.size();
+  int32_t nesting = 1;
+  while (position < size) {
+    uint8_t c = data[position++];
+    if (c == '(') {
+      ++nesting;
+    } else if (c == ')') {
+      if (--nesting == 0) break;
+    } else if (c == '\\' && position < size) {
+      c = data[position++];
+      switch (c) {
+        case 'n':
+          c = '\n';
+          break;
+        case 'r':
+          c = '\r';
+          break;
+        case 't':
+          c = '\t';
+          break;
+        case 'b':
+          c = '\b';
+          break;
+        case 'f':
+          c = '\f';
+          break;
+        case '\r':
+          if (position < size && data[position] == '\n') ++position;
+          continue;
+        case '\n':
+          continue;
+        default:
+          if (c >= '0' && c <= '7') {
+            int value = c - '0';
+            for (int k = 0;
+                 k < 2 && position < size && data[position] >= '0' && data[position] <= '7'; ++k)
+              value = value * 8 + (data[position++] - '0');
+            c = static_cast<uint8_t>(value);
+          }
+          break;
+      }
+    } else if (c == '\r' && lineEndAsLineFeed) {
+      if (position < size && data[position] == '\n') ++position;
+      c = '\n';
+    }
+    out.push_back(c);
+  }
+  return position;
+}
+
 }  // namespace qv::pdf::syntax

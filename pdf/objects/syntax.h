@@ -1,10 +1,14 @@
 // The lexical forms every PDF writer puts into a file: the escapes of literal strings,
-// hexadecimal strings of bytes and of UTF-16 text, and the escapes of names.
+// hexadecimal strings of bytes and of UTF-16 text, and the escapes of names; and the
+// reading of a literal string's escapes, which the content and PostScript parsers share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::pdf::syntax {
 
@@ -24,5 +28,13 @@ void AppendHexText(std::string& out, std::u16string_view text);
 bool NeedsNameEscape(uint8_t b);
 // Appends the bytes of a name (without its "/") with those bytes as "#xx".
 void AppendNameEscaped(std::string& out, std::string_view bytes);
+
+// Reads a literal string from the byte after its "(" up to its balancing ")" (or the end
+// of the data) into `out` and returns the position after it. Nested parentheses are kept,
+// the escapes \n \r \t \b \f and up to three octal digits give their byte, "\" before
+// an end of line joins the lines, and any other escaped byte stands for itself. With
+// `lineEndAsLineFeed` a bare CR or CR LF in the string reads as LF.
+size_t ReadLiteralEscaped(std::span<const uint8_t> data, size_t position, std::vector<uint8_t>& out,
+                          bool lineEndAsLineFeed);
 
 }  // namespace qv::pdf::syntax

@@ -18,6 +18,7 @@
 #include "pdf/model/resources.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/shared_types.h"
+#include "pdf/objects/syntax.h"
 
 namespace qv::pdf {
 
@@ -73,56 +74,8 @@ bool PDFCommandStreamParser::SkipWhiteSpace() {
 }
 
 Ref<PDFBase> PDFCommandStreamParser::ReadLiteralString() {
-  ++position_;  // "("
   PDFBytesArray bytes;
-  int32_t nesting = 1;
-  while (position_ < data_.size()) {
-    uint8_t c = data_[position_++];
-    if (c == '(') {
-      ++nesting;
-    } else if (c == ')') {
-      if (--nesting == 0) break;
-    } else if (c == '\\' && position_ < data_.size()) {
-      c = data_[position_++];
-      switch (c) {
-        case 'n':
-          c = '\n';
-          break;
-        case 'r':
-          c = '\r';
-          break;
-        case 't':
-          c = '\t';
-          break;
-        case 'b':
-          c = '\b';
-          break;
-        case 'f':
-          c = '\f';
-          break;
-        case '\r':
-          if (position_ < data_.size() && data_[position_] == '\n') ++position_;
-          continue;
-        case '\n':
-          continue;
-        default:
-          if (c >= '0' && c <= '7') {
-            int value = c - '0';
-            for (int k = 0; k < 2 && position_ < data_.size() && data_[position_] >= '0' &&
-                            data_[position_] <= '7';
-                 ++k)
-              value = value * 8 + (data_[position_++] - '0');
-            c = static_cast<uint8_t>(value);
-          }
-          break;
-      }
-    } else if (c == '\r') {
-      // An end of line in a string stands for a line feed.
-      if (position_ < data_.size() && data_[position_] == '\n') ++position_;
-      c = '\n';
-    }
-    bytes.push_back(c);
-  }
+  position_ = syntax::ReadLiteralEscaped(data_, position_ + 1, bytes, true);
   return MakeRef<PDFString>(std::span<const uint8_t>(bytes));
 }
 

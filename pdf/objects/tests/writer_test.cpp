@@ -262,6 +262,33 @@ TEST(Syntax, LiteralHexadecimalAndNameEscapes) {
   EXPECT_EQ(name, "A#20B#23#28x#29#2F#E9");
 }
 
+// A literal string read back from just after its "(": escapes, nesting, joined lines and
+// the line ends a producer writes bare.
+TEST(Syntax, ReadsLiteralStringEscapes) {
+  struct Case {
+    std::string_view Data;
+    bool LineEndAsLineFeed;
+    std::string_view Bytes;
+    size_t End;
+  } cases[] = {
+      {"a(b)c) tail", false, "a(b)c", 6},
+      {"\\n\\r\\t\\b\\f\\(\\)\\\\\\q)", false, "\n\r\t\b\f()\\q", 19},
+      {"\\101\\0611\\7)", false, "A11\x07", 12},
+      {"a\\\r\nb\\\nc)", false, "abc", 9},
+      {"a\rb\r\nc)", false, "a\rb\r\nc", 7},
+      {"a\rb\r\nc)", true, "a\nb\nc", 7},
+      {"open (never closed", false, "open (never closed", 18},
+      {"ends in \\", false, "ends in \\", 9},
+  };
+  for (const Case& c : cases) {
+    const auto data = std::span(reinterpret_cast<const uint8_t*>(c.Data.data()), c.Data.size());
+    std::vector<uint8_t> bytes;
+    const size_t end = syntax::ReadLiteralEscaped(data, 0, bytes, c.LineEndAsLineFeed);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.Bytes) << c.Data;
+    EXPECT_EQ(end, c.End) << c.Data;
+  }
+}
+
 TEST(FormatDouble, SixDecimalsWithoutTrailingZeros) {
   struct Case {
     double Value;
