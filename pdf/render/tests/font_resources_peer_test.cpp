@@ -61,23 +61,33 @@ std::string BarsPage(const test::TrueTypeProgram& program, const std::string& te
 // predefined CMap's one-byte codes, a CID-to-GID map stream or a MacRoman code of space.
 TEST(FontResources, GlyphsMappedAsPopplerMapsThem) {
   std::vector<test::OddFile> files;
-  // Not embedded, its codes glyph numbers of the producer's font: drawn by the ToUnicode
-  // map's characters in the substitute (whose glyph numbers are Arial's only for Arial).
+  // Not embedded, its codes glyph numbers of the producer's font (here Arial's, whose
+  // order Liberation Sans and most fonts share for Latin letters): drawn by the ToUnicode
+  // map's characters in the substitute.
   const std::string hello =
       std::string(kToUnicodeStart) +
       "7 beginbfchar <002B> <0048> <0048> <0065> <004F> <006C> <0052> <006F> <0003> <0020> "
       "<003A> <0057> <0055> <0072> endbfchar 1 beginbfchar <0047> <0064> endbfchar" +
       kToUnicodeEnd;
-  for (const char* name : {"ArialMT", "DejaVuSans"}) {
-    std::map<int, std::string> cid = ArialCIDObjects(name, "/ToUnicode 7 0 R");
-    cid[7] = test::StreamBody("", hello);
-    files.push_back(
-        {name,
-         test::FontPage(
-             "BT /F5 30 Tf 10 60 Td <002B0048004F004F00520003003A00520055004F0047> Tj ET", cid,
-             {5}),
-         0.01});
-  }
+  std::map<int, std::string> arial = ArialCIDObjects("ArialMT", "/ToUnicode 7 0 R");
+  arial[7] = test::StreamBody("", hello);
+  files.push_back(
+      {"cidarialcodes",
+       test::FontPage("BT /F5 30 Tf 10 60 Td <002B0048004F004F00520003003A00520055004F0047> Tj ET",
+                      arial, {5}),
+       0.01});
+  // Codes numbered as a subsetting producer numbers its glyphs, in the order of use.
+  std::map<int, std::string> subset = ArialCIDObjects("DejaVuSans", "/ToUnicode 7 0 R");
+  subset[7] = test::StreamBody(
+      "", std::string(kToUnicodeStart) +
+              "1 beginbfrange <0301> <0304> [<0048> <0065> <006C> <006F>] endbfrange 4 "
+              "beginbfchar <0305> <0020> <0306> <0057> <0307> <0072> <0308> <0064> endbfchar" +
+              kToUnicodeEnd);
+  files.push_back(
+      {"cidsubsetcodes",
+       test::FontPage("BT /F5 30 Tf 10 60 Td <03010302030303030304030503060304030703030308> Tj ET",
+                      subset, {5}),
+       0.01});
   // The ToUnicode map named Identity-H: the codes are the characters.
   files.push_back({"cididentitytounicode",
                    test::FontPage("BT /F5 30 Tf 10 60 Td <00480065006C006C006F> Tj ET",
