@@ -643,12 +643,143 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
   });
 }
 
+namespace {
+
+// The lengths a matrix gives the unit vectors of the directions it stretches most and
+// least (its singular values).
+std::pair<double, double> DeviceStretches(const gfx::AffineMatrix& m) {
+  const double a = m.M11, b = m.M12, c = m.M21, d = m.M22;
+  const double s = a * a + b * b + c * c + d * d;
+  const double det = std::fabs(a * d - b * c);
+  const double root = std::sqrt(std::max(0.0, s * s / 4 - det * det));
+  return {std::sqrt(s / 2 + root), std::sqrt(std::max(0.0, s / 2 - root))};
+}
+
+// Whether the matrix keeps circles circles: a scale, turn or mirror alike in every
+// direction (to a thousandth).
+bool DeviceKeepsCircles(const gfx::AffineMatrix& m) {
+  const double x = m.M11 * m.M11 + m.M12 * m.M12, y = m.M21 * m.M21 + m.M22 * m.M22;
+  const double across = m.M11 * m.M21 + m.M12 * m.M22;
+  const double tolerance = 1e-3 * std::max(x, y);
+  return std::fabs(x - y) <= tolerance && std::fabs(across) <= tolerance;
+}
+
+}  // namespace
+
+void PDFRenderingInterpreter::StrokeInUserSpace(const gfx::Paint& devicePaint, bool pixelWide) {
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  const gfx::AffineMatrix device = DeviceMatrix();
+  gfx::AffineMatrix inverse;
+  if (!device.Invert(inverse)) return;
+  gfx::CanvasPath path;
+  for (const std::unique_ptr<PDFGraphicsPath>& subpath : Paths()) {
+    const core::PointF start = subpath->StartPoint();
+    path.MoveTo(start.X, start.Y);
+    for (int32_t i = 0; i < subpath->SegmentCount(); ++i) {
+      const PDFGraphicsPathSegment segment = subpath->GetSegment(i);
+      if (segment.IsStraight())
+        path.LineTo(segment.EndPoint.X, segment.EndPoint.Y);
+      else
+        path.CurveTo(segment.ControlPoint1.X, segment.ControlPoint1.Y, segment.ControlPoint2.X,
+                     segment.ControlPoint2.Y, segment.EndPoint.X, segment.EndPoint.Y);
+    }
+    if (subpath->IsClosed()) path.Close();
+  }
+  gfx::LineStyle style;
+  style.Width = parameters.LineWidth();
+  style.Cap = parameters.LineCapStyle() == PDFLineCapStyle::Round ? gfx::LineCap::Round
+              : parameters.LineCapStyle() == PDFLineCapStyle::ProjectingSquare
+                  ? gfx::LineCap::Square
+                  : gfx::LineCap::Butt;
+  style.Join = parameters.LineJoinStyle() == PDFLineJoinStyle::Round   ? gfx::LineJoin::Round
+               : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
+                                                                       : gfx::LineJoin::Miter;
+  style.MiterLimit = parameters.MiterLimit();
+  if (const PDFLineStyle* dash = parameters.LineStyle(); dash && dash->IsDashed()) {
+    for (double d : dash->Pattern()) style.Dashes.push_back(std::fabs(d));
+    style.DashPhase = dash->Phase();
+  }
+  // The device box of the path's box, widened by the pen's longest reach.
+  const core::RectF box = path.Bounds();
+  core::RectF bounds = DeviceBoundsOfPoints(
+      {DeviceMap(device, box.Left, box.Top), DeviceMap(device, box.Right, box.Top),
+       DeviceMap(device, box.Left, box.Bottom), DeviceMap(device, box.Right, box.Bottom)});
+  const double reach =
+      style.Width * DeviceStretches(device).first * std::max(1.0, style.MiterLimit) + 1;
+  if (!std::isfinite(bounds.Left) || !std::isfinite(bounds.Right) || !std::isfinite(bounds.Top) ||
+      !std::isfinite(bounds.Bottom) || !std::isfinite(reach))
+    return;
+  bounds.Left -= static_cast<float>(reach);
+  bounds.Top -= static_cast<float>(reach);
+  bounds.Right += static_cast<float>(reach);
+  bounds.Bottom += static_cast<float>(reach);
+  // Gradients and textures are placed in device space: under the canvas's new transform
+  // they are placed through its inverse.
+  gfx::Paint paint = devicePaint;
+  if (paint.Kind != gfx::PaintKind::Solid) paint.TextureMatrix = inverse.After(paint.TextureMatrix);
+  // Where the pen is thinner than a pixel across some direction, a line of one device
+  // pixel along the path keeps every part of it at least that wide; drawn in one layer
+  // with the pen at the paint's opacity, so that the two do not darken where they meet.
+  gfx::CanvasPath devicePath;
+  if (pixelWide) {
+    for (const gfx::CanvasPath::Polygon& piece : path.Flatten(device, 0.25)) {
+      if (piece.Points.empty()) continue;
+      devicePath.MoveTo(piece.Points[0].X, piece.Points[0].Y);
+      for (size_t i = 1; i < piece.Points.size(); ++i)
+        devicePath.LineTo(piece.Points[i].X, piece.Points[i].Y);
+      if (piece.Closed) devicePath.Close();
+    }
+  }
+  const uint32_t opacity = paint.Kind == gfx::PaintKind::Solid ? paint.Argb >> 24 : 255;
+  const bool layered = pixelWide && opacity < 255;
+  gfx::Paint pixelPaint = devicePaint;
+  if (layered) {
+    paint.Argb |= 0xFF000000u;
+    pixelPaint.Argb |= 0xFF000000u;
+  }
+  const bool antialias = ShouldAntialias(false);
+  PerformRendering(bounds, [&] {
+    canvas_->SetAntialias(antialias);
+    if (layered) canvas_->BeginGroup();
+    canvas_->SaveState();
+    canvas_->Transform(device);
+    canvas_->StrokePath(path, style, paint);
+    canvas_->RestoreState();
+    if (pixelWide) {
+      gfx::LineStyle pixel;
+      pixel.Width = 1;
+      pixel.Join = gfx::LineJoin::Bevel;
+      canvas_->StrokePath(devicePath, pixel, pixelPaint);
+    }
+    if (layered) {
+      gfx::GroupComposite composite;
+      composite.Opacity = opacity / 255.0;
+      canvas_->EndGroup(composite);
+    }
+  });
+}
+
 void PDFRenderingInterpreter::StrokePaths() {
   if (Paths().empty() || !canvas_) return;
   FlushSemitransparentText();
   gfx::Paint paint;
   std::unique_ptr<img::Bitmap> texture;
   if (!MakePaint(true, paint, texture)) return;
+  // The pen is a circle of user space, its dashes lengths of user space: where the matrix
+  // stretches one direction more than another, the path is widened there and then mapped.
+  // A pen thinner than a pixel in some direction is made a pixel wide there; dashed, it
+  // keeps to the device pens below, a pixel wide or more along each segment.
+  const gfx::AffineMatrix device = DeviceMatrix();
+  const PDFGraphicsStateParameters& parameters = GraphicsState().Parameters();
+  const double width = parameters.LineWidth();
+  if (width >= 0.1 && !DeviceKeepsCircles(device)) {
+    const bool thin = width * DeviceStretches(device).second < 1;
+    const bool dashed = parameters.LineStyle() && parameters.LineStyle()->IsDashed();
+    if (!thin || !dashed) {
+      StrokeInUserSpace(paint, thin);
+      return;
+    }
+  }
   const PDFTransformationMatrix& ctm = GraphicsState().TransformMatrix();
   const PDFGraphicsPaths pagePaths = PDFGraphicsPath::Transform(Paths(), ctm);
   // One segment of user space, stroked on its own (lengthened at both ends by `extend`).

@@ -160,6 +160,9 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   platform::imaging::Bitmap RenderSoftMask(PDFCustomSoftMask& mask, const core::Rect& rect);
   // The pen's device width across a segment of user space (1 for a hairline).
   double PenWidth(core::PointF from, core::PointF to) const;
+  // Strokes the current path widened in user space under the canvas transform of the CTM;
+  // `pixelWide` adds a line of one device pixel along it.
+  void StrokeInUserSpace(const platform::graphics::Paint& devicePaint, bool pixelWide);
   void StrokeSubpath(const PDFGraphicsPath& userPath, const PDFGraphicsPath& pagePath,
                      const platform::graphics::Paint& paint, bool flatCaps = false);
   void DrawRasterImage(const PDFDocumentImage& image, const PDFImageDataCacheItem& item,
