@@ -25,6 +25,8 @@ void AppendSubsectionHeader(std::string& out, int32_t first, int32_t count);
 // "n 0 obj" and "n 0 R": every writer numbers its objects with generation 0.
 std::string ObjectHeader(int32_t number);
 std::string ObjectReference(int32_t number);
+// The keyword that closes an indirect object; each writer puts its own line ends around it.
+inline constexpr std::string_view kObjectEnd = "endobj";
 
 // "%PDF-" and the version, CR LF, then the comment of four bytes above 127 that marks the
 // file as binary, CR LF.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/syntax.h"
 #include "platform/text/encoding.h"
 
@@ -38,7 +39,9 @@ void PDFWriter::BeginWriteObject(int32_t number) {
 }
 
 void PDFWriter::EndWriteObject() {
-  WriteAscii("\r\nendobj\r\n");
+  WriteAscii("\r\n");
+  WriteAscii(cross_reference::kObjectEnd);
+  WriteAscii("\r\n");
   currentObjectNumber_ = kNotSetValue;
 }
 

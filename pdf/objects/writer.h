@@ -39,7 +39,7 @@ class PDFWriter {
 
   // "n 0 obj" and CR LF; the object becomes current.
   void BeginWriteObject(int32_t number);
-  // CR LF, "endobj", CR LF; no object is current any more.
+  // CR LF, the object's end keyword, CR LF; no object is current any more.
   void EndWriteObject();
   // The bytes encrypted for the current object, unchanged without encryption.
   PDFBytesArray Encrypt(std::span<const uint8_t> bytes);

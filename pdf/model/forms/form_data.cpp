@@ -9,6 +9,7 @@
 #include "core/atomic_file_stream.h"
 #include "core/exception.h"
 #include "core/stream.h"
+#include "pdf/objects/cross_reference.h"
 #include "pdf/objects/dictionary.h"
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/objects.h"
@@ -347,7 +348,7 @@ bool IsSpace(uint8_t c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == 0;
 }
 
-// The objects "n g obj ... endobj" from the position up to the end, by number.
+// The indirect objects from the position up to the end, by number.
 std::map<int32_t, Ref<PDFBase>> ReadFdfObjects(std::span<const uint8_t> bytes, size_t position,
                                                size_t end) {
   std::map<int32_t, Ref<PDFBase>> objects;
@@ -363,14 +364,15 @@ std::map<int32_t, Ref<PDFBase>> ReadFdfObjects(std::span<const uint8_t> bytes, s
     while (p < end && bytes[p] >= '0' && bytes[p] <= '9' && number < (1 << 30))
       number = number * 10 + (bytes[p++] - '0');
     const size_t obj = Find(bytes, "obj", p);
-    const size_t endobj = obj == std::string_view::npos ? obj : Find(bytes, "endobj", obj + 3);
+    const size_t endobj =
+        obj == std::string_view::npos ? obj : Find(bytes, cross_reference::kObjectEnd, obj + 3);
     if (p == position || obj == std::string_view::npos || obj >= end ||
         endobj == std::string_view::npos || endobj > end)
       PDFUtils::Abort();
     Ref<PDFStructureParser> parser = MakeRef<PDFStructureParser>(nullptr);
     Ref<PDFBase> value = parser->ReadObject(bytes.subspan(obj + 3, endobj - obj - 3), 0);
     if (value) objects[static_cast<int32_t>(number)] = value;
-    position = endobj + 6;
+    position = endobj + cross_reference::kObjectEnd.size();
   }
   return objects;
 }
@@ -551,13 +553,16 @@ std::string PDFFormData::WriteFDF() const {
     }
     return out + " >>";
   };
-  std::string out = "%FDF-1.2\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /FDF <<";
+  std::string out = "%FDF-1.2\n%\xE2\xE3\xCF\xD3\n" + cross_reference::ObjectHeader(1) + "\n";
+  out += "<< /Type /Catalog /FDF <<";
   if (!items_.empty()) {
     out += " /Fields [";
     for (const auto& item : items_) out += field(*item);
     out += "]";
   }
-  out += " >> >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n";
+  out += " >> >>\n";
+  out += cross_reference::kObjectEnd;
+  out += "\ntrailer\n<< /Root " + cross_reference::ObjectReference(1) + " >>\n%%EOF\n";
   return out;
 }
 
