@@ -68,7 +68,7 @@ void PdfObject::WriteValueTo(PdfWrite& w) {
   if (objectType_ != PdfObjectType::otIndirectObject) throw PdfInvalidOperation("WriteValueTo");
   w.Add(objectNumber_).Add(' ').Add(generationNumber_).Add(std::string_view(" obj\n"));
   WriteBody(w);
-  w.Add(std::string_view("\nendobj\n"));
+  w.Add('\n').Add(cross_reference::kObjectEnd).Add('\n');
 }
 
 void PdfObject::WriteBody(PdfWrite& w) {

@@ -20,8 +20,9 @@ class PdfObjectMgr;
 enum class PdfObjectType { otDirectObject, otIndirectObject, otVirtualObject };
 
 // Base of every value. An object with a number of 1 or more is indirect: it is written once
-// as "n 0 obj ... endobj" and referred to as "n 0 R". Objects are shared (std::shared_ptr):
-// the cross-reference table owns the indirect ones, containers their direct members.
+// as an indirect object ("n 0 obj ...") and referred to as "n 0 R". Objects are shared
+// (std::shared_ptr): the cross-reference table owns the indirect ones, containers their direct
+// members.
 class PdfObject {
  public:
   PdfObject() = default;
@@ -40,7 +41,8 @@ class PdfObject {
 
   // Direct objects write their value; indirect ones and reference holders "n g R".
   void WriteTo(PdfWrite& w);
-  // "n g obj", the value and "endobj", each ending with a line feed; indirect objects only.
+  // "n g obj", the value and the end keyword, each ending with a line feed; indirect
+  // objects only.
   void WriteValueTo(PdfWrite& w);
 
   // The value form. Overrides call the base first: it records the object being written.
