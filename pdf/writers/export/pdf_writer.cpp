@@ -140,7 +140,7 @@ void PSPDFWriter::BeginObject(PSPDFCustomObject& object) {
 
 void PSPDFWriter::EndObject() {
   currentObject_ = nullptr;
-  WriteRaw("endobj");
+  WriteRaw(cross_reference::kObjectEnd);
   WriteRaw("");
 }
 
