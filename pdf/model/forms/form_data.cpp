@@ -364,15 +364,15 @@ std::map<int32_t, Ref<PDFBase>> ReadFdfObjects(std::span<const uint8_t> bytes, s
     while (p < end && bytes[p] >= '0' && bytes[p] <= '9' && number < (1 << 30))
       number = number * 10 + (bytes[p++] - '0');
     const size_t obj = Find(bytes, "obj", p);
-    const size_t endobj =
+    const size_t objectEnd =
         obj == std::string_view::npos ? obj : Find(bytes, cross_reference::kObjectEnd, obj + 3);
     if (p == position || obj == std::string_view::npos || obj >= end ||
-        endobj == std::string_view::npos || endobj > end)
+        objectEnd == std::string_view::npos || objectEnd > end)
       PDFUtils::Abort();
     Ref<PDFStructureParser> parser = MakeRef<PDFStructureParser>(nullptr);
-    Ref<PDFBase> value = parser->ReadObject(bytes.subspan(obj + 3, endobj - obj - 3), 0);
+    Ref<PDFBase> value = parser->ReadObject(bytes.subspan(obj + 3, objectEnd - obj - 3), 0);
     if (value) objects[static_cast<int32_t>(number)] = value;
-    position = endobj + cross_reference::kObjectEnd.size();
+    position = objectEnd + cross_reference::kObjectEnd.size();
   }
   return objects;
 }

@@ -836,7 +836,7 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   WriteAnsiLn(out, "/Contents " + ObjRef(contentNo));
   if (pageAnnots_) pageAnnots_->WriteAsArray(out, "/Annots");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   KeepSignaturePage(pageStart, out.Position());
 }
 

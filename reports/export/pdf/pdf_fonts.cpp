@@ -457,7 +457,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   WriteAnsiLn(out, "/MissingWidth " + std::to_string(tm.AveCharWidth));
   if (programNo) WriteAnsiLn(out, "/FontFile2 " + ObjRef(programNo));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 
   const int32_t unicodeNo = poh.UpdateXRef();
   std::string cmapName = name;
@@ -520,7 +520,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   WriteAnsiLn(out, "/Ordering " + text("Identity"));
   WriteAnsiLn(out, "/Supplement 0");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 
   const int32_t descendantNo = poh.UpdateXRef();
   WriteAnsiLn(out, ObjHeader(descendantNo));
@@ -539,7 +539,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   }
   WriteAnsiLn(out, widths + "]");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 
   poh.CRS().SetOffset(font.Reference, out.Position());
   WriteAnsiLn(out, ObjHeader(font.Reference));
@@ -551,7 +551,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   WriteAnsiLn(out, "/DescendantFonts [" + ObjRef(descendantNo) + "]");
   WriteAnsiLn(out, "/ToUnicode " + ObjRef(unicodeNo));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 }  // namespace qv::report

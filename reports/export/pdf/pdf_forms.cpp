@@ -182,7 +182,7 @@ void PDFExport::ExportTextField(CustomMemoView& memo, bool metafileAppearance) {
   if (value.ends_with(u"\r\n")) value.resize(value.size() - 2);
   WriteAnsiLn(out, "/V " + PDFTextString(value, n));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::ExportChoiceField(CustomListControlView& view) {
@@ -226,7 +226,7 @@ void PDFExport::ExportChoiceField(CustomListControlView& view) {
   WriteAnsiLn(out, "/DA " + DefaultAppearance(font, pdfFont, n));
   WriteAnsiLn(out, "/AP << /N " + ObjRef(appearance) + " >>");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   ExportFill(view);
   ExportFrame(view.GetFrame(), GetObjectRect(view));
 }
@@ -271,7 +271,7 @@ void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) 
   WriteAnsiLn(out, "/T " + FieldName(box, n));
   WriteAnsiLn(out, std::string("/V ") + state);
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   ExportCheckBox(box, false);
 }
 
@@ -291,7 +291,7 @@ void PDFExport::ExportImageButton(PictureView& picture) {
   WriteAnsiLn(out, "/S /JavaScript");
   WriteAnsiLn(out, "/JS " + PDFHexString("event.target.buttonImportIcon();", action));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 
   const int32_t appearance = WriteAppearance(picture, "[/PDF /Text /ImageC]", [&] {
     StartBBoxMode(0.75L * picture.Height());
@@ -316,7 +316,7 @@ void PDFExport::ExportImageButton(PictureView& picture) {
   WriteAnsiLn(out, "/A " + ObjRef(action));
   WriteAnsiLn(out, "/MK << /BC [0.75293] /BG [1.0 1.0 1.0] /TP 1 >> ");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   ExportFill(picture);
   ExportFrame(picture.GetFrame(), GetObjectRect(picture));
 }
@@ -344,7 +344,7 @@ void PDFExport::WriteAcroFormObject(int32_t number) {
   if (IsSignatureExists({PDFSignatureKind::skInvisible, PDFSignatureKind::skVisible}))
     WriteAnsiLn(out, "/SigFlags 3");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 }  // namespace qv::report

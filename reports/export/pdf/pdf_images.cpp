@@ -182,7 +182,7 @@ int32_t PDFObjectsHelper::FindXObject(const PDFXObjectHash& digest) const {
 namespace {
 
 // The stream data of an image, mask or pattern: encrypted with the object's key under
-// protection, then CR LF, "endstream", "endobj".
+// protection, then CR LF, "endstream" and the object's end.
 void WriteImageData(const PDFObjectsHelper& helper, core::Stream& out, std::string_view data,
                     int32_t n) {
   WriteAnsiLn(out, "stream");
@@ -194,7 +194,7 @@ void WriteImageData(const PDFObjectsHelper& helper, core::Stream& out, std::stri
   }
   WriteAnsiLn(out, "");
   WriteAnsiLn(out, "endstream");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 }  // namespace

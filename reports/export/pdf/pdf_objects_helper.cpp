@@ -94,6 +94,9 @@ void WriteAnsiLn(core::Stream& stream, std::string_view s) {
   WriteAnsi(stream, s);
   WriteAnsi(stream, "\r\n");
 }
+void WriteObjectEnd(core::Stream& stream) {
+  WriteAnsiLn(stream, pdf::cross_reference::kObjectEnd);
+}
 std::string ObjHeader(int32_t number) {
   return pdf::cross_reference::ObjectHeader(number);
 }
@@ -456,7 +459,7 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<c
                            std::min<int64_t>(kBlock, static_cast<int64_t>(bytes.size() - at)));
       WriteAnsi(target, "\n");
       WriteAnsiLn(target, "endstream");
-      WriteAnsiLn(target, "endobj");
+      WriteObjectEnd(target);
       return;
     }
     data->SetPosition(0);
@@ -469,7 +472,7 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<c
   }
   WriteAnsi(target, "\n");
   WriteAnsiLn(target, "endstream");
-  WriteAnsiLn(target, "endobj");
+  WriteObjectEnd(target);
 }
 
 }  // namespace qv::report

@@ -75,6 +75,8 @@ bool PDFVersionForStandard(PDFStandard standard, PDFVersion& version);
 // Output primitives: bytes as they are, and with CR LF.
 void WriteAnsi(core::Stream& stream, std::string_view s);
 void WriteAnsiLn(core::Stream& stream, std::string_view s);
+// The keyword that closes an indirect object, with CR LF.
+void WriteObjectEnd(core::Stream& stream);
 // Text in code page 1252 ("?" for a character outside it), and with CR LF (an empty
 // text gives only CR LF).
 void WriteText(core::Stream& stream, core::StringView s);
@@ -283,7 +285,7 @@ class PDFObjectsHelper {
   std::array<uint8_t, 16> ObjectKey(int32_t n) const;
   // Ends a stream object whose header, "<<" and own entries the caller wrote: "/Length"
   // (deflated at level 1 with "/Filter/FlateDecode" when `compress`), ">>", "stream", the
-  // data (encrypted with object n's key under protection), LF, "endstream", "endobj".
+  // data (encrypted with object n's key under protection), LF, "endstream", the object's end.
   void WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source, bool compress,
                          int32_t n) const;
   // Bytes of a string held by object n, RC4-encrypted with its key under protection.

@@ -383,7 +383,7 @@ void PDFExport::WriteSignatureDictionary(int32_t number, const PDFSignatureData&
   WriteAnsi(out, ">");
   s.ContentEndPosition = out.Position();
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   s.PlaceholderWritten = true;
 }
 
@@ -411,7 +411,7 @@ void PDFExport::WriteSignatureField(int32_t pageNo, const PDFSignatureData& data
                                          s.WidgetNo));
   if (withDictionary) WriteAnsiLn(out, "/V " + ObjRef(s.SignatureDictNo));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WritePageSignatureField(int32_t pageIndex) {
@@ -513,7 +513,7 @@ void PDFExport::WriteIncrementalUpdate(PDFIncrementalSignature& update) {
       annots += (i ? " " : "") + ObjRef(s.SignaturePageAnnots[i]);
     WriteAnsiLn(out, annots + "]");
     WriteAnsiLn(out, ">>");
-    WriteAnsiLn(out, "endobj");
+    WriteObjectEnd(out);
   }
   if (acroFormNo_) {
     poh_.CRS().SetOffset(acroFormNo_, out.Position());

@@ -148,13 +148,13 @@ void PDFExport::WriteAttachments() {
   for (const EmbeddedFile& file : embeddedFiles_)
     names += " " + NameTreeKey(file.Name) + " " + ObjRef(file.XRef);
   WriteAnsiLn(out, names + " ] >>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   attachmentsListId_ = poh_.UpdateXRef();
   WriteAnsiLn(out, ObjHeader(attachmentsListId_));
   std::string list = "[ ";
   for (const EmbeddedFile& file : embeddedFiles_) list += ObjRef(file.XRef) + " ";
   WriteAnsiLn(out, list + "]");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteAttachment(EmbeddedFile& file) {
@@ -186,7 +186,7 @@ void PDFExport::WriteAttachment(EmbeddedFile& file) {
   WriteAnsiLn(out, "/F " + PDFTextString(file.Name, file.XRef));
   WriteAnsiLn(out, "/UF " + PDFTextString(file.Name, file.XRef));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteStructTree() {
@@ -201,14 +201,14 @@ void PDFExport::WriteStructTree() {
         "/Slide /Part", "/Chart /Sect", "/Diagram /Figure"})
     WriteAnsiLn(out, line);
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
   structId_ = poh_.UpdateXRef();
   WriteAnsiLn(out, ObjHeader(structId_));
   WriteAnsiLn(out, "<<");
   WriteAnsiLn(out, "/Type /StructTreeRoot");
   WriteAnsiLn(out, "/RoleMap " + ObjRef(roleMap));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteMetadata() {
@@ -260,7 +260,7 @@ void PDFExport::WriteOutputIntent() {
   WriteAnsiLn(out, "/Info (sRGB IEC61966-2.1)");
   WriteAnsiLn(out, "/DestOutputProfile " + ObjRef(profileNo));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteHeaderComment() {
@@ -293,7 +293,7 @@ void PDFExport::WritePageTree() {
   }
   WriteAnsiLn(out, "/Count " + std::to_string(pagesRef_.size()));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteInfo() {
@@ -310,7 +310,7 @@ void PDFExport::WriteInfo() {
   WriteAnsiLn(out, "/CreationDate " + PDFHexString(date, infoNo_));
   WriteAnsiLn(out, "/ModDate " + PDFHexString(date, infoNo_));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteEncryption() {
@@ -326,7 +326,7 @@ void PDFExport::WriteEncryption() {
   WriteAnsiLn(out, "/O <" + AnsiToHex(oPass_) + ">");
   WriteAnsiLn(out, "/U <" + AnsiToHex(uPass_) + ">");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::BuildOutline(std::vector<int32_t>& pageFilter) {
@@ -372,7 +372,7 @@ void PDFExport::WriteOutline() {
   WriteAnsiLn(out, "/First " + ObjRef(outlineRoot_->First->Number));
   WriteAnsiLn(out, "/Last " + ObjRef(outlineRoot_->Last->Number));
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 
   // Depth-first without recursion: a node, its children, then its next sibling.
   std::vector<CustomOutlineNode*> pending{outlineRoot_->First.get()};
@@ -402,7 +402,7 @@ void PDFExport::WriteOutline() {
                            std::to_string(std::lround(static_cast<double>(top))) + " 0]");
     }
     WriteAnsiLn(out, ">>");
-    WriteAnsiLn(out, "endobj");
+    WriteObjectEnd(out);
   }
 }
 
@@ -435,7 +435,7 @@ void PDFExport::WriteLinkAnnots() {
                            " /XYZ null " + std::to_string(a.DestY) + " null]");
     }
     WriteAnsiLn(out, ">>");
-    WriteAnsiLn(out, "endobj");
+    WriteObjectEnd(out);
   }
 }
 
@@ -470,7 +470,7 @@ void PDFExport::WriteCatalog() {
   if (!PrintScaling) WriteAnsiLn(out, "/PrintScaling /None");
   WriteAnsiLn(out, ">>");
   WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "endobj");
+  WriteObjectEnd(out);
 }
 
 void PDFExport::WriteXRefAndTrailer(int64_t prev) {
