@@ -96,6 +96,11 @@ void PDFRenderingInterpreter::Render(PDFPage& page, const PDFRenderParameters& p
   context_->FormBlends.clear();
   renderParameters_ = &parameters;
   pageRepository_ = dynamic_cast<PDFDocumentRepository*>(page.GetRepository());
+  renderingPage_ = &page;
+  struct PageGuard {
+    PDFPage*& page;
+    ~PageGuard() { page = nullptr; }
+  } pageGuard{renderingPage_};
   Export(page, parameters);
 }
 
@@ -168,11 +173,31 @@ void PDFRenderingInterpreter::EndExport() {
 
 void PDFRenderingInterpreter::ExecuteContent(PDFCommandList& commands,
                                              const PDFAnnotationList* annotations) {
+  // A page is a group of its own whose backdrop is transparent, composited onto the paper
+  // when it is done: content that blends meets what the page drew, not the white paper.
+  // Only a page that blends in a way white shows needs the layer.
+  const bool isolate =
+      renderingPage_ && context_->Depth == 0 && canvas_ && PageBlendsWithPaper(*renderingPage_);
   ++context_->Depth;
   struct DepthGuard {
     PDFRenderContext& context;
     ~DepthGuard() { --context.Depth; }
   } guard{*context_};
+  if (!isolate) {
+    PDFCustomCommandInterpreter::ExecuteContent(commands, annotations);
+    return;
+  }
+  gfx::Canvas* page = canvas_;
+  page->BeginGroup();
+  struct PageGroupGuard {
+    PDFRenderingInterpreter* self;
+    gfx::Canvas* page;
+    ~PageGroupGuard() {
+      self->FlushSemitransparentText();
+      self->ReleaseClip();
+      page->EndGroup({});
+    }
+  } groupGuard{this, page};
   PDFCustomCommandInterpreter::ExecuteContent(commands, annotations);
 }
 
@@ -1246,38 +1271,55 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
 
 namespace {
 
-// Whether the form's graphics states, or those of the forms it draws (to a few levels),
-// set a blend mode other than Normal: only then does a group's isolation change what its
-// content shows. Each resource list is looked at once.
-bool FormBlends(PDFXForm& form, int depth, std::set<const PDFResources*>& seen) {
-  PDFResources* resources = form.Resources();
+// Whether the graphics states of the resources, or those of the forms they draw (to a few
+// levels), set a blend mode that `counts`. Each resource list is looked at once.
+bool ResourcesBlend(PDFResources* resources, int depth, std::set<const PDFResources*>& seen,
+                    bool (*counts)(PDFBlendMode)) {
   if (!resources || depth > 4 || !seen.insert(resources).second) return false;
   bool blends = false;
   try {
     resources->GraphicsStateParametersList().Enum([&](const core::String&, PDFObject* object) {
       const auto* state = dynamic_cast<const PDFGraphicsStateParameters*>(object);
-      blends = blends || (state && state->BlendMode() != PDFBlendMode::Normal);
+      blends = blends || (state && counts(state->BlendMode()));
     });
     if (!blends)
       resources->XObjects().Enum([&](const core::String&, PDFObject* object) {
         auto* nested = dynamic_cast<PDFXForm*>(object);
-        blends = blends || (nested && FormBlends(*nested, depth + 1, seen));
+        blends = blends || (nested && ResourcesBlend(nested->Resources(), depth + 1, seen, counts));
       });
   } catch (const core::Exception&) {
   }
   return blends;
 }
 
+// A blend mode other than Normal: only then does a group's isolation change what its
+// content shows.
+bool BlendsAtAll(PDFBlendMode mode) {
+  return mode != PDFBlendMode::Normal;
+}
+
+// A blend mode whose result over white differs from its result over nothing: all but
+// Normal, Multiply and Darken (which leave a colour over white as it is).
+bool BlendsWithWhite(PDFBlendMode mode) {
+  return mode != PDFBlendMode::Normal && mode != PDFBlendMode::Compatible &&
+         mode != PDFBlendMode::Multiply && mode != PDFBlendMode::Darken;
+}
+
 bool FormBlends(PDFXForm& form, PDFRenderContext& context) {
   const auto [at, added] = context.FormBlends.try_emplace(&form, false);
   if (added) {
     std::set<const PDFResources*> seen;
-    at->second = FormBlends(form, 0, seen);
+    at->second = ResourcesBlend(form.Resources(), 0, seen, BlendsAtAll);
   }
   return at->second;
 }
 
 }  // namespace
+
+bool PDFRenderingInterpreter::PageBlendsWithPaper(PDFPage& page) {
+  std::set<const PDFResources*> seen;
+  return ResourcesBlend(page.GetResources(), 0, seen, BlendsWithWhite);
+}
 
 void PDFRenderingInterpreter::DrawTransparencyGroup(PDFXForm* form) {
   if (!form || !canvas_ || IsCancelled()) return;

@@ -116,6 +116,9 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   // The narrowing of a simple font's substitute face (FontEntry::HorizontalScale).
   static double SubstituteScale(const PDFSimpleFont& font, FontEntry& entry);
 
+  // Whether the page's graphics states (or its forms') blend in a mode whose result over
+  // the white paper differs from that over a transparent backdrop.
+  static bool PageBlendsWithPaper(PDFPage& page);
   PDFDeviceMapping Mapping() const;
   bool UseRectangularPath() const;
   bool ShouldAntialias(bool filling) const;
@@ -183,6 +186,8 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   // none and register their programs there.
   PDFDocumentRepository* pageRepository_ = nullptr;
   std::shared_ptr<PDFRenderContext> context_;
+  // The page Render draws, while it does.
+  PDFPage* renderingPage_ = nullptr;
   std::optional<PDFTransformationMatrix> nestedMatrix_;
   std::optional<PDFRectangle> nestedClip_;
   // The colour an uncoloured pattern cell paints in.

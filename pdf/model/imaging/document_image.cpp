@@ -90,7 +90,7 @@ PDFDocumentImage::PDFDocumentImage(PDFObject* parent)
 PDFDocumentImage::~PDFDocumentImage() = default;
 
 Ref<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository, PDFBase* value,
-                                             PDFObject* parent) {
+                                             PDFObject* parent, bool asStencil) {
   int32_t number = 0;
   PDFStream* stream = did::StreamOf(repository, value, number);
   if (!stream || !stream->Dictionary()) return nullptr;
@@ -100,6 +100,7 @@ Ref<PDFDocumentImage> PDFDocumentImage::Read(PDFCustomRepository* repository, PD
     number = stream->Number() > 0 ? stream->Number() : stream->Dictionary()->Number();
   image->SetNumber(number > 0 ? number : 0);
   did::ReadGuard guard(stream);
+  image->asStencil_ = asStencil;
   image->ReadImage(repository, *stream->Dictionary());
   return image;
 }
@@ -385,13 +386,13 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
   const int32_t bits = dictionary.GetInteger(u"BitsPerComponent", kNotSetValue);
   width_ = dictionary.GetInteger(u"Width", 0);
   height_ = dictionary.GetInteger(u"Height", 0);
-  imageMask_ = dictionary.GetBoolean(u"ImageMask", false);
+  imageMask_ = asStencil_ || dictionary.GetBoolean(u"ImageMask", false);
   interpolate_ = dictionary.GetBoolean(u"Interpolate", false);
   sMaskInData_ = dictionary.GetInteger(u"SMaskInData", 0);
   PDFBase* space = dictionary.GetObject(u"ColorSpace");
   if (imageMask_) {
     bitsPerComponent_ = bits == kNotSetValue ? 1 : bits;
-    colorSpace_ = space ? CreateColorSpace(repository, space, resources) : nullptr;
+    colorSpace_ = space && !asStencil_ ? CreateColorSpace(repository, space, resources) : nullptr;
     if (!colorSpace_) colorSpace_ = MakeRef<PDFGrayDeviceColorSpace>();
   } else {
     bitsPerComponent_ = bits;
@@ -414,16 +415,16 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
                     : (colorSpace_ && bits != kNotSetValue) ? colorSpace_->ComponentCount()
                                                             : 0;
 
-  const auto readMask = [&](PDFBase* value) -> Ref<PDFDocumentImage> {
+  const auto readMask = [&](PDFBase* value, bool stencil) -> Ref<PDFDocumentImage> {
     int32_t number = 0;
     const PDFStream* stream = did::StreamOf(repository, value, number);
     if (!stream || did::ReadGuard::Reading(stream)) return nullptr;
     // A mask several images name is one image of the document.
     if (auto* document = dynamic_cast<PDFDocumentRepository*>(repository))
-      return document->ImageDataStorage().GetOrRead(repository, value, document->Parent());
-    return Read(repository, value, this);
+      return document->ImageDataStorage().GetOrRead(repository, value, document->Parent(), stencil);
+    return Read(repository, value, this, stencil);
   };
-  softMask_ = readMask(dictionary.GetValue(u"SMask"));
+  softMask_ = readMask(dictionary.GetValue(u"SMask"), false);
   if (imageMask_) return;
   // A "Mask" array is a colour key; a stream is the explicit mask image.
   PDFBase* mask = dictionary.GetValue(u"Mask");
@@ -432,7 +433,7 @@ void PDFDocumentImage::ReadImage(PDFCustomRepository* repository, PDFDictionary&
     resolved = repository ? repository->GetObject(mask->Number()) : nullptr;
   if (!resolved) return;
   if (resolved->ObjectType() != PDFBaseType::Array) {
-    mask_ = readMask(mask);
+    mask_ = readMask(mask, true);
     return;
   }
   const std::vector<double> key = dictionary.GetDoubleArray(u"Mask");

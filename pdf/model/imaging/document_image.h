@@ -30,9 +30,11 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   ~PDFDocumentImage() override;
   // Reads the image of a stream (or a reference to one, or a dictionary linked to its
   // stream) under the parent; null when the value is no stream. Masks that lead back to
-  // an image being read are left out.
+  // an image being read are left out. `asStencil`: the stream is an image's explicit mask,
+  // read as an image mask whether or not it says so (producers leave out ImageMask, give
+  // it a colour space or leave out its bits).
   static Ref<PDFDocumentImage> Read(PDFCustomRepository* repository, PDFBase* value,
-                                    PDFObject* parent = nullptr);
+                                    PDFObject* parent = nullptr, bool asStencil = false);
 
   // The image of an inline image: its entries (short or full keys, in turn with their
   // values) and data; colour spaces may name the resources' spaces. Null when the
@@ -128,6 +130,7 @@ class PDFDocumentImage final : public PDFXObject, public IPDFDocumentImage, publ
   int32_t componentCount_ = 0;
   int32_t sMaskInData_ = 0;
   bool imageMask_ = false;
+  bool asStencil_ = false;
   bool interpolate_ = false;
   Ref<PDFCustomColorSpace> colorSpace_;
   std::vector<DoubleRange> decode_;

@@ -32,10 +32,11 @@ Ref<PDFDocumentImage> PDFDocumentImageDataStorage::TryGetReference(int32_t numbe
 }
 
 Ref<PDFDocumentImage> PDFDocumentImageDataStorage::GetOrRead(PDFCustomRepository* repository,
-                                                             PDFBase* value, PDFObject* parent) {
+                                                             PDFBase* value, PDFObject* parent,
+                                                             bool asStencil) {
   if (value && value->ObjectType() == PDFBaseType::IndirectReference)
     if (Ref<PDFDocumentImage> known = TryGetReference(value->Number())) return known;
-  Ref<PDFDocumentImage> image = PDFDocumentImage::Read(repository, value, parent);
+  Ref<PDFDocumentImage> image = PDFDocumentImage::Read(repository, value, parent, asStencil);
   if (!image) return nullptr;
   // Another thread may have read the same object meanwhile: the first one stays.
   if (image->Number() > 0)

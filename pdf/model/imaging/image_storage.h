@@ -25,9 +25,10 @@ class PDFDocumentImageDataStorage {
   // The image registered under the object number, or null.
   Ref<PDFDocumentImage> TryGetReference(int32_t number) const;
   // The image of a stream or reference: the registered one for its object number, else
-  // read under the parent and added; null when the value is no image stream.
+  // read under the parent and added; null when the value is no image stream. `asStencil`
+  // as PDFDocumentImage::Read has it, for an image read first.
   Ref<PDFDocumentImage> GetOrRead(PDFCustomRepository* repository, PDFBase* value,
-                                  PDFObject* parent = nullptr);
+                                  PDFObject* parent = nullptr, bool asStencil = false);
   // The image added with the GUID, or null.
   Ref<PDFDocumentImage> TryGetImage(const core::String& guid) const;
   // The decoded image at the size the parameters ask for (a null item when it cannot be

@@ -3,8 +3,10 @@
 // shadings, patterns, Type 3 glyphs, ICC colours and annotations without appearances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pdf/render/tests/peer_compare.h"
 #include "tests/support/peers.h"
@@ -14,7 +16,7 @@ namespace qv::pdf {
 namespace {
 
 struct GraphicsPage {
-  const char* Name;
+  std::string Name;
   std::string Content;
   std::string Resources;
   std::map<int, std::string> Objects;
@@ -67,6 +69,115 @@ TEST(GraphicsPeers, StrokesWidenedInUserSpace) {
        {},
        0.006},
       {"stroke-skewed-box", "q 1 0 0.8 1 0 0 cm 6 w 20 20 100 120 re S Q", "", {}, 0.002},
+  });
+}
+
+// An image whose explicit mask is a one-bit image without ImageMask (with or without a
+// colour space, inverted by Decode, of another size than the image, over a bilevel or a
+// large image) shows through the mask: samples 0 paint, 1 leave the page. Against the
+// known pixels: pdftoppm leaves every such image out.
+TEST(GraphicsPeers, ExplicitMasksGivenAsImages) {
+  const auto imageOf = [](int size, int bits, const std::string& samples) {
+    return test::StreamBody("/Type /XObject /Subtype /Image /Width " + std::to_string(size) +
+                                " /Height " + std::to_string(size) +
+                                " /ColorSpace /DeviceGray /BitsPerComponent " +
+                                std::to_string(bits) + " /Mask 6 0 R",
+                            samples);
+  };
+  // Gray 0xC0 above, black below; white and black rows; 0x40 throughout.
+  const std::string halves = imageOf(4, 8, std::string(8, '\xC0') + std::string(8, '\0'));
+  const std::string rows = imageOf(8, 1, std::string("\xFF\x00\xFF\x00\xFF\x00\xFF\x00", 8));
+  const std::string large = imageOf(300, 8, std::string(300 * 300, '\x40'));
+  // The mask's top row: 1 0 1 0, masking the first and third quarters.
+  const std::string checker("\xA0\x50\xA0\x50", 4);
+  struct Case {
+    const char* Name;
+    std::string Image;
+    std::string MaskKeys;
+    std::string MaskBits;
+    core::Point Masked, Painted;
+    int PaintedGray;
+  };
+  const std::string plain = "/Width 4 /Height 4 /BitsPerComponent 1";
+  const Case cases[] = {
+      {"bare", halves, plain, checker, {40, 40}, {80, 40}, 0xC0},
+      {"gray space", halves, plain + " /ColorSpace /DeviceGray", checker, {40, 40}, {80, 40}, 0xC0},
+      {"inverted", halves, plain + " /Decode [1 0]", checker, {80, 40}, {40, 40}, 0xC0},
+      {"no bits", halves, "/Width 4 /Height 4", checker, {40, 40}, {80, 40}, 0xC0},
+      {"larger mask",
+       halves,
+       "/Width 8 /Height 2 /BitsPerComponent 1",
+       std::string("\xF0\x3C", 2),
+       {40, 60},
+       {160, 60},
+       0xC0},
+      {"bilevel image", rows, plain, checker, {40, 30}, {80, 30}, 0xFF},
+      {"large image", large, plain, checker, {40, 40}, {80, 40}, 0x40},
+  };
+  for (const Case& c : cases) {
+    const auto page = test::RenderFile(test::RenderPageFile(
+        "0 0 1 rg 0 0 200 200 re f q 160 0 0 160 20 20 cm /I Do Q", "/XObject << /I 5 0 R >>",
+        {{5, c.Image},
+         {6, test::StreamBody("/Type /XObject /Subtype /Image " + c.MaskKeys, c.MaskBits)}},
+        200, 200));
+    EXPECT_EQ(page->Pixels.Pixel(c.Masked.X, c.Masked.Y), 0xFF0000FFu) << c.Name;
+    EXPECT_NEAR(test::PixelRed(page->Pixels, c.Painted.X, c.Painted.Y), c.PaintedGray, 8) << c.Name;
+    EXPECT_NEAR(test::PixelBlue(page->Pixels, c.Painted.X, c.Painted.Y), c.PaintedGray, 8)
+        << c.Name;
+  }
+}
+
+// A luminosity mask's group without BC composites over black in its colour space (the
+// space's initial colour: 0 0 0 1 in DeviceCMYK), so an empty group hides what it masks;
+// BC [0 0 0 0] shows it. pdftoppm draws the same.
+TEST(GraphicsPeers, LuminosityMaskBackdrops) {
+  const std::string image = test::StreamBody(
+      "/Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceRGB "
+      "/BitsPerComponent 8",
+      std::string("\xFF\x00\x00\x00\x80\x00", 6));
+  std::vector<GraphicsPage> pages;
+  for (const auto& [name, space, backdrop] : std::vector<std::array<std::string, 3>>{
+           {"smask-cmyk-empty", "/CS /DeviceCMYK", ""},
+           {"smask-cmyk-empty-white", "/CS /DeviceCMYK", "/BC [0 0 0 0]"},
+           {"smask-gray-empty", "/CS /DeviceGray", ""},
+           {"smask-none-empty", "", ""},
+       })
+    pages.push_back(
+        {name,
+         "0 0 1 rg 0 0 200 200 re f 1 1 0 rg 0 190 10 10 re f q /S gs 160 0 0 160 20 20 cm /I Do Q",
+         "/XObject << /I 5 0 R >> /ExtGState << /S << /SMask << /S /Luminosity /G 6 0 R " +
+             backdrop + " >> >> >>",
+         {{5, image},
+          {6, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S "
+                               "/Transparency " +
+                                   space + " >>",
+                               "0 0 100 200 re n")}},
+         0.002});
+  ExpectPagesLikePdftoppm(pages);
+}
+
+// The page is a group of its own over a transparent backdrop, composited onto the white
+// paper: content and groups drawn in modes that white changes (Difference, Exclusion,
+// Screen) over nothing show their own colours, and over the page's content blend with it.
+TEST(GraphicsPeers, BlendModesOverThePaper) {
+  const std::string squares = "1 0 0 rg 20 20 100 100 re f 0 0 1 rg 80 80 100 100 re f";
+  const std::string group =
+      "/Type /XObject /Subtype /Form /BBox [0 0 200 200] /Group << /S /Transparency";
+  const std::map<int, std::string> groups = {{5, test::StreamBody(group + " >>", squares)},
+                                             {6, test::StreamBody(group + " /I true >>", squares)}};
+  const std::string resources =
+      "/XObject << /G 5 0 R /H 6 0 R >> /ExtGState << /D << /BM /Difference >> /X << /BM "
+      "/Exclusion >> /S << /BM /Screen >> >>";
+  const std::string gray = "0.5 g 0 0 60 200 re f ";
+  // The groups' content is drawn as a layer, whose rectangles pdftoppm smooths at their
+  // edges where it snaps them on the page.
+  ExpectPagesLikePdftoppm({
+      {"difference-group-paper", "/D gs /G Do", resources, groups, 0.006},
+      {"difference-isolated-group-paper", "/D gs /H Do", resources, groups, 0.006},
+      {"difference-group-over-gray", gray + "/D gs /G Do", resources, groups, 0.006},
+      {"difference-fill-paper", "/D gs " + squares, resources, {}, 0.002},
+      {"exclusion-fill-paper", "/X gs " + squares, resources, {}, 0.002},
+      {"screen-fill-over-gray", gray + "/S gs " + squares, resources, {}, 0.002},
   });
 }
 
