@@ -1379,7 +1379,7 @@ template <size_t N>
 struct AttributeNames {
   static constexpr size_t kSlots = 64;
   static constexpr size_t Slot(std::string_view name) {
-    return (name.size() * 7 + static_cast<unsigned char>(name[0]) +
+    return (name.size() * 5 + static_cast<unsigned char>(name[0]) +
             static_cast<unsigned char>(name[name.size() / 2]) * 3) &
            (kSlots - 1);
   }
@@ -1417,125 +1417,52 @@ template <size_t N>
   return values;
 }
 
-// The text of a value or formula as the walker's normalised text reads: blanks at both ends
-// removed, tabs and line feeds inside made spaces; uncopied when there are none.
-std::string_view NormalisedText(std::string_view text, std::string& scratch) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  if (text.empty() ||
-      (!blank(text.front()) && !blank(text.back()) &&
-       std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; })))
-    return text;
-  scratch.assign(text);
-  XlsxPartWalker::NormaliseUtf8(scratch);
-  return scratch;
+// The parts of a worksheet's rows as both ways of reading parse them: for each tag the values
+// of its attributes in the order of its list (none for those absent), and each value's and
+// formula's text as written. The records take the first names of each list; producers write
+// the others beside them, which the scan knows so as to pass them over.
+using TagValue = std::optional<std::string_view>;
+constexpr std::string_view kRowNames[] = {
+    "r", "s", "customFormat", "ht", "hidden", "customHeight", "outlineLevel", "collapsed", "spans"};
+// The same with the attribute Excel writes on every row, for a sheet that binds its prefix:
+// the others and one more, in the same places.
+constexpr std::string_view kExcelRowNames[] = {
+    "r",         "s",     "customFormat",   "ht", "hidden", "customHeight", "outlineLevel",
+    "collapsed", "spans", "x14ac:dyDescent"};
+constexpr std::string_view kCellNames[] = {"r", "s", "t"};
+constexpr std::string_view kFormulaNames[] = {"t", "ref", "si", "aca", "ca"};
+using RowTag = std::array<TagValue, std::size(kRowNames)>;
+using CellTag = std::array<TagValue, std::size(kCellNames)>;
+using FormulaTag = std::array<TagValue, std::size(kFormulaNames)>;
+
+// Whether the walker's normalising leaves a text as it is, from what the scan of its bytes
+// found: no tab or line feed, no space at either end.
+inline bool NormalisesToItself(std::string_view text, bool tabOrLineFeed) {
+  return !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
 }
 
-// The walk itself. `hand` takes the full batch (waiting, when asked, until its records are
-// stored) and gives the batch to fill next.
-//
-// Rows of the shapes files mostly hold are read straight from the reader's bytes at hand
-// (RowsAhead): unprefixed names, attribute values and texts without references, line ends
-// as CR or characters past ASCII, cells holding only "v" and "f". Whatever else comes, and a
-// row the bytes at hand cut, goes the general way through the reader, which reads it (and
-// reports its faults) as ever; both make the same records.
-class XlsxCellWalk {
+// The records of a worksheet's rows, made in document order from the parts either way of
+// reading parsed; what needs the workbook is left to the storing. `hand` takes the full batch
+// (waiting, when asked, until its records are stored) and gives the batch to fill next.
+class XlsxRowRecords {
  public:
+  using Record = XlsxCellRecord;
   using Hand = std::function<XlsxCellBatch&(bool wait)>;
-  XlsxCellWalk(XlsxPartWalker& walker, XlsxCellBatch& first, size_t perBatch, Hand hand)
-      : w_(walker),
-        batch_(&first),
-        perBatch_(std::max<size_t>(perBatch, 1)),
-        hand_(std::move(hand)) {}
+  XlsxRowRecords(XlsxCellBatch& first, size_t perBatch, Hand hand)
+      : batch_(&first), perBatch_(std::max<size_t>(perBatch, 1)), hand_(std::move(hand)) {}
 
-  // Whether rows are read from the bytes at hand where they can be.
-  void SetRowsAhead(bool on) { rowsAhead_ = on; }
-  // Formulas at a place the walk knows (row and column written) are keyed in this form, for
-  // the parser that resolves them; none where it is None.
+  // Formulas at a place the records know (row and column written) are keyed in this form,
+  // for the parser that resolves them; none where it is None.
   void SetKeyForm(SpreadSheetRelativeReferenceForm form) {
     if (form != SpreadSheetRelativeReferenceForm::None) keys_.emplace(form);
   }
 
-  // The sheetData element at the walker, left on its last node: the walker's visit of each
-  // child, with the rows read ahead between them.
-  void SheetData() {
-    using platform::storage::XmlNodeType;
-    platform::storage::XmlReader& r = w_.Xml();
-    if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
-    const int32_t depth = r.Depth();
-    // The rows' scope is the sheet data's: Excel's row attribute is taken where its prefix is
-    // bound there (the reader ignores it, being in a namespace); else the row is the reader's,
-    // which reports the unbound prefix.
-    excelRows_ = !r.LookupNamespace(u"x14ac").empty();
-    for (;;) {
-      if (rowsAhead_) {
-        if (skipAhead_ > 0)
-          --skipAhead_;
-        else
-          r.PassOver(RowsAhead(r.BytesAhead(3)));
-      }
-      if (!r.Read()) return;
-      const XmlNodeType type = r.NodeType();
-      if (type == XmlNodeType::EndElement && r.Depth() == depth) return;
-      if (type != XmlNodeType::Element) continue;
-      const int32_t childDepth = r.Depth();
-      if (NameIs(r.LocalNameUtf8(), "row")) Row();
-      if (r.ReadState() != platform::storage::XmlReadState::Interactive) return;
-      if (r.Depth() == childDepth && r.NodeType() == XmlNodeType::Element && !r.IsEmptyElement())
-        w_.Skip();
-    }
-  }
-
- private:
-  using Record = XlsxCellRecord;
-  using T = SpreadSheetXLSXCellType;
-
-  // A new record; the one before it may have been handed on.
-  Record& Add(Record::Kind kind) {
-    if (!holding_ && batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
-    Record& record = batch_->Records.emplace_back();
-    record.What = kind;
-    return record;
-  }
-  void SetBytes(Record& record, std::string_view text) {
-    record.Text = static_cast<uint32_t>(batch_->Bytes.size());
-    record.Size = static_cast<uint32_t>(text.size());
-    batch_->Bytes.append(text);
-  }
-  void SetUnits(Record& record, StringView text) {
-    record.Text = static_cast<uint32_t>(batch_->Units.size());
-    record.Size = static_cast<uint32_t>(text.size());
-    batch_->Units.append(text);
-  }
-
-  // The attributes of the element at the reader in no namespace, by local name.
-  XlsxAttributes ReaderAttributes() {
-    readerAttributes_.clear();
-    const platform::storage::XmlReader& xml = w_.Xml();
-    for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
-      std::string_view local, uri, value;
-      xml.AttributeUtf8(i, local, uri, value);
-      if (uri.empty()) readerAttributes_.push_back({local, value});
-    }
-    return readerAttributes_;
-  }
-
-  // ---- The records, made alike for both ways -------------------------------------------------
-
-  using Values = std::optional<std::string_view>;
-
-  // False for a row whose number is none (its cells are not read).
-  bool RowRecord(XlsxAttributes attributes, const Values& number) {
-    static constexpr std::string_view kList[] = {
-        "s", "customFormat", "ht", "hidden", "customHeight", "outlineLevel", "collapsed"};
-    static constexpr AttributeNames kNames(kList);
-    return RowRecord(ValuesOf(attributes, kNames).data(), number);
-  }
-  // The same from the values of s, customFormat, ht, hidden, customHeight, outlineLevel and
-  // collapsed in turn.
-  bool RowRecord(const Values* values, const Values& number) {
-    const Values &style = values[0], &customFormat = values[1], &height = values[2],
-                 &hidden = values[3], &customHeight = values[4], &level = values[5],
-                 &collapsed = values[6];
+  // A row from its tag (kRowNames); false for a row whose number is none (its cells make no
+  // records).
+  bool Row(const TagValue* values) {
+    const TagValue &number = values[0], &style = values[1], &customFormat = values[2],
+                   &height = values[3], &hidden = values[4], &customHeight = values[5],
+                   &level = values[6], &collapsed = values[7];
     Record& row = Add(Record::Kind::Row);
     rowIndex_ = columnIndex_ = -1;
     if (number) {
@@ -1569,32 +1496,9 @@ class XlsxCellWalk {
     return true;
   }
 
-  // A row's height; the last row's again where written alike, as a producer mostly writes
-  // one height for every row.
-  double HeightOf(std::string_view text) {
-    uint64_t word = 0;
-    if (text.size() <= sizeof word) {
-      if (!text.empty()) std::memcpy(&word, text.data(), text.size());
-      if (text.size() == lastHeightSize_ && word == lastHeightBytes_) return lastHeight_;
-    }
-    double height = 0;
-    if (!XlsxParseFloatUtf8(text, height)) height = 0;
-    if (text.size() <= sizeof word) {
-      lastHeightBytes_ = word;
-      lastHeightSize_ = text.size();
-      lastHeight_ = height;
-    }
-    return height;
-  }
-
-  void CellRecord(XlsxAttributes attributes) {
-    static constexpr std::string_view kList[] = {"r", "s", "t"};
-    static constexpr AttributeNames kNames(kList);
-    CellRecord(ValuesOf(attributes, kNames).data());
-  }
-  // The same from the values of r, s and t in turn.
-  void CellRecord(const Values* values) {
-    const Values &reference = values[0], &style = values[1], &type = values[2];
+  // A cell from its tag (kCellNames): reference, style and the type its value is read by.
+  void Cell(const TagValue* values) {
+    const TagValue &reference = values[0], &style = values[1], &type = values[2];
     Record& cell = Add(Record::Kind::Cell);
     if (reference && !reference->empty()) {
       cell.Index = XlsxParseColumnOfReferenceUtf8(*reference);
@@ -1608,8 +1512,14 @@ class XlsxCellWalk {
     valueType_ = CellTypeOf(type.value_or(std::string_view()));
   }
 
-  // The value as the cell's type reads it; what needs the workbook is left to the storing.
-  void Value(std::string_view text) {
+  // Whether the cell's value keeps the blanks of its text: a text value ("str") does; every
+  // other value and every formula is read normalised.
+  bool ValueKeepsBlanks() const { return valueType_ == T::sxctString; }
+
+  // The value as the cell's type reads it. `asRead` tells that the text is as the rule
+  // above takes it already (the reader normalised it, or normalising leaves it as it is).
+  void Value(std::string_view text, bool asRead) {
+    if (!asRead && !ValueKeepsBlanks()) text = NormalisedText(text);
     Record& value = Add(Record::Kind::Value);
     value.Type = valueType_;
     switch (valueType_) {
@@ -1640,15 +1550,10 @@ class XlsxCellWalk {
     }
   }
 
-  // The attributes are taken before the text is read (which moves the reader past them).
-  Record& FormulaRecord(XlsxAttributes attributes) {
-    static constexpr std::string_view kList[] = {"t", "ref", "si"};
-    static constexpr AttributeNames kNames(kList);
-    return FormulaRecord(ValuesOf(attributes, kNames).data());
-  }
-  // The same from the values of t, ref and si in turn.
-  Record& FormulaRecord(const Values* values) {
-    const Values &type = values[0], &reference = values[1], &shared = values[2];
+  // A formula from its tag (kFormulaNames), its text to follow (FormulaText): the reader
+  // takes the attributes before it reads the text, which moves it past them.
+  Record& Formula(const TagValue* values) {
+    const TagValue &type = values[0], &reference = values[1], &shared = values[2];
     Record& formula = Add(Record::Kind::Formula);
     const std::string_view t = type.value_or(std::string_view());
     formula.Reference = ParseArea(reference ? core::U16(*reference) : String());
@@ -1657,8 +1562,10 @@ class XlsxCellWalk {
     return formula;
   }
 
-  // The text goes into the batch's units beside the others, "=" first.
-  void FormulaText(Record& formula, std::string_view utf8) {
+  // The formula's text into the batch's units beside the others, "=" first; `asRead` as
+  // for Value.
+  void FormulaText(Record& formula, std::string_view utf8, bool asRead) {
+    if (!asRead) utf8 = NormalisedText(utf8);
     String& units = batch_->Units;
     formula.Text = static_cast<uint32_t>(units.size());
     formula.Size = 0;
@@ -1678,7 +1585,85 @@ class XlsxCellWalk {
     Keyed(StringView(units).substr(formula.Text));
   }
 
-  // The formula's key at the cell the walk places it in (the parser takes it only for a
+  // An inline string: the batch is handed on at once, and the storing thread reads the
+  // string from the walker while the walk waits.
+  void Inline() {
+    Add(Record::Kind::Inline);
+    batch_ = &hand_(true);
+    valueType_ = T::sxctRichText;
+  }
+
+  // A row scanned ahead is made in one batch (never handed on within it), so that a shape
+  // the scan leaves to the reader takes its records back.
+  void BeginRow() {
+    if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
+    const XlsxCellBatch& batch = *batch_;
+    mark_ = {batch.Records.size(), batch.Bytes.size(), batch.Units.size(), batch.Keys.size()};
+    holding_ = true;
+  }
+  void EndRow(bool keep) {
+    holding_ = false;
+    if (keep) return;
+    XlsxCellBatch& batch = *batch_;
+    batch.Records.resize(mark_[0]);
+    batch.Bytes.resize(mark_[1]);
+    batch.Units.resize(mark_[2]);
+    batch.Keys.resize(mark_[3]);
+  }
+
+ private:
+  using T = SpreadSheetXLSXCellType;
+
+  // A new record; the one before it may have been handed on.
+  Record& Add(Record::Kind kind) {
+    if (!holding_ && batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
+    Record& record = batch_->Records.emplace_back();
+    record.What = kind;
+    return record;
+  }
+  void SetBytes(Record& record, std::string_view text) {
+    record.Text = static_cast<uint32_t>(batch_->Bytes.size());
+    record.Size = static_cast<uint32_t>(text.size());
+    batch_->Bytes.append(text);
+  }
+  void SetUnits(Record& record, StringView text) {
+    record.Text = static_cast<uint32_t>(batch_->Units.size());
+    record.Size = static_cast<uint32_t>(text.size());
+    batch_->Units.append(text);
+  }
+
+  // The text as the walker's normalised text reads: blanks at both ends removed, tabs and
+  // line feeds inside made spaces; uncopied when there are none.
+  std::string_view NormalisedText(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    if (text.empty() ||
+        (!blank(text.front()) && !blank(text.back()) &&
+         std::none_of(text.begin(), text.end(), [](char c) { return c == '\t' || c == '\n'; })))
+      return text;
+    textScratch_.assign(text);
+    XlsxPartWalker::NormaliseUtf8(textScratch_);
+    return textScratch_;
+  }
+
+  // A row's height; the last row's again where written alike, as a producer mostly writes
+  // one height for every row.
+  double HeightOf(std::string_view text) {
+    uint64_t word = 0;
+    if (text.size() <= sizeof word) {
+      if (!text.empty()) std::memcpy(&word, text.data(), text.size());
+      if (text.size() == lastHeightSize_ && word == lastHeightBytes_) return lastHeight_;
+    }
+    double height = 0;
+    if (!XlsxParseFloatUtf8(text, height)) height = 0;
+    if (text.size() <= sizeof word) {
+      lastHeightBytes_ = word;
+      lastHeightSize_ = text.size();
+      lastHeight_ = height;
+    }
+    return height;
+  }
+
+  // The formula's key at the cell the records place it in (the parser takes it only for a
   // formula of that cell).
   void Keyed(StringView text) {
     if (!keys_ || rowIndex_ < 0 || columnIndex_ < 0)
@@ -1687,110 +1672,167 @@ class XlsxCellWalk {
       batch_->Keys.push_back(keys_->Make(text, rowIndex_, columnIndex_));
   }
 
+  XlsxCellBatch* batch_;
+  size_t perBatch_;
+  Hand hand_;
+  std::optional<SpreadSheetLikeFormulaKeys> keys_;
+  // The place of the cell being made where its row and column are written (else -1).
+  int32_t rowIndex_ = -1, columnIndex_ = -1;
+  T valueType_ = T::sxctUnknown;
+  String formulaText_;  // reused from formula to formula
+  std::string textScratch_;
+  bool holding_ = false;          // a row scanned ahead is being made: its batch stays
+  std::array<size_t, 4> mark_{};  // the batch's sizes before it: records, bytes, units, keys
+  // The last height parsed (HeightOf): its bytes, their count (none yet: past any) and value.
+  uint64_t lastHeightBytes_ = 0;
+  size_t lastHeightSize_ = SIZE_MAX;
+  double lastHeight_ = 0;
+};
+
+// The walk of a worksheet's sheetData, in two ways that feed the same records: rows of the
+// shapes files mostly hold are scanned straight from the reader's bytes at hand (RowsAhead):
+// unprefixed names, attribute values and texts without references, line ends as CR or
+// characters past ASCII, cells holding only "v" and "f". Whatever else comes, and a row the
+// bytes at hand cut, goes the general way through the reader, which reads it (and reports
+// its faults) as ever.
+class XlsxCellWalk {
+ public:
+  XlsxCellWalk(XlsxPartWalker& walker, XlsxCellBatch& first, size_t perBatch,
+               XlsxRowRecords::Hand hand)
+      : w_(walker), records_(first, perBatch, std::move(hand)) {}
+
+  // Whether rows are read from the bytes at hand where they can be.
+  void SetRowsAhead(bool on) { rowsAhead_ = on; }
+  void SetKeyForm(SpreadSheetRelativeReferenceForm form) { records_.SetKeyForm(form); }
+
+  // The sheetData element at the walker, left on its last node: the walker's visit of each
+  // child, with the rows read ahead between them.
+  void SheetData() {
+    using platform::storage::XmlNodeType;
+    platform::storage::XmlReader& r = w_.Xml();
+    if (r.NodeType() != XmlNodeType::Element || r.IsEmptyElement()) return;
+    const int32_t depth = r.Depth();
+    // The rows' scope is the sheet data's: Excel's row attribute is taken where its prefix is
+    // bound there (the reader ignores it, being in a namespace); else the row is the reader's,
+    // which reports the unbound prefix.
+    excelRows_ = !r.LookupNamespace(u"x14ac").empty();
+    for (;;) {
+      if (rowsAhead_) {
+        if (skipAhead_ > 0)
+          --skipAhead_;
+        else
+          r.PassOver(RowsAhead(r.BytesAhead(3)));
+      }
+      if (!r.Read()) return;
+      const XmlNodeType type = r.NodeType();
+      if (type == XmlNodeType::EndElement && r.Depth() == depth) return;
+      if (type != XmlNodeType::Element) continue;
+      const int32_t childDepth = r.Depth();
+      if (NameIs(r.LocalNameUtf8(), "row")) Row();
+      if (r.ReadState() != platform::storage::XmlReadState::Interactive) return;
+      if (r.Depth() == childDepth && r.NodeType() == XmlNodeType::Element && !r.IsEmptyElement())
+        w_.Skip();
+    }
+  }
+
+ private:
+  using Record = XlsxCellRecord;
+  using Scan = platform::storage::XmlPlainScan;
+
+  // Each tag's names as the general way looks them up among an element's attributes.
+  static constexpr AttributeNames kRowLookup{kRowNames};
+  static constexpr AttributeNames kCellLookup{kCellNames};
+  static constexpr AttributeNames kFormulaLookup{kFormulaNames};
+  // The same as the scan matches them in a tag's bytes.
+  static constexpr Scan::KnownNames kRowTag{"row", kRowNames};
+  static constexpr Scan::KnownNames kExcelRowTag{"row", kExcelRowNames};
+  static constexpr Scan::KnownNames kCellTag{"c", kCellNames};
+  static constexpr Scan::KnownNames kFormulaTag{"f", kFormulaNames};
+
   // ---- The general way, through the reader ---------------------------------------------------
 
+  // The attributes of the element at the reader in no namespace, by local name.
+  XlsxAttributes ReaderAttributes() {
+    readerAttributes_.clear();
+    const platform::storage::XmlReader& xml = w_.Xml();
+    for (size_t i = 0, count = xml.AttributeCount(); i < count; ++i) {
+      std::string_view local, uri, value;
+      xml.AttributeUtf8(i, local, uri, value);
+      if (uri.empty()) readerAttributes_.push_back({local, value});
+    }
+    return readerAttributes_;
+  }
+
   void Row() {
-    std::string_view number;
+    RowTag row = ValuesOf(ReaderAttributes(), kRowLookup);
     // The row's number by its name as written.
-    const bool numbered = QualifiedAttrView(w_.Xml(), "r", number);
-    if (!RowRecord(ReaderAttributes(),
-                   numbered ? std::optional<std::string_view>(number) : std::nullopt))
-      return;
+    std::string_view number;
+    row[0] = QualifiedAttrView(w_.Xml(), "r", number) ? TagValue(number) : std::nullopt;
+    if (!records_.Row(row.data())) return;
     w_.ForEachChild([&](std::string_view child) {
       if (NameIs(child, "c")) Cell();
     });
   }
 
   void Cell() {
-    CellRecord(ReaderAttributes());
+    records_.Cell(ValuesOf(ReaderAttributes(), kCellLookup).data());
     w_.ForEachChild([&](std::string_view name) {
       if (NameIs(name, "v")) {
-        // A "v" may hold an inline string; a text value keeps its blanks.
-        const bool normalise = valueType_ != T::sxctString;
-        Value(w_.TextWithChildrenUtf8(normalise, [&](std::string_view inner) {
-          if (NameIs(inner, "is")) Inline();
-        }));
+        // A "v" may hold an inline string.
+        records_.Value(w_.TextWithChildrenUtf8(!records_.ValueKeepsBlanks(),
+                                               [&](std::string_view inner) {
+                                                 if (NameIs(inner, "is")) records_.Inline();
+                                               }),
+                       true);
       } else if (NameIs(name, "f")) {
-        Record& formula = FormulaRecord(ReaderAttributes());
-        FormulaText(formula, w_.TextUtf8(true));
+        Record& formula = records_.Formula(ValuesOf(ReaderAttributes(), kFormulaLookup).data());
+        records_.FormulaText(formula, w_.TextUtf8(true), true);
       } else if (NameIs(name, "is")) {
-        Inline();
+        records_.Inline();
       }
     });
   }
 
-  void Inline() {
-    Add(Record::Kind::Inline);
-    batch_ = &hand_(true);
-    valueType_ = T::sxctRichText;
-  }
-
   // ---- Rows read ahead -----------------------------------------------------------------------
 
-  using Scan = platform::storage::XmlPlainScan;
-
   // One row at `p` made into records as it is scanned; false for a shape left to the reader,
-  // whose records are then taken back (the batch is not handed on within a row).
+  // whose records are then taken back.
   bool RowAhead(const char*& p, const char* end) {
-    if (batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
-    XlsxCellBatch& batch = *batch_;
-    const size_t records = batch.Records.size(), bytes = batch.Bytes.size(),
-                 units = batch.Units.size(), keys = batch.Keys.size();
-    holding_ = true;
+    records_.BeginRow();
     const bool scanned = ScanRow(p, end);
-    holding_ = false;
-    if (!scanned) {
-      batch.Records.resize(records);
-      batch.Bytes.resize(bytes);
-      batch.Units.resize(units);
-      batch.Keys.resize(keys);
-    }
+    records_.EndRow(scanned);
     return scanned;
   }
 
-  // The attributes the records take (RowRecord's, CellRecord's and FormulaRecord's in their
-  // order) and those producers write beside them, for the scan's known tags; the first name
-  // not yet met is tried first.
-  static constexpr std::string_view kRowList[] = {
-      "r",         "s",    "customFormat", "ht", "hidden", "customHeight", "outlineLevel",
-      "collapsed", "spans"};
-  static constexpr Scan::KnownNames kRowTag{"row", kRowList};
-  // The same with the attribute Excel writes on every row, for a sheet that binds its prefix.
-  static constexpr std::string_view kExcelRowList[] = {
-      "r",         "s",     "customFormat",   "ht", "hidden", "customHeight", "outlineLevel",
-      "collapsed", "spans", "x14ac:dyDescent"};
-  static constexpr Scan::KnownNames kExcelRowTag{"row", kExcelRowList};
-  static constexpr std::string_view kCellList[] = {"r", "s", "t"};
-  static constexpr Scan::KnownNames kCellTag{"c", kCellList};
-  static constexpr std::string_view kFormulaList[] = {"t", "ref", "si", "aca", "ca"};
-  static constexpr Scan::KnownNames kFormulaTag{"f", kFormulaList};
+  // The values of a tag the scan does not know as written (other attributes, other spacing
+  // or quotes), from its attributes; false when it is no such tag.
+  template <size_t N>
+  bool TagOf(const char*& q, std::string_view tag, const AttributeNames<N>& names,
+             std::array<TagValue, N>& values, bool& empty) {
+    std::string_view name;
+    aheadAttributes_.clear();
+    if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, tag)) return false;
+    values = ValuesOf(aheadAttributes_, names);
+    return true;
+  }
 
   bool ScanRow(const char*& p, const char* end) {
-    std::string_view name;
     bool empty = false;
     const char* q = p;
     bool cells;
     // A row whose number is none is still scanned, its cells making no records.
-    std::array<Values, std::size(kRowList)> row;
-    std::array<Values, std::size(kExcelRowList)> excelRow;
+    RowTag row;
+    std::array<TagValue, std::size(kExcelRowNames)> excelRow;
     // Excel's names are the others and one more, in the same places.
     if (excelRows_ ? Scan::KnownTag(q, end, kExcelRowTag, excelRow, empty)
                    : Scan::KnownTag(q, end, kRowTag, row, empty)) {
-      const Values* values = excelRows_ ? excelRow.data() : row.data();
-      cells = RowRecord(values + 1, values[0]);
+      cells = records_.Row(excelRows_ ? excelRow.data() : row.data());
     } else {
-      aheadAttributes_.clear();
-      if (!Scan::StartTag(q, name, empty, aheadAttributes_) || !NameIs(name, "row")) return false;
-      Values number;
-      for (const XlsxAttribute& attribute : aheadAttributes_)
-        if (NameIs(attribute.Name, "r")) {
-          number = attribute.Value;
-          break;
-        }
-      cells = RowRecord(aheadAttributes_, number);
+      if (!TagOf(q, "row", kRowLookup, row, empty)) return false;
+      cells = records_.Row(row.data());
     }
-    std::array<Values, std::size(kCellList)> cell;
-    std::array<Values, std::size(kFormulaList)> formulaValues;
+    CellTag cell;
+    FormulaTag formula;
     while (!empty) {
       Scan::SkipBlanks(q);
       if (*q != '<') return false;
@@ -1799,14 +1841,10 @@ class XlsxCellWalk {
         break;
       }
       bool cellEmpty = false;
-      if (Scan::KnownTag(q, end, kCellTag, cell, cellEmpty)) {
-        if (cells) CellRecord(cell.data());
-      } else {
-        aheadAttributes_.clear();
-        if (!Scan::StartTag(q, name, cellEmpty, aheadAttributes_) || !NameIs(name, "c"))
-          return false;
-        if (cells) CellRecord(aheadAttributes_);
-      }
+      if (!Scan::KnownTag(q, end, kCellTag, cell, cellEmpty) &&
+          !TagOf(q, "c", kCellLookup, cell, cellEmpty))
+        return false;
+      if (cells) records_.Cell(cell.data());
       // The commonest cell, a value alone, in one step; any other goes child by child.
       if (!cellEmpty && end - q >= 16 && std::memcmp(q, "<v>", 3) == 0) {
         const char* t = q + 3;
@@ -1814,13 +1852,7 @@ class XlsxCellWalk {
         bool tabOrLineFeed = false;
         if (Scan::Text(t, end, text, tabOrLineFeed) && end - t >= 8 &&
             std::memcmp(t, "</v></c>", 8) == 0) {
-          if (cells) {
-            const bool normalised =
-                !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
-            // A text value keeps its blanks.
-            Value(valueType_ == T::sxctString || normalised ? text
-                                                            : NormalisedText(text, textScratch_));
-          }
+          if (cells) records_.Value(text, NormalisesToItself(text, tabOrLineFeed));
           q = t + 8;
           continue;
         }
@@ -1833,39 +1865,33 @@ class XlsxCellWalk {
           break;
         }
         bool childEmpty = false;
-        bool formula, known = false;
-        if (q[1] == 'f' && Scan::KnownTag(q, end, kFormulaTag, formulaValues, childEmpty)) {
+        std::string_view name;
+        bool isFormula;
+        if (q[1] == 'f' && Scan::KnownTag(q, end, kFormulaTag, formula, childEmpty)) {
           name = "f";
-          formula = known = true;
+          isFormula = true;
         } else {
           aheadAttributes_.clear();
           if (!Scan::StartTag(q, name, childEmpty, aheadAttributes_)) return false;
           if (NameIs(name, "v"))
-            formula = false;
+            isFormula = false;
           else if (NameIs(name, "f"))
-            formula = true;
+            isFormula = true, formula = ValuesOf(aheadAttributes_, kFormulaLookup);
           else
             return false;
         }
         std::string_view text;
-        bool normalised = true;  // the text as normalising leaves it
+        bool asRead = true;
         if (!childEmpty) {
           bool tabOrLineFeed = false;
           if (!Scan::Text(q, end, text, tabOrLineFeed) || !Scan::EndTag(q, name)) return false;
-          // Normalising leaves a text without blanks at its ends, tabs or line feeds alone.
-          normalised =
-              !tabOrLineFeed && (text.empty() || (text.front() != ' ' && text.back() != ' '));
+          asRead = NormalisesToItself(text, tabOrLineFeed);
         }
         if (!cells) continue;
-        if (formula) {
-          Record& record =
-              known ? FormulaRecord(formulaValues.data()) : FormulaRecord(aheadAttributes_);
-          FormulaText(record, normalised ? text : NormalisedText(text, textScratch_));
-        } else {
-          // A text value keeps its blanks.
-          Value(valueType_ == T::sxctString || normalised ? text
-                                                          : NormalisedText(text, textScratch_));
-        }
+        if (isFormula)
+          records_.FormulaText(records_.Formula(formula.data()), text, asRead);
+        else
+          records_.Value(text, asRead);
       }
     }
     p = q;
@@ -1900,26 +1926,13 @@ class XlsxCellWalk {
   }
 
   XlsxPartWalker& w_;
-  XlsxCellBatch* batch_;
-  size_t perBatch_;
-  Hand hand_;
+  XlsxRowRecords records_;
   bool rowsAhead_ = true;
   bool excelRows_ = false;  // the sheet data binds the prefix of Excel's row attribute
-  std::optional<SpreadSheetLikeFormulaKeys> keys_;
-  // The place of the cell being walked where its row and column are written (else -1).
-  int32_t rowIndex_ = -1, columnIndex_ = -1;
-  T valueType_ = T::sxctUnknown;
-  String formulaText_;  // reused from formula to formula
   std::vector<XlsxAttribute> readerAttributes_;
   std::vector<XlsxAttribute> aheadAttributes_;
-  bool holding_ = false;  // a row read ahead is being made: its batch stays
   // Rows left to the reader in turn, and the reader's steps until the scan is tried again.
   int32_t misses_ = 0, skipAhead_ = 0;
-  std::string textScratch_;
-  // The last height parsed (HeightOf): its bytes, their count (none yet: past any) and value.
-  uint64_t lastHeightBytes_ = 0;
-  size_t lastHeightSize_ = SIZE_MAX;
-  double lastHeight_ = 0;
 };
 
 }  // namespace
