@@ -156,6 +156,13 @@ void SpreadSheetFormattedSharedString::UpdateRunFonts(SpreadSheetFontHandle* pre
 
 // ---- Table ----------------------------------------------------------------------------
 
+SpreadSheetSharedString* FileTextString(SpreadSheetSharedStringTable& table,
+                                        SpreadSheetSharedString* text) {
+  if (!text || text->GetKind() != 0 || text->Value().empty() || text->Value()[0] != u'\'')
+    return text;
+  return table.Add(StringView(text->Value()).substr(1));
+}
+
 SpreadSheetSharedString* SpreadSheetSharedStringTable::Add(StringView text) {
   // A text met before (most of a sheet's) is found by its key and content before a string
   // is made for it: the plain string AddItem would take it for, the first in its chain.

@@ -132,6 +132,11 @@ class SpreadSheetSharedStringTable final : public HashTable {
   SpreadSheetFonts* fontTable_;
 };
 
+// The string a file stores for a cell's text: a plain text without the apostrophe that
+// marks it typed (the canonical string, no reference added); rich text as it is.
+SpreadSheetSharedString* FileTextString(SpreadSheetSharedStringTable& table,
+                                        SpreadSheetSharedString* text);
+
 // A picture interned by its bytes. Bytes that do not decode are kept as they are (saved
 // back unchanged, drawn as an empty frame) and the handle says so.
 class SpreadSheetSharedImageHandle final : public HashTableItem {

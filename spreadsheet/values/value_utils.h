@@ -33,6 +33,19 @@ bool TryTextToDateTime(StringView text, double& value,
 // Numbers of any kind (Booleans included) and dates.
 bool IsNumericVariant(const core::Variant& value);
 bool IsEmptyOrNullVariant(const core::Variant& value);
+// A cell's text keeps the apostrophe typed before it (typing '123 stores '123 and shows
+// 123). Files store the text as shown, with a quote-prefix flag in the cell's format
+// instead: a file's text gains the marker when its format has the flag or the text itself
+// starts with an apostrophe (so a literal '1 stays visible), and writers drop it again.
+inline bool TextNeedsMarker(StringView text, bool quotePrefix) {
+  return quotePrefix || (!text.empty() && text[0] == u'\'');
+}
+inline String TextWithMarker(StringView text) {
+  return u"'" + String(text);
+}
+inline StringView TextWithoutMarker(StringView text) {
+  return !text.empty() && text[0] == u'\'' ? text.substr(1) : text;
+}
 // A criterion such as ">=10" or "<>abc": the operator (opEQ when none leads) and the
 // value (a cell value, else the rest in upper case).
 void ParseCriterion(StringView text, const SpreadSheetCustomFormatSettings& settings,

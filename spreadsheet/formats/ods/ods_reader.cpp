@@ -38,6 +38,7 @@
 #include "spreadsheet/values/decimal_digits.h"
 #include "spreadsheet/values/spreadsheet_errors.h"
 #include "spreadsheet/values/spreadsheet_resources.h"
+#include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
 
@@ -2008,7 +2009,12 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         break;
       case Kind::Text:
         if (record.Runs.empty()) {
-          cell->SetAsString(record.Text);
+          // A text that starts with an apostrophe shows it: it gains the typed-text marker
+          // (a formula's stored result is no typed text).
+          if (record.Formula.empty() && TextNeedsMarker(record.Text, false))
+            cell->SetAsString(TextWithMarker(record.Text));
+          else
+            cell->SetAsString(record.Text);
         } else {
           auto* rich = new SpreadSheetFormattedSharedString(record.Text);
           for (const auto& [start, font] : record.Runs) {

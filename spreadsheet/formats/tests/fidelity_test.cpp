@@ -208,6 +208,39 @@ constexpr const char kFidelityFunctionsFods[] = R"FODS(<?xml version="1.0" encod
 const FidelityCase kFidelityFunctionsCases[] = {
     {"A1", "1"}, {"A2", "3"}, {"A3", "2"}, {"A4", "25363"}};
 
+// Texts that start with an apostrophe, as LibreOffice writes them (column A): a number's
+// text, the apostrophe alone, two of them; and one not at the start.
+constexpr const char kFidelityApostrophesFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Cases">
+ <table:table-row><table:table-cell office:value-type="string"><text:p>'1 234 568</text:p></table:table-cell></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>'</text:p></table:table-cell></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>''x</text:p></table:table-cell></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>x'</text:p></table:table-cell></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+)FODS";
+
+// The same texts, then one typed with the apostrophe that makes it text (row 5), which a
+// save writes as the text shown.
+const FidelityCase kFidelityApostrophesCases[] = {
+    {"A1", "'1 234 568"}, {"A2", "'"}, {"A3", "''x"}, {"A4", "x'"}, {"A5", "123"}};
+
+// Texts whose cell format has quotePrefix (A1, A2) and one without it (A3).
+constexpr const char kFidelityQuotePrefixOpenpyxl[] = R"PY(
+import sys, openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Cases"
+for row, (text, prefix) in enumerate([("123", True), ("'x", True), ("'y", False)], 1):
+    sheet.cell(row=row, column=1, value=text).quotePrefix = prefix
+book.save(sys.argv[1])
+)PY";
+
+const FidelityCase kFidelityQuotePrefixCases[] = {{"A1", "123"}, {"A2", "'x"}, {"A3", "'y"}};
+
 // Cells of another workbook, known by the values the file cached of it (row 1).
 constexpr const char kFidelityExternalOpenpyxl[] = R"PY(
 import sys, openpyxl
@@ -905,6 +938,61 @@ TEST_F(FidelityTest, FunctionsGiveWhatExcelGives) {
     Compare(again, saved, kFidelityFunctionsCases, std::size(kFidelityFunctionsCases),
             Shown(saved));
   }
+}
+
+TEST_F(FidelityTest, LeadingApostrophesShowAsTheFilesMakersShowThem) {
+  const String source = dir.Write(u"apostrophes.fods", kFidelityApostrophesFods);
+  for (const char16_t* format : {u"xlsx", u"xls", u"ods"}) {
+    const String file = Convert(source, core::U8(format), u"." + String(format));
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    Compare(book, file, kFidelityApostrophesCases, 4, Shown(file));
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+    ASSERT_NE(sheet, nullptr);
+    // The file's apostrophe is the text's own: the cell keeps it after the typed-text one,
+    // so editing shows both, as typing it again would need.
+    EXPECT_EQ(sheet->CreateCell(u"A1")->GetAsString(), u"''1 234 568");
+    EXPECT_EQ(sheet->CreateCell(u"A4")->GetAsString(), u"x'");
+    sheet->CreateCell(u"A5")->SetAsString(u"'123");
+    // Saved, every text shows the same in LibreOffice and in what we read back.
+    for (const char16_t* extension : {u".xlsx", u".xls"}) {
+      const String saved = dir.File(u"apostrophes-saved" + String(extension));
+      book.SaveToFile(saved);
+      CustomSpreadSheet again;
+      again.LoadFromFile(saved);
+      Compare(again, saved, kFidelityApostrophesCases, std::size(kFidelityApostrophesCases),
+              Shown(saved));
+    }
+  }
+}
+
+TEST_F(FidelityTest, QuotePrefixTextsShowAsTyped) {
+  if (!test::HasPythonModule("openpyxl")) QV_PEER_MISSING() << "python3-openpyxl is missing";
+  std::string output;
+  const String script = dir.Write(u"write.py", kFidelityQuotePrefixOpenpyxl);
+  const String xlsx = dir.File(u"prefix.xlsx");
+  ASSERT_EQ(test::RunProgram({kFidelityPython, core::U8(script), core::U8(xlsx)}, output), 0)
+      << output;
+  // The workbook and LibreOffice's XLS and ODS of it.
+  for (const String& file : {xlsx, Convert(xlsx, "xls", u".xls"), Convert(xlsx, "ods", u".ods")}) {
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    Compare(book, file, kFidelityQuotePrefixCases, std::size(kFidelityQuotePrefixCases),
+            Shown(file));
+    const String saved = dir.File(u"prefix-saved.xlsx");
+    book.SaveToFile(saved);
+    CustomSpreadSheet again;
+    again.LoadFromFile(saved);
+    Compare(again, saved, kFidelityQuotePrefixCases, std::size(kFidelityQuotePrefixCases),
+            Shown(saved));
+  }
+  // The prefix stands for the apostrophe typed before the text.
+  CustomSpreadSheet book;
+  book.LoadFromFile(xlsx);
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->CreateCell(u"A1")->GetAsString(), u"'123");
+  EXPECT_EQ(sheet->CreateCell(u"A2")->GetAsString(), u"''x");
 }
 
 TEST_F(FidelityTest, FilesWeDoNotReadSayWhatTheyAre) {

@@ -1,6 +1,7 @@
 // The XLS workbook reader: framing, substreams, the workbook's records, shared strings,
 // cell values, decryption and the summary information.
 #include "spreadsheet/formats/xls/xls_reader.h"
+#include "spreadsheet/values/value_utils.h"
 
 #include <algorithm>
 #include <utility>
@@ -551,7 +552,19 @@ void SpreadSheetXLSReader::StoreNumber(uint32_t row, uint32_t column, uint16_t x
 void SpreadSheetXLSReader::StoreLabelSST(uint32_t row, uint32_t column, uint16_t xf,
                                          uint32_t index) {
   if (index >= strings_.size() || !strings_[index]) XlsCorrupted();
-  if (SpreadSheetCell* cell = CreateCell(row, column, xf)) cell->SetAsSharedString(strings_[index]);
+  if (SpreadSheetCell* cell = CreateCell(row, column, xf)) {
+    SpreadSheetSharedString* text = strings_[index];
+    // Rich text keeps its runs as they are.
+    if (text->GetKind() == 0 && TextNeedsMarker(text->Value(), QuotePrefix(xf)))
+      cell->SetAsString(TextWithMarker(text->Value()));
+    else
+      cell->SetAsSharedString(text);
+  }
+}
+
+bool SpreadSheetXLSReader::QuotePrefix(uint16_t xf) const {
+  // A cell XF (not a style XF) whose texts were typed with a leading apostrophe.
+  return xf < xfs_.size() && (xfs_[xf].Flags & 0x000C) == 0x0008;
 }
 
 void SpreadSheetXLSReader::ReadBlank() {
@@ -591,9 +604,10 @@ void SpreadSheetXLSReader::ReadMulRK() {
 void SpreadSheetXLSReader::ReadLabel() {
   reader_->Seek(6);
   const core::String text = reader_->ReadLongString();
-  if (SpreadSheetCell* cell =
-          CreateCell(reader_->WordAt(0), reader_->WordAt(2), reader_->WordAt(4)))
-    cell->SetAsSharedString(AddSharedString(text));
+  const uint16_t xf = reader_->WordAt(4);
+  if (SpreadSheetCell* cell = CreateCell(reader_->WordAt(0), reader_->WordAt(2), xf))
+    cell->SetAsSharedString(
+        AddSharedString(TextNeedsMarker(text, QuotePrefix(xf)) ? TextWithMarker(text) : text));
 }
 
 void SpreadSheetXLSReader::ReadLabelSST() {

@@ -119,6 +119,7 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   void StoreBlank(uint32_t row, uint32_t column, uint16_t xf);
   void StoreNumber(uint32_t row, uint32_t column, uint16_t xf, double value);
   void StoreLabelSST(uint32_t row, uint32_t column, uint16_t xf, uint32_t index);
+  bool QuotePrefix(uint16_t xf) const;
   void StoreRow(uint16_t index, uint16_t options, uint16_t height, uint16_t xf);
   // Whether a FORMULA record is read at all (a sheet is current); readies the sheet's
   // shared formulas.

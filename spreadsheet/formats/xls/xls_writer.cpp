@@ -676,7 +676,8 @@ void SpreadSheetXLSWriter::WriteSST() {
         runs.push_back({uint16_t(std::max(0, run->StartIndex() - 1)),
                         run->FontHandle() ? FontNumber(run->FontHandle()) : uint16_t(0)});
       }
-    writer_.XLS_WriteSharedString(s->Value(), runs);
+    // A cell's typed-text marker is no part of the text a file stores.
+    writer_.XLS_WriteSharedString(runs.empty() ? TextWithoutMarker(s->Value()) : s->Value(), runs);
   });
 }
 

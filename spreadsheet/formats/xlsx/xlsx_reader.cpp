@@ -56,6 +56,7 @@ struct XLSXCellStyle {
   SpreadSheetDataAlignVert AlignVert = SpreadSheetDataAlignVert::ssavBottom;
   int32_t Rotation = 0;
   bool ShrinkToFit = false, WordWrap = false, Locked = true, Hidden = false;
+  bool QuotePrefix = false;
 };
 
 // A reference of any handle kind kept while the reader lives.
@@ -310,6 +311,8 @@ struct SpreadSheetXLSXReader::Impl {
   HandleList<SpreadSheetFontHandle> fonts;
   HandleList<SpreadSheetFormatHandle> formats;
   HandleList<SpreadSheetCellStyleHandle> styles;
+  // Per cell format: its texts were typed with a leading apostrophe.
+  std::vector<bool> quotePrefix;
   HandleList<SpreadSheetCellStyleHandle> dxfStyles;
   HandleList<SpreadSheetSharedString> sharedStrings;
   std::vector<Color> indexedColors;
@@ -790,6 +793,7 @@ void SpreadSheetXLSXReader::Impl::ReadStyles(StringView partName) {
       flag("applyFont", xf.ApplyFont);
       flag("applyNumberFormat", xf.ApplyNumberFormat);
       flag("applyProtection", xf.ApplyProtection);
+      flag("quotePrefix", xf.QuotePrefix);
       id("borderId", xf.BorderId);
       id("fillId", xf.FillId);
       id("fontId", xf.FontId);
@@ -916,6 +920,7 @@ void SpreadSheetXLSXReader::Impl::ReadStyles(StringView partName) {
     states = WithState(states, SpreadSheetCellState::csHidden, xf.Hidden);
     style->SetStates(states);
     styles.Add(owner.AddCellStyle(style));
+    quotePrefix.push_back(xf.QuotePrefix);
   }
   while (lastPercent < 100) {
     progress.NextStep();
@@ -1971,6 +1976,7 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   // The row and cell the records go to (no row: the row's cells are not kept).
   SpreadSheetTableRow* row = nullptr;
   SpreadSheetCell* cell = nullptr;
+  bool cellQuotePrefix = false, cellFormula = false;
 
   // The handler of each element of a worksheet, by its name.
   struct Element {
@@ -1986,6 +1992,9 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
     return StyleNotListed(index);
   }
   SpreadSheetCellStyleHandle* StyleNotListed(int32_t index);
+  // The current cell's text as stored: with the typed-text marker where it needs one.
+  void StoreText(StringView text);
+  void StoreText(SpreadSheetSharedString* text);
   void ReadView();
   // The records of a sheetData walk, stored in their order.
   void StoreCells(XlsxCellBatch& batch);
@@ -2146,7 +2155,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreValue(const XlsxCellRec
       if (value.Flags & R::kParsed)
         cell->SetAsFloat(value.Number);
       else
-        cell->SetAsString(String(batch.UnitsOf(value)));
+        StoreText(batch.UnitsOf(value));
       break;
     case T::sxctBoolean:
       cell->SetAsBoolean((value.Flags & R::kTrue) != 0);
@@ -2165,13 +2174,13 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreValue(const XlsxCellRec
       break;
     case T::sxctSharedString:
       if (value.Index >= 0 && static_cast<size_t>(value.Index) < impl.sharedStrings.Size())
-        cell->SetAsSharedString(impl.sharedStrings.At(static_cast<size_t>(value.Index)));
+        StoreText(impl.sharedStrings.At(static_cast<size_t>(value.Index)));
       else
         impl.Resource(u"sqeSpreadSheetSharedStringIndexIsInvalid", IntText(value.Index),
                       Msg::ssmtWarning);
       break;
     case T::sxctString:
-      cell->SetAsString(String(batch.UnitsOf(value)));
+      StoreText(batch.UnitsOf(value));
       break;
     case T::sxctDateTime: {
       double number = 0;
@@ -2227,6 +2236,25 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCell(const XlsxCellReco
   }
   impl.owner.CountCell();
   cell = row->CreateCell(column, record.Style >= 0 ? StyleAt(record.Style) : nullptr);
+  cellQuotePrefix = record.Style >= 0 &&
+                    static_cast<size_t>(record.Style) < impl.quotePrefix.size() &&
+                    impl.quotePrefix[static_cast<size_t>(record.Style)];
+  cellFormula = false;
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreText(StringView text) {
+  if (!cellFormula && TextNeedsMarker(text, cellQuotePrefix))
+    cell->SetAsString(TextWithMarker(text));
+  else
+    cell->SetAsString(text);
+}
+
+void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreText(SpreadSheetSharedString* text) {
+  // Rich text keeps its runs as they are.
+  if (!cellFormula && text->GetKind() == 0 && TextNeedsMarker(text->Value(), cellQuotePrefix))
+    cell->SetAsString(TextWithMarker(text->Value()));
+  else
+    cell->SetAsSharedString(text);
 }
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& batch) {
@@ -2250,6 +2278,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& ba
       case K::Formula: {
         SpreadSheetLikeFormulaKey* formulaKey = record.Size > 0 ? &batch.Keys[key++] : nullptr;
         if (!row) break;
+        cellFormula = true;  // its stored result is no typed text
         if (record.Flags & XlsxCellRecord::kArray) impl.owner.CountArrayElements(record.Reference);
         // The value that follows is the result the file stored for the formula.
         SpreadSheetLikeFormulaKey none;
@@ -2261,7 +2290,7 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::StoreCells(XlsxCellBatch& ba
       case K::Inline:
         // The walk waits on this record: the walker is this thread's until the next batch.
         if (row)
-          cell->SetAsSharedString(impl.ReadRichText(w));
+          StoreText(impl.ReadRichText(w));
         else
           w.Skip();
         break;

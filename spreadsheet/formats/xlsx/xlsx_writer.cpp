@@ -896,7 +896,8 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
               break;
             case D::cdtString:
               d.StartCell(column, index + 1, style, "s");
-              d.Value(sharedStrings.Add(cell->GetAsSharedString()));
+              d.Value(sharedStrings.Add(
+                  FileTextString(Book().StringTable(), cell->GetAsSharedString())));
               d.EndCell();
               break;
             case D::cdtFormula: {
