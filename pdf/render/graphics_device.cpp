@@ -76,6 +76,32 @@ gfx::PathPoint DeviceMap(const gfx::AffineMatrix& m, double x, double y) {
   return {m.M11 * x + m.M21 * y + m.Dx, m.M12 * x + m.M22 * y + m.Dy};
 }
 
+// The rectangle's corners under the matrix, as a closed figure.
+gfx::CanvasPath DeviceQuadrilateral(const gfx::AffineMatrix& m, const PDFRectangle& r) {
+  const gfx::PathPoint a = DeviceMap(m, r.Left, r.Bottom), b = DeviceMap(m, r.Right, r.Bottom),
+                       c = DeviceMap(m, r.Right, r.Top), d = DeviceMap(m, r.Left, r.Top);
+  gfx::CanvasPath path;
+  path.MoveTo(a.X, a.Y);
+  path.LineTo(b.X, b.Y);
+  path.LineTo(c.X, c.Y);
+  path.LineTo(d.X, d.Y);
+  path.Close();
+  return path;
+}
+
+// Runs the drawing clipped to the paint's box, when it has one.
+void DeviceDrawInBox(gfx::Canvas& canvas, const gfx::CanvasPath& box,
+                     const std::function<void()>& drawing) {
+  if (box.Empty()) {
+    drawing();
+    return;
+  }
+  canvas.SaveClip();
+  canvas.ClipPath(box, gfx::FillRule::NonZero);
+  drawing();
+  canvas.RestoreClip();
+}
+
 }  // namespace
 
 PDFRenderingInterpreter::PDFRenderingInterpreter()
@@ -352,9 +378,10 @@ uint32_t PDFRenderingInterpreter::TransferArgb(uint32_t argb) const {
 }
 
 bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
-                                        std::unique_ptr<img::Bitmap>& texture,
-                                        uint32_t* background) {
+                                        std::unique_ptr<img::Bitmap>& texture, uint32_t* background,
+                                        gfx::CanvasPath* box) {
   if (background) *background = 0;
+  if (box) box->Clear();
   const PDFGraphicsState& state = GraphicsState();
   const PDFColor& color = stroking ? state.StrokingColor() : state.NonStrokingColor();
   const double alpha = stroking ? state.Parameters().StrokingColorAlpha()
@@ -375,6 +402,10 @@ bool PDFRenderingInterpreter::MakePaint(bool stroking, gfx::Paint& paint,
       if (!PDFShadingPainter::MakePaint(*shadingPattern->Shading(), patternToDevice,
                                         PageDeviceRect(), alpha, paint, texture))
         return false;
+      // The shading's box is in pattern space.
+      if (const PDFRectangle& r = shadingPattern->Shading()->BoundingBox();
+          box && !r.IsNull() && r.GetWidth() != 0 && r.GetHeight() != 0)
+        *box = DeviceQuadrilateral(patternToDevice, r);
       TransferPaint(paint, texture.get());
       return true;
     }
@@ -557,7 +588,8 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
   gfx::Paint paint;
   std::unique_ptr<img::Bitmap> texture;
   uint32_t background = 0;
-  if (!MakePaint(false, paint, texture, &background)) return;
+  gfx::CanvasPath paintBox;
+  if (!MakePaint(false, paint, texture, &background, &paintBox)) return;
   PDFGraphicsPaths pagePaths =
       PDFGraphicsPath::Transform(Paths(), GraphicsState().TransformMatrix());
   // Straight-edged subpaths are cut to the page first: far-off coordinates stay out of
@@ -575,17 +607,19 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
     canvas_->SetAntialias(antialias);
     const gfx::FillRule rule =
         useNonzeroWindingRule ? gfx::FillRule::NonZero : gfx::FillRule::EvenOdd;
-    if (background != 0) {
-      gfx::Paint under;
-      under.Argb = background;
-      canvas_->FillPath(info.GraphicsPath, rule, under);
-    }
-    canvas_->FillPath(info.GraphicsPath, rule, paint);
-    if (!info.StrokePath.Empty()) {
-      gfx::LineStyle pixel;
-      pixel.Width = 1;
-      canvas_->StrokePath(info.StrokePath, pixel, paint);
-    }
+    DeviceDrawInBox(*canvas_, paintBox, [&] {
+      if (background != 0) {
+        gfx::Paint under;
+        under.Argb = background;
+        canvas_->FillPath(info.GraphicsPath, rule, under);
+      }
+      canvas_->FillPath(info.GraphicsPath, rule, paint);
+      if (!info.StrokePath.Empty()) {
+        gfx::LineStyle pixel;
+        pixel.Width = 1;
+        canvas_->StrokePath(info.StrokePath, pixel, paint);
+      }
+    });
   });
 }
 
@@ -664,7 +698,7 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
   const bool antialias = ShouldAntialias(false);
   PerformRendering(*bounds, [&] {
     canvas_->SetAntialias(antialias);
-    canvas_->StrokePath(path, style, paint);
+    DeviceDrawInBox(*canvas_, strokePaintBox_, [&] { canvas_->StrokePath(path, style, paint); });
   });
 }
 
@@ -766,16 +800,18 @@ void PDFRenderingInterpreter::StrokeInUserSpace(const gfx::Paint& devicePaint, b
   PerformRendering(bounds, [&] {
     canvas_->SetAntialias(antialias);
     if (layered) canvas_->BeginGroup();
-    canvas_->SaveState();
-    canvas_->Transform(device);
-    canvas_->StrokePath(path, style, paint);
-    canvas_->RestoreState();
-    if (pixelWide) {
-      gfx::LineStyle pixel;
-      pixel.Width = 1;
-      pixel.Join = gfx::LineJoin::Bevel;
-      canvas_->StrokePath(devicePath, pixel, pixelPaint);
-    }
+    DeviceDrawInBox(*canvas_, strokePaintBox_, [&] {
+      canvas_->SaveState();
+      canvas_->Transform(device);
+      canvas_->StrokePath(path, style, paint);
+      canvas_->RestoreState();
+      if (pixelWide) {
+        gfx::LineStyle pixel;
+        pixel.Width = 1;
+        pixel.Join = gfx::LineJoin::Bevel;
+        canvas_->StrokePath(devicePath, pixel, pixelPaint);
+      }
+    });
     if (layered) {
       gfx::GroupComposite composite;
       composite.Opacity = opacity / 255.0;
@@ -789,7 +825,7 @@ void PDFRenderingInterpreter::StrokePaths() {
   FlushSemitransparentText();
   gfx::Paint paint;
   std::unique_ptr<img::Bitmap> texture;
-  if (!MakePaint(true, paint, texture)) return;
+  if (!MakePaint(true, paint, texture, nullptr, &strokePaintBox_)) return;
   // The pen is a circle of user space, its dashes lengths of user space: where the matrix
   // stretches one direction more than another, the path is widened there and then mapped.
   // A pen thinner than a pixel in some direction is made a pixel wide there; dashed, it
@@ -1140,14 +1176,26 @@ bool PDFRenderingInterpreter::MakeTilingPaint(PDFTilingPattern& pattern, const P
                                                 .After(DeviceAffineOf(TilingTransformMatrix()))
                                                 .After(DeviceAffineOf(pattern.Matrix()));
   const double stepX = std::fabs(pattern.XStep()), stepY = std::fabs(pattern.YStep());
-  // The cell's pixels: one step of the pattern in device size, clamped to the page.
+  // The cell's pixels: one step of the pattern in device size, so that a cell larger than
+  // the page keeps the page's resolution; only a step whose pixels would pass four times the
+  // page's (at least 2^22) is made smaller, in proportion.
   const double sx = std::hypot(patternToDevice.M11, patternToDevice.M12);
   const double sy = std::hypot(patternToDevice.M21, patternToDevice.M22);
   const core::Rect page = PageDeviceRect();
   const double pageSide = std::max(1, std::max(page.Width(), page.Height()));
-  const int32_t tileW = static_cast<int32_t>(std::clamp(std::round(stepX * sx), 1.0, pageSide));
-  const int32_t tileH = static_cast<int32_t>(std::clamp(std::round(stepY * sy), 1.0, pageSide));
-  if (static_cast<int64_t>(tileW) * tileH > 64LL * 1024 * 1024) return false;
+  double wantW = std::max(1.0, std::round(stepX * sx)),
+         wantH = std::max(1.0, std::round(stepY * sy));
+  if (!std::isfinite(wantW) || !std::isfinite(wantH)) return false;
+  const double budget =
+      std::min(std::max(4.0 * std::max(1, page.Width()) * std::max(1, page.Height()), 4194304.0),
+               16777216.0);
+  if (wantW * wantH > budget) {
+    const double shrink = std::sqrt(budget / (wantW * wantH));
+    wantW = std::max(1.0, std::floor(wantW * shrink));
+    wantH = std::max(1.0, std::floor(wantH * shrink));
+  }
+  const auto tileW = static_cast<int32_t>(std::min(wantW, 16384.0));
+  const auto tileH = static_cast<int32_t>(std::min(wantH, 16384.0));
   // The tile's origin: the box's corner, moved down and left by less than a tile pixel where
   // the tile lands on the device unrotated or by quarter turns, so that its pixels meet the
   // device's (one rounding of each edge instead of two).

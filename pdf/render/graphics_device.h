@@ -133,10 +133,11 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   bool HasTransfer() const;
   // The paint of the non-stroking or stroking colour; false when nothing paints (a
   // pattern without a brush). A shading pattern's "Background", opaque, goes to
-  // `background` when asked for (0 when there is none).
+  // `background` when asked for (0 when there is none); its "BBox", in device space, to
+  // `box` (empty when there is none), which clips what the paint paints.
   bool MakePaint(bool stroking, platform::graphics::Paint& paint,
                  std::unique_ptr<platform::imaging::Bitmap>& texture,
-                 uint32_t* background = nullptr);
+                 uint32_t* background = nullptr, platform::graphics::CanvasPath* box = nullptr);
   // Applies the current clip to the canvas (kept until the clip changes or a layer
   // boundary is crossed).
   void EnsureClip();
@@ -194,6 +195,8 @@ class PDFRenderingInterpreter : public PDFCustomCommandInterpreter {
   std::optional<PDFColor> nestedColor_;
   // The clip of the current state and those saved by "q".
   std::vector<ClipEntry> clip_;
+  // The box of the stroke's paint (a shading pattern's BBox), while StrokePaths draws.
+  platform::graphics::CanvasPath strokePaintBox_;
   std::vector<std::vector<ClipEntry>> clipStack_;
   bool clipApplied_ = false;
   std::unique_ptr<PDFPolygonClipper> boundingBoxClipper_;

@@ -87,6 +87,9 @@ struct Jbig2SegmentHeader {
   std::vector<uint32_t> Referred;
   uint32_t Page = 0;
   uint32_t DataLength = 0;
+  // The data ends before the segment does: cut short, or of unknown length without its
+  // end marker.
+  bool EndMissing = false;
 };
 
 // What a segment leaves for those that refer to it.
@@ -149,7 +152,7 @@ bool IsIntermediate(uint8_t type) {
 }
 
 // The length of an immediate generic region's data that its header leaves open: up to the
-// end marker and the row count after it.
+// end marker and the row count after it; 0 when the data ends without them.
 uint32_t FindGenericLength(std::span<const uint8_t> data) {
   if (data.size() < 18) Jbig2Fail("a generic region is too short");
   const uint8_t flags = data[17];
@@ -159,7 +162,7 @@ uint32_t FindGenericLength(std::span<const uint8_t> data) {
   const uint8_t second = mmr ? 0x00 : 0xAC;
   for (size_t k = start; k + 6 <= data.size(); ++k)
     if (data[k] == first && data[k + 1] == second) return static_cast<uint32_t>(k + 6);
-  Jbig2Fail("a generic region of unknown length has no end marker");
+  return 0;
 }
 
 bool Jbig2Decoder::ReadHeader(std::span<const uint8_t> data, size_t& at,
@@ -498,8 +501,9 @@ void Jbig2Decoder::GenericRegion(const Jbig2SegmentHeader& header, Jbig2Fields& 
   if ((flags >> 4) & 1) Jbig2Fail("the extended generic template is not supported");
   if (!mmr)
     for (int k = 0; k < (p.Template == 0 ? 8 : 2); ++k) p.At[size_t(k)] = fields.S8();
+  p.EndsWithData = header.EndMissing;
   std::span<const uint8_t> data = fields.Rest();
-  if (header.DataLength == 0xFFFFFFFF && data.size() >= 4) {
+  if (header.DataLength == 0xFFFFFFFF && !header.EndMissing && data.size() >= 4) {
     // The row count after the end marker is the region's height.
     const std::span<const uint8_t> tail = data.last(4);
     const uint32_t rows =
@@ -623,11 +627,18 @@ void Jbig2Decoder::Read(std::span<const uint8_t> data) {
     }
     if (!read) break;
     uint32_t length = header.DataLength;
+    header.EndMissing = false;
     if (length == 0xFFFFFFFF) {
       if (header.Type != kImmediateGeneric && header.Type != kImmediateLosslessGeneric)
         Jbig2Fail("a segment of unknown length is not a generic region");
       length = FindGenericLength(data.subspan(at));
+      // Without its end marker the region ends with the data.
+      if (length == 0) {
+        length = static_cast<uint32_t>(std::min<size_t>(data.size() - at, 0xFFFFFFFEu));
+        header.EndMissing = true;
+      }
     }
+    if (length > data.size() - at) header.EndMissing = true;
     // A segment cut short is read as far as it goes.
     const std::span<const uint8_t> body =
         data.subspan(at, std::min<size_t>(length, data.size() - at));

@@ -307,6 +307,7 @@ Jbig2ArithmeticDecoder::Jbig2ArithmeticDecoder(std::span<const uint8_t> data) : 
 }
 
 void Jbig2ArithmeticDecoder::ByteIn() {
+  if (position_ >= data_.size()) ++pastEnd_;
   const uint32_t b = position_ < data_.size() ? data_[position_] : 0xFF;
   if (b == 0xFF) {
     const uint32_t next = position_ + 1 < data_.size() ? data_[position_ + 1] : 0xFF;

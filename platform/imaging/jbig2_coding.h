@@ -123,6 +123,10 @@ class Jbig2ArithmeticDecoder {
     return d;
   }
 
+  // The bytes read past the end of the data (each taken as 0xFF): beyond one or two the
+  // decisions no longer come from coded data.
+  int32_t BytesPastEnd() const { return pastEnd_; }
+
   struct State {
     uint16_t Qe;
     uint8_t NextMps;
@@ -139,6 +143,7 @@ class Jbig2ArithmeticDecoder {
   uint32_t a_ = 0;
   int32_t ct_ = 0;
   int32_t markersRead_ = 0;
+  int32_t pastEnd_ = 0;
 };
 
 // The contexts of one integer decoding procedure (IADH, IADW, ...).

@@ -66,6 +66,11 @@ constexpr int32_t kNominalAt[4][8] = {{3, -1, -3, -1, 2, -2, -2, -2},
                                       {2, -1, 0, 0, 0, 0, 0, 0}};
 constexpr uint16_t kTypicalContexts[4] = {0x9B25, 0x0795, 0x00E5, 0x0195};
 
+// The first row decoded after the data ran out, and every row below it, back to white.
+void ClearRowsFrom(int32_t y, Jbig2Bitmap& out) {
+  for (; y < out.Height(); ++y) std::fill(out.Row(y), out.Row(y) + out.Stride(), uint8_t{0});
+}
+
 template <int T, bool Nominal>
 void DecodeGenericRows(Jbig2ArithmeticDecoder& decoder, uint8_t* cx,
                        const Jbig2GenericParameters& p, Jbig2Bitmap& out) {
@@ -76,41 +81,55 @@ void DecodeGenericRows(Jbig2ArithmeticDecoder& decoder, uint8_t* cx,
   uint32_t atMask = 0;
   for (int a = 0; a < atCount; ++a) atMask |= 1u << kAtBits[T][a];
   int ltp = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    uint8_t* row = out.Row(y);
-    if (p.TypicalPrediction) {
-      ltp ^= decoder.Decode(cx[kTypicalContexts[T]]);
-      if (ltp) {
-        if (y > 0) std::copy(out.Row(y - 1), out.Row(y - 1) + stride, row);
-        continue;
+  // Past this many bytes beyond the data, decisions come from the padding, not the coder:
+  // a region that ends with its data keeps the rows decoded before (the last of them, read
+  // partly from the padding, is left out too).
+  constexpr int32_t kPaddingBytes = 2;
+  int32_t y = 0;
+  try {
+    for (; y < height; ++y) {
+      if (p.EndsWithData && decoder.BytesPastEnd() > kPaddingBytes) {
+        ClearRowsFrom(std::max(y - 1, 0), out);
+        return;
       }
-    }
-    const uint8_t* r1 = y >= 1 ? out.Row(y - 1) : nullptr;
-    const uint8_t* r2 = y >= 2 ? out.Row(y - 2) : nullptr;
-    const uint8_t* skip = p.Skip ? p.Skip->Row(y) : nullptr;
-    uint32_t cur = 0;
-    for (int32_t k = 0; k < stride; ++k) {
-      const uint32_t w1 = GenericWindow(r1, stride, k);
-      const uint32_t w2 = T == 3 ? 0 : GenericWindow(r2, stride, k);
-      const int n = std::min(8, width - k * 8);
-      uint32_t byte = 0;
-      for (int i = 0; i < n; ++i) {
-        uint32_t ctx = GenericContext<T>(w2, w1, cur, i);
-        const int32_t x = k * 8 + i;
-        if constexpr (!Nominal) {
-          ctx &= ~atMask;
-          row[k] = static_cast<uint8_t>(byte << (8 - i));
-          for (int a = 0; a < atCount; ++a)
-            ctx |= uint32_t(out.Pixel(x + p.At[size_t(a * 2)], y + p.At[size_t(a * 2 + 1)]))
-                   << kAtBits[T][a];
+      uint8_t* row = out.Row(y);
+      if (p.TypicalPrediction) {
+        ltp ^= decoder.Decode(cx[kTypicalContexts[T]]);
+        if (ltp) {
+          if (y > 0) std::copy(out.Row(y - 1), out.Row(y - 1) + stride, row);
+          continue;
         }
-        int bit = 0;
-        if (!skip || !((skip[k] >> (7 - i)) & 1)) bit = decoder.Decode(cx[ctx]);
-        cur = (cur << 1) | uint32_t(bit);
-        byte = (byte << 1) | uint32_t(bit);
       }
-      row[k] = static_cast<uint8_t>(byte << (8 - n));
+      const uint8_t* r1 = y >= 1 ? out.Row(y - 1) : nullptr;
+      const uint8_t* r2 = y >= 2 ? out.Row(y - 2) : nullptr;
+      const uint8_t* skip = p.Skip ? p.Skip->Row(y) : nullptr;
+      uint32_t cur = 0;
+      for (int32_t k = 0; k < stride; ++k) {
+        const uint32_t w1 = GenericWindow(r1, stride, k);
+        const uint32_t w2 = T == 3 ? 0 : GenericWindow(r2, stride, k);
+        const int n = std::min(8, width - k * 8);
+        uint32_t byte = 0;
+        for (int i = 0; i < n; ++i) {
+          uint32_t ctx = GenericContext<T>(w2, w1, cur, i);
+          const int32_t x = k * 8 + i;
+          if constexpr (!Nominal) {
+            ctx &= ~atMask;
+            row[k] = static_cast<uint8_t>(byte << (8 - i));
+            for (int a = 0; a < atCount; ++a)
+              ctx |= uint32_t(out.Pixel(x + p.At[size_t(a * 2)], y + p.At[size_t(a * 2 + 1)]))
+                     << kAtBits[T][a];
+          }
+          int bit = 0;
+          if (!skip || !((skip[k] >> (7 - i)) & 1)) bit = decoder.Decode(cx[ctx]);
+          cur = (cur << 1) | uint32_t(bit);
+          byte = (byte << 1) | uint32_t(bit);
+        }
+        row[k] = static_cast<uint8_t>(byte << (8 - n));
+      }
     }
+  } catch (const ImagingException&) {
+    if (!p.EndsWithData) throw;
+    ClearRowsFrom(std::max(y - 1, 0), out);
   }
 }
 

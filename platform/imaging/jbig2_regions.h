@@ -27,6 +27,9 @@ struct Jbig2GenericParameters {
   std::array<int32_t, 8> At = {3, -1, -3, -1, 2, -2, -2, -2};
   // Pixels set here are not coded and stay 0.
   const Jbig2Bitmap* Skip = nullptr;
+  // The region ends where its coded data does (data cut short, or of unknown length
+  // without its end marker): rows decoded after the data ran out are left white.
+  bool EndsWithData = false;
 };
 
 // Decodes an arithmetic-coded generic region into `out` (all white).

@@ -181,5 +181,69 @@ TEST(GraphicsPeers, BlendModesOverThePaper) {
   });
 }
 
+// A shading's BBox (in its own space: user space for "sh", pattern space for a shading
+// pattern) clips what it paints, the corners in either order.
+TEST(GraphicsPeers, ShadingBoxesClip) {
+  const auto axial = [](const std::string& box) {
+    return "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 200 0] /Extend [true true] "
+           "/BBox " +
+           box + " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
+  };
+  const auto radial = [](const std::string& box) {
+    return "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [100 100 0 100 100 90] /Extend [true "
+           "true] "
+           "/BBox " +
+           box + " /Function << /FunctionType 2 /Domain [0 1] /C0 [1 1 0] /C1 [0 0.5 0] /N 1 >> >>";
+  };
+  const std::string resources = "/Shading << /A 5 0 R /R 6 0 R >> /Pattern << /P 7 0 R /Q 8 0 R >>";
+  const std::map<int, std::string> objects = {
+      {5, axial("[20 30 150 120]")},
+      {6, radial("[180 170 40 60]")},
+      {7, "<< /PatternType 2 /Shading 5 0 R /Matrix [1 0 0 1 10 40] >>"},
+      {8, "<< /PatternType 2 /Shading 6 0 R >>"}};
+  // pdftoppm fills the box's partly covered edge pixels whole where "sh" paints it.
+  ExpectPagesLikePdftoppm({
+      {"shading-box-sh", "/A sh", resources, objects, 0.01},
+      {"shading-box-sh-turned", "0.8 0.6 -0.6 0.8 100 0 cm /A sh", resources, objects, 0.01},
+      {"shading-box-sh-corners", "/R sh", resources, objects, 0.01},
+      {"shading-box-pattern", "/Pattern cs /P scn 0 0 200 200 re f", resources, objects, 0.004},
+      {"shading-box-pattern-radial", "/Pattern cs /Q scn 0 0 200 200 re f", resources, objects,
+       0.004},
+      {"shading-box-pattern-stroke", "/Pattern CS /P SCN 20 w 40 40 100 100 re S", resources,
+       objects, 0.004},
+  });
+}
+
+// A tiling cell larger than the page is rendered at device resolution: its fine lines and
+// edges stay as sharp as on the page.
+TEST(GraphicsPeers, LargeTilingCellsAtDeviceResolution) {
+  const std::string cell =
+      "0 0 0 RG 0.5 w 0 0 m 300 300 l S 10 290 m 290 10 l S 1 0 0 rg 40 40 3 3 re f 60 40 2 2 re f "
+      "0 0 1 rg 100 100 m 150 100 l 125 150 l f";
+  const auto pattern = [&](const std::string& box, const std::string& step,
+                           const std::string& matrix) {
+    return test::StreamBody("/Type /Pattern /PatternType 1 /PaintType 1 /TilingType 1 /BBox " +
+                                box + " " + step + " /Matrix " + matrix + " /Resources << >>",
+                            cell);
+  };
+  ExpectPagesLikePdftoppm({
+      {"tiling-large-cell",
+       "/Pattern cs /P scn 0 0 200 200 re f",
+       "/Pattern << /P 5 0 R >>",
+       {{5, pattern("[0 0 300 300]", "/XStep 300 /YStep 300", "[1 0 0 1 -20 -30]")}},
+       0.004},
+      {"tiling-large-cell-scaled",
+       "/Pattern cs /P scn 0 0 200 200 re f",
+       "/Pattern << /P 5 0 R >>",
+       {{5, pattern("[0 0 300 300]", "/XStep 320 /YStep 310", "[2 0 0 1.5 -150 -100]")}},
+       0.004},
+      {"tiling-large-cell-turned",
+       "/Pattern cs /P scn 0 0 200 200 re f",
+       "/Pattern << /P 5 0 R >>",
+       {{5, pattern("[0 0 300 300]", "/XStep 300 /YStep 300", "[0.8 0.6 -0.6 0.8 100 -80]")}},
+       0.006},
+  });
+}
+
 }  // namespace
 }  // namespace qv::pdf

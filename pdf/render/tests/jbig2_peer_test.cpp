@@ -261,5 +261,44 @@ TEST(Jbig2Peer, EveryRegionKindBesidePopplerAndTheBitmap) {
   }
 }
 
+// A generic region whose data was cut short (the rest of the stream lost, its header's
+// length past the end, or of unknown length without the end marker and row count) keeps the
+// rows decoded before the data ran out, the rows below white. Against the bitmap: poppler
+// goes on decoding the padding into noise.
+TEST(Jbig2Peer, GenericRegionsCutShort) {
+  const uint32_t w = 240, h = 120;
+  const Jbig2TestImage scan = qv::test::MakeJbig2TestImage(int32_t(w), int32_t(h), 31);
+  for (const int variant : {0, 1, 2, 3}) {
+    qv::test::Jbig2GenericOptions o;
+    o.TypicalPrediction = variant != 2;
+    o.Mmr = variant == 3;
+    const std::vector<uint8_t> region = qv::test::Jbig2GenericRegion(scan, 0, 0, 0, o);
+    Jbig2PeerFixture f;
+    f.Name = std::string("generic-cut") + (variant == 1   ? "-unknown-length"
+                                           : variant == 2 ? "-plain"
+                                           : variant == 3 ? "-mmr"
+                                                          : "");
+    f.Image = scan;
+    Jbig2TestSegment segment{1, 38, {}, 1, region};
+    segment.UnknownLength = variant == 1;
+    f.Data = qv::test::Jbig2PageStream(w, h, {segment});
+    // The end of page segment and 40 % of the region's data are lost.
+    f.Data.resize(f.Data.size() - 11 - region.size() * 2 / 5);
+    const auto ours = test::RenderFile(Jbig2PeerPdf(f), 1);
+    int32_t firstWrong = int32_t(h);
+    int64_t inkBelow = 0;
+    for (int32_t y = 0; y < int32_t(h); ++y)
+      for (int32_t x = 0; x < int32_t(w); ++x) {
+        const bool dark = ((ours->Pixels.Pixel(x, y) >> 8) & 0xFF) < 128;
+        if (firstWrong == int32_t(h) && dark != (scan.Get(x, y) != 0)) firstWrong = y;
+        if (y > firstWrong) inkBelow += dark;
+      }
+    std::printf("%s: first wrong row %d, ink below %lld\n", f.Name.c_str(), firstWrong,
+                (long long)inkBelow);
+    EXPECT_GE(firstWrong, int32_t(h) * 2 / 5) << f.Name;
+    EXPECT_EQ(inkBelow, 0) << f.Name;
+  }
+}
+
 }  // namespace
 }  // namespace qv::pdf
