@@ -137,9 +137,8 @@ std::vector<DocsRibbonRow> MakeDocsRibbonRows() {
       ById(T::Insert, u"Pages", u"Page Break", L, Id::InsertPageBreak, u"PageBreak"),
       ById(T::Insert, u"Pages", u"Column Break", L, Id::InsertColumnBreak, u"ColumnBreak"),
       ById(T::Insert, u"Tables", u"Table", L, Id::InsertTable, u"InsertTable"),
-      ById(T::Insert, u"Illustrations", u"Picture", L, Id::InsertFloatingPicture, u"InsertPicture"),
-      ById(T::Insert, u"Illustrations", u"Inline Picture", S, Id::InsertPicture,
-           u"InsertInlinePicture"),
+      // A picture comes in line with the text at the caret; Wrap Text and Position float it.
+      ById(T::Insert, u"Illustrations", u"Picture", L, Id::InsertPicture, u"InsertPicture"),
       ById(T::Insert, u"Illustrations", u"Text Box", S, Id::InsertTextBox, u"TextBox"),
       ById(T::Insert, u"Links", u"Hyperlink", L, Id::ShowHyperlinkForm, u"Hyperlink"),
       ById(T::Insert, u"Links", u"Bookmark", L, Id::ShowBookmarkForm, u"Bookmark"),
@@ -683,7 +682,7 @@ void DocsRibbon::UpdateContextTabs() {
     if (selection && active) {
       try {
         wp::PieceTable& story = *active;
-        picture = selection->IsFloatingObjectSelected();
+        picture = selection->IsFloatingObjectSelected() || selection->IsInlinePictureSelected();
         headerFooter = story.ContentType() && story.ContentType()->IsHeaderFooter();
         const int32_t paragraph = story.FindParagraphIndex(selection->NormalizedStart());
         table = !picture && paragraph >= 0 && story.Paragraphs().GetItem(paragraph)->IsInCell();

@@ -108,9 +108,9 @@ class DocsRibbon {
   // Update, when something it reads changed since the last one: the selection, the story,
   // the history, the read-only flag, the view or its zoom. Cheap enough for every repaint.
   void Refresh();
-  // Picture Tools while a floating object is selected, Header & Footer Tools while the
-  // selection is in a header or footer, Table Tools while it is in a table and no floating
-  // object is selected; Home becomes active when the active tab went.
+  // Picture Tools while a floating object or an inline picture is selected, Header & Footer
+  // Tools while the selection is in a header or footer, Table Tools while it is in a table and
+  // no picture or floating object is selected; Home becomes active when the active tab went.
   void UpdateContextTabs();
 
   platform::ui::RibbonTab& Tab(DocsRibbonTab tab);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <type_traits>
 
 #include "apps/docs/docs_files.h"
 #include "core/exception.h"
@@ -18,6 +19,7 @@
 #include "wordprocessor/commands/delete_commands.h"
 #include "wordprocessor/commands/enhanced_selection_manager.h"
 #include "wordprocessor/commands/file_commands.h"
+#include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/history_view_commands.h"
 #include "wordprocessor/commands/hyperlink_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
@@ -499,7 +501,9 @@ void RichTextControl::PressInActiveStory(const RichTextMouseEvent& event) {
   if (!hit || !hit->IsValid(Level::Page)) return;
   pressLogicalOffset_ = {event.Point.X - hit->LogicalPoint.X, event.Point.Y - hit->LogicalPoint.Y};
   if (event.Button == platform::ui::MouseButton::Right) {
-    // The context menu works on the selection; a click outside it first places the caret.
+    // The context menu works on the selection: a click on an object selects it, a click
+    // outside the selection first places the caret.
+    if (SelectObjectAt(*hit)) return;
     if (hit->IsValid(Level::Character) &&
         InsideSelection(hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition))
       return;
@@ -515,6 +519,27 @@ void RichTextControl::PressInActiveStory(const RichTextMouseEvent& event) {
     if ((event.Shift & Bits::Ctrl) && ClickHyperlink(event, *hit)) return;
   }
   BeginTextSelection(event, *hit);
+}
+
+bool RichTextControl::SelectObjectAt(const wp::RichTextHitTestResultCore& hit) {
+  auto* story = dynamic_cast<wp::PieceTable*>(model_.GetActivePieceTableCore());
+  if (!story) return false;
+  int32_t at = -1;
+  if (hit.FloatingObjectBox &&
+      wp::EnhancedSelectionManager(story).ShouldSelectFloatingObject(hit)) {
+    if (wp::FloatingObjectAnchorRun* run = hit.FloatingObjectBox->GetFloatingObjectRun())
+      at = story->GetRunLogPosition(run);
+  } else if (hit.IsValid(Level::Box) && hit.Box->IsInlinePicture() &&
+             hit.GetPieceTable() == story) {
+    at = hit.Box->GetFirstPosition(story).LogPosition;
+  }
+  if (at < 0) return false;
+  {
+    ModelUpdateScope update(model_);
+    model_.GetSelection()->SetInterval(at, at + 1);
+  }
+  RedrawSelection();
+  return true;
 }
 
 bool RichTextControl::BeginTableBorderDrag(const RichTextMouseEvent& event,
@@ -615,6 +640,11 @@ void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
   const bool shift = (event.Shift & Bits::Shift) != 0;
   wp::Box* box = hit.IsValid(Level::Box) ? hit.Box.Get() : nullptr;
 
+  if (!shift && event.ClickCount <= 2 && box && box->IsInlinePicture() && SelectObjectAt(hit)) {
+    // A click on an inline picture selects it, as an object; a drag from it moves it.
+    if (IsEditable()) mouseState_ = RichTextMouseState::DragPictureWait;
+    return;
+  }
   if (event.ClickCount >= 3 && inRowZone) {
     // A triple click left of the text selects the whole document.
     wp::SelectAllCommand all(this);
@@ -696,6 +726,7 @@ void RichTextControl::MouseMove(const RichTextMouseEvent& event) {
       }
       break;
     case RichTextMouseState::DragTextWait:
+    case RichTextMouseState::DragPictureWait:
       if (std::abs(event.Point.X - pressPoint_.X) > kDragThreshold ||
           std::abs(event.Point.Y - pressPoint_.Y) > kDragThreshold)
         mouseState_ = RichTextMouseState::DraggingText;
@@ -855,6 +886,8 @@ platform::ui::RichTextCursor RichTextControl::CursorAt(core::Point point, uint32
       return RichTextCursor::SizeHorizontal;
     case RichTextMouseState::SelectingLines:
       return RichTextCursor::SelectLine;
+    case RichTextMouseState::DragPictureWait:
+      return RichTextCursor::Arrow;
     case RichTextMouseState::None:
       break;
     default:
@@ -900,57 +933,104 @@ core::String RichTextControl::ToolTipAt(core::Point point) {
 }
 
 std::vector<RichTextMenuItem> RichTextControl::ContextMenuItems() {
+  using Id = RichTextCommandId;
+  using Maker = std::unique_ptr<wp::RichTextCommand> (*)(wp::IRichTextControl*);
+  // Where the selection has no hyperlink the menu offers to make one, where it has one, to
+  // edit, open or remove it.
+  enum class Link : uint8_t { Any, With, Without };
   struct Entry {
-    RichTextCommandId Id;
-    bool BeginGroup;
+    Id Command;
+    bool BeginGroup = false;
+    Link Hyperlink = Link::Any;
+    // A command made by its class (the menu variants of the placeholders, which hide
+    // themselves where they do not apply); null: by id.
+    Maker Make = nullptr;
+    std::vector<Id> Children = {};
   };
-  // Items whose commands hide themselves where they do not apply (a hyperlink, a table, a
+  const auto make = [](auto* tag) -> Maker {
+    using T = std::remove_pointer_t<decltype(tag)>;
+    return [](wp::IRichTextControl* control) -> std::unique_ptr<wp::RichTextCommand> {
+      return std::make_unique<T>(control);
+    };
+  };
+  // Items whose commands hide themselves where they do not apply (a table, a picture or a
   // floating object) drop out of the menu.
-  static const Entry kEntries[] = {
-      {RichTextCommandId::CutSelection, false},
-      {RichTextCommandId::CopySelection, false},
-      {RichTextCommandId::PasteSelection, false},
-      {RichTextCommandId::EditHyperlink, true},
-      {RichTextCommandId::OpenHyperlink, false},
-      {RichTextCommandId::RemoveHyperlink, false},
-      {RichTextCommandId::InsertTableRowAbove, true},
-      {RichTextCommandId::InsertTableRowBelow, false},
-      {RichTextCommandId::InsertTableColumnToTheLeft, false},
-      {RichTextCommandId::InsertTableColumnToTheRight, false},
-      {RichTextCommandId::DeleteTableRowsMenuItem, false},
-      {RichTextCommandId::DeleteTableColumnsMenuItem, false},
-      {RichTextCommandId::MergeTableCells, false},
-      {RichTextCommandId::ShowSplitTableCellsFormMenuItem, false},
-      {RichTextCommandId::ShowTablePropertiesFormMenuItem, false},
-      {RichTextCommandId::FloatingObjectBringForwardPlaceholder, true},
-      {RichTextCommandId::FloatingObjectSendBackwardPlaceholder, false},
-      {RichTextCommandId::ShowFloatingObjectLayoutOptionsForm, false},
-      {RichTextCommandId::ShowFontForm, true},
-      {RichTextCommandId::ShowParagraphForm, false},
-      {RichTextCommandId::ShowHyperlinkForm, true},
-      {RichTextCommandId::CreateBookmark, false},
+  static const std::vector<Entry> kEntries = {
+      {Id::CutSelection},
+      {Id::CopySelection},
+      {Id::PasteSelection},
+      {Id::EditHyperlink, true, Link::With},
+      {Id::OpenHyperlink, false, Link::With},
+      {Id::RemoveHyperlink, false, Link::With},
+      {Id::InsertTableRowAbove, true},
+      {Id::InsertTableRowBelow},
+      {Id::InsertTableColumnToTheLeft},
+      {Id::InsertTableColumnToTheRight},
+      {Id::DeleteTableRowsMenuItem},
+      {Id::DeleteTableColumnsMenuItem},
+      {Id::MergeTableCells},
+      {Id::ShowSplitTableCellsFormMenuItem},
+      {Id::ShowTablePropertiesFormMenuItem},
+      {Id::ChangeFloatingObjectTextWrapType,
+       true,
+       Link::Any,
+       make(static_cast<wp::ChangeFloatingObjectTextWrapTypeMenuCommand*>(nullptr)),
+       {Id::SetFloatingObjectSquareTextWrapType, Id::SetFloatingObjectTightTextWrapType,
+        Id::SetFloatingObjectThroughTextWrapType, Id::SetFloatingObjectTopAndBottomTextWrapType,
+        Id::SetFloatingObjectBehindTextWrapType, Id::SetFloatingObjectInFrontOfTextWrapType}},
+      {Id::FloatingObjectBringForwardPlaceholder,
+       false,
+       Link::Any,
+       make(static_cast<wp::FloatingObjectBringForwardMenuCommand*>(nullptr)),
+       {Id::FloatingObjectBringForward, Id::FloatingObjectBringToFront,
+        Id::FloatingObjectBringInFrontOfText}},
+      {Id::FloatingObjectSendBackwardPlaceholder,
+       false,
+       Link::Any,
+       make(static_cast<wp::FloatingObjectSendBackwardMenuCommand*>(nullptr)),
+       {Id::FloatingObjectSendBackward, Id::FloatingObjectSendToBack,
+        Id::FloatingObjectSendBehindText}},
+      {Id::ShowFloatingObjectLayoutOptionsForm},
+      {Id::ShowFontForm, true},
+      {Id::ShowParagraphForm},
+      {Id::ShowHyperlinkForm, true, Link::Without},
+      {Id::CreateBookmark},
+  };
+  const bool hasLink = !wp::GetSelectionHyperlinkFields(this).empty();
+  // The item of a command, when its state shows it.
+  const auto itemOf =
+      [&](Id id, std::unique_ptr<wp::RichTextCommand> command) -> std::optional<RichTextMenuItem> {
+    if (!command) return std::nullopt;
+    std::shared_ptr<wp::ICommandUIState> state = command->CreateDefaultCommandUIState();
+    try {
+      command->UpdateUIState(*state);
+    } catch (const core::Exception&) {
+      return std::nullopt;
+    }
+    if (!state->Visible()) return std::nullopt;
+    RichTextMenuItem item;
+    item.Id = id;
+    item.Caption = command->GetObjectMenuCaption();
+    item.Enabled = state->Enabled();
+    item.Checked = state->Checked();
+    return item;
   };
   std::vector<RichTextMenuItem> items;
   bool pendingGroup = false;
   for (const Entry& entry : kEntries) {
     pendingGroup = pendingGroup || entry.BeginGroup;
-    std::unique_ptr<wp::RichTextCommand> command = CreateCommand(entry.Id);
-    if (!command) continue;
-    std::shared_ptr<wp::ICommandUIState> state = command->CreateDefaultCommandUIState();
-    try {
-      command->UpdateUIState(*state);
-    } catch (const core::Exception&) {
+    if ((entry.Hyperlink == Link::With && !hasLink) ||
+        (entry.Hyperlink == Link::Without && hasLink))
       continue;
-    }
-    if (!state->Visible()) continue;
-    RichTextMenuItem item;
-    item.Id = entry.Id;
-    item.Caption = command->GetObjectMenuCaption();
-    item.Enabled = state->Enabled();
-    item.Checked = state->Checked();
-    item.BeginGroup = pendingGroup && !items.empty();
+    std::optional<RichTextMenuItem> item =
+        itemOf(entry.Command, entry.Make ? entry.Make(this) : CreateCommand(entry.Command));
+    if (!item) continue;
+    for (Id child : entry.Children)
+      if (std::optional<RichTextMenuItem> sub = itemOf(child, CreateCommand(child)))
+        item->Children.push_back(std::move(*sub));
+    item->BeginGroup = pendingGroup && !items.empty();
     pendingGroup = false;
-    items.push_back(std::move(item));
+    items.push_back(std::move(*item));
   }
   return items;
 }

@@ -65,6 +65,9 @@ enum class RichTextMouseState : uint8_t {
   // without a drag places the caret.
   DragTextWait,
   DraggingText,
+  // A press on an inline picture selected it: a drag moves (Ctrl: copies) it, a release
+  // keeps it selected.
+  DragPictureWait,
   // A floating object taken by its body (moved) or by a corner handle (sized).
   MovingFloatingObject,
   ResizingFloatingObject,
@@ -90,6 +93,8 @@ struct RichTextMenuItem {
   bool Enabled = false;
   bool Checked = false;
   bool BeginGroup = false;
+  // The items of its submenu (the wrapping and stacking of a picture); none for a plain item.
+  std::vector<RichTextMenuItem> Children;
 };
 
 // The control over a document model it does not own. The view of the active view type is
@@ -251,6 +256,8 @@ class RichTextControl : public wp::IRichTextControl,
   void PressInActiveStory(const RichTextMouseEvent& event);
   void BeginTextSelection(const RichTextMouseEvent& event,
                           const wp::RichTextHitTestResultCore& hit);
+  // Selects the floating object or the inline picture under the hit; false when there is none.
+  bool SelectObjectAt(const wp::RichTextHitTestResultCore& hit);
   bool BeginTableBorderDrag(const RichTextMouseEvent& event,
                             const wp::RichTextHitTestResultCore& hit);
   bool BeginFloatingObjectDrag(const RichTextMouseEvent& event,

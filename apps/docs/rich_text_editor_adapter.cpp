@@ -21,11 +21,13 @@
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/floating/floating_object_boxes.h"
 #include "wordprocessor/layout/painting/document_layout_painter.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties_snapshot.h"
@@ -432,6 +434,46 @@ std::vector<core::Rect> RichTextEditorViewAdapter::SelectionRects() {
   return rects;
 }
 
+std::vector<platform::ui::RichTextObjectFrame> RichTextEditorViewAdapter::ObjectFrames() {
+  std::vector<platform::ui::RichTextObjectFrame> frames;
+  wp::RichTextViewBase* view = ShownView();
+  if (!view) return frames;
+  wp::DocumentModel& model = *control_.DocumentModel();
+  const wp::Selection& selection = *model.GetSelection();
+  const bool floating = selection.IsFloatingObjectSelected();
+  if (!floating && !selection.IsInlinePictureSelected()) return frames;
+  auto* story = dynamic_cast<wp::PieceTable*>(model.GetActivePieceTableCore());
+  if (!story) return frames;
+  wp::RichTextViewLayoutHold hold(*view);
+  const core::Point origin = ViewOrigin();
+  const int32_t at = selection.NormalizedStart();
+  const auto add = [&](wp::PageViewInfo& info, const core::Rect& logical, bool handles) {
+    const core::Rect physical = view->CreatePhysicalRectangle(info, logical);
+    frames.push_back({{physical.Left + origin.X, physical.Top + origin.Y, physical.Right + origin.X,
+                       physical.Bottom + origin.Y},
+                      handles});
+  };
+  auto* run = floating
+                  ? story->Runs()
+                        .GetItem(wp::DocumentModelPosition::FromLogPosition(story, at).RunIndex)
+                        ->AsFloatingObjectAnchorRun()
+                  : nullptr;
+  for (wp::PageViewInfo* info : view->FormatVisiblePages()) {
+    if (run) {
+      if (wp::FloatingObjectBox* box = info->Page()->FindFloatingObject(run))
+        add(*info, box->ActualSizeBounds(), control_.IsEditable());
+      continue;
+    }
+    wp::DocumentLayout& layout = view->DocumentLayout();
+    const std::unique_ptr<wp::DocumentLayoutPosition> position =
+        layout.CreateLayoutPosition(story, at, info->Page()->PageIndex);
+    if (position->Update(layout.Pages, Level::Box) && position->Box &&
+        position->Page == info->Page())
+      add(*info, position->Box->Bounds, false);
+  }
+  return frames;
+}
+
 platform::ui::RichTextCursor RichTextEditorViewAdapter::CursorAt(core::Point position,
                                                                  uint32_t shift) {
   wp::RichTextViewBase* view = ShownView();
@@ -541,18 +583,23 @@ std::vector<platform::ui::RichTextMenuItem> RichTextEditorViewAdapter::ContextMe
   wp::RichTextViewLayoutHold hold(*view);
   // A right click outside the selection places the caret first.
   control_.MouseDown({ToView(position), platform::ui::MouseButton::Right, 0, 1});
+  const auto entryOf = [](const RichTextMenuItem& item,
+                          const auto& self) -> platform::ui::RichTextMenuItem {
+    platform::ui::RichTextMenuItem entry;
+    entry.Caption = item.Caption;
+    entry.Id = static_cast<int32_t>(item.Id);
+    entry.Enabled = item.Enabled;
+    entry.Checked = item.Checked;
+    for (const RichTextMenuItem& child : item.Children) entry.Children.push_back(self(child, self));
+    return entry;
+  };
   for (const RichTextMenuItem& item : control_.ContextMenuItems()) {
     if (item.BeginGroup) {
       platform::ui::RichTextMenuItem separator;
       separator.Separator = true;
       menu.push_back(std::move(separator));
     }
-    platform::ui::RichTextMenuItem entry;
-    entry.Caption = item.Caption;
-    entry.Id = static_cast<int32_t>(item.Id);
-    entry.Enabled = item.Enabled;
-    entry.Checked = item.Checked;
-    menu.push_back(std::move(entry));
+    menu.push_back(entryOf(item, entryOf));
   }
   return menu;
 }

@@ -57,6 +57,9 @@ class RichTextEditorViewAdapter : public platform::ui::RichTextEditorAdapter {
                  platform::graphics::ArgbImageCanvas& canvas) override;
   core::Rect CaretBounds() override;
   std::vector<core::Rect> SelectionRects() override;
+  // The selected floating object's box, with handles where it can be sized, or the selected
+  // inline picture's.
+  std::vector<platform::ui::RichTextObjectFrame> ObjectFrames() override;
   platform::ui::RichTextCursor CursorAt(core::Point position, uint32_t shift) override;
   core::String HintAt(core::Point position) override;
   bool KeyDown(const platform::ui::RichTextKeyEvent& event) override;

@@ -8,6 +8,8 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/command_table.h"
 #include "wordprocessor/commands/selection_commands.h"
+#include "wordprocessor/layout/positions/document_layout_position.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/floating_object_formatting.h"
@@ -56,6 +58,58 @@ int32_t NextFloatingObjectZOrder(const PieceTable& story) {
   // A z-order near the top of the range stays there rather than wrapping around.
   return front > std::numeric_limits<int32_t>::max() - 1024 ? std::numeric_limits<int32_t>::max()
                                                             : front + 1024;
+}
+
+FloatingObjectAnchorRun* FloatSelectedInlinePicture(IRichTextControl& control) {
+  wp::DocumentModel& model = *control.InnerControl()->DocumentModel();
+  Selection& selection = *model.GetSelection();
+  if (selection.Items().Count() != 1 || !selection.IsInlinePictureSelected()) return nullptr;
+  auto& story = *static_cast<PieceTable*>(selection.PieceTable());
+  const int32_t at = selection.NormalizedStart();
+  auto* picture = static_cast<InlinePictureRun*>(
+      story.Runs().GetItem(selection.Interval().NormalizedStart().RunIndex));
+  // Where the layout shows the picture: from its column's left and its line's top.
+  RichTextShapeRelativeVerticalPosition vertical = RichTextShapeRelativeVerticalPosition::Line;
+  core::Point offset;
+  RichTextView* view = control.ActiveView();
+  const int32_t page =
+      view && view->SelectionLayout() ? view->SelectionLayout()->PreferredPageIndex() : 0;
+  const std::unique_ptr<DocumentLayoutPosition> position =
+      view ? view->DocumentLayout().CreateLayoutPosition(&story, at, page) : nullptr;
+  if (position && position->Update(view->DocumentLayout().Pages, DocumentLayoutDetailsLevel::Box) &&
+      position->Box && position->Column && position->Row) {
+    const DocumentModelUnitToLayoutUnitConverter& converter =
+        *model.ToDocumentLayoutUnitConverter();
+    offset = {converter.ToModelUnits(position->Box->Bounds.Left - position->Column->Bounds.Left),
+              converter.ToModelUnits(position->Box->Bounds.Top - position->Row->Bounds.Top)};
+  } else {
+    vertical = RichTextShapeRelativeVerticalPosition::Paragraph;
+  }
+  const std::unique_ptr<OfficeImageReference> image = picture->Image()->Clone();
+  const float scaleX = picture->GetScaleX();
+  const float scaleY = picture->GetScaleY();
+  story.DeleteContent(at, 1, false);
+  FloatingObjectAnchorRun* run = story.InsertFloatingObjectAnchor(at);
+  if (!run) RaiseInternalError();
+  run->SetContent(std::make_unique<PictureFloatingObjectContent>(run, *image));
+  FloatingObjectProperties& properties = run->GetFloatingObjectProperties();
+  properties.BeginInit();
+  try {
+    run->SetScaleX(scaleX);
+    run->SetScaleY(scaleY);
+    properties.SetHorizontalPositionType(RichTextShapeRelativeHorizontalPosition::Column);
+    properties.SetVerticalPositionType(vertical);
+    properties.SetOffset(offset);
+    properties.SetTextWrapType(DrawingObjectTextWrapType::Square);
+    properties.SetLockAspectRatio(true);
+    properties.SetZOrder(NextFloatingObjectZOrder(story));
+  } catch (...) {
+    properties.EndInit();
+    throw;
+  }
+  properties.EndInit();
+  selection.SetInterval(at, at + 1);
+  return run;
 }
 
 // The caret to the paragraph start.
@@ -200,9 +254,29 @@ void InsertFloatingObjectPictureCommand::ForceExecute(ICommandUIState& state) {
 // Changes of the selected object.
 
 void FloatingObjectCommandBase::UpdateUIStateCore(ICommandUIState& state) {
-  state.SetEnabled(IsEditable() && DocumentModel()->GetSelection()->IsFloatingObjectSelected());
+  const Selection& selection = *DocumentModel()->GetSelection();
+  state.SetEnabled(IsEditable() &&
+                   (selection.IsFloatingObjectSelected() ||
+                    (FloatsInlinePicture() && selection.IsInlinePictureSelected())));
   state.SetVisible(true);
   ApplyProtectionToSelection(state);
+}
+
+void FloatingObjectCommandBase::ModifyModel(ICommandUIState& state) {
+  if (!FloatsInlinePicture() || !DocumentModel()->GetSelection()->IsInlinePictureSelected()) {
+    SelectionBasedPropertyChangeCommandBase::ModifyModel(state);
+    return;
+  }
+  wp::DocumentModel& model = *DocumentModel();
+  model.BeginUpdate();
+  try {
+    FloatSelectedInlinePicture(*RichTextControl());
+    ModifyItems(state);
+  } catch (...) {
+    model.EndUpdate();
+    throw;
+  }
+  model.EndUpdate();
 }
 
 void FloatingObjectCommandBase::ApplyModifier(const DocumentModelPosition& start,
@@ -312,8 +386,12 @@ template class ChangeFloatingObjectShapeValueCommandBase<int32_t>;
 
 void FloatingObjectPlaceholderCommandBase::UpdateUIStateCore(ICommandUIState& state) {
   const Selection& selection = *DocumentModel()->GetSelection();
+  const RichTextCommandId id = CommandId();
+  const bool laysOut = id == RichTextCommandId::ChangeFloatingObjectTextWrapType ||
+                       id == RichTextCommandId::ChangeFloatingObjectAlignment;
   state.SetEnabled(IsEditable() && selection.Length() == 1 &&
-                   AnchorRunAtIndex(*ActivePieceTable(), selection.Interval().Start.RunIndex));
+                   (AnchorRunAtIndex(*ActivePieceTable(), selection.Interval().Start.RunIndex) ||
+                    (laysOut && selection.IsInlinePictureSelected())));
   state.SetVisible(true);
   ApplyProtectionToSelection(state);
 }

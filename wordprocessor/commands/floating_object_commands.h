@@ -29,6 +29,13 @@ class TextRunBase;
 // new anchor, still at 0, counts), found in one pass over the runs.
 int32_t NextFloatingObjectZOrder(const PieceTable& story);
 
+// Turns the inline picture the control's selection holds into a floating picture where the
+// layout shows it: at its offset from its column and its line, with square wrapping, its
+// size kept and its aspect ratio locked. The anchor takes the picture's place and is
+// selected. Runs inside the caller's model update, so the change and what follows are one
+// undo step. Null, with nothing changed, when no inline picture is selected.
+FloatingObjectAnchorRun* FloatSelectedInlinePicture(IRichTextControl& control);
+
 // Collapses the selection at the start of the paragraph that holds its upper end.
 class MoveSelectionToBeginOfParagraph : public RichTextSelectionCommand {
  public:
@@ -146,10 +153,14 @@ class InsertFloatingObjectPictureCommand
 
 // The commands that change the selected object: enabled for an editable control with a
 // floating object selected (one anchor character), then the protection of the selection.
+// Those that lay an object out (wrapping, position, the text's layer) also take a selected
+// inline picture, which they make a floating picture first, in the same undo step.
 class FloatingObjectCommandBase : public SelectionBasedPropertyChangeCommandBase {
  public:
   using SelectionBasedPropertyChangeCommandBase::SelectionBasedPropertyChangeCommandBase;
   void UpdateUIStateCore(ICommandUIState& state) override;
+  void ModifyModel(ICommandUIState& state) override;
+  virtual bool FloatsInlinePicture() const { return false; }
 
  protected:
   // Applies the modifier when the range is exactly one anchor character; nothing otherwise.
@@ -193,6 +204,7 @@ class ChangeFloatingObjectTextWrapTypeCommandBase
   virtual DrawingObjectTextWrapType TextWrapType() const = 0;
   bool IsChecked(const ICommandUIState& state) const;
   void UpdateUIStateCore(ICommandUIState& state) override;
+  bool FloatsInlinePicture() const override { return true; }
 };
 
 #define QV_WP_FLOATING_WRAP_COMMAND(ClassName, Name, Image, WrapType)               \
@@ -224,6 +236,7 @@ class FloatingObjectTextLayerCommandBase : public ChangeFloatingObjectPropertyCo
   std::unique_ptr<FloatingObjectRunPropertyModifier<bool>> CreateModifier(
       ICommandUIState& state) override;
   virtual bool BehindText() const = 0;
+  bool FloatsInlinePicture() const override { return true; }
 };
 
 // The two wrap entries of the layer: checked for an object on that side with no wrapping.
@@ -272,6 +285,7 @@ class ChangeFloatingObjectAlignmentCommandBase : public FloatingObjectCommandBas
   virtual RichTextShapeRelativeVerticalPosition VerticalPositionType() const {
     return RichTextShapeRelativeVerticalPosition::Margin;
   }
+  bool FloatsInlinePicture() const override { return true; }
 };
 
 #define QV_WP_FLOATING_POSITION_COMMAND(Place, Image, Horizontal, Vertical)                   \
@@ -381,8 +395,9 @@ QV_WP_FLOATING_SHAPE_COMMAND(ChangeFloatingObjectOutlineWidthCommand,
 #undef QV_WP_FLOATING_SHAPE_COMMAND
 
 // The ribbon's drop-down entries: running them does nothing. Enabled for an editable
-// control with one anchor character selected (the selection's start as made); the menu
-// variants are visible only when enabled.
+// control with one anchor character selected (the selection's start as made), the wrapping
+// and position entries also with an inline picture selected; the menu variants are visible
+// only when enabled.
 class FloatingObjectPlaceholderCommandBase : public RichTextMenuItemSimpleCommand {
  public:
   using RichTextMenuItemSimpleCommand::RichTextMenuItemSimpleCommand;

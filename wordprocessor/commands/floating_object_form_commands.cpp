@@ -5,6 +5,7 @@
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/selection.h"
@@ -12,7 +13,9 @@
 namespace qv::wp {
 
 void ShowFloatingObjectLayoutOptionsFormCommand::UpdateUIStateCore(ICommandUIState& state) {
-  state.SetEnabled(IsEditable() && DocumentModel()->GetSelection()->IsFloatingObjectSelected());
+  const Selection& selection = *DocumentModel()->GetSelection();
+  state.SetEnabled(IsEditable() &&
+                   (selection.IsFloatingObjectSelected() || selection.IsInlinePictureSelected()));
   state.SetVisible(true);
   ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->FloatingObjects(),
                              state.Enabled());
@@ -28,6 +31,15 @@ FloatingObjectAnchorRun* ShowFloatingObjectLayoutOptionsFormCommand::SelectedObj
   const int32_t runIndex = selection.Interval().NormalizedStart().RunIndex;
   if (runIndex < 0 || runIndex >= story.Runs().Count()) return nullptr;
   return story.Runs().GetItem(runIndex)->AsFloatingObjectAnchorRun();
+}
+
+InlinePictureRun* ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(
+    IRichTextControl& control) {
+  Selection& selection = *control.InnerControl()->DocumentModel()->GetSelection();
+  if (!selection.IsInlinePictureSelected()) return nullptr;
+  PieceTable& story = *static_cast<PieceTable*>(selection.PieceTable());
+  return dynamic_cast<InlinePictureRun*>(
+      story.Runs().GetItem(selection.Interval().NormalizedStart().RunIndex));
 }
 
 RichTextForm ShowFloatingObjectLayoutOptionsFormCommand::Form() const {

@@ -7,6 +7,7 @@
 namespace qv::wp {
 
 class FloatingObjectAnchorRun;
+class InlinePictureRun;
 
 class ShowFloatingObjectLayoutOptionsFormCommand : public ShowFormCommandBase {
  public:
@@ -15,10 +16,13 @@ class ShowFloatingObjectLayoutOptionsFormCommand : public ShowFormCommandBase {
                       ShowFloatingObjectLayoutOptionsForm,
                       u"sqeRichTextCommandShowFloatingObjectLayoutOptionsFormMenuCaption",
                       u"sqeRichTextCommandShowFloatingObjectLayoutOptionsFormDescription", {})
-  // Enabled for an editable selection of exactly one floating object.
+  // Enabled for an editable selection of exactly one floating object or inline picture (whose
+  // dialog can float it).
   void UpdateUIStateCore(ICommandUIState& state) override;
   // The anchor of the selected floating object; null when none is selected.
   static FloatingObjectAnchorRun* SelectedObject(IRichTextControl& control);
+  // The selected inline picture; null when none is selected.
+  static InlinePictureRun* SelectedInlinePicture(IRichTextControl& control);
 
  protected:
   RichTextForm Form() const override;

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "apps/docs/dialogs/dialog_units.h"
+#include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/floating_object_form_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 
 namespace qv::apps::docs {
 
@@ -46,6 +48,8 @@ WrapType WrapTypeOf(LayoutWrap style) {
       return WrapType::Through;
     case LayoutWrap::TopAndBottom:
       return WrapType::TopAndBottom;
+    case LayoutWrap::InLineWithText:
+      return WrapType::Inline;
     case LayoutWrap::BehindText:
     case LayoutWrap::InFrontOfText:
       break;
@@ -64,6 +68,8 @@ int32_t ScaledLength(int32_t length, int32_t numerator, int32_t denominator) {
 LayoutOptionsDialog::LayoutOptionsDialog(wp::IRichTextControl& control, float unitsPerInch)
     : control_(control), unitsPerInch_(unitsPerInch) {
   run_ = wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedObject(control);
+  if (!run_)
+    inlinePicture_ = wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(control);
   core::Size size{static_cast<int32_t>(unitsPerInch), static_cast<int32_t>(unitsPerInch)};
   core::Point offset;
   int32_t distances[4] = {};
@@ -84,12 +90,16 @@ LayoutOptionsDialog::LayoutOptionsDialog(wp::IRichTextControl& control, float un
     distances[2] = p.LeftDistance();
     distances[3] = p.RightDistance();
     isPicture_ = run_->PictureContent() != nullptr;
-    if (isPicture_) {
-      originalSize_ = run_->GetOriginalSize();
-      originalSize_.Width = std::max(originalSize_.Width, 1);
-      originalSize_.Height = std::max(originalSize_.Height, 1);
-    }
+    if (isPicture_) originalSize_ = run_->GetOriginalSize();
+  } else if (inlinePicture_) {
+    shown_.Wrap = WrapStyle::InLineWithText;
+    shown_.LockAspectRatio = inlinePicture_->LockAspectRatio();
+    size = inlinePicture_->GetActualSize();
+    isPicture_ = true;
+    originalSize_ = inlinePicture_->GetOriginalSize();
   }
+  originalSize_.Width = std::max(originalSize_.Width, 1);
+  originalSize_.Height = std::max(originalSize_.Height, 1);
   wrapStyle_ = shown_.Wrap;
   wrapSide_ = shown_.Side;
   horizontalAlignment_ = shown_.HorizontalAlignment;
@@ -128,7 +138,8 @@ bool LayoutOptionsDialog::WrapSideApplies() const {
 }
 
 bool LayoutOptionsDialog::DistancesApply() const {
-  return wrapStyle_ != WrapStyle::BehindText && wrapStyle_ != WrapStyle::InFrontOfText;
+  return wrapStyle_ != WrapStyle::BehindText && wrapStyle_ != WrapStyle::InFrontOfText &&
+         wrapStyle_ != WrapStyle::InLineWithText;
 }
 
 std::optional<int32_t> LayoutOptionsDialog::BoxValue(Box box) const {
@@ -222,9 +233,7 @@ core::String LayoutOptionsDialog::Validate() const {
   return {};
 }
 
-core::Size LayoutOptionsDialog::ChosenSize() const {
-  const wp::FloatingObjectProperties& p = run_->GetFloatingObjectProperties();
-  core::Size size = p.ActualSize();
+core::Size LayoutOptionsDialog::ChosenSize(core::Size size) const {
   if (BoxChanged(Box::Width)) size.Width = *BoxValue(Box::Width);
   if (BoxChanged(Box::Height)) size.Height = *BoxValue(Box::Height);
   return size;
@@ -233,39 +242,23 @@ core::Size LayoutOptionsDialog::ChosenSize() const {
 bool LayoutOptionsDialog::Accept(core::String& message) {
   message = Validate();
   if (!message.empty()) return false;
-  if (!run_ || !Changed()) return true;
+  if (!HasObject() || !Changed()) return true;
   wp::DocumentModel& model = *control_.InnerControl()->DocumentModel();
-  wp::FloatingObjectProperties& p = run_->GetFloatingObjectProperties();
   control_.BeginUpdate();
   try {
     model.BeginUpdate();
     try {
       wp::HistoryTransaction transaction(model.History());
-      if (wrapStyle_ != shown_.Wrap) {
-        if (wrapStyle_ == WrapStyle::BehindText || wrapStyle_ == WrapStyle::InFrontOfText)
-          p.SetIsBehindDoc(wrapStyle_ == WrapStyle::BehindText);
-        p.SetTextWrapType(WrapTypeOf(wrapStyle_));
+      if (inlinePicture_ && wrapStyle_ == WrapStyle::InLineWithText) {
+        if (lockAspectRatio_ != shown_.LockAspectRatio)
+          inlinePicture_->SetLockAspectRatio(lockAspectRatio_);
+        if (BoxChanged(Box::Width) || BoxChanged(Box::Height))
+          inlinePicture_->SetActualSize(ChosenSize(inlinePicture_->GetActualSize()));
+      } else {
+        // An inline picture given another style floats where it stands first.
+        if (inlinePicture_) run_ = wp::FloatSelectedInlinePicture(control_);
+        if (run_) ApplyToFloatingObject(run_->GetFloatingObjectProperties());
       }
-      if (wrapSide_ != shown_.Side) p.SetTextWrapSide(wrapSide_);
-      if (BoxChanged(Box::DistanceTop)) p.SetTopDistance(*BoxValue(Box::DistanceTop));
-      if (BoxChanged(Box::DistanceBottom)) p.SetBottomDistance(*BoxValue(Box::DistanceBottom));
-      if (BoxChanged(Box::DistanceLeft)) p.SetLeftDistance(*BoxValue(Box::DistanceLeft));
-      if (BoxChanged(Box::DistanceRight)) p.SetRightDistance(*BoxValue(Box::DistanceRight));
-      if (horizontalAlignment_ != shown_.HorizontalAlignment)
-        p.SetHorizontalPositionAlignment(horizontalAlignment_);
-      if (horizontalType_ != shown_.HorizontalType) p.SetHorizontalPositionType(horizontalType_);
-      if (verticalAlignment_ != shown_.VerticalAlignment)
-        p.SetVerticalPositionAlignment(verticalAlignment_);
-      if (verticalType_ != shown_.VerticalType) p.SetVerticalPositionType(verticalType_);
-      if (BoxChanged(Box::HorizontalOffset) || BoxChanged(Box::VerticalOffset)) {
-        core::Point offset = p.Offset();
-        if (BoxChanged(Box::HorizontalOffset)) offset.X = *BoxValue(Box::HorizontalOffset);
-        if (BoxChanged(Box::VerticalOffset)) offset.Y = *BoxValue(Box::VerticalOffset);
-        p.SetOffset(offset);
-      }
-      if (allowOverlap_ != shown_.AllowOverlap) p.SetAllowOverlap(allowOverlap_);
-      if (lockAspectRatio_ != shown_.LockAspectRatio) p.SetLockAspectRatio(lockAspectRatio_);
-      if (BoxChanged(Box::Width) || BoxChanged(Box::Height)) p.SetActualSize(ChosenSize());
     } catch (...) {
       model.EndUpdate();
       throw;
@@ -277,6 +270,35 @@ bool LayoutOptionsDialog::Accept(core::String& message) {
   }
   control_.EndUpdate();
   return true;
+}
+
+void LayoutOptionsDialog::ApplyToFloatingObject(wp::FloatingObjectProperties& p) {
+  if (wrapStyle_ != shown_.Wrap) {
+    if (wrapStyle_ == WrapStyle::BehindText || wrapStyle_ == WrapStyle::InFrontOfText)
+      p.SetIsBehindDoc(wrapStyle_ == WrapStyle::BehindText);
+    p.SetTextWrapType(WrapTypeOf(wrapStyle_));
+  }
+  if (wrapSide_ != shown_.Side) p.SetTextWrapSide(wrapSide_);
+  if (BoxChanged(Box::DistanceTop)) p.SetTopDistance(*BoxValue(Box::DistanceTop));
+  if (BoxChanged(Box::DistanceBottom)) p.SetBottomDistance(*BoxValue(Box::DistanceBottom));
+  if (BoxChanged(Box::DistanceLeft)) p.SetLeftDistance(*BoxValue(Box::DistanceLeft));
+  if (BoxChanged(Box::DistanceRight)) p.SetRightDistance(*BoxValue(Box::DistanceRight));
+  if (horizontalAlignment_ != shown_.HorizontalAlignment)
+    p.SetHorizontalPositionAlignment(horizontalAlignment_);
+  if (horizontalType_ != shown_.HorizontalType) p.SetHorizontalPositionType(horizontalType_);
+  if (verticalAlignment_ != shown_.VerticalAlignment)
+    p.SetVerticalPositionAlignment(verticalAlignment_);
+  if (verticalType_ != shown_.VerticalType) p.SetVerticalPositionType(verticalType_);
+  if (BoxChanged(Box::HorizontalOffset) || BoxChanged(Box::VerticalOffset)) {
+    core::Point offset = p.Offset();
+    if (BoxChanged(Box::HorizontalOffset)) offset.X = *BoxValue(Box::HorizontalOffset);
+    if (BoxChanged(Box::VerticalOffset)) offset.Y = *BoxValue(Box::VerticalOffset);
+    p.SetOffset(offset);
+  }
+  if (allowOverlap_ != shown_.AllowOverlap) p.SetAllowOverlap(allowOverlap_);
+  if (lockAspectRatio_ != shown_.LockAspectRatio) p.SetLockAspectRatio(lockAspectRatio_);
+  if (BoxChanged(Box::Width) || BoxChanged(Box::Height))
+    p.SetActualSize(ChosenSize(p.ActualSize()));
 }
 
 }  // namespace qv::apps::docs

@@ -2,6 +2,8 @@
 // wrapping (style, sides, distances from the text), its position on each axis (aligned, or
 // at an offset, relative to a part of the page), and its size (width and height, their scale
 // for a picture, the aspect ratio's lock). OK sets the changed values alone, as one undo step.
+// A selected inline picture shows the style In Line with Text and its size; another style
+// floats it where it stands, with the values chosen, in the same undo step.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,9 @@
 
 namespace qv::wp {
 class FloatingObjectAnchorRun;
+class FloatingObjectProperties;
 class IRichTextControl;
+class InlinePictureRun;
 }  // namespace qv::wp
 
 namespace qv::apps::docs {
@@ -24,20 +28,24 @@ class LayoutOptionsDialog {
   // units in an inch.
   LayoutOptionsDialog(wp::IRichTextControl& control, float unitsPerInch);
 
-  // False when no floating object is selected: the dialog shows defaults and OK does nothing.
-  bool HasObject() const { return run_ != nullptr; }
+  // False when no floating object or inline picture is selected: the dialog shows defaults
+  // and OK does nothing.
+  bool HasObject() const { return run_ != nullptr || inlinePicture_ != nullptr; }
   // A picture has a scale; a text box has none.
   bool IsPicture() const { return isPicture_; }
+  // The object is an inline picture (the style In Line with Text is offered).
+  bool IsInline() const { return inlinePicture_ != nullptr; }
 
-  // How text flows around the object: the wrap types, and no wrapping behind or in front of
-  // the text.
+  // How text flows around the object: the wrap types, no wrapping behind or in front of the
+  // text, and in line with the text (an inline picture's, the last).
   enum class WrapStyle : uint8_t {
     Square,
     Tight,
     Through,
     TopAndBottom,
     BehindText,
-    InFrontOfText
+    InFrontOfText,
+    InLineWithText
   };
   WrapStyle GetWrapStyle() const { return wrapStyle_; }
   void SetWrapStyle(WrapStyle value) { wrapStyle_ = value; }
@@ -47,6 +55,8 @@ class LayoutOptionsDialog {
   // The sides and distances apply to the styles text flows around.
   bool WrapSideApplies() const;
   bool DistancesApply() const;
+  // An object in line with the text has no position of its own.
+  bool PositionApplies() const { return wrapStyle_ != WrapStyle::InLineWithText; }
 
   // Alignment None places the object at its offset.
   wp::RichTextShapeHorizontalAlignment HorizontalAlignment() const { return horizontalAlignment_; }
@@ -121,11 +131,14 @@ class LayoutOptionsDialog {
   void ShowLength(Box box, int32_t value);
   void ShowScale(Box box, int32_t percent);
   // The size the boxes ask for, with any scale typed applied to the original size.
-  core::Size ChosenSize() const;
+  core::Size ChosenSize(core::Size current) const;
+  // The values that changed, set on the floating object.
+  void ApplyToFloatingObject(wp::FloatingObjectProperties& p);
 
   wp::IRichTextControl& control_;
   float unitsPerInch_;
   wp::FloatingObjectAnchorRun* run_ = nullptr;
+  wp::InlinePictureRun* inlinePicture_ = nullptr;
   bool isPicture_ = false;
   core::Size originalSize_;
   Values shown_;

@@ -31,8 +31,9 @@ LayoutOptionsDialogForm::LayoutOptionsDialogForm(LayoutOptionsDialog& dialog)
   wrapStyle_ = &Add<ui::ComboBox>(126, 40, 150, 26);
   FillLayoutBox(
       *wrapStyle_,
-      {u"Square", u"Tight", u"Through", u"Top and bottom", u"Behind text", u"In front of text"},
-      static_cast<int>(dialog.GetWrapStyle()));
+      {u"Square", u"Tight", u"Through", u"Top and bottom", u"Behind text", u"In front of text"}, 0);
+  if (dialog.IsInline()) wrapStyle_->AddItem(u"In line with text", u"In line with text");
+  wrapStyle_->SetItemIndex(static_cast<int>(dialog.GetWrapStyle()));
   wrapStyle_->OnChange = [this] {
     dialog_.SetWrapStyle(static_cast<LayoutOptionsDialog::WrapStyle>(wrapStyle_->ItemIndex()));
     UpdateEnabled();
@@ -147,10 +148,16 @@ void LayoutOptionsDialogForm::UpdateEnabled() {
   for (LayoutBox box : {LayoutBox::DistanceTop, LayoutBox::DistanceBottom, LayoutBox::DistanceLeft,
                         LayoutBox::DistanceRight})
     BoxEdit(box).SetEnabled(dialog_.DistancesApply());
+  const bool positioned = dialog_.PositionApplies();
+  for (platform::ui::Widget* box : std::initializer_list<platform::ui::Widget*>{
+           horizontalAlignment_, horizontalType_, verticalAlignment_, verticalType_, overlap_})
+    box->SetEnabled(positioned);
   BoxEdit(LayoutBox::HorizontalOffset)
-      .SetEnabled(dialog_.HorizontalAlignment() == wp::RichTextShapeHorizontalAlignment::None);
+      .SetEnabled(positioned &&
+                  dialog_.HorizontalAlignment() == wp::RichTextShapeHorizontalAlignment::None);
   BoxEdit(LayoutBox::VerticalOffset)
-      .SetEnabled(dialog_.VerticalAlignment() == wp::RichTextShapeVerticalAlignment::None);
+      .SetEnabled(positioned &&
+                  dialog_.VerticalAlignment() == wp::RichTextShapeVerticalAlignment::None);
   BoxEdit(LayoutBox::ScaleHeight).SetEnabled(dialog_.IsPicture());
   BoxEdit(LayoutBox::ScaleWidth).SetEnabled(dialog_.IsPicture());
 }

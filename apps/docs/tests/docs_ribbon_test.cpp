@@ -15,6 +15,8 @@
 #include "apps/docs/dialogs/dialog_form.h"
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_control_dialogs.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "platform/ui/action.h"
 #include "platform/ui/application.h"
 #include "platform/ui/combo_box.h"
@@ -22,7 +24,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/ribbon.h"
+#include "platform/ui/services/file_dialog.h"
 #include "tests/support/ribbon_look.h"
+#include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -381,6 +385,42 @@ TEST_F(DocsRibbonFixture, ContextTabsAppearAndGoWithTheSelection) {
   Action(u"Close Header and Footer").Execute();
   EXPECT_FALSE(Shown(DocsRibbonTab::HeaderFooterTools));
   EXPECT_EQ(ribbonWidget.ActiveTab(), static_cast<int>(DocsRibbonTab::Home));
+}
+
+// Insert → Picture puts the picture in line with the text at the caret. Selected, it shows
+// Picture Tools: its wrapping, position and layout options enabled (they float it), its
+// stacking only once it floats.
+TEST_F(DocsRibbonFixture, APictureComesInLineAtTheCaretWithItsLayoutCommands) {
+  Build(u"before after");
+  test::TempDir dir;
+  const std::vector<uint8_t> png = platform::imaging::EncodeImage(
+      platform::imaging::Bitmap(40, 20, platform::imaging::MakeArgb(20, 120, 200)),
+      platform::imaging::ImageFormat::Png, {});
+  struct PictureChooser : ui::FileDialogPresenter {
+    core::String file;
+    core::String PresentOpen(const ui::OpenDialogRequest&) override { return file; }
+  } chooser;
+  chooser.file = dir.Write(u"dot.png", std::string(png.begin(), png.end()));
+  ui::FileDialogPresenter* previous = ui::SetFileDialogPresenter(&chooser);
+  control.EnableDialogs();
+  Select(7, 7);
+  Activate(DocsRibbonTab::Insert);
+  Action(u"Picture").Execute();
+  ui::SetFileDialogPresenter(previous);
+  View().Print();
+  Select(7, 8);
+  ASSERT_TRUE(model->GetSelection()->IsInlinePictureSelected());
+  EXPECT_EQ(story->Runs().Count(), 4) << "text, picture, text, paragraph mark";
+  EXPECT_TRUE(Shown(DocsRibbonTab::PictureTools));
+  Activate(DocsRibbonTab::PictureTools);
+  for (const char16_t* caption :
+       {u"Square", u"Top and Bottom", u"In Front of Text", u"Top Left", u"Layout Options..."})
+    EXPECT_TRUE(Action(caption).Enabled()) << core::U8(core::String(caption));
+  EXPECT_FALSE(Action(u"Bring to Front").Enabled());
+  Action(u"Square").Execute();
+  EXPECT_TRUE(model->GetSelection()->IsFloatingObjectSelected());
+  EXPECT_TRUE(Action(u"Bring to Front").Enabled());
+  EXPECT_TRUE(Action(u"Square").Checked());
 }
 
 TEST_F(DocsRibbonFixture, EachTabFitsAScreen1280PixelsWideWithEveryPictureShown) {

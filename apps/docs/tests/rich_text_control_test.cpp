@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "apps/docs/rich_text_control.h"
+#include "platform/imaging/bitmap.h"
+#include "platform/imaging/image_codecs.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/shell_open.h"
 #include "wordprocessor/api/native_hyperlinks.h"
@@ -23,8 +25,10 @@
 #include "wordprocessor/model/fields/hyperlink_info.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/text_box_content_type.h"
+#include "wordprocessor/model/pictures/office_image.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
@@ -372,6 +376,88 @@ TEST_F(RichTextControlFixture, ContextMenuItemsFollowTheUIStates) {
   Click(At(cell));
   ASSERT_EQ(Sel().Start(), cell);
   EXPECT_TRUE(item(Id::InsertTableRowAbove)->Enabled);
+}
+
+// A click on an inline picture selects it and keeps it selected; a drag from it moves it in
+// the text as one undo step. Its context menu offers its layout (Wrap Text with its entries,
+// More Layout Options) and a new hyperlink, neither stacking nor Edit Hyperlink.
+TEST_F(RichTextControlFixture, AnInlinePictureIsSelectedByAClickAndMovedByADrag) {
+  Build(u"alpha beta gamma");
+  std::vector<uint8_t> png = platform::imaging::EncodeImage(
+      platform::imaging::Bitmap(40, 30, 0xFF336699), platform::imaging::ImageFormat::Png, {});
+  wp::ImageCache& cache = *model->GetImageCache();
+  std::unique_ptr<wp::OfficeImage> image = wp::OfficeImage::CreateImage(std::move(png));
+  const int32_t key = image->CalculateCrc32();
+  const wp::OfficeImageReference picture(&cache, cache.AddImage(std::move(image), key));
+  story->InsertInlinePicture(6, picture);
+  model->History()->Clear();
+  View().Print();
+  const auto pictureAt = [&] {
+    for (int32_t p = 0; p < story->DocumentEndLogPosition(); ++p)
+      if (dynamic_cast<wp::InlinePictureRun*>(
+              story->Runs().GetItem(wp::DocumentModelPosition::FromLogPosition(story, p).RunIndex)))
+        return p;
+    return -1;
+  };
+  Press(At(6));
+  EXPECT_EQ(control.MouseState(), RichTextMouseState::DragPictureWait);
+  Release(At(6));
+  EXPECT_EQ(Sel().NormalizedStart(), 6);
+  EXPECT_EQ(Sel().Length(), 1);
+  EXPECT_TRUE(Sel().IsInlinePictureSelected());
+
+  using Id = wp::RichTextCommandId;
+  const std::vector<RichTextMenuItem> items = control.ContextMenuItems();
+  const auto find = [&](Id id) -> const RichTextMenuItem* {
+    for (const RichTextMenuItem& item : items)
+      if (item.Id == id) return &item;
+    return nullptr;
+  };
+  const RichTextMenuItem* wrap = find(Id::ChangeFloatingObjectTextWrapType);
+  ASSERT_NE(wrap, nullptr);
+  EXPECT_TRUE(wrap->Enabled);
+  ASSERT_EQ(wrap->Children.size(), 6u);
+  for (const RichTextMenuItem& entry : wrap->Children) EXPECT_TRUE(entry.Enabled);
+  ASSERT_NE(find(Id::ShowFloatingObjectLayoutOptionsForm), nullptr);
+  EXPECT_TRUE(find(Id::ShowFloatingObjectLayoutOptionsForm)->Enabled);
+  EXPECT_EQ(find(Id::FloatingObjectBringForwardPlaceholder), nullptr);
+  EXPECT_EQ(find(Id::EditHyperlink), nullptr);
+  EXPECT_NE(find(Id::ShowHyperlinkForm), nullptr);
+
+  // Dragged to the start of "gamma": the picture moves there.
+  Press(At(6));
+  control.MouseMove({At(9), {}, 0, 1});
+  EXPECT_EQ(control.MouseState(), RichTextMouseState::DraggingText);
+  Release(At(12));
+  EXPECT_EQ(pictureAt(), 11);
+  EXPECT_EQ(model->History()->Count(), 1);
+  control.KeyDown('Z', kCtrl);
+  EXPECT_EQ(pictureAt(), 6);
+}
+
+// A right click on a floating picture selects it: its context menu stacks and lays it out.
+TEST_F(RichTextControlFixture, ARightClickSelectsAFloatingObjectForItsMenu) {
+  Build(u"some text under a picture");
+  wp::FloatingObjectAnchorRun* run = story->InsertFloatingObjectAnchor(0);
+  wp::FloatingObjectProperties& properties = run->GetFloatingObjectProperties();
+  properties.SetActualSize({1440, 1440});
+  properties.SetOffset({1440, 1440});
+  View().Print();
+  ASSERT_NE(PictureBox(), nullptr);
+  const core::Rect box = PictureBox()->ActualSizeBounds();
+  const core::Point body =
+      View().PhysicalPointOf(0, {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2});
+  Select(5, 5);
+  control.MouseDown({body, platform::ui::MouseButton::Right, 0, 1});
+  EXPECT_TRUE(Sel().IsFloatingObjectSelected());
+  using Id = wp::RichTextCommandId;
+  bool bringToFront = false;
+  for (const RichTextMenuItem& item : control.ContextMenuItems())
+    if (item.Id == Id::FloatingObjectBringForwardPlaceholder)
+      for (const RichTextMenuItem& child : item.Children)
+        bringToFront =
+            bringToFront || (child.Id == Id::FloatingObjectBringToFront && child.Enabled);
+  EXPECT_TRUE(bringToFront);
 }
 
 TEST_F(RichTextControlFixture, AHyperlinkShowsItsTooltipAndFollowsOnCtrlClick) {

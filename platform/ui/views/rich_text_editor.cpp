@@ -48,6 +48,8 @@ constexpr int kCaretMargin = 16;
 constexpr int kZoomStep = 10;
 // A tab dragged this far off the ruler is removed.
 constexpr int kRulerTearOff = 24;
+// The side of a selected object's sizing handles.
+constexpr int kHandleSide = 8;
 constexpr int kAutoScrollInterval = 30;
 
 Qt::CursorShape ShapeOf(RichTextCursor c) {
@@ -358,6 +360,21 @@ struct RichTextEditorView::Impl {
     const QColor selection(51, 153, 255, 90);
     for (const core::Rect& r : a->SelectionRects())
       p.fillRect(r.Left + shift.X, r.Top + shift.Y, r.Width(), r.Height(), selection);
+    for (const RichTextObjectFrame& frame : a->ObjectFrames()) {
+      const QRect r(frame.Bounds.Left + shift.X, frame.Bounds.Top + shift.Y,
+                    std::max(1, frame.Bounds.Width()), std::max(1, frame.Bounds.Height()));
+      p.setPen(QColor(64, 64, 64));
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+      if (!frame.Handles) continue;
+      // The handles lie inside the corners, where a press takes them.
+      p.setBrush(Qt::white);
+      for (const QPoint& corner :
+           {r.topLeft(), QPoint(r.right() - rted::kHandleSide + 1, r.top()),
+            QPoint(r.left(), r.bottom() - rted::kHandleSide + 1),
+            QPoint(r.right() - rted::kHandleSide + 1, r.bottom() - rted::kHandleSide + 1)})
+        p.drawRect(corner.x(), corner.y(), rted::kHandleSide - 1, rted::kHandleSide - 1);
+    }
     const core::Rect caret = a->CaretBounds();
     const bool hasCaret = caret.Height() > 0;
     if (!self->preedit_.empty() && hasCaret) {

@@ -183,6 +183,13 @@ struct RichTextCompositionStyle {
   uint32_t Color = 0;       // 0xRRGGBB
 };
 
+// A selected object's frame (document pixels), drawn over the pages; with handles, its corners
+// show where a drag sizes it.
+struct RichTextObjectFrame {
+  core::Rect Bounds;
+  bool Handles = false;
+};
+
 // What the view shows and where the user's input goes; the host implements it over its
 // engine. Every call comes on the user-interface thread.
 class RichTextEditorAdapter {
@@ -219,6 +226,8 @@ class RichTextEditorAdapter {
   virtual core::Rect CaretBounds() { return {}; }
   // The selection's rectangles, drawn as a translucent overlay.
   virtual std::vector<core::Rect> SelectionRects() { return {}; }
+  // The frame of the object selected (a picture, a floating object); none for text.
+  virtual std::vector<RichTextObjectFrame> ObjectFrames() { return {}; }
   // Where the input method places its window; the caret's by default.
   virtual core::Rect ImeCursorBounds() { return CaretBounds(); }
   virtual RichTextCompositionStyle CompositionStyle() { return {}; }

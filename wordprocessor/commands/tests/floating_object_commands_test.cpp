@@ -2,12 +2,14 @@
 // identity, wrapping and its checked states, the positions, shape values and placeholders.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/stream.h"
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/commands/floating_object_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
@@ -404,6 +406,67 @@ TEST_F(FloatingObjectCommandsFixture, AFloatingPictureFitsTheColumnExceptInTheSi
   InsertFloatingObjectPictureCommand(&control).Execute();
   EXPECT_EQ(Text(), before);
   EXPECT_EQ(control.Messages, std::vector<String>{u"The specified image is not valid."});
+}
+
+// Wrapping and position float a selected inline picture where the layout shows it, as one
+// undo step with the change; the stacking commands need a floating object.
+TEST_F(FloatingObjectCommandsFixture, LayoutCommandsFloatASelectedInlinePicture) {
+  Build(u"text around");
+  ChoosePicture(FloatingTestBitmap(60, 30));
+  Select(4, 4);
+  InsertPictureCommand(&control).Execute();
+  control.View().Print();
+  Select(4, 5);
+  ASSERT_TRUE(Sel().IsInlinePictureSelected());
+  const int32_t end = story->DocumentEndLogPosition();
+  const auto* inlineRun = static_cast<InlinePictureRun*>(
+      story->Runs().GetItem(DocumentModelPosition::FromLogPosition(story, 4).RunIndex));
+  const core::Size size = inlineRun->GetActualSize();
+  EXPECT_FALSE(FloatingObjectBringToFrontCommand(&control).CanExecute());
+  EXPECT_FALSE(FloatingObjectSendBackwardPlaceholderCommand(&control).CanExecute());
+  EXPECT_TRUE(ChangeFloatingObjectTextWrapTypeCommand(&control).CanExecute());
+  using Wrap = DrawingObjectTextWrapType;
+  struct Case {
+    const char* command;
+    std::function<void()> run;
+    Wrap wrap;
+    bool behind;
+    RichTextShapeHorizontalAlignment horizontal;
+  };
+  const std::vector<Case> cases = {
+      {"square", [&] { SetFloatingObjectSquareTextWrapTypeCommand(&control).Execute(); },
+       Wrap::Square, false, RichTextShapeHorizontalAlignment::None},
+      {"behind text", [&] { SetFloatingObjectBehindTextWrapTypeCommand(&control).Execute(); },
+       Wrap::None, true, RichTextShapeHorizontalAlignment::None},
+      {"top right", [&] { SetFloatingObjectTopRightAlignmentCommand(&control).Execute(); },
+       Wrap::Square, false, RichTextShapeHorizontalAlignment::Right},
+  };
+  const int32_t steps = control.Model().History()->Count();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Select(4, 5);
+    ASSERT_TRUE(Sel().IsInlinePictureSelected());
+    c.run();
+    FloatingObjectAnchorRun* run = Anchor(4);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->PictureContent(), nullptr);
+    EXPECT_TRUE(Sel().IsFloatingObjectSelected());
+    EXPECT_EQ(story->DocumentEndLogPosition(), end);
+    const FloatingObjectProperties& properties = run->GetFloatingObjectProperties();
+    EXPECT_EQ(properties.ActualSize(), size);
+    EXPECT_EQ(properties.TextWrapType(), c.wrap);
+    EXPECT_EQ(properties.IsBehindDoc(), c.behind);
+    EXPECT_EQ(properties.HorizontalPositionAlignment(), c.horizontal);
+    EXPECT_TRUE(properties.LockAspectRatio());
+    EXPECT_EQ(control.Model().History()->Count(), steps + 1);
+    // The floating picture now takes the stacking commands; one undo brings back the inline one.
+    EXPECT_TRUE(FloatingObjectBringToFrontCommand(&control).CanExecute());
+    control.Model().History()->Undo();
+    control.View().Print();
+    EXPECT_EQ(Anchor(4), nullptr);
+    Select(4, 5);
+    EXPECT_TRUE(Sel().IsInlinePictureSelected());
+  }
 }
 
 }  // namespace

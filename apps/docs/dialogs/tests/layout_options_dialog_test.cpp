@@ -14,8 +14,10 @@
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/floating_object_form_commands.h"
+#include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/formats/core/picture_importers.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/inline_object_runs.h"
 
 namespace qv::apps::docs {
 namespace {
@@ -232,7 +234,65 @@ TEST_F(LayoutOptionsDialogTest, APictureShowsItsScaleAndTakesANewOne) {
   EXPECT_EQ(UndoSteps(), 1);
 }
 
-// The form command: offered for a selected floating object only; it asks for its form.
+// An inline picture shows In Line with Text and no position: a new size stays in line; another
+// style floats it with the values chosen, in one undo step.
+TEST_F(LayoutOptionsDialogTest, AnInlinePictureKeepsItsPlaceOrFloatsWithTheStyleChosen) {
+  wp::PictureFormatsManagerService service;
+  std::shared_ptr<wp::IPictureImporter> importer = service.GetImporters().front();
+  auto source = std::make_unique<wp::ImageImportSource>();
+  source->FileName = u"grey.bmp";
+  source->Stream = std::make_unique<core::MemoryStream>(GreyTestBitmap(192, 96));
+  source->Importer = importer.get();
+  control.NextImage = std::move(source);
+  control.Model().GetSelection()->SetInterval(6, 6);
+  wp::InsertPictureCommand(&control).Execute();
+  control.View().Print();
+  control.Model().GetSelection()->SetInterval(6, 7);
+  wp::InlinePictureRun* picture =
+      wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(control);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_TRUE(control.CreateCommand(wp::RichTextCommandId::ShowFloatingObjectLayoutOptionsForm)
+                  ->CanExecute());
+  control.Model().History()->Clear();
+  core::String message;
+  {
+    LayoutOptionsDialog dialog(control, UnitsPerInch());
+    ASSERT_TRUE(dialog.HasObject());
+    EXPECT_TRUE(dialog.IsInline());
+    EXPECT_EQ(dialog.GetWrapStyle(), Wrap::InLineWithText);
+    EXPECT_FALSE(dialog.PositionApplies());
+    EXPECT_FALSE(dialog.DistancesApply());
+    EXPECT_EQ(dialog.Text(LBox::Width), u"2\"");
+    dialog.SetText(LBox::ScaleWidth, u"50%");
+    ASSERT_TRUE(dialog.Accept(message)) << core::U8(message);
+    EXPECT_NEAR(picture->GetScaleX(), 50.0f, 0.5f);
+    EXPECT_EQ(wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(control),
+              picture);
+    EXPECT_EQ(UndoSteps(), 1);
+  }
+  {
+    LayoutOptionsDialog dialog(control, UnitsPerInch());
+    dialog.SetWrapStyle(Wrap::TopAndBottom);
+    EXPECT_TRUE(dialog.PositionApplies());
+    dialog.SetHorizontalAlignment(wp::RichTextShapeHorizontalAlignment::Center);
+    ASSERT_TRUE(dialog.Accept(message)) << core::U8(message);
+  }
+  wp::FloatingObjectAnchorRun* run =
+      wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedObject(control);
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(run->PictureContent(), nullptr);
+  const wp::FloatingObjectProperties& p = run->GetFloatingObjectProperties();
+  EXPECT_EQ(p.TextWrapType(), wp::DrawingObjectTextWrapType::TopAndBottom);
+  EXPECT_EQ(p.HorizontalPositionAlignment(), wp::RichTextShapeHorizontalAlignment::Center);
+  EXPECT_NEAR(run->GetScaleX(), 50.0f, 0.5f);
+  EXPECT_EQ(UndoSteps(), 2);
+  control.Model().History()->Undo();
+  EXPECT_NE(wp::ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(control),
+            nullptr);
+}
+
+// The form command: offered for a selected floating object (or inline picture); it asks for
+// its form.
 TEST_F(LayoutOptionsDialogTest, TheFormCommandNeedsASelectedObject) {
   std::unique_ptr<wp::RichTextCommand> command =
       control.CreateCommand(wp::RichTextCommandId::ShowFloatingObjectLayoutOptionsForm);
