@@ -470,6 +470,8 @@ bool RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
   if (!hit || !hit->IsValid(Level::PageArea)) return false;
   auto* target = dynamic_cast<wp::PieceTable*>(hit->PageArea->PieceTable());
   wp::CustomPieceTable* active = model_.GetActivePieceTableCore();
+  if (target && target == active && target->IsMain() && event.ClickCount == 2)
+    return EnterNewHeaderFooterAt(event, *hit);
   if (!target || target == active) return false;
   const StoryLayer from = LayerOf(active);
   const StoryLayer to = LayerOf(target);
@@ -480,6 +482,26 @@ bool RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
   wp::ChangeActivePieceTableCommand change(this, target, section, hit->Page->PageIndex);
   RunCommand(change, wp::CommandSourceType::Mouse);
   return model_.GetActivePieceTableCore() == target;
+}
+
+bool RichTextControl::EnterNewHeaderFooterAt(const RichTextMouseEvent& event,
+                                             const wp::RichTextHitTestResultCore& hit) {
+  wp::Page& page = *hit.Page;
+  if (page.Areas().Empty()) return false;
+  const core::Rect& body = page.Areas().First()->Bounds;
+  const bool top = hit.LogicalPoint.Y < body.Top && !page.Header();
+  const bool bottom = hit.LogicalPoint.Y >= body.Bottom && !page.Footer();
+  if (!top && !bottom) return false;
+  // The caret goes to the page first: the command makes the header or footer of its section.
+  wp::PlaceCaretToPhysicalPointCommand place(this);
+  place.PhysicalPoint = event.Point;
+  RunCommand(place, wp::CommandSourceType::Mouse);
+  const RichTextCommandId id =
+      top ? RichTextCommandId::EditPageHeader : RichTextCommandId::EditPageFooter;
+  std::unique_ptr<wp::RichTextCommand> edit = CreateCommand(id);
+  if (!edit) return false;
+  RunCommand(*edit, wp::CommandSourceType::Mouse);
+  return !model_.GetActivePieceTableCore()->IsMain();
 }
 
 void RichTextControl::MouseDown(const RichTextMouseEvent& event) {

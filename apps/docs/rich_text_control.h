@@ -252,6 +252,10 @@ class RichTextControl : public wp::IRichTextControl,
   // click in a header or footer (or, from one, in the body) makes that story the active one;
   // true when it did.
   bool EnterStoryAt(const RichTextMouseEvent& event);
+  // A double click in the top or bottom margin of a page without a header or footer there makes
+  // one for the page's section and enters it; true when it did.
+  bool EnterNewHeaderFooterAt(const RichTextMouseEvent& event,
+                              const wp::RichTextHitTestResultCore& hit);
   // What a press does in the active story: selection, a drag, a hyperlink.
   void PressInActiveStory(const RichTextMouseEvent& event);
   void BeginTextSelection(const RichTextMouseEvent& event,

@@ -48,15 +48,16 @@ core::String StoryText(wp::CustomPieceTable& story) {
 
 class EditorStoryClicks : public ::testing::Test {
  protected:
-  EditorStoryClicks() : model(Load()), control(*model), adapter(control, widget) {
+  explicit EditorStoryClicks(const char* rtf = kStoriesRtf)
+      : model(Load(rtf)), control(*model), adapter(control, widget) {
     widget.SetClientSize(900, 700);
     area = platform::ui::NativeWidget(widget)->findChild<QAbstractScrollArea*>();
     Settle();
   }
-  static std::unique_ptr<wp::DocumentModel> Load() {
+  static std::unique_ptr<wp::DocumentModel> Load(const char* rtf) {
     wp::RegisterWordProcessorFormats();
     auto loaded = wp::DocumentModel::CreateNew();
-    core::MemoryStream stream(kStoriesRtf, std::char_traits<char>::length(kStoriesRtf));
+    core::MemoryStream stream(rtf, std::char_traits<char>::length(rtf));
     loaded->LoadDocument(stream, wp::RichTextDocumentFormat::Rtf, u"");
     return loaded;
   }
@@ -198,6 +199,39 @@ TEST_F(EditorStoryClicks, ADoubleClickInTheHeaderEditsItAndItsPageShowsWhatIsTyp
   DoubleClick(PointIn(*FirstPage().Areas().First()));
   Settle();
   EXPECT_EQ(Active(), &Main());
+}
+
+class EditorStoryClicksWithoutHeader : public EditorStoryClicks {
+ protected:
+  EditorStoryClicksWithoutHeader()
+      : EditorStoryClicks(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+            "\\pard\\plain\\f0\\fs24 Only body text here.\\par}") {}
+};
+
+// A double click in the top margin of a page without a header makes one and edits it.
+TEST_F(EditorStoryClicksWithoutHeader, ADoubleClickInTheTopMarginMakesAHeader) {
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(FirstPage().Header(), nullptr);
+  const QPoint margin = [&] {
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    const core::Rect body = FirstPage().Areas().First()->Bounds;
+    return ClientPoint(FirstPage(),
+                       {body.Left + 100, body.Top / 2, body.Left + 101, body.Top / 2 + 1});
+  }();
+  DoubleClick(margin);
+  Settle();
+  wp::CustomPieceTable* header = Active();
+  ASSERT_NE(header, &Main());
+  EXPECT_TRUE(header->ContentType()->IsHeader());
+  Type("Made here");
+  EXPECT_EQ(StoryText(*header).rfind(u"Made here", 0), 0u) << core::U8(StoryText(*header));
+  EXPECT_EQ(StoryText(Main()).rfind(u"Only body text here.", 0), 0u);
+  {
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    ASSERT_NE(FirstPage().Header(), nullptr);
+    EXPECT_EQ(FirstPage().Header()->PieceTable(), header);
+  }
 }
 
 }  // namespace
