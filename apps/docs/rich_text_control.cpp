@@ -458,8 +458,8 @@ void RichTextControl::EndMouseState() {
   resizedColumn_.reset();
 }
 
-bool RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
-  if (event.Button != platform::ui::MouseButton::Left || (event.Shift & Bits::Shift)) return false;
+int32_t RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
+  if (event.Button != platform::ui::MouseButton::Left || (event.Shift & Bits::Shift)) return 0;
   wp::RichTextHitTestRequest request;
   request.PieceTable = model_.GetActivePieceTableCore();
   request.PhysicalPoint = event.Point;
@@ -467,21 +467,24 @@ bool RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
   request.Accuracy = view_->DefaultHitTestPageAccuracy();
   request.SearchAnyPieceTable = true;
   std::unique_ptr<wp::RichTextHitTestResultCore> hit = view_->HitTest(request);
-  if (!hit || !hit->IsValid(Level::PageArea)) return false;
+  if (!hit || !hit->IsValid(Level::PageArea)) return 0;
   auto* target = dynamic_cast<wp::PieceTable*>(hit->PageArea->PieceTable());
   wp::CustomPieceTable* active = model_.GetActivePieceTableCore();
   if (target && target == active && target->IsMain() && event.ClickCount == 2)
-    return EnterNewHeaderFooterAt(event, *hit);
-  if (!target || target == active) return false;
+    return EnterNewHeaderFooterAt(event, *hit) ? 1 : 0;
+  if (!target || target == active) return 0;
   const StoryLayer from = LayerOf(active);
   const StoryLayer to = LayerOf(target);
-  if (from == StoryLayer::Other || to == StoryLayer::Other) return false;
-  // Between the body and the margins it takes a double click, as the dimmed side shows.
-  if (from != to && event.ClickCount != 2) return false;
+  if (from == StoryLayer::Other || to == StoryLayer::Other) return 0;
+  // Between the body and the margins it takes a double click, as the dimmed side shows; that
+  // double click only enters. Within the body or the margins a click moves, and a double click
+  // that moves still selects a word.
+  if (from != to && event.ClickCount != 2) return 0;
   wp::Section* section = to == StoryLayer::Margin ? hit->PageArea->GetSection() : nullptr;
   wp::ChangeActivePieceTableCommand change(this, target, section, hit->Page->PageIndex);
   RunCommand(change, wp::CommandSourceType::Mouse);
-  return model_.GetActivePieceTableCore() == target;
+  if (model_.GetActivePieceTableCore() != target) return 0;
+  return from != to ? 1 : event.ClickCount;
 }
 
 bool RichTextControl::EnterNewHeaderFooterAt(const RichTextMouseEvent& event,
@@ -508,10 +511,10 @@ void RichTextControl::MouseDown(const RichTextMouseEvent& event) {
   EndMouseState();
   if (!view_) return;
   pressPoint_ = event.Point;
-  if (EnterStoryAt(event)) {
-    // The press that entered a story places the caret in it.
+  if (const int32_t clicks = EnterStoryAt(event)) {
+    // The press that entered a story acts in it.
     RichTextMouseEvent press = event;
-    press.ClickCount = 1;
+    press.ClickCount = clicks;
     PressInActiveStory(press);
     return;
   }

@@ -249,9 +249,10 @@ class RichTextControl : public wp::IRichTextControl,
   std::unique_ptr<wp::RichTextHitTestResultCore> HitTestAt(core::Point point, bool strict) const;
   void RunCommand(wp::Command& command, wp::CommandSourceType source);
   // A click in another story of the body (a note, or the main text from a note), a double
-  // click in a header or footer (or, from one, in the body) makes that story the active one;
-  // true when it did.
-  bool EnterStoryAt(const RichTextMouseEvent& event);
+  // click in a header or footer (or, from one, in the body) makes that story the active one.
+  // The clicks the press then counts as in it (a double click that only entered counts as
+  // one), or 0 when no story was entered.
+  int32_t EnterStoryAt(const RichTextMouseEvent& event);
   // A double click in the top or bottom margin of a page without a header or footer there makes
   // one for the page's section and enters it; true when it did.
   bool EnterNewHeaderFooterAt(const RichTextMouseEvent& event,

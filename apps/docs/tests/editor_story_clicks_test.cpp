@@ -159,12 +159,30 @@ TEST_F(EditorStoryClicks, AClickInAFootnoteEditsTheNoteAndAClickInTheBodyComesBa
   EXPECT_LE(rects[0].Left - widget.ScrollPosition().X, wordsPoint.x());
   EXPECT_GE(rects[0].Right - widget.ScrollPosition().X, wordsPoint.x());
 
-  // A click in the body goes back to it.
-  Click(PointIn(*FirstPage().Areas().First()));
+  // A double click on a word of the body, scrolled into view, goes back to it and selects the
+  // word.
+  widget.SetScrollPosition({0, 0});
+  Settle();
+  const int32_t second = static_cast<int32_t>(StoryText(Main()).find(u"Second")) - 1;
+  DoubleClick(PointAt(Main(), second + 2));
+  Settle();
+  EXPECT_EQ(Active(), &Main());
+  EXPECT_EQ(model->GetSelection()->NormalizedStart(), second);
+  EXPECT_EQ(model->GetSelection()->Length(), 7);
+  // And so does a click, from the note; typing goes where it was.
+  widget.SetScrollPosition({0, widget.ScrollExtent().Y});
+  Settle();
+  Click(PointIn(NoteArea()));
+  Settle();
+  ASSERT_EQ(Active(), &Note());
+  widget.SetScrollPosition({0, 0});
+  Settle();
+  Click(PointAt(Main(), second));
   Settle();
   EXPECT_EQ(Active(), &Main());
   Type("B");
-  EXPECT_EQ(StoryText(Main()).size(), body.size() + 1) << core::U8(StoryText(Main()));
+  EXPECT_EQ(StoryText(Main()).find(u"BSecond"), static_cast<size_t>(second + 1))
+      << core::U8(StoryText(Main()));
   EXPECT_EQ(StoryText(Note()), note);
 }
 
