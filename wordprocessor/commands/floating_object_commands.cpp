@@ -60,10 +60,15 @@ int32_t NextFloatingObjectZOrder(const PieceTable& story) {
                                                             : front + 1024;
 }
 
+bool IsFloatableInlinePictureSelected(const Selection& selection) {
+  return selection.Items().Count() == 1 && selection.IsInlinePictureSelected() &&
+         !selection.IsSelectFieldPictureResult();
+}
+
 FloatingObjectAnchorRun* FloatSelectedInlinePicture(IRichTextControl& control) {
   wp::DocumentModel& model = *control.InnerControl()->DocumentModel();
   Selection& selection = *model.GetSelection();
-  if (selection.Items().Count() != 1 || !selection.IsInlinePictureSelected()) return nullptr;
+  if (!IsFloatableInlinePictureSelected(selection)) return nullptr;
   auto& story = *static_cast<PieceTable*>(selection.PieceTable());
   const int32_t at = selection.NormalizedStart();
   auto* picture = static_cast<InlinePictureRun*>(
@@ -257,13 +262,14 @@ void FloatingObjectCommandBase::UpdateUIStateCore(ICommandUIState& state) {
   const Selection& selection = *DocumentModel()->GetSelection();
   state.SetEnabled(IsEditable() &&
                    (selection.IsFloatingObjectSelected() ||
-                    (FloatsInlinePicture() && selection.IsInlinePictureSelected())));
+                    (FloatsInlinePicture() && IsFloatableInlinePictureSelected(selection))));
   state.SetVisible(true);
   ApplyProtectionToSelection(state);
 }
 
 void FloatingObjectCommandBase::ModifyModel(ICommandUIState& state) {
-  if (!FloatsInlinePicture() || !DocumentModel()->GetSelection()->IsInlinePictureSelected()) {
+  if (!FloatsInlinePicture() ||
+      !IsFloatableInlinePictureSelected(*DocumentModel()->GetSelection())) {
     SelectionBasedPropertyChangeCommandBase::ModifyModel(state);
     return;
   }
@@ -391,7 +397,7 @@ void FloatingObjectPlaceholderCommandBase::UpdateUIStateCore(ICommandUIState& st
                        id == RichTextCommandId::ChangeFloatingObjectAlignment;
   state.SetEnabled(IsEditable() && selection.Length() == 1 &&
                    (AnchorRunAtIndex(*ActivePieceTable(), selection.Interval().Start.RunIndex) ||
-                    (laysOut && selection.IsInlinePictureSelected())));
+                    (laysOut && IsFloatableInlinePictureSelected(selection))));
   state.SetVisible(true);
   ApplyProtectionToSelection(state);
 }

@@ -22,6 +22,7 @@ class FloatingObjectAnchorRun;
 class FloatingObjectProperties;
 class OfficeImageReference;
 class PieceTable;
+class Selection;
 class Shape;
 class TextRunBase;
 
@@ -35,6 +36,9 @@ int32_t NextFloatingObjectZOrder(const PieceTable& story);
 // selected. Runs inside the caller's model update, so the change and what follows are one
 // undo step. Null, with nothing changed, when no inline picture is selected.
 FloatingObjectAnchorRun* FloatSelectedInlinePicture(IRichTextControl& control);
+// One inline picture selected that can float: not a field's result (which the field
+// makes anew).
+bool IsFloatableInlinePictureSelected(const Selection& selection);
 
 // Collapses the selection at the start of the paragraph that holds its upper end.
 class MoveSelectionToBeginOfParagraph : public RichTextSelectionCommand {

@@ -1,6 +1,7 @@
 #include "wordprocessor/commands/floating_object_form_commands.h"
 
 #include "wordprocessor/commands/command_table.h"
+#include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/options/capability_options.h"
@@ -14,8 +15,8 @@ namespace qv::wp {
 
 void ShowFloatingObjectLayoutOptionsFormCommand::UpdateUIStateCore(ICommandUIState& state) {
   const Selection& selection = *DocumentModel()->GetSelection();
-  state.SetEnabled(IsEditable() &&
-                   (selection.IsFloatingObjectSelected() || selection.IsInlinePictureSelected()));
+  state.SetEnabled(IsEditable() && (selection.IsFloatingObjectSelected() ||
+                                    IsFloatableInlinePictureSelected(selection)));
   state.SetVisible(true);
   ApplyCapabilityRestriction(state, DocumentModel()->DocumentCapabilities()->FloatingObjects(),
                              state.Enabled());
@@ -36,7 +37,7 @@ FloatingObjectAnchorRun* ShowFloatingObjectLayoutOptionsFormCommand::SelectedObj
 InlinePictureRun* ShowFloatingObjectLayoutOptionsFormCommand::SelectedInlinePicture(
     IRichTextControl& control) {
   Selection& selection = *control.InnerControl()->DocumentModel()->GetSelection();
-  if (!selection.IsInlinePictureSelected()) return nullptr;
+  if (!IsFloatableInlinePictureSelected(selection)) return nullptr;
   PieceTable& story = *static_cast<PieceTable*>(selection.PieceTable());
   return dynamic_cast<InlinePictureRun*>(
       story.Runs().GetItem(selection.Interval().NormalizedStart().RunIndex));

@@ -21,7 +21,7 @@ class ShowFloatingObjectLayoutOptionsFormCommand : public ShowFormCommandBase {
   void UpdateUIStateCore(ICommandUIState& state) override;
   // The anchor of the selected floating object; null when none is selected.
   static FloatingObjectAnchorRun* SelectedObject(IRichTextControl& control);
-  // The selected inline picture; null when none is selected.
+  // The selected inline picture that can float; null when there is none.
   static InlinePictureRun* SelectedInlinePicture(IRichTextControl& control);
 
  protected:
