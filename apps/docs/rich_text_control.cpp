@@ -481,8 +481,22 @@ int32_t RichTextControl::EnterStoryAt(const RichTextMouseEvent& event) {
   // that moves still selects a word.
   if (from != to && event.ClickCount != 2) return 0;
   wp::Section* section = to == StoryLayer::Margin ? hit->PageArea->GetSection() : nullptr;
+  // The story's caret starts at its start, which the command scrolls to; the view goes back to
+  // where it was, so that the press places the caret at the point the user saw.
+  wp::IRichTextScrollController* vertical = view_->VerticalScrollController();
+  wp::IRichTextScrollController* horizontal = view_->HorizontalScrollController();
+  const int64_t top = vertical ? vertical->Value() : 0;
+  const int64_t left = horizontal ? horizontal->Value() : 0;
   wp::ChangeActivePieceTableCommand change(this, target, section, hit->Page->PageIndex);
   RunCommand(change, wp::CommandSourceType::Mouse);
+  if (vertical && vertical->Value() != top) {
+    vertical->SetValue(top);
+    view_->OnVerticalScroll();
+  }
+  if (horizontal && horizontal->Value() != left) {
+    horizontal->SetValue(left);
+    view_->OnHorizontalScroll();
+  }
   if (model_.GetActivePieceTableCore() != target) return 0;
   return from != to ? 1 : event.ClickCount;
 }
@@ -511,14 +525,20 @@ void RichTextControl::MouseDown(const RichTextMouseEvent& event) {
   EndMouseState();
   if (!view_) return;
   pressPoint_ = event.Point;
-  if (const int32_t clicks = EnterStoryAt(event)) {
-    // The press that entered a story acts in it.
+  // The host shows the story entered only once the press has placed the caret in it: shown
+  // before, with the caret at the story's start, the view could scroll away from the point.
+  BeginUpdate();
+  try {
+    const int32_t clicks = EnterStoryAt(event);
     RichTextMouseEvent press = event;
-    press.ClickCount = clicks;
+    // The press that entered a story acts in it.
+    if (clicks) press.ClickCount = clicks;
     PressInActiveStory(press);
-    return;
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
-  PressInActiveStory(event);
+  EndUpdate();
 }
 
 void RichTextControl::PressInActiveStory(const RichTextMouseEvent& event) {

@@ -10,6 +10,7 @@
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/positions/box_hit_test_calculator.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
+#include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/view/rich_text_view.h"
 #include "wordprocessor/model/editing/selected_table_cells.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -350,8 +351,17 @@ Column* NextCaretPositionVerticalDirectionCalculator::GetTargetColumn(Page& page
     area = page.Header();
   else if (page.Footer() && page.Footer()->PieceTable() == story)
     area = page.Footer();
-  else if (page.Areas().Count() > 0)
+  else if (story->ContentType() && story->ContentType()->IsNote()) {
+    // A note goes on over columns and pages: its part on that page (the last one going up).
+    if (const FootNotePageAreaList* notes = page.InnerFootNotes())
+      for (FootNotePageArea* note : *notes) {
+        if (note->PieceTable() != story) continue;
+        area = note;
+        if (Down()) break;
+      }
+  } else if (page.Areas().Count() > 0) {
     area = Down() ? page.Areas().First() : page.Areas().Last();
+  }
   if (!area || area->Columns().Count() == 0) return nullptr;
   // Columns run left to right: the one under X, else the nearest.
   const ColumnCollection& columns = area->Columns();

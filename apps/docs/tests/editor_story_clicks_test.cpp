@@ -17,6 +17,7 @@
 #include "core/stream.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/rich_text_editor.h"
+#include "tests/support/message_dialogs.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/positions/document_layout_position.h"
 #include "wordprocessor/layout/tree/document_layout.h"
@@ -108,6 +109,8 @@ class EditorStoryClicks : public ::testing::Test {
   wp::CustomPieceTable& Note() { return *model->FootNotes().GetItem(0)->PieceTable(); }
   wp::CustomPieceTable& Main() { return *model->MainPart(); }
 
+  // A message box a command shows is answered, not waited on.
+  test::MessageDialogRecorder messages;
   std::unique_ptr<wp::DocumentModel> model;
   RichTextControl control;
   platform::ui::RichTextEditorView widget;
@@ -217,6 +220,87 @@ TEST_F(EditorStoryClicks, ADoubleClickInTheHeaderEditsItAndItsPageShowsWhatIsTyp
   DoubleClick(PointIn(*FirstPage().Areas().First()));
   Settle();
   EXPECT_EQ(Active(), &Main());
+}
+
+// Body paragraphs that fill most of a page, then an endnote long enough to go on to the next
+// page.
+std::string LongEndNoteRtf() {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n";
+  for (int i = 1; i <= 38; ++i)
+    rtf += "\\pard\\plain\\f0\\fs24 Body line " + std::to_string(i) + ".\\par\n";
+  rtf += "\\pard\\plain\\f0\\fs24 The last body line{\\super\\chftn}{\\footnote\\ftnalt";
+  for (int i = 1; i <= 30; ++i)
+    rtf += "\\pard\\plain\\f0\\fs24 Endnote line " + std::to_string(i) + ".\\par ";
+  return rtf + "}.\\par}";
+}
+
+class EditorStoryClicksOnAnEndNote : public EditorStoryClicks {
+ protected:
+  EditorStoryClicksOnAnEndNote() : EditorStoryClicks(Rtf().c_str()) {}
+  static const std::string& Rtf() {
+    static const std::string rtf = LongEndNoteRtf();
+    return rtf;
+  }
+};
+
+// A click in the part of an endnote that goes on on the next page edits the note there.
+TEST_F(EditorStoryClicksOnAnEndNote, AClickInTheContinuedPartOfAnEndNoteTypesThere) {
+  ASSERT_NE(area, nullptr);
+  ASSERT_EQ(model->EndNotes().Count(), 1);
+  wp::CustomPieceTable& note = *model->EndNotes().GetItem(0)->PieceTable();
+  // The page on which the note goes on, and that part of it (the layout runs meanwhile).
+  const auto continuedPart = [&](const wp::Page*& page) -> const wp::PageArea* {
+    for (const wp::Page* candidate : adapter.View()->DocumentLayout().Pages)
+      if (const wp::FootNotePageAreaList* notes = candidate->InnerFootNotes())
+        for (const wp::FootNotePageArea* part : *notes)
+          if (const auto* end = dynamic_cast<const wp::EndNotePageArea*>(part);
+              end && end->Continued) {
+            page = candidate;
+            return end;
+          }
+    return nullptr;
+  };
+  int32_t pageIndex = -1;
+  for (int i = 0; i < 100 && pageIndex < 0; ++i) {
+    Settle();
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    const wp::Page* page = nullptr;
+    if (continuedPart(page)) pageIndex = page->PageIndex;
+  }
+  ASSERT_GE(pageIndex, 0) << "the endnote does not go on to a second page";
+  // The top of that page in view, then a click in the part's first line.
+  widget.SetScrollPosition({0, adapter.PageBounds(pageIndex).Top - 10});
+  Settle();
+  int32_t first = 0;
+  QPoint at;
+  {
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    const wp::Page* page = nullptr;
+    const wp::PageArea* continued = continuedPart(page);
+    ASSERT_NE(continued, nullptr);
+    const wp::Row& row = *continued->Columns().First()->Rows().First();
+    first = row.GetFirstPosition(&note).LogPosition;
+    at = ClientPoint(*page,
+                     {row.Bounds.Left + 2, row.Bounds.Top, row.Bounds.Left + 3, row.Bounds.Bottom});
+  }
+  ASSERT_GT(first, 0);
+  Click(at);
+  Settle();
+  ASSERT_EQ(Active(), &note);
+  EXPECT_EQ(model->GetSelection()->Start(), first);
+  EXPECT_FALSE(adapter.CaretBounds().Height() == 0);
+  Type("ZZ");
+  auto& story = static_cast<wp::PieceTable&>(note);
+  EXPECT_EQ(story.GetPlainText(wp::DocumentModelPosition::FromLogPosition(&story, first),
+                               wp::DocumentModelPosition::FromLogPosition(&story, first + 4)),
+            u"ZZEn");
+  EXPECT_FALSE(adapter.CaretBounds().Height() == 0) << "after typing";
+  // Up from the part's first line goes into the part on the page before, where the caret shows.
+  QTest::keyClick(area, Qt::Key_Up);
+  Settle();
+  EXPECT_TRUE(control.MessagesShown.empty()) << core::U8(control.MessagesShown.front());
+  EXPECT_LT(model->GetSelection()->Start(), first);
+  EXPECT_FALSE(adapter.CaretBounds().Height() == 0);
 }
 
 class EditorStoryClicksWithoutHeader : public EditorStoryClicks {

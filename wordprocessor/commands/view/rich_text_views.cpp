@@ -182,12 +182,20 @@ void RichTextViewBase::SyncPages() {
   int32_t widest = 0;
   for (const Page* page : pages) widest = std::max(widest, page->Bounds.Width());
   maxPageWidth_ = widest;
+  const bool added = count > syncedPageCount_;
   syncedPageCount_ = count;
   syncedLastPage_ = last;
   syncedLastPageHeight_ = lastHeight;
   resyncPages_ = false;
   if (!replaced) {
     generator_->UpdatePageSums();
+    // Pages laid out again after an edit before them come back where the view's rows, made
+    // while they were gone, show nothing: the rows are made again to show them.
+    const auto& rows = generator_->PageRows();
+    if (added && (rows.empty() || rows.back()->Bounds.Bottom < height_)) {
+      if (caret_) caret_->Invalidate();
+      generator_->GeneratePages();
+    }
     return;
   }
   generator_->ResetPages(generator_->Strategy());
