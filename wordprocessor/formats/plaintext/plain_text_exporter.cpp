@@ -6,6 +6,7 @@
 #include "core/exception.h"
 #include "platform/fonts/symbol_fonts.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
+#include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -176,9 +177,13 @@ void PlainTextExporter::ExportFieldResultEndRun(FieldResultEndRun& run) {
 }
 
 int32_t PlainTextExporter::ExportParagraph(SimpleParagraph& paragraph) {
-  if (plainTextOptions_->ExportBulletsAndNumbering())
-    if (auto* p = dynamic_cast<Paragraph*>(&paragraph);
-        p && p->IsInList() && p->ShouldExportNumbering()) {
+  // A drop cap is a framed paragraph of the first letters of the next paragraph's word.
+  const std::unique_ptr<MergedFrameProperties> frame = paragraph.GetMergedFrameProperties();
+  joinNextParagraph_ = frame && frame->Info().DropCap() != DropCapLocation::None;
+  auto* p = dynamic_cast<Paragraph*>(&paragraph);
+  if (p && plainTextOptions_->ExportBulletsAndNumbering() && p->HasListLevel() &&
+      p->ShouldExportNumbering()) {
+    if (p->IsInList()) {
       // A symbol font's bullet as the character it shows.
       const std::unique_ptr<MergedCharacterProperties> numeration =
           p->GetNumerationCharacterProperties();
@@ -188,12 +193,20 @@ int32_t PlainTextExporter::ExportParagraph(SimpleParagraph& paragraph) {
       sb_->Append(text);
       // The level's separator follows its number: a tab, a space or nothing.
       sb_->Append(p->GetListLevelSeparator());
+    } else {
+      // A level that shows no number still counts (a heading level without numbers makes
+      // the level above it count from 1, as the model numbers it).
+      GetNumberingListText(*p);
     }
+  }
   return DocumentModelExporter::ExportParagraph(paragraph);
 }
 
 void PlainTextExporter::ExportParagraphRun(ParagraphRun&) {
-  WriteLineBreak();
+  if (joinNextParagraph_)
+    joinNextParagraph_ = false;
+  else
+    WriteLineBreak();
 }
 
 void PlainTextExporter::ExportSectionRun(SectionRun&) {

@@ -61,6 +61,8 @@ class PlainTextExporter : public DocumentModelExporter {
   std::unique_ptr<ChunkedStringBuilder> sb_;
   // A text run's text, kept across runs so that its room is reused.
   String runText_;
+  // The paragraph being written is a drop cap: its letters join the next paragraph's word.
+  bool joinNextParagraph_ = false;
   NoteList footNotes_;
   NoteList endNotes_;
 };

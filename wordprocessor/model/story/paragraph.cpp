@@ -336,6 +336,14 @@ void Paragraph::StoreMergedCachedResult(ParagraphMergedCharacterPropertiesCached
   cached.TableCell = GetCellCore();
 }
 
+bool Paragraph::HasListLevel() const {
+  const int32_t listIndex = GetNumberingListIndex();
+  const NumberingListCollection& lists = DocumentModel()->NumberingLists();
+  if (listIndex < 0 || listIndex >= lists.Count()) return false;
+  const int32_t levelIndex = GetListLevelIndex();
+  return levelIndex >= 0 && levelIndex < lists.GetItem(listIndex)->Levels().Count();
+}
+
 bool Paragraph::IsInList() const {
   const int32_t listIndex = GetNumberingListIndex();
   const NumberingListCollection& lists = DocumentModel()->NumberingLists();

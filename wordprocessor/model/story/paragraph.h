@@ -41,6 +41,9 @@ class Paragraph : public SimpleParagraph {
   int32_t GetListLevelIndex() const override;
   // A list of the document whose level at GetListLevelIndex has a format other than None.
   bool IsInList() const override;
+  // In a list at one of its levels, whether that level shows a number or not: such a
+  // paragraph counts in its list.
+  bool HasListLevel() const;
   // The abstract list of the numbering list at GetNumberingListIndex; null (-1) outside
   // lists or for an index the document does not have.
   wp::AbstractNumberingList* GetAbstractNumberingList() const;

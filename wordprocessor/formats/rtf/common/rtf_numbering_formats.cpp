@@ -54,7 +54,20 @@ const std::array<RichTextNumberingFormat, 66>& RtfNumberingFormats() {
   return table;
 }
 
+bool RtfNumberingFormatOf(int32_t value, RichTextNumberingFormat& format) {
+  const std::array<RichTextNumberingFormat, 66>& table = RtfNumberingFormats();
+  if (value == kRtfNoNumberFormat)
+    format = RichTextNumberingFormat::None;
+  else if (value >= 0 && value < static_cast<int32_t>(table.size()))
+    format = table[static_cast<size_t>(value)];
+  else
+    return false;
+  return true;
+}
+
 int32_t RtfNumberingFormatsIndexOf(RichTextNumberingFormat format) {
+  // 8 to 11 read as None (formats the model lacks), but 255 is the one value for no number.
+  if (format == RichTextNumberingFormat::None) return kRtfNoNumberFormat;
   const std::array<RichTextNumberingFormat, 66>& table = RtfNumberingFormats();
   for (size_t i = 0; i < table.size(); ++i)
     if (table[i] == format) return static_cast<int32_t>(i);

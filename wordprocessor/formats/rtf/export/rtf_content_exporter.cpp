@@ -94,6 +94,8 @@ void RtfContentExporter::ExportListMarker(Paragraph& paragraph) {
     listCounters_->BeginCalculateCounters();
   }
   const std::vector<int32_t> counters = listCounters_->CalculateNextCounters(paragraph);
+  // A level without a number counts, and writes no marker.
+  if (!paragraph.IsInList()) return;
   const core::String text = counters.empty() ? paragraph.GetNumberingListText()
                                              : paragraph.GetNumberingListText(counters);
   RtfBuilder& builder = *rtfBuilder_;
@@ -133,7 +135,7 @@ core::StringView RtfContentExporter::RunText(const wp::PieceTable& story, int32_
 void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
                                              uint16_t conditionalTypes, int32_t tableStyleIndex) {
   RtfBuilder& builder = *rtfBuilder_;
-  if (paragraph.IsInList()) ExportListMarker(paragraph);
+  if (paragraph.HasListLevel()) ExportListMarker(paragraph);
   builder.WriteCommand(u"\\pard");
   builder.WriteCommand(u"\\plain");
   paragraphs_->ExportParagraphProperties(paragraph, tableNestingLevel);

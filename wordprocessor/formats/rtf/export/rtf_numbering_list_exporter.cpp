@@ -1,6 +1,7 @@
 // The list table and list-override table entries, and the level text of a display format.
 #include "wordprocessor/formats/rtf/export/rtf_numbering_list_exporter.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "wordprocessor/formats/rtf/common/rtf_numbering_formats.h"
@@ -14,6 +15,8 @@
 #include "wordprocessor/model/numbering/list_levels.h"
 #include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/piece_table.h"
+#include "wordprocessor/model/story/simple_paragraphs.h"
 #include "wordprocessor/model/styles/styles.h"
 #include "wordprocessor/model/units/unit_converters.h"
 
@@ -63,7 +66,113 @@ void RtfNumberingListExporter::Export(const NumberingListCollection& lists, int3
     if (abstract && seen.insert(abstract).second) abstractLists.push_back(abstract);
   }
   ExportNumberingListTable(abstractLists);
+  ExportInstanceDefinitions(lists, startIndex, count);
   ExportListOverrideTable(lists, startIndex, count);
+}
+
+// A list that restarts a level gets a definition of its own, its levels as the list shows
+// them: LibreOffice reads no start from an override, and both it and Word then count the
+// list on its own, from its start, as the model does from the restart on. Not so when
+// paragraphs of another list over the same definition follow it (LibreOffice gives the
+// first item of a list starting at a value a list of its own, the next items the plain
+// one): they continue its numbers, which only the shared definition keeps.
+void RtfNumberingListExporter::ExportInstanceDefinitions(const NumberingListCollection& lists,
+                                                         int32_t startIndex, int32_t count) {
+  const int32_t end = std::min(lists.Count(), startIndex + count);
+  std::unordered_set<const NumberingList*> restarting;
+  for (int32_t i = std::max(0, startIndex); i < end; ++i)
+    if (RestartsALevel(*lists.GetItem(i))) restarting.insert(lists.GetItem(i));
+  if (restarting.empty()) return;
+  for (const NumberingList* list : ListsContinuedByOthers(lists, restarting))
+    restarting.erase(list);
+
+  std::unordered_set<int32_t> usedIds;
+  const AbstractNumberingListCollection& abstracts =
+      exporter_.DocumentModel()->AbstractNumberingLists();
+  for (int32_t i = 0; i < abstracts.Count(); ++i) usedIds.insert(abstracts.GetItem(i)->GetId());
+  int32_t nextId = 1;
+  for (int32_t i = std::max(0, startIndex); i < end; ++i) {
+    NumberingList& list = *lists.GetItem(i);
+    AbstractNumberingList* abstract = list.GetAbstractNumberingList();
+    if (!abstract || abstract->Id() == -2 || restarting.count(&list) == 0) continue;
+    while (usedIds.count(nextId) != 0) ++nextId;
+    usedIds.insert(nextId);
+    instanceDefinitionIds_[&list] = nextId;
+    builder_->Clear();
+    ExportInstanceDefinition(list, *abstract, nextId);
+  }
+}
+
+// The restarting lists after whose first paragraph in the main story a paragraph of another
+// list over the same definition comes.
+std::vector<const NumberingList*> RtfNumberingListExporter::ListsContinuedByOthers(
+    const NumberingListCollection& lists,
+    const std::unordered_set<const NumberingList*>& restarting) {
+  std::vector<const NumberingList*> continued;
+  // Per definition, the restarting lists met and not yet continued by another.
+  std::unordered_map<const AbstractNumberingList*, std::vector<const NumberingList*>> open;
+  const SimpleParagraphCollection& paragraphs =
+      exporter_.DocumentModel()->MainPieceTable()->Paragraphs();
+  for (int32_t p = 0; p < paragraphs.Count(); ++p) {
+    const int32_t index = paragraphs.GetItem(p)->GetNumberingListIndex();
+    if (index < 0 || index >= lists.Count()) continue;
+    const NumberingList* list = lists.GetItem(index);
+    std::vector<const NumberingList*>& met = open[list->GetAbstractNumberingList()];
+    bool known = false;
+    for (const NumberingList* earlier : met) {
+      if (earlier == list)
+        known = true;
+      else
+        continued.push_back(earlier);
+    }
+    met.clear();
+    if (known || restarting.count(list) != 0) met.push_back(list);
+  }
+  return continued;
+}
+
+bool RtfNumberingListExporter::RestartsALevel(const NumberingList& list) {
+  const ListLevelCollection& levels = list.Levels();
+  for (int32_t i = 0; i < levels.Count(); ++i)
+    if (levels.GetItem(i)->OverrideStart()) return true;
+  return false;
+}
+
+void RtfNumberingListExporter::ExportInstanceDefinition(NumberingList& list,
+                                                        AbstractNumberingList& abstract,
+                                                        int32_t id) {
+  RtfBuilder& b = *builder_;
+  const ListLevelCollection& own = list.Levels();
+  const ListLevelCollection& shared = abstract.Levels();
+  // The list's own override levels, the definition's levels elsewhere.
+  std::vector<AbstractListLevel*> levels;
+  for (int32_t i = 0; i < own.Count(); ++i) {
+    AbstractListLevel* level = own.GetItem(i);
+    levels.push_back(
+        dynamic_cast<OverrideListLevel*>(level) || i >= shared.Count() ? level : shared.GetItem(i));
+  }
+  b.OpenGroup();
+  b.WriteCommand(u"\\list");
+  b.WriteCommand(u"\\listtemplateid", -1);
+  for (AbstractListLevel* level : levels) {
+    if (level->GetListLevelProperties().TemplateCode() != 0) {
+      b.WriteCommand(u"\\listhybrid");
+      break;
+    }
+  }
+  for (size_t i = 0; i < levels.size(); ++i) {
+    AbstractListLevel& level = *own.GetItem(static_cast<int32_t>(i));
+    ExportListLevel(*levels[i], level.OverrideStart()
+                                    ? level.NewStart()
+                                    : levels[i]->GetListLevelProperties().Start());
+  }
+  b.OpenGroup();
+  b.WriteCommand(u"\\listname");
+  b.WriteTextDirect(u";");
+  b.CloseGroup();
+  b.WriteCommand(u"\\listid", id);
+  b.CloseGroup();
+  exporter_.ExportHelper().ListCollection().emplace(id, b.RtfContent().ToString());
 }
 
 void RtfNumberingListExporter::ExportNumberingListTable(
@@ -119,10 +228,13 @@ void RtfNumberingListExporter::ExportAbstractNumberingList(AbstractNumberingList
 }
 
 void RtfNumberingListExporter::ExportListLevels(const ListLevelCollection& levels) {
-  for (int32_t i = 0; i < levels.Count(); ++i) ExportListLevel(*levels.GetItem(i));
+  for (int32_t i = 0; i < levels.Count(); ++i) {
+    AbstractListLevel& level = *levels.GetItem(i);
+    ExportListLevel(level, level.GetListLevelProperties().Start());
+  }
 }
 
-void RtfNumberingListExporter::ExportListLevel(AbstractListLevel& level) {
+void RtfNumberingListExporter::ExportListLevel(AbstractListLevel& level, int32_t start) {
   using O = RichTextUsedCharacterFormattingOption;
   wp::DocumentModel& model = *exporter_.DocumentModel();
   RtfBuilder& b = *builder_;
@@ -138,7 +250,7 @@ void RtfNumberingListExporter::ExportListLevel(AbstractListLevel& level) {
   b.WriteCommand(u"\\leveljcn", alignment);
   const char16_t separator = properties.Separator();
   b.WriteCommand(u"\\levelfollow", separator == u'\t' ? 0 : separator == u' ' ? 1 : 2);
-  b.WriteCommand(u"\\levelstartat", properties.Start());
+  b.WriteCommand(u"\\levelstartat", start);
   if (properties.Legacy()) {
     b.WriteCommand(u"\\levelold");
     b.WriteCommand(u"\\levelspace", units.ModelUnitsToTwips(properties.LegacySpace()));
@@ -254,26 +366,33 @@ void RtfNumberingListExporter::ExportListOverride(NumberingList& list) {
   auto isOverride = [](AbstractListLevel* level) {
     return dynamic_cast<OverrideListLevel*>(level) != nullptr || level->OverrideStart();
   };
-  int32_t overrides = 0;
+  // Readers take the \lfolevel groups in level order: one group for the first level alone,
+  // else a group for every level, an empty one where the level follows the definition.
+  int32_t last = -1;
   for (int32_t i = 0; i < levels.Count(); ++i)
-    if (isOverride(levels.GetItem(i))) ++overrides;
+    if (isOverride(levels.GetItem(i))) last = i;
+  const int32_t groups = last < 0 ? 0 : last == 0 ? 1 : levels.Count();
   b.OpenGroup();
   b.WriteCommand(u"\\listoverride");
   AbstractNumberingList* abstract = list.GetAbstractNumberingList();
-  b.WriteCommand(u"\\listid", abstract ? abstract->Id() : 0);
-  b.WriteCommand(u"\\listoverridecount", overrides);
+  auto own = instanceDefinitionIds_.find(&list);
+  b.WriteCommand(u"\\listid", own != instanceDefinitionIds_.end() ? own->second
+                              : abstract                          ? abstract->Id()
+                                                                  : 0);
+  b.WriteCommand(u"\\listoverridecount", groups);
   ExportListOverrideId(list);
-  for (int32_t i = 0; i < levels.Count(); ++i) {
+  for (int32_t i = 0; i < groups; ++i) {
     AbstractListLevel* level = levels.GetItem(i);
-    if (!isOverride(level)) continue;
     b.OpenGroup();
     b.WriteCommand(u"\\lfolevel");
-    if (level->OverrideStart()) b.WriteCommand(u"\\listoverridestartat");
-    if (dynamic_cast<OverrideListLevel*>(level)) {
-      b.WriteCommand(u"\\listoverrideformat");
-      ExportListLevel(*level);
-    } else {
-      b.WriteCommand(u"\\levelstartat", level->NewStart());
+    if (isOverride(level)) {
+      if (level->OverrideStart()) b.WriteCommand(u"\\listoverridestartat");
+      if (dynamic_cast<OverrideListLevel*>(level)) {
+        b.WriteCommand(u"\\listoverrideformat");
+        ExportListLevel(*level, level->GetListLevelProperties().Start());
+      } else {
+        b.WriteCommand(u"\\levelstartat", level->NewStart());
+      }
     }
     b.CloseGroup();
   }

@@ -1,10 +1,12 @@
 // The list table and list-override table entries of an RTF export: one \list per abstract
-// list, one \listoverride per numbering list, left in the export helper for the writer to
-// wrap in their groups.
+// list (and one more per numbering list that restarts a level), one \listoverride per
+// numbering list, left in the export helper for the writer to wrap in their groups.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/strings.h"
@@ -46,6 +48,10 @@ class RtfNumberingListExporter {
   void ExportNumberingListTable(const std::vector<AbstractNumberingList*>& abstractLists);
   void ExportListOverrideTable(const NumberingListCollectionOf<NumberingList>& lists,
                                int32_t startIndex, int32_t count);
+  // The list table entries of lists that restart a level (each with an id of its own, which
+  // their override entries then name).
+  void ExportInstanceDefinitions(const NumberingListCollectionOf<NumberingList>& lists,
+                                 int32_t startIndex, int32_t count);
 
   virtual void ExportAbstractNumberingList(AbstractNumberingList& list);
   virtual void ExportListLevels(const ListLevelCollection& levels);
@@ -59,12 +65,19 @@ class RtfNumberingListExporter {
   static RtfLevelText BuildLevelText(core::StringView displayFormat);
 
  private:
-  void ExportListLevel(AbstractListLevel& level);
+  // The level with the start given (its own, or the start a list restarts it at).
+  void ExportListLevel(AbstractListLevel& level, int32_t start);
+  void ExportInstanceDefinition(NumberingList& list, AbstractNumberingList& abstract, int32_t id);
+  static bool RestartsALevel(const NumberingList& list);
+  std::vector<const NumberingList*> ListsContinuedByOthers(
+      const NumberingListCollectionOf<NumberingList>& lists,
+      const std::unordered_set<const NumberingList*>& restarting);
 
   RtfContentExporter& exporter_;
   std::unique_ptr<RtfBuilder> builder_;
   std::unique_ptr<RtfCharacterPropertiesExporter> characters_;
   std::unique_ptr<RtfParagraphPropertiesExporter> paragraphs_;
+  std::unordered_map<const NumberingList*, int32_t> instanceDefinitionIds_;
 };
 
 }  // namespace qv::wp

@@ -139,6 +139,9 @@ void RtfStyleExporter::ExportParagraphStyle(ParagraphStyle& style, int32_t posit
   if (listIndex >= 0 && listIndex < lists.Count()) {
     b.WriteCommand(u"\\ls", lists.GetItem(listIndex)->Id());
     if (style.GetOwnListLevelIndex() > 0) b.WriteCommand(u"\\ilvl", style.GetOwnListLevelIndex());
+  } else if (listIndex == -2) {
+    // A style that switches its parent's list off says so, as a paragraph does.
+    b.WriteCommand(u"\\ls", 0);
   }
   WriteStyleName(style.StyleName());
   b.CloseGroup();

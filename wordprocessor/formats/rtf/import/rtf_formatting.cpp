@@ -455,11 +455,15 @@ void RtfImporter::LinkParagraphStylesWithNumberingLists() {
   for (int32_t i = 0; i < styles.Count(); ++i) {
     auto entry = paragraphStyleListOverrideIndexMap_.find(i);
     if (entry == paragraphStyleListOverrideIndexMap_.end()) continue;
-    auto list =
-        listOverrideIndexToNumberingListIndexMap_.find(entry->second->RtfNumberingListIndex);
-    if (list == listOverrideIndexToNumberingListIndexMap_.end()) continue;
-    if (list->second < 0 || list->second >= listCount) continue;
+    const int32_t overrideId = entry->second->RtfNumberingListIndex;
     ParagraphStyle* style = styles.GetItem(i);
+    auto list = listOverrideIndexToNumberingListIndexMap_.find(overrideId);
+    if (list == listOverrideIndexToNumberingListIndexMap_.end()) {
+      // \ls0, which no override defines, switches off the list of the style's parent.
+      if (overrideId == 0) style->SetNumberingListIndex(-2);
+      continue;
+    }
+    if (list->second < 0 || list->second >= listCount) continue;
     style->SetNumberingListIndex(list->second);
     style->SetNumberingListLevelIndex(ClampListLevel(entry->second->ListLevelIndex));
   }

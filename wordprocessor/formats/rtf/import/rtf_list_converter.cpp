@@ -2,6 +2,8 @@
 // definitions, lists for list styles, then ordinary overrides.
 #include "wordprocessor/formats/rtf/import/rtf_list_converter.h"
 
+#include <cstdint>
+
 #include "wordprocessor/formats/rtf/import/rtf_importer.h"
 #include "wordprocessor/formats/rtf/import/rtf_list_records.h"
 #include "wordprocessor/model/numbering/list_level_info.h"
@@ -186,14 +188,18 @@ void RtfListConverter::ConvertRtfOverrideToNumbering(NumberingList& list,
       properties.EndInit();
       if (overrideLevel.OverrideStartAt) level->SetOverrideStart(true);
       list.SetLevel(index, std::move(level));
-    } else if (overrideLevel.OverrideStartAt || overrideLevel.OverrideFormat) {
-      // A format override without a level has nothing to copy: only its start counts. A
-      // start that was never given (or below 0) leaves the definition's start.
-      if (!overrideLevel.OverrideStartAt || overrideLevel.StartAt < 0) continue;
+    } else if (overrideLevel.OverrideStartAt) {
+      // Only the start counts (a format override without a level has nothing to copy): the
+      // group's own \levelstartat, else that of a level read in the group, which is where
+      // some writers put it. A start never given (or below 0) leaves the definition's.
+      int32_t start = overrideLevel.StartAt;
+      if (start == INT32_MIN && overrideLevel.Level)
+        start = overrideLevel.Level->GetListLevelProperties().Start();
+      if (start < 0) continue;
       if (auto* reference =
               dynamic_cast<NumberingListReferenceLevel*>(list.Levels().GetItem(index))) {
         reference->SetOverrideStart(true);
-        reference->SetNewStart(overrideLevel.StartAt);
+        reference->SetNewStart(start);
       }
     }
   }

@@ -39,8 +39,8 @@ void IgnoredListKeywordHandler(RtfImporter&, int32_t, bool) {}
 
 void LevelNumberingFormatKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
   ListLevelProperties* p = CurrentLevelProperties(importer);
-  if (!p || !hasParameter || value < 0 || value >= 66) return;
-  p->SetFormat(RtfNumberingFormats()[static_cast<size_t>(value)]);
+  RichTextNumberingFormat format;
+  if (p && hasParameter && RtfNumberingFormatOf(value, format)) p->SetFormat(format);
 }
 
 void LevelAlignmentKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {

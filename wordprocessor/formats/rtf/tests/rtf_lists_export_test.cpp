@@ -112,10 +112,16 @@ TEST_F(RtfListsExportFixture, ListsWrittenReadBackToTheSameNumbers) {
   const std::string body = Body();
   const std::string tables = ExportLists();
 
-  // Two definitions; the override of \ls2 restarts one level; the style name is escaped.
+  // Two definitions and one of the restarted list's own (LibreOffice reads no start from an
+  // override), which its override names; the style name is escaped.
   EXPECT_NE(tables.find("\\listoverridecount1\\ls3{\\lfolevel\\listoverridestartat"
                         "\\levelstartat7}"),
             std::string::npos)
+      << tables;
+  EXPECT_NE(tables.find("\\levelstartat7{\\leveltext\\leveltemplateid12 \\'02\\'00.;}"),
+            std::string::npos)
+      << tables;
+  EXPECT_NE(tables.find("{\\listoverride\\listid1\\listoverridecount1\\ls3"), std::string::npos)
       << tables;
   EXPECT_NE(tables.find("{\\*\\liststylename Odd \\{name\\}\\\\}"), std::string::npos) << tables;
   EXPECT_NE(tables.find("\\levelnfc1\\levelnfcn1"), std::string::npos);
@@ -127,7 +133,7 @@ TEST_F(RtfListsExportFixture, ListsWrittenReadBackToTheSameNumbers) {
   EXPECT_EQ(NumberedText(), numbered);
   // The reader keeps the escaped backslash (escaped braces are not text in a list style name).
   EXPECT_EQ(model->NumberingListStyles().GetItem(0)->StyleName(), u"Odd name\\");
-  EXPECT_EQ(model->AbstractNumberingLists().Count(), 2);
+  EXPECT_EQ(model->AbstractNumberingLists().Count(), 3);
   ListLevelProperties& second =
       model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(1)->GetListLevelProperties();
   EXPECT_EQ(second.Start(), 2);
@@ -149,6 +155,17 @@ TEST_F(RtfListsExportFixture, NumberingSwitchedOffOverAStylesList) {
   EXPECT_NE(written.find("\\ls0"), std::string::npos);
   Read(written);
   EXPECT_EQ(NumberedText(), u"1. on|off");
+
+  // So does a style over a listed style: \ls0 in its entry.
+  Read("{\\rtf1" + tables.substr(0, tables.size() - 1) +
+       "{\\s2\\sbasedon1\\ls0 Unlisted;}}\\pard\\s1 on\\par\\pard\\s2 off\\par}");
+  EXPECT_EQ(NumberedText(), u"1. on|off");
+  core::MemoryStream second;
+  model->SaveDocument(second, RichTextDocumentFormat::Rtf, u"lists.rtf");
+  const std::string styles(second.Data().begin(), second.Data().end());
+  EXPECT_NE(styles.find("\\ls0 Unlisted;"), std::string::npos) << styles;
+  Read(styles);
+  EXPECT_EQ(NumberedText(), u"1. on|off");
 }
 
 TEST_F(RtfListsExportFixture, FormatsRtfCannotHoldAndSharedDefinitions) {
@@ -166,7 +183,7 @@ TEST_F(RtfListsExportFixture, FormatsRtfCannotHoldAndSharedDefinitions) {
   EXPECT_EQ(helper->ListOverrideCollection().size(), 2u);
   const size_t first = tables.find("\\levelnfc1\\levelnfcn1");
   const size_t second = tables.find("\\levelnfc0\\levelnfcn0", first);
-  const size_t third = tables.find("\\levelnfc8\\levelnfcn8", second);
+  const size_t third = tables.find("\\levelnfc255\\levelnfcn255", second);
   EXPECT_NE(first, std::string::npos);
   EXPECT_NE(second, std::string::npos);
   EXPECT_NE(third, std::string::npos);

@@ -54,10 +54,17 @@ TEST(RtfNumberingFormatsTest, ValuesAndTheirInverse) {
   EXPECT_EQ(table[23], NF::Bullet);
   EXPECT_EQ(table[56], NF::RussianUpper);
   EXPECT_EQ(table[65], NF::None);
-  // Every value a format has reads back as the format.
+  // Every value a format has reads back as the format; no number is 255 both ways (8 to 11
+  // are formats the model lacks, and 8 in a file would show numbers elsewhere).
   for (size_t v = 0; v < table.size(); ++v)
-    EXPECT_EQ(table[static_cast<size_t>(RtfNumberingFormatsIndexOf(table[v]))], table[v]) << v;
-  EXPECT_EQ(RtfNumberingFormatsIndexOf(NF::None), 8);
+    if (table[v] != NF::None)
+      EXPECT_EQ(table[static_cast<size_t>(RtfNumberingFormatsIndexOf(table[v]))], table[v]) << v;
+  EXPECT_EQ(RtfNumberingFormatsIndexOf(NF::None), 255);
+  NF format = NF::Decimal;
+  EXPECT_TRUE(RtfNumberingFormatOf(255, format));
+  EXPECT_EQ(format, NF::None);
+  EXPECT_FALSE(RtfNumberingFormatOf(66, format));
+  EXPECT_FALSE(RtfNumberingFormatOf(-1, format));
   EXPECT_EQ(RtfNumberingFormatsIndexOf(NF::Hex), -1);
   EXPECT_EQ(RtfNumberingFormatsIndexOf(NF::DecimalFullWidth), -1);
 }
@@ -104,7 +111,8 @@ TEST_F(RtfListsFixture, LevelKeywords) {
   };
   const Case cases[] = {
       {"\\levelnfc23", NF::Bullet, u'\t', false, 1},
-      {"\\levelnfc4\\levelnfc255", NF::LowerLetter, u'\t', false, 1},
+      // 255 is a level without a number (LibreOffice's unnumbered outline levels).
+      {"\\levelnfc4\\levelnfc255", NF::None, u'\t', false, 1},
       {"\\levelnfc4\\levelnfcn8", NF::None, u'\t', false, 1},
       {"\\levelnfc66", NF::Decimal, u'\t', false, 1},
       {"\\levelfollow2", NF::Decimal, u'\0', false, 1},
