@@ -5,8 +5,10 @@
 // LibreOffice shows, and LibreOffice shows our DOCX and RTF saves as it shows the source.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/stream.h"
@@ -29,11 +31,11 @@ using Lines = std::vector<std::string>;
 
 // A level placed as LibreOffice places new lists: the number, a tab, the text.
 std::string LevelPlacement(int level) {
-  const std::string indent = std::to_string(level * 0.5) + "in";
+  const std::string indent = std::to_string(36 * level) + "pt";
   return "<style:list-level-properties text:list-level-position-and-space-mode=\"label-"
          "alignment\"><style:list-level-label-alignment text:label-followed-by=\"listtab\" "
          "text:list-tab-stop-position=\"" +
-         indent + "\" fo:text-indent=\"-0.25in\" fo:margin-left=\"" + indent +
+         indent + "\" fo:text-indent=\"-18pt\" fo:margin-left=\"" + indent +
          "\"/></style:list-level-properties>";
 }
 
