@@ -379,13 +379,9 @@ TEST_F(WordFilesPeerFixture, DropCapAndHyphens) {
         "w:line=\"827\" w:lineRule=\"exact\"/></w:pPr><w:r><w:rPr><w:position w:val=\"-8\"/>"
         "<w:sz w:val=\"110\"/></w:rPr><w:t>O</w:t></w:r></w:p>");
   };
-  // The drop cap's letter: a paragraph of its own in our text; LibreOffice's text joins it to
-  // the paragraph it stands in when it reads a DOCX, and leaves it out, as every frame's text,
-  // when it reads an RTF. The texts are compared without it.
-  how.Ours = [](std::string text) {
-    return std::regex_replace(AsLibreOfficeWritesNotes(std::move(text)),
-                              std::regex("(^|\\n)O\\r?\\n"), "$1");
-  };
+  // The drop cap's letter: our text and LibreOffice's of a DOCX join it to the paragraph it
+  // stands in; LibreOffice's of an RTF leaves it out, as every frame's text. The texts are
+  // compared without it.
   how.Each = [](std::string text) {
     return std::regex_replace(text, std::regex("(^|\\n)Once "), "$1nce ");
   };

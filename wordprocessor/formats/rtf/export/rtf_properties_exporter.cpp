@@ -515,28 +515,6 @@ void RtfParagraphPropertiesExporter::WriteFrameProperties(const MergedFramePrope
   const ParagraphFrameFormattingInfo& info = frame.Info();
   const auto use = [&frame](Mask mask) { return frame.Options().GetValue(mask); };
   RtfBuilder& builder = Builder();
-  // A drop cap stands at its paragraph's start, as tall as its lines: written as Word writes
-  // it, without a position or size (which readers take for a frame of their own).
-  const bool dropCap = use(Mask::UseDropCap) && info.DropCap() != DropCapLocation::None;
-  if (dropCap) {
-    if (use(Mask::UseDropCapVerticalHeightInLines) && info.DropCapVerticalHeightInLines() > 0)
-      builder.WriteCommand(u"\\dropcapli", info.DropCapVerticalHeightInLines());
-    builder.WriteCommand(u"\\dropcapt", info.DropCap() == DropCapLocation::Margin ? 2 : 1);
-  } else {
-    WritePositionedFrame(frame);
-  }
-  if (use(Mask::UseHorizontalPadding) && info.HorizontalPadding() > 0)
-    builder.WriteCommand(u"\\dfrmtxtx", info.HorizontalPadding());
-  if (use(Mask::UseVerticalPadding) && info.VerticalPadding() > 0)
-    builder.WriteCommand(u"\\dfrmtxty", info.VerticalPadding());
-  if (use(Mask::UseTextWrapType)) WriteFrameTextWrapType(frame);
-}
-
-void RtfParagraphPropertiesExporter::WritePositionedFrame(const MergedFrameProperties& frame) {
-  using Mask = ParagraphFrameFormattingOptions::Mask;
-  const ParagraphFrameFormattingInfo& info = frame.Info();
-  const auto use = [&frame](Mask mask) { return frame.Options().GetValue(mask); };
-  RtfBuilder& builder = Builder();
   if (use(Mask::UseVerticalPositionType)) {
     switch (info.VerticalPositionType()) {
       case ParagraphFrameVerticalPositionType::Page:
@@ -570,6 +548,15 @@ void RtfParagraphPropertiesExporter::WritePositionedFrame(const MergedFramePrope
                                         ? -info.Height()
                                         : info.Height());
   if (use(Mask::UseWidth)) builder.WriteCommand(u"\\absw", info.Width());
+  if (use(Mask::UseHorizontalPadding) && info.HorizontalPadding() > 0)
+    builder.WriteCommand(u"\\dfrmtxtx", info.HorizontalPadding());
+  if (use(Mask::UseVerticalPadding) && info.VerticalPadding() > 0)
+    builder.WriteCommand(u"\\dfrmtxty", info.VerticalPadding());
+  if (use(Mask::UseTextWrapType)) WriteFrameTextWrapType(frame);
+  if (use(Mask::UseDropCap) && info.DropCap() != DropCapLocation::None)
+    builder.WriteCommand(u"\\dropcapt", info.DropCap() == DropCapLocation::Margin ? 2 : 1);
+  if (use(Mask::UseDropCapVerticalHeightInLines) && info.DropCapVerticalHeightInLines() > 0)
+    builder.WriteCommand(u"\\dropcapli", info.DropCapVerticalHeightInLines());
 }
 
 void RtfParagraphPropertiesExporter::WriteFrameTextWrapType(const MergedFrameProperties& frame) {

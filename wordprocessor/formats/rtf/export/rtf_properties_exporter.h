@@ -116,8 +116,6 @@ class RtfParagraphPropertiesExporter : public RtfPropertiesExporter {
   void WriteTabs(const TabFormattingInfo& tabs);
   void WriteLineSpacing(RichTextParagraphLineSpacing type, float value);
   void WriteFrameProperties(const MergedFrameProperties& frame);
-  // The anchors, position and size of a frame.
-  void WritePositionedFrame(const MergedFrameProperties& frame);
 
  protected:
   virtual void WriteFrameTextWrapType(const MergedFrameProperties& frame);

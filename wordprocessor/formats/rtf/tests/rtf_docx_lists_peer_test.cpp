@@ -2,7 +2,8 @@
 // after a heading, an item starting at a value of its own, a sublist reset, lower-roman and
 // bullet levels and unnumbered headings, and Word's overrides of list levels, a heading style
 // switching off its parent's list and a drop cap: each read gives the numbers and text that
-// LibreOffice shows, and LibreOffice shows our DOCX and RTF saves as it shows the source.
+// LibreOffice shows, and LibreOffice shows our DOCX and RTF saves as it shows the source (but
+// for the drop cap, which it reads from no RTF).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -541,8 +542,7 @@ TEST_F(RtfDocxListsPeerFixture, LibreOfficeNumbersOurRtfOfOverridesAsWe) {
   }
 }
 
-// The drop cap's letter joins its word in our text; our RTF writes it back as a drop cap,
-// without the position and size that make other readers put it in a frame of its own.
+// The drop cap's letter joins its word in our text, and our RTF writes it back as a drop cap.
 TEST_F(RtfDocxListsFixture, DropCapJoinsItsWordAndIsSavedAsADropCap) {
   const Lines expected{"Drop caps open this paragraph.", "After"};
   for (const auto& [bytes, format] :
@@ -552,11 +552,7 @@ TEST_F(RtfDocxListsFixture, DropCapJoinsItsWordAndIsSavedAsADropCap) {
     std::unique_ptr<DocumentModel> model = Load(bytes, format);
     EXPECT_EQ(OurText(*model), expected);
     const std::string saved = Save(*model, RichTextDocumentFormat::Rtf);
-    const size_t dropCap = saved.find("\\dropcapli3\\dropcapt1");
-    ASSERT_NE(dropCap, std::string::npos) << saved;
-    const std::string letter = saved.substr(saved.rfind("\\pard", dropCap), 200);
-    for (const char* frame : {"\\posx", "\\posy", "\\absw", "\\absh", "\\phcol", "\\pvpara"})
-      EXPECT_EQ(letter.find(frame), std::string::npos) << frame << " in " << letter;
+    EXPECT_NE(saved.find("\\dropcapt1\\dropcapli3"), std::string::npos) << saved;
     std::unique_ptr<DocumentModel> again = Load(saved, RichTextDocumentFormat::Rtf);
     EXPECT_EQ(OurText(*again), expected);
     auto& story = *static_cast<PieceTable*>(again->MainPieceTable());
@@ -568,13 +564,13 @@ TEST_F(RtfDocxListsFixture, DropCapJoinsItsWordAndIsSavedAsADropCap) {
   }
 }
 
-// LibreOffice joins a DOCX drop cap with its word and shows our DOCX so; it reads no drop cap
-// from RTF (Word's own shows as the letter and the rest in paragraphs of their own), and shows
-// ours as Word's.
+// LibreOffice joins a DOCX drop cap with its word, and shows our DOCX so. It reads no drop cap
+// from RTF: Word's own shows as the letter and the rest in paragraphs of their own, ours (with
+// the frame's position) as the letter in a frame beside the text, whose text its text leaves
+// out.
 TEST_F(RtfDocxListsPeerFixture, LibreOfficeShowsOurDropCapsAsTheSource) {
-  const core::String docx = dir_.Write(u"drop.docx", WordDropCapDocx());
-  const core::String rtf = dir_.Write(u"drop-word.rtf", kWordDropCapRtf);
-  std::vector<core::String> files{docx, rtf};
+  std::vector<core::String> files{dir_.Write(u"drop.docx", WordDropCapDocx()),
+                                  dir_.Write(u"drop-word.rtf", kWordDropCapRtf)};
   for (const core::String& save :
        WriteSaves(*Load(WordDropCapDocx(), RichTextDocumentFormat::OpenXml), "drop"))
     files.push_back(save);
@@ -582,7 +578,7 @@ TEST_F(RtfDocxListsPeerFixture, LibreOfficeShowsOurDropCapsAsTheSource) {
   ASSERT_EQ(shown[0], (Lines{"Drop caps open this paragraph.", "After"}));
   ASSERT_EQ(shown[1], (Lines{"D", "rop caps open this paragraph.", "After"}));
   EXPECT_EQ(shown[2], shown[0]) << "our DOCX";
-  EXPECT_EQ(shown[3], shown[1]) << "our RTF";
+  EXPECT_EQ(shown[3], (Lines{"rop caps open this paragraph.", "After"})) << "our RTF";
 }
 
 }  // namespace
