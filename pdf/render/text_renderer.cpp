@@ -378,6 +378,11 @@ void PDFRenderingInterpreter::DrawType3String(const PDFStringData& data) {
             self->RestoreGraphicsState();
           }
         } restore{this, SetColorsLocked(shape || ColorsLocked())};
+        // Its strokes are part of the shape, painted in the fill colour too.
+        if (shape) {
+          GraphicsState().SetStrokingColorSpace(GraphicsState().NonStrokingColorSpace());
+          GraphicsState().SetStrokingColor(GraphicsState().NonStrokingColor());
+        }
         ExecuteCommand(list);
       }
     }

@@ -245,5 +245,30 @@ TEST(GraphicsPeers, LargeTilingCellsAtDeviceResolution) {
   });
 }
 
+// A Type 3 glyph that begins with d1 is a shape painted in the text's fill colour: its
+// strokes too, whatever the stroking colour (its own colour operators do nothing). A glyph
+// that fills and strokes against its known pixels: pdftoppm leaves out such a stroke.
+TEST(GraphicsPeers, Type3ShapeGlyphsStrokeInTheFillColour) {
+  const std::map<int, std::string> objects = {
+      {5,
+       "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 10 10] /FontMatrix [0.1 0 0 0.1 0 0] "
+       "/CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << /Type /Encoding /Differences [65 /a /b] "
+       ">> /FirstChar 65 /LastChar 66 /Widths [12 12] /Resources << >> >>"},
+      {6, test::StreamBody("", "12 0 0 0 10 10 d1 1.5 w 1 J 1 1 m 9 9 l 1 9 m 9 1 l S")},
+      {7, test::StreamBody("", "12 0 0 0 10 10 d1 0 1 1 RG 2 w 1 1 8 8 re B")}};
+  ExpectPagesLikePdftoppm({
+      {"type3-d1-strokes",
+       "BT /F5 60 Tf 1 0 0 rg 0 0 1 RG 10 120 Td (AAA) Tj 0.2 0.6 0.2 rg 0 -90 Td (A) Tj ET",
+       "/Font << /F5 5 0 R >>", objects, 0.01},
+  });
+  // The box's stroke (0 to 2 glyph units from its edge) in red, its fill in red too.
+  const auto page =
+      test::RenderFile(test::RenderPageFile("BT /F5 100 Tf 1 0 0 rg 0 0 1 RG 0 0 Td (B) Tj ET",
+                                            "/Font << /F5 5 0 R >>", objects, 100, 100));
+  for (const core::Point p : {core::Point{1, 95}, core::Point{5, 50}, core::Point{50, 50}}) {
+    EXPECT_EQ(page->Pixels.Pixel(p.X, p.Y), 0xFFFF0000u) << p.X << "," << p.Y;
+  }
+}
+
 }  // namespace
 }  // namespace qv::pdf
