@@ -691,14 +691,51 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
     if (r > 2) extend = (hairline ? 1 / (across * scale) : lineWidth) * r * 0.5;
   }
   const PDFGraphicsPathBuilder builder(Mapping(), UseRectangularPath());
-  const gfx::CanvasPath path = builder.CreatePath(pagePath, extend);
+  gfx::CanvasPath path = builder.CreatePath(pagePath, extend);
+  const bool antialias = ShouldAntialias(false);
+  // A rectangle stroked without smoothing, solid, with mitred corners or a pen of up to
+  // two pixels: each side is the band of whole pixels between the rounded edges of its pen,
+  // and where those meet, the pixel its inner edge lies in (the side of the rectangle's
+  // inside, which its box clips to), so a thin side falls on no pixel boundary and is lost.
+  bool bands = false;
+  if (const std::optional<core::RectF> box = builder.CreateRectangle(pagePath);
+      box && !antialias && style.Dashes.empty() &&
+      (style.Join == gfx::LineJoin::Miter || style.Width <= 2)) {
+    const double pen = hairline ? 1 : across * lineWidth * scale;
+    // The band [lo, hi) of a side at `at` whose inside lies towards `inward` (+1 or -1).
+    const auto band = [&](double at, int inward) {
+      const double outer = at - inward * pen / 2, inner = at + inward * pen / 2;
+      double lo = std::round(std::min(outer, inner)), hi = std::round(std::max(outer, inner));
+      if (hi <= lo) {
+        lo = inward > 0 ? std::floor(inner) : std::ceil(inner) - 1;
+        hi = lo + 1;
+      }
+      return std::pair{lo, hi};
+    };
+    const auto [l0, l1] = band(box->Left, 1);
+    const auto [r0, r1] = band(box->Right, -1);
+    const auto [t0, t1] = band(box->Top, 1);
+    const auto [b0, b1] = band(box->Bottom, -1);
+    if (l1 <= r0 && t1 <= b0) {
+      path.Clear();
+      path.AddRectangle(l0, t0, r1 - l0, t1 - t0);
+      path.AddRectangle(l0, b0, r1 - l0, b1 - b0);
+      path.AddRectangle(l0, t1, l1 - l0, b0 - t1);
+      path.AddRectangle(r0, t1, r1 - r0, b0 - t1);
+      bands = true;
+    }
+  }
   const std::optional<core::RectF> bounds =
       DevicePathBounds(path, style.Width * std::max(1.0, style.MiterLimit));
   if (!bounds) return;
-  const bool antialias = ShouldAntialias(false);
   PerformRendering(*bounds, [&] {
     canvas_->SetAntialias(antialias);
-    DeviceDrawInBox(*canvas_, strokePaintBox_, [&] { canvas_->StrokePath(path, style, paint); });
+    DeviceDrawInBox(*canvas_, strokePaintBox_, [&] {
+      if (bands)
+        canvas_->FillPath(path, gfx::FillRule::NonZero, paint);
+      else
+        canvas_->StrokePath(path, style, paint);
+    });
   });
 }
 

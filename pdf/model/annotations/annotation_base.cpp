@@ -541,7 +541,8 @@ void PDFCustomAnnotation::WriteProperties(PDFWriterHelper&, PDFWriterDictionary&
 
 bool PDFCustomAnnotation::IsVisible() {
   if (IsFlagSet(kNoView | kHidden)) return false;
-  return rect_.GetWidth() != 0 && rect_.GetHeight() != 0;
+  const PDFRectangle rect = DrawingRect();
+  return rect.GetWidth() != 0 && rect.GetHeight() != 0;
 }
 
 PDFAnnotationAppearances* PDFCustomAnnotation::Appearance() {

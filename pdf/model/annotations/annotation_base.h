@@ -266,8 +266,11 @@ class PDFCustomAnnotation : public PDFObject {
   bool IsHidden() { return IsFlagSet(kHidden); }
   bool IsReadOnly() { return IsFlagSet(kReadOnly); }
   bool IsFlagSet(uint16_t mask) { return (Flags() & mask) != 0; }
-  // Neither Hidden nor NoView, and a rectangle of some width and height.
+  // Neither Hidden nor NoView, and a drawing rectangle of some width and height.
   virtual bool IsVisible();
+  // Where the appearance is drawn: the rectangle, or for a subtype whose icon keeps its
+  // size, that icon's box from the rectangle's upper left corner when it has no size.
+  virtual PDFRectangle DrawingRect() { return Rect(); }
 
   // Reads the kept dictionary once, under the repository's lock, so threads drawing and
   // reading the page meet a fully read annotation.

@@ -538,6 +538,13 @@ bool PDFTextAnnotation::IsModelKey(core::StringView key) const {
          PDFMarkupAnnotation::IsModelKey(key);
 }
 
+PDFRectangle PDFTextAnnotation::DrawingRect() {
+  const PDFRectangle& rect = Rect();
+  if (rect.GetWidth() != 0 && rect.GetHeight() != 0) return rect;
+  const float left = std::min(rect.Left, rect.Right), top = std::max(rect.Top, rect.Bottom);
+  return PDFRectangle(left, top - kIconSize, left + kIconSize, top);
+}
+
 const core::String& PDFTextAnnotation::IconName() {
   EnsureResolved();
   return iconName_;

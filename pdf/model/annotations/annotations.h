@@ -297,6 +297,9 @@ class PDFTextAnnotation : public PDFMarkupAnnotation {
   const core::String& State();
   const core::String& StateModel();
   void WriteProperties(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
+  // The size viewers give a note's icon whose rectangle has none (one that is not zoomed).
+  static constexpr float kIconSize = 24;
+  PDFRectangle DrawingRect() override;
 
  protected:
   void ReadProperties(PDFDictionary& dictionary) override;
@@ -315,6 +318,8 @@ class PDFFreeTextAnnotation : public PDFTextAnnotation {
   explicit PDFFreeTextAnnotation(PDFPage* page);
   ~PDFFreeTextAnnotation() override;
   core::String GetTypeName() const override { return u"FreeText"; }
+  // Its text box is its rectangle, whatever its size.
+  PDFRectangle DrawingRect() override { return Rect(); }
   // "DA" parsed; null without one.
   PDFCommandList* AppearanceCommands();
   PDFResources* Resources() const { return resources_.get(); }

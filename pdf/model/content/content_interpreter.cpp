@@ -88,7 +88,7 @@ namespace {
 // the screen shows what is visible.
 bool InterpreterShowsAnnotation(PDFCustomAnnotation& annotation, bool printing) {
   if (!printing) return annotation.IsVisible();
-  const PDFRectangle& rect = annotation.Rect();
+  const PDFRectangle rect = annotation.DrawingRect();
   return annotation.IsFlagSet(PDFCustomAnnotation::kPrint) && !annotation.IsHidden() &&
          rect.GetWidth() != 0 && rect.GetHeight() != 0;
 }
@@ -133,7 +133,7 @@ void PDFCustomCommandInterpreter::DrawAnnotations(const PDFAnnotationList& annot
       ~AnnotationStateGuard() { self->RestoreGraphicsState(); }
     } stateGuard{this};
     InitializeTransformMatrix();
-    ModifyTransformationMatrix(form->GetTransformationMatrix(annotation->Rect()));
+    ModifyTransformationMatrix(form->GetTransformationMatrix(annotation->DrawingRect()));
     DrawForm(form);
   }
 }

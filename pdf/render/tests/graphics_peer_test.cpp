@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -267,6 +268,86 @@ TEST(GraphicsPeers, Type3ShapeGlyphsStrokeInTheFillColour) {
                                             "/Font << /F5 5 0 R >>", objects, 100, 100));
   for (const core::Point p : {core::Point{1, 95}, core::Point{5, 50}, core::Point{50, 50}}) {
     EXPECT_EQ(page->Pixels.Pixel(p.X, p.Y), 0xFFFF0000u) << p.X << "," << p.Y;
+  }
+}
+
+// A page whose annotations (objects from 20 on) have no appearance streams.
+std::string AnnotatedPage(const std::map<int, std::string>& annotations) {
+  std::string list;
+  for (const auto& [number, body] : annotations) list += std::to_string(number) + " 0 R ";
+  std::map<int, std::string> objects = annotations;
+  objects[3] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R /Annots [" +
+               list + "] /Resources << >> >>";
+  return test::RenderPageFile("0.9 g 0 0 100 200 re f", "", objects, 200, 200);
+}
+
+// Links whose borders are thinner than a pixel (Border [0 0 .5], BS W 0.3) show all four
+// sides at 96 dpi, each a pixel wide: sides whose pen falls between pixel centres were
+// lost at the box's clip.
+TEST(GraphicsPeers, LinkBordersThinnerThanAPixel) {
+  const std::map<int, std::string> links = {
+      {20, "<< /Type /Annot /Subtype /Link /Rect [10 10 90 40] /Border [0 0 .5] /C [1 0 0] >>"},
+      {21, "<< /Type /Annot /Subtype /Link /Rect [110 10 190 40] /Border [0 0 0.3] /C [0 0 1] >>"},
+      {22, "<< /Type /Annot /Subtype /Link /Rect [110 60 190 90] /BS << /W 0.5 >> /C [1 0 1] >>"},
+      {23,
+       "<< /Type /Annot /Subtype /Link /Rect [10.4 60.2 89.7 90.6] /Border [0 0 0.4] /C [0 0 1] "
+       ">>"}};
+  const std::string file = AnnotatedPage(links);
+  const auto page = test::RenderFile(file, 96.0 / 72);
+  // Each side's middle: a pixel within two of the side's place is inked.
+  const struct {
+    double Left, Bottom, Right, Top;
+  } rects[] = {{10, 10, 90, 40}, {110, 10, 190, 40}, {110, 60, 190, 90}, {10.4, 60.2, 89.7, 90.6}};
+  const double k = 96.0 / 72, height = 200 * k;
+  const auto inked = [&](double x, double y, bool across) {
+    for (int d = -2; d <= 2; ++d) {
+      const int px = int(std::floor(x)) + (across ? d : 0),
+                py = int(std::floor(y)) + (across ? 0 : d);
+      if (test::PixelInk(page->Pixels, px, py) > 60) return true;
+    }
+    return false;
+  };
+  for (const auto& r : rects) {
+    const double midX = (r.Left + r.Right) / 2 * k, midY = height - (r.Bottom + r.Top) / 2 * k;
+    EXPECT_TRUE(inked(r.Left * k, midY, true)) << r.Left << " left";
+    EXPECT_TRUE(inked(r.Right * k, midY, true)) << r.Left << " right";
+    EXPECT_TRUE(inked(midX, height - r.Top * k, false)) << r.Left << " top";
+    EXPECT_TRUE(inked(midX, height - r.Bottom * k, false)) << r.Left << " bottom";
+  }
+  if (!test::PeerRenderToolsPresent()) QV_PEER_MISSING() << "pdftoppm is not installed";
+  const qv::test::TempDir dir;
+  test::ExpectCloseToPdftoppm(dir, "link-thin-borders", file, 0, 0.01);
+}
+
+// A note (Text annotation) without an appearance whose rectangle has no size, as producers
+// write notes that are not zoomed, shows its icon 24 units square from the rectangle's upper
+// left corner; one with a rectangle fills it. Against the known pixels: our icons are drawn
+// as Acrobat's, pdftoppm draws icons of its own.
+TEST(GraphicsPeers, NoteIconsWithoutAppearances) {
+  struct Case {
+    const char* Name;
+    std::string Rect;
+    core::Rect Box;  // where the icon lies, top down
+  };
+  const Case cases[] = {
+      {"no size", "[120 150 120 150]", {120, 50, 144, 74}},
+      {"no width, corners swapped", "[60 130 60 150]", {60, 50, 84, 74}},
+      {"a rectangle", "[20 20 60 60]", {20, 140, 60, 180}},
+  };
+  for (const Case& c : cases) {
+    const auto page =
+        test::RenderFile(AnnotatedPage({{20, "<< /Type /Annot /Subtype /Text /Rect " + c.Rect +
+                                                 " /Name /Comment /C [0 0.6 1] >>"}}));
+    int64_t inside = 0, outside = 0;
+    for (int32_t y = 0; y < page->Pixels.Height(); ++y)
+      for (int32_t x = 0; x < page->Pixels.Width(); ++x) {
+        const bool blue =
+            test::PixelBlue(page->Pixels, x, y) > 200 && test::PixelRed(page->Pixels, x, y) < 60;
+        const bool in = x >= c.Box.Left && x < c.Box.Right && y >= c.Box.Top && y < c.Box.Bottom;
+        (in ? inside : outside) += blue;
+      }
+    EXPECT_GT(inside, int64_t{c.Box.Width()} * c.Box.Height() / 3) << c.Name;
+    EXPECT_EQ(outside, 0) << c.Name;
   }
 }
 
