@@ -303,6 +303,54 @@ TEST_F(EditorStoryClicksOnAnEndNote, AClickInTheContinuedPartOfAnEndNoteTypesThe
   EXPECT_FALSE(adapter.CaretBounds().Height() == 0);
 }
 
+// A header over two pages of body text.
+std::string TwoPagesWithHeaderRtf() {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+      "{\\header\\pard\\plain\\f0\\fs24 Running head\\par}\n";
+  for (int i = 1; i <= 70; ++i)
+    rtf += "\\pard\\plain\\f0\\fs24 Body line " + std::to_string(i) + ".\\par\n";
+  return rtf + "}";
+}
+
+class EditorStoryClicksOnTwoPages : public EditorStoryClicks {
+ protected:
+  EditorStoryClicksOnTwoPages() : EditorStoryClicks(Rtf().c_str()) {}
+  static const std::string& Rtf() {
+    static const std::string rtf = TwoPagesWithHeaderRtf();
+    return rtf;
+  }
+};
+
+// The header edited on the second page: what is typed shows there and the caret with it,
+// though the layout of both pages begins again with each key.
+TEST_F(EditorStoryClicksOnTwoPages, TheHeaderEditedOnTheSecondPageShowsWhatIsTyped) {
+  ASSERT_NE(area, nullptr);
+  for (int i = 0; i < 100 && adapter.PageCount() < 2; ++i) Settle();
+  ASSERT_GE(adapter.PageCount(), 2);
+  widget.SetScrollPosition({0, adapter.PageBounds(1).Top - 10});
+  Settle();
+  const auto headerRowPoint = [&](int32_t x) {
+    wp::RichTextViewLayoutHold hold(*adapter.View());
+    wp::Page& second = *adapter.View()->DocumentLayout().Pages.Items(1);
+    const wp::Row& row = *second.Header()->Columns().First()->Rows().First();
+    return ClientPoint(
+        second, {row.Bounds.Left + x, row.Bounds.Top, row.Bounds.Left + x + 1, row.Bounds.Bottom});
+  };
+  DoubleClick(headerRowPoint(30));
+  Settle();
+  ASSERT_TRUE(Active()->ContentType()->IsHeader());
+  widget.UserKey(0x23, 0);  // End
+  Type(" WWWWWWWW");
+  for (int i = 0; i < 50 && adapter.CaretBounds().Height() == 0; ++i) Settle();
+  EXPECT_FALSE(adapter.CaretBounds().Height() == 0);
+  EXPECT_NE(StoryText(*Active()).find(u"WWWWWWWW"), core::String::npos);
+  // The caret stands on the second page, in view.
+  const core::Rect caret = adapter.CaretBounds();
+  EXPECT_GE(caret.Top, adapter.PageBounds(1).Top);
+  EXPECT_LT(caret.Top, adapter.PageBounds(1).Bottom);
+}
+
 class EditorStoryClicksWithoutHeader : public EditorStoryClicks {
  protected:
   EditorStoryClicksWithoutHeader()
