@@ -15,6 +15,7 @@
 #include "pdf/objects/object_table.h"
 #include "pdf/objects/utils.h"
 #include "pdf/objects/writer_helper.h"
+#include "platform/imaging/color_profile.h"
 
 namespace qv::pdf {
 
@@ -386,6 +387,7 @@ PDFCustomColorSpace* PDFICCBasedColorSpace::ReadFromArray(PDFArray* array) {
   grayCurve_.clear();
   if (n == 1 && dynamic_cast<PDFGrayDeviceColorSpace*>(alternate.get()))
     grayCurve_ = csd::GrayProfileCurve(data_);
+  rgbProfile_ = n == 3 ? platform::imaging::ColorProfileTransform::CreateRgbToSrgb(data_) : nullptr;
   if (dictionary.Contains(u"Range")) {
     const std::vector<double> numbers = dictionary.GetDoubleArray(u"Range");
     if (numbers.size() != static_cast<size_t>(2 * n)) PDFUtils::Abort();
@@ -419,6 +421,13 @@ std::vector<DoubleRange> PDFICCBasedColorSpace::CreateDefaultDecodeArray(int32_t
 
 PDFScanlineTransformationResult PDFICCBasedColorSpace::Transform(PDFImageScanlineSourcePtr data,
                                                                  int32_t width) const {
+  if (rgbProfile_) {
+    // The profile's sRGB rows are device RGB rows, whatever the alternate.
+    static const Ref<PDFRGBDeviceColorSpace> rgb = MakeRef<PDFRGBDeviceColorSpace>();
+    return rgb->Transform(
+        std::make_shared<PDFProfileImageScanlineSource>(rgbProfile_, std::move(data), width),
+        width);
+  }
   if (!AlternateColorSpace()) return PDFScanlineTransformationResult::Null();
   if (grayCurve_.size() == 256) {
     std::array<uint8_t, 256> table{};
@@ -429,6 +438,13 @@ PDFScanlineTransformationResult PDFICCBasedColorSpace::Transform(PDFImageScanlin
 }
 
 std::vector<double> PDFICCBasedColorSpace::Transform(const std::vector<double>& components) const {
+  if (rgbProfile_ && components.size() == 3) {
+    const std::array<double, 3> srgb =
+        rgbProfile_->Transform({std::isnan(components[0]) ? 0 : components[0],
+                                std::isnan(components[1]) ? 0 : components[1],
+                                std::isnan(components[2]) ? 0 : components[2]});
+    return {srgb[0], srgb[1], srgb[2]};
+  }
   if (!AlternateColorSpace()) return csd::Black();
   if (grayCurve_.size() == 256 && components.size() == 1) {
     const double v = csd::Clip01(std::isnan(components[0]) ? 0 : components[0]);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/geometry.h"
@@ -13,6 +14,10 @@
 #include "pdf/objects/image_scanline.h"
 #include "pdf/objects/model_object.h"
 #include "pdf/objects/types.h"
+
+namespace qv::platform::imaging {
+class ColorProfileTransform;
+}
 
 namespace qv::pdf {
 
@@ -154,7 +159,8 @@ class PDFCMYKDeviceColorSpace : public PDFCustomDeviceColorSpace {
   int32_t GetComponentCount() const override { return 4; }
 };
 
-// An embedded ICC profile: read and written, colours converted through the alternate
+// An embedded ICC profile: read and written; an RGB profile converts colours to sRGB
+// (through the platform's colour management), other colours go through the alternate
 // ("Alternate", else the device space of N components).
 class PDFICCBasedColorSpace final : public PDFCustomColorSpace {
  public:
@@ -177,6 +183,8 @@ class PDFICCBasedColorSpace final : public PDFCustomColorSpace {
   std::vector<DoubleRange> ranges_;
   // A gray profile's tone curve as the sRGB gray of each input byte; empty otherwise.
   std::vector<uint8_t> grayCurve_;
+  // An RGB profile's transform to sRGB; null for sRGB itself and for other profiles.
+  std::shared_ptr<const platform::imaging::ColorProfileTransform> rgbProfile_;
 };
 
 // A palette of hival + 1 colours of the base space.

@@ -1,5 +1,6 @@
 // Image decorators and the scanline-source factory.
 #include "pdf/model/imaging/image_decorators.h"
+#include "platform/imaging/color_profile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -44,6 +45,12 @@ void PDFDecodeImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer)
   const size_t n = std::min(tables_.size(), bytes);
   for (size_t at = 0; at + bytes <= buffer.size(); at += bytes)
     for (size_t k = 0; k < n; ++k) buffer[at + k] = tables_[k][buffer[at + k]];
+}
+
+void PDFProfileImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {
+  source_->GetNextScanline(buffer);
+  if (ComponentCount() != 3) return;
+  profile_->TransformBytes(buffer.data(), buffer.data(), buffer.size() / 3);
 }
 
 void PDFToneCurveImageScanlineSource::GetNextScanline(std::vector<uint8_t>& buffer) {

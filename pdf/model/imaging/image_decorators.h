@@ -6,10 +6,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "pdf/objects/image_scanline.h"
 #include "pdf/objects/types.h"
+
+namespace qv::platform::imaging {
+class ColorProfileTransform;
+}
 
 namespace qv::pdf {
 
@@ -56,6 +61,20 @@ class PDFDecodeImageScanlineSource final : public PDFImageScanlineSourceDecorato
   std::vector<DoubleRange> decode_;
   // The output byte of every input byte, per component.
   std::vector<std::array<uint8_t, 256>> tables_;
+};
+
+// Rows of three bytes a pixel through an RGB profile to sRGB.
+class PDFProfileImageScanlineSource final : public PDFImageScanlineSourceDecorator {
+ public:
+  PDFProfileImageScanlineSource(
+      std::shared_ptr<const platform::imaging::ColorProfileTransform> profile,
+      PDFImageScanlineSourcePtr source, int32_t imageWidth)
+      : PDFImageScanlineSourceDecorator(std::move(source), imageWidth),
+        profile_(std::move(profile)) {}
+  void GetNextScanline(std::vector<uint8_t>& buffer) override;
+
+ private:
+  std::shared_ptr<const platform::imaging::ColorProfileTransform> profile_;
 };
 
 // The first component of each pixel through a table of 256 bytes (a gray profile's tone

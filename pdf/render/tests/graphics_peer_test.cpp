@@ -351,5 +351,68 @@ TEST(GraphicsPeers, NoteIconsWithoutAppearances) {
   }
 }
 
+// An RGB display profile of matrix and tone curves: the colorants (adapted to D50) and one
+// gamma for the three curves, as ICC version 2 lays them out.
+std::string RgbMatrixProfile(const std::array<std::array<double, 3>, 3>& colorants, double gamma) {
+  const auto u32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  const auto s15 = [&](double v) { return u32(uint32_t(int32_t(std::lround(v * 65536)))); };
+  const auto xyz = [&](const std::array<double, 3>& c) {
+    return "XYZ " + u32(0) + s15(c[0]) + s15(c[1]) + s15(c[2]);
+  };
+  const std::string curve =
+      "curv" + u32(0) + u32(1) +
+      std::string{char(int(gamma)), char(std::lround((gamma - int(gamma)) * 256)), 0, 0};
+  const std::vector<std::pair<std::string, std::string>> tags = {
+      {"wtpt", xyz({0.9642, 1.0, 0.8249})},
+      {"rXYZ", xyz(colorants[0])},
+      {"gXYZ", xyz(colorants[1])},
+      {"bXYZ", xyz(colorants[2])},
+      {"rTRC", curve},
+      {"gTRC", curve},
+      {"bTRC", curve}};
+  std::string table = u32(uint32_t(tags.size())), data;
+  const size_t start = 128 + 4 + tags.size() * 12;
+  for (const auto& [signature, body] : tags) {
+    table += signature + u32(uint32_t(start + data.size())) + u32(uint32_t(body.size()));
+    data += body;
+  }
+  std::string header = u32(uint32_t(128 + table.size() + data.size())) + u32(0) + u32(0x02100000) +
+                       "mntrRGB XYZ " + std::string(12, '\0') + "acsp" + std::string(24, '\0') +
+                       u32(0) + s15(0.9642) + s15(1.0) + s15(0.8249) + std::string(48, '\0');
+  return header + table + data;
+}
+
+// Colours and images of an ICC-based RGB space whose profile is not sRGB's (Adobe RGB's
+// colorants, gamma 2.2, and a linear one) are converted through the profile to sRGB.
+TEST(GraphicsPeers, IccBasedRgbThroughItsProfile) {
+  const std::array<std::array<double, 3>, 3> adobe = {
+      {{0.6097, 0.3111, 0.0195}, {0.2053, 0.6257, 0.0609}, {0.1492, 0.0632, 0.7446}}};
+  const std::array<std::array<double, 3>, 3> srgbColorants = {
+      {{0.4361, 0.2225, 0.0139}, {0.3851, 0.7169, 0.0971}, {0.1431, 0.0606, 0.7141}}};
+  std::string samples;
+  for (int k = 0; k < 16; ++k)
+    samples += std::string{char(k * 17), char(255 - k * 17), char(k * 8 + 60)};
+  std::vector<GraphicsPage> pages;
+  for (const auto& [name, profile] : std::vector<std::pair<std::string, std::string>>{
+           {"icc-adobe-rgb", RgbMatrixProfile(adobe, 2.2)},
+           {"icc-linear-rgb", RgbMatrixProfile(srgbColorants, 1.0)}})
+    pages.push_back(
+        {name,
+         "/C cs 1 0 0 sc 0 100 40 100 re f 0 1 0 sc 40 100 40 100 re f 0.2 0.4 0.9 sc 80 100 40 "
+         "100 re "
+         "f 0.5 0.5 0.5 sc 120 100 40 100 re f 0.3 0.8 0.3 sc 160 100 40 100 re f q 200 0 0 100 0 "
+         "0 cm "
+         "/I Do Q",
+         "/ColorSpace << /C [/ICCBased 5 0 R] >> /XObject << /I 6 0 R >>",
+         {{5, test::StreamBody("/N 3 /Alternate /DeviceRGB", profile)},
+          {6, test::StreamBody("/Type /XObject /Subtype /Image /Width 16 /Height 1 /ColorSpace "
+                               "[/ICCBased 5 0 R] /BitsPerComponent 8",
+                               samples)}},
+         0.002});
+  ExpectPagesLikePdftoppm(pages);
+}
+
 }  // namespace
 }  // namespace qv::pdf
