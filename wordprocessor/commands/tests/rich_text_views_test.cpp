@@ -16,6 +16,7 @@
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/model/base/document_history.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
 #include "wordprocessor/model/sections/section.h"
 #include "wordprocessor/model/sections/section_properties.h"
 #include "wordprocessor/model/story/document_model.h"
@@ -112,6 +113,8 @@ class RichTextViewsFixture : public ::testing::Test {
     return hit->Character->GetFirstPosition(story).LogPosition;
   }
   int32_t PrintedPageCount() {
+    // A printer reads the whole model, so it holds the view's worker as printing does.
+    const DocumentLayoutHold hold(model);
     BrickDocumentPrinter printer(model);
     printer.Format();
     return printer.GetDocumentLayout()->Pages.Count();
