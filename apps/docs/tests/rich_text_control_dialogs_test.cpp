@@ -24,7 +24,6 @@
 #include "apps/docs/dialogs/symbol_dialog_form.h"
 #include "apps/docs/dialogs/table_cells_dialog_form.h"
 #include "apps/docs/dialogs/table_properties_dialog_form.h"
-#include "apps/docs/dialogs/tests/test_bitmap.h"
 #include "apps/docs/rich_text_control.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/file_dialog.h"
@@ -43,6 +42,7 @@
 #include "wordprocessor/commands/table_properties_form_commands.h"
 #include "wordprocessor/commands/table_structure_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/fields/field.h"
@@ -715,7 +715,7 @@ TEST_F(ControlDialogsTest, StyleLayoutAndPictureWindowsApplyTheirOk) {
   EXPECT_EQ(UndoSteps(), 2);
 
   test::TempDir folder;
-  const std::vector<uint8_t> bitmap = GreyTestBitmap(40, 20);
+  const std::vector<uint8_t> bitmap = ::qv::test::GreyTestBitmap(40, 20);
   const core::String picture = folder.Write(u"grey.bmp", std::string(bitmap.begin(), bitmap.end()));
   const core::String other = folder.Write(u"grey.xyz", std::string(bitmap.begin(), bitmap.end()));
   ControlDialogsPictureFiles files;

@@ -19,6 +19,7 @@
 #include "wordprocessor/commands/clipboard_commands.h"
 #include "wordprocessor/commands/file_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/base/import_export_services.h"
 #include "wordprocessor/model/editing/document_model_copy_command.h"
@@ -38,33 +39,6 @@
 
 namespace qv::wp {
 namespace {
-
-// A 24-bit BMP of the size at 96 dots per inch.
-std::vector<uint8_t> ClipboardTestBitmap(int32_t width, int32_t height) {
-  const int32_t row = (width * 3 + 3) / 4 * 4;
-  const int32_t size = 54 + row * height;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0x80);
-  auto put = [&](size_t at, uint32_t value, int n) {
-    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put(2, size, 4);
-  put(6, 0, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, width, 4);
-  put(22, height, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  put(30, 0, 4);
-  put(34, row * height, 4);
-  put(38, 3780, 4);
-  put(42, 3780, 4);
-  put(46, 0, 4);
-  put(50, 0, 4);
-  return bytes;
-}
 
 std::vector<uint8_t> ClipboardTestBytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
@@ -186,7 +160,7 @@ TEST_F(ClipboardCommandsFixture, CopyForwardsTheTemporaryDocumentsNotificationsT
 TEST_F(ClipboardCommandsFixture, CopyListsTheScalesOfEveryUnstoredPicture) {
   Build(u"ab");
   for (const auto& [at, sx, sy] : {std::tuple{1, 50, 60}, std::tuple{0, 70, 80}}) {
-    std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+    std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(test::GreyTestBitmap(8, 8));
     ASSERT_TRUE(image);
     image->SetSuppressStore(true);
     story->InsertInlinePicture(at, std::move(image), sx, sy);
@@ -215,7 +189,7 @@ TEST_F(ClipboardCommandsFixture, OneCopyWritesEveryFormatAsItsOwnCopyWould) {
   const String code = u"DOCVARIABLE Customer";
   story->InsertText(start, code + u"old");
   story->CreateFieldWithResult(start, start + static_cast<int32_t>(code.size()), false, 3);
-  std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+  std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(test::GreyTestBitmap(8, 8));
   ASSERT_TRUE(image);
   image->SetSuppressStore(true);
   story->InsertInlinePicture(story->DocumentEndLogPosition(), std::move(image), 40, 60);
@@ -849,7 +823,7 @@ TEST_F(ClipboardCommandsFixture, AFailedPlainTextOrCopyIsTold) {
     source.Model().InternalAPI()->SetRtfText(core::U16(c.source));
     auto* from = static_cast<PieceTable*>(source.Model().MainPart());
     if (c.unstoredPicture) {
-      std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(ClipboardTestBitmap(8, 8));
+      std::unique_ptr<OfficeImage> image = OfficeImage::CreateImage(test::GreyTestBitmap(8, 8));
       ASSERT_TRUE(image);
       image->SetSuppressStore(true);
       from->InsertInlinePicture(1, std::move(image), 50, 60);
@@ -893,7 +867,7 @@ TEST_F(ClipboardCommandsFixture, APictureWiderThanTheColumnIsScaledToFitIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     control.Clipboard = platform::ui::ClipboardContent();
-    control.Clipboard.SetMimeData("image/bmp", ClipboardTestBitmap(c.width, 20));
+    control.Clipboard.SetMimeData("image/bmp", test::GreyTestBitmap(c.width, 20));
     Select(1, 1);
     PasteSelectionCommand(&control).Execute();
     ASSERT_EQ(Pictures(), 1);
@@ -916,8 +890,8 @@ TEST_F(ClipboardCommandsFixture, DroppedFilesInsertPicturesOrLoadOneDocument) {
   const String picture = folder.Path() + u"/a picture.bmp";
   const String other = folder.Path() + u"/second.bmp";
   const String text = folder.Path() + u"/notes.bin";
-  core::WriteFileAtomic(picture, ClipboardTestBitmap(10, 10));
-  core::WriteFileAtomic(other, ClipboardTestBitmap(12, 12));
+  core::WriteFileAtomic(picture, test::GreyTestBitmap(10, 10));
+  core::WriteFileAtomic(other, test::GreyTestBitmap(12, 12));
   core::WriteFileAtomic(text, ClipboardTestBytes("no picture"));
   const std::string list = "file://" + core::U8(folder.Path()) + "/a%20picture.bmp\r\nfile://" +
                            core::U8(folder.Path()) + "/notes.bin\r\n# comment\r\nfile://" +

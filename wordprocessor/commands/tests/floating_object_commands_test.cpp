@@ -11,6 +11,7 @@
 #include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/floating/shape_formatting.h"
@@ -29,62 +30,6 @@
 
 namespace qv::wp {
 namespace {
-
-class FloatingPictureOptions : public IImporterOptions {
- public:
-  const platform::text::Encoding* GetActualEncoding() const override { return nullptr; }
-  void SetActualEncoding(const platform::text::Encoding*) override {}
-  const core::String& GetSourceUri() const override { return uri_; }
-  void SetSourceUri(const core::String& value) override { uri_ = value; }
-  void CopyFrom(const IImporterOptions*) override {}
-  RichTextDocumentFormat Format() const override { return RichTextDocumentFormat::Undefined; }
-
- private:
-  core::String uri_;
-};
-
-class FloatingPictureImporter : public IPictureImporter {
- public:
-  const FileDialogFilter& Filter() const override { return filter_; }
-  std::unique_ptr<IImporterOptions> SetupLoading() override {
-    return std::make_unique<FloatingPictureOptions>();
-  }
-  OfficeImageFormat Format() const override { return OfficeImageFormat{}; }
-  std::unique_ptr<OfficeImageReference> LoadDocument(DocumentModel& model, core::Stream& stream,
-                                                     IImporterOptions&) override {
-    return model.CreateImage(stream);
-  }
-
- private:
-  FileDialogFilter filter_;
-};
-
-// A grey 24-bit BMP at 96 dots per inch.
-std::vector<uint8_t> FloatingTestBitmap(int32_t width, int32_t height) {
-  const int32_t row = (width * 3 + 3) / 4 * 4;
-  const int32_t size = 54 + row * height;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0x80);
-  auto put = [&](size_t at, uint32_t value, int n) {
-    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put(2, size, 4);
-  put(6, 0, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, width, 4);
-  put(22, height, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  put(30, 0, 4);
-  put(34, row * height, 4);
-  put(38, 3780, 4);
-  put(42, 3780, 4);
-  put(46, 0, 4);
-  put(50, 0, 4);
-  return bytes;
-}
 
 class FloatingObjectCommandsFixture : public ::testing::Test {
  protected:
@@ -133,7 +78,7 @@ class FloatingObjectCommandsFixture : public ::testing::Test {
 
   CommandsTestControl control;
   PieceTable* story;
-  FloatingPictureImporter importer;
+  test::TestPictureImporter importer;
 };
 
 TEST_F(FloatingObjectCommandsFixture, ATextBoxGoesToTheParagraphStartAndTakesTheCaret) {
@@ -382,7 +327,7 @@ TEST_F(FloatingObjectCommandsFixture, PlaceholdersAndInsertAvailability) {
 
 TEST_F(FloatingObjectCommandsFixture, AFloatingPictureFitsTheColumnExceptInTheSimpleView) {
   Build(u"text");
-  ChoosePicture(FloatingTestBitmap(1300, 40));
+  ChoosePicture(test::GreyTestBitmap(1300, 40));
   Select(2, 2);
   InsertFloatingObjectPictureCommand(&control).Execute();
   FloatingObjectAnchorRun* run = Anchor(0);
@@ -394,7 +339,7 @@ TEST_F(FloatingObjectCommandsFixture, AFloatingPictureFitsTheColumnExceptInTheSi
   EXPECT_TRUE(run->GetFloatingObjectProperties().LockAspectRatio());
   EXPECT_EQ(run->GetFloatingObjectProperties().ZOrder(), 1024);
   control.SetActiveViewType(RichTextViewType::Simple);
-  ChoosePicture(FloatingTestBitmap(1300, 40));
+  ChoosePicture(test::GreyTestBitmap(1300, 40));
   InsertFloatingObjectPictureCommand(&control).Execute();
   ASSERT_NE(Anchor(0), nullptr);
   EXPECT_EQ(Anchor(0)->GetScaleX(), 100.0f);
@@ -412,7 +357,7 @@ TEST_F(FloatingObjectCommandsFixture, AFloatingPictureFitsTheColumnExceptInTheSi
 // undo step with the change; the stacking commands need a floating object.
 TEST_F(FloatingObjectCommandsFixture, LayoutCommandsFloatASelectedInlinePicture) {
   Build(u"text around");
-  ChoosePicture(FloatingTestBitmap(60, 30));
+  ChoosePicture(test::GreyTestBitmap(60, 30));
   Select(4, 4);
   InsertPictureCommand(&control).Execute();
   control.View().Print();

@@ -9,6 +9,7 @@
 #include "wordprocessor/commands/caret_position.h"
 #include "wordprocessor/commands/insert_commands.h"
 #include "wordprocessor/commands/tests/commands_test_control.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/model/base/document_history.h"
 #include "wordprocessor/model/fields/field.h"
@@ -26,61 +27,10 @@
 namespace qv::wp {
 namespace {
 
-class TestPictureOptions : public IImporterOptions {
- public:
-  const platform::text::Encoding* GetActualEncoding() const override { return nullptr; }
-  void SetActualEncoding(const platform::text::Encoding*) override {}
-  const core::String& GetSourceUri() const override { return uri_; }
-  void SetSourceUri(const core::String& value) override { uri_ = value; }
-  void CopyFrom(const IImporterOptions*) override {}
-  RichTextDocumentFormat Format() const override { return RichTextDocumentFormat::Undefined; }
+using test::TestPictureImporter;
 
- private:
-  core::String uri_;
-};
-
-// Hands the stream to the model's image reading.
-class TestPictureImporter : public IPictureImporter {
- public:
-  const FileDialogFilter& Filter() const override { return filter_; }
-  std::unique_ptr<IImporterOptions> SetupLoading() override {
-    return std::make_unique<TestPictureOptions>();
-  }
-  OfficeImageFormat Format() const override { return OfficeImageFormat{}; }
-  std::unique_ptr<OfficeImageReference> LoadDocument(DocumentModel& model, core::Stream& stream,
-                                                     IImporterOptions&) override {
-    return model.CreateImage(stream);
-  }
-
- private:
-  FileDialogFilter filter_;
-};
-
-// A 24-bit BMP of the size, grey, at 96 dots per inch.
 std::vector<uint8_t> Bitmap(int32_t width, int32_t height) {
-  const int32_t row = (width * 3 + 3) / 4 * 4;
-  const int32_t size = 54 + row * height;
-  std::vector<uint8_t> bytes(static_cast<size_t>(size), 0x80);
-  auto put = [&](size_t at, uint32_t value, int n) {
-    for (int i = 0; i < n; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-  };
-  bytes[0] = 'B';
-  bytes[1] = 'M';
-  put(2, size, 4);
-  put(6, 0, 4);
-  put(10, 54, 4);
-  put(14, 40, 4);
-  put(18, width, 4);
-  put(22, height, 4);
-  put(26, 1, 2);
-  put(28, 24, 2);
-  put(30, 0, 4);
-  put(34, row * height, 4);
-  put(38, 3780, 4);
-  put(42, 3780, 4);
-  put(46, 0, 4);
-  put(50, 0, 4);
-  return bytes;
+  return test::GreyTestBitmap(width, height);
 }
 
 class InsertCommandsFixture : public ::testing::Test {

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "apps/docs/dialogs/tests/dialog_test_fixture.h"
-#include "apps/docs/dialogs/tests/test_bitmap.h"
 #include "core/stream.h"
 #include "platform/threading/ui_thread.h"
 #include "wordprocessor/commands/floating_object_commands.h"
 #include "wordprocessor/commands/floating_object_form_commands.h"
 #include "wordprocessor/commands/insert_commands.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/formats/core/picture_importers.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
@@ -202,7 +202,7 @@ TEST_F(LayoutOptionsDialogTest, APictureShowsItsScaleAndTakesANewOne) {
   std::shared_ptr<wp::IPictureImporter> importer = service.GetImporters().front();
   auto source = std::make_unique<wp::ImageImportSource>();
   source->FileName = u"grey.bmp";
-  source->Stream = std::make_unique<core::MemoryStream>(GreyTestBitmap(192, 96));
+  source->Stream = std::make_unique<core::MemoryStream>(::qv::test::GreyTestBitmap(192, 96));
   source->Importer = importer.get();
   control.NextImage = std::move(source);
   control.Model().GetSelection()->SetInterval(6, 6);
@@ -241,7 +241,7 @@ TEST_F(LayoutOptionsDialogTest, AnInlinePictureKeepsItsPlaceOrFloatsWithTheStyle
   std::shared_ptr<wp::IPictureImporter> importer = service.GetImporters().front();
   auto source = std::make_unique<wp::ImageImportSource>();
   source->FileName = u"grey.bmp";
-  source->Stream = std::make_unique<core::MemoryStream>(GreyTestBitmap(192, 96));
+  source->Stream = std::make_unique<core::MemoryStream>(::qv::test::GreyTestBitmap(192, 96));
   source->Importer = importer.get();
   control.NextImage = std::move(source);
   control.Model().GetSelection()->SetInterval(6, 6);

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "apps/docs/dialogs/tests/dialog_test_fixture.h"
-#include "apps/docs/dialogs/tests/test_bitmap.h"
 #include "platform/ui/services/file_dialog.h"
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/commands/floating_object_commands.h"
+#include "wordprocessor/commands/tests/test_pictures.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 
 namespace qv::apps::docs {
@@ -42,7 +42,7 @@ class PictureDialogTest : public DialogFixture {
   PictureDialogTest() {
     Ready();
     control.Model().GetSelection()->SetInterval(5, 5);
-    const std::vector<uint8_t> bitmap = GreyTestBitmap(48, 24);
+    const std::vector<uint8_t> bitmap = ::qv::test::GreyTestBitmap(48, 24);
     folder.Write(u"grey.bmp", std::string(bitmap.begin(), bitmap.end()));
     folder.Write(u"grey.xyz", std::string(bitmap.begin(), bitmap.end()));
     folder.Write(u"broken.png", "not a picture");
