@@ -625,6 +625,18 @@ void PDFRenderingInterpreter::FillPaths(bool useNonzeroWindingRule) {
 
 namespace {
 
+// The line caps, joins and miter limit of the graphics state.
+void SetCapsAndJoins(const PDFGraphicsStateParameters& parameters, gfx::LineStyle& style) {
+  style.Cap = parameters.LineCapStyle() == PDFLineCapStyle::Round ? gfx::LineCap::Round
+              : parameters.LineCapStyle() == PDFLineCapStyle::ProjectingSquare
+                  ? gfx::LineCap::Square
+                  : gfx::LineCap::Butt;
+  style.Join = parameters.LineJoinStyle() == PDFLineJoinStyle::Round   ? gfx::LineJoin::Round
+               : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
+                                                                       : gfx::LineJoin::Miter;
+  style.MiterLimit = parameters.MiterLimit();
+}
+
 // The unit vector from one point to another; along x when they are the same.
 std::pair<double, double> DeviceDirection(core::PointF from, core::PointF to) {
   const double dx = to.X - from.X, dy = to.Y - from.Y;
@@ -667,14 +679,7 @@ void PDFRenderingInterpreter::StrokeSubpath(const PDFGraphicsPath& userPath,
   const bool hairline = lineWidth < 0.1;
   gfx::LineStyle style;
   style.Width = hairline ? 1 : std::max(1.0, across * lineWidth * scale);
-  style.Cap = parameters.LineCapStyle() == PDFLineCapStyle::Round ? gfx::LineCap::Round
-              : parameters.LineCapStyle() == PDFLineCapStyle::ProjectingSquare
-                  ? gfx::LineCap::Square
-                  : gfx::LineCap::Butt;
-  style.Join = parameters.LineJoinStyle() == PDFLineJoinStyle::Round   ? gfx::LineJoin::Round
-               : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
-                                                                       : gfx::LineJoin::Miter;
-  style.MiterLimit = parameters.MiterLimit();
+  SetCapsAndJoins(parameters, style);
   if (flatCaps) style.Cap = gfx::LineCap::Butt;
   if (const PDFLineStyle* dash = parameters.LineStyle(); dash && dash->IsDashed()) {
     // Dashes are lengths of user space along the line, so they follow the zoom.
@@ -783,14 +788,7 @@ void PDFRenderingInterpreter::StrokeInUserSpace(const gfx::Paint& devicePaint, b
   }
   gfx::LineStyle style;
   style.Width = parameters.LineWidth();
-  style.Cap = parameters.LineCapStyle() == PDFLineCapStyle::Round ? gfx::LineCap::Round
-              : parameters.LineCapStyle() == PDFLineCapStyle::ProjectingSquare
-                  ? gfx::LineCap::Square
-                  : gfx::LineCap::Butt;
-  style.Join = parameters.LineJoinStyle() == PDFLineJoinStyle::Round   ? gfx::LineJoin::Round
-               : parameters.LineJoinStyle() == PDFLineJoinStyle::Bevel ? gfx::LineJoin::Bevel
-                                                                       : gfx::LineJoin::Miter;
-  style.MiterLimit = parameters.MiterLimit();
+  SetCapsAndJoins(parameters, style);
   if (const PDFLineStyle* dash = parameters.LineStyle(); dash && dash->IsDashed()) {
     for (double d : dash->Pattern()) style.Dashes.push_back(std::fabs(d));
     style.DashPhase = dash->Phase();
