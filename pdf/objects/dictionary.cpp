@@ -105,23 +105,28 @@ bool PDFDictionary::TryGetArray(core::StringView key, PDFArray*& array) const {
 }
 
 void PDFDictionary::WriteStream(PDFWriter& writer, std::span<const uint8_t> data) {
-  writer.WriteAscii("\r\nstream\r\n");
+  writer.Layout().BeginStreamData(writer);
   writer.WriteBytes(data);
-  writer.WriteAscii("\r\nendstream");
+  writer.Layout().EndStreamData(writer);
 }
 
 void PDFDictionary::Write(PDFWriter& writer) {
-  writer.WriteOpenDictionary();
-  bool first = true;
+  const PDFWriterLayout& layout = writer.Layout();
+  const int depth = writer.DictionaryDepth();
+  size_t count = 0;
+  for (const auto& entry : dictionary_) count += entry.Value ? 1 : 0;
+  layout.OpenDictionary(writer, depth, count);
+  writer.EnterDictionary();
+  size_t index = 0;
   for (const auto& entry : dictionary_) {
     if (!entry.Value) continue;
-    if (!first) writer.WriteSpace();
-    first = false;
+    layout.BeforeKey(writer, depth, index++);
     writer.WriteName(entry.Key);
-    writer.WriteSpace();
+    layout.BeforeValue(writer, *entry.Value, depth);
     entry.Value->Write(writer);
   }
-  writer.WriteCloseDictionary();
+  writer.LeaveDictionary();
+  layout.CloseDictionary(writer, depth, count);
   WriteStreamData(writer);
 }
 

@@ -74,6 +74,7 @@ class PDFDictionary : public PDFBase {
 
   PDFBaseType ObjectType() const override { return PDFBaseType::Dictionary; }
   void Write(PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
 
   // --- Typed getters ---------------------------------------------------------------
 

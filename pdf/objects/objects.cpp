@@ -32,7 +32,7 @@ void PDFNull::Write(PDFWriter& writer) {
 }
 
 void PDFNumericObject::Write(PDFWriter& writer) {
-  writer.WriteDouble(value_);
+  writer.WriteReal(value_);
 }
 
 void PDFInteger::Write(PDFWriter& writer) {
@@ -212,14 +212,16 @@ core::String PDFArray::AsString() const {
 }
 
 void PDFArray::Write(PDFWriter& writer) {
-  writer.WriteOpenBracket();
-  bool first = true;
+  const PDFWriterLayout& layout = writer.Layout();
+  const size_t count = static_cast<size_t>(elements_.Count());
+  layout.OpenArray(writer, count);
+  size_t index = 0;
+  static const PDFBase kNothing;
   for (const Ref<PDFBase>& element : elements_) {
-    if (!first) writer.WriteSpace();
-    first = false;
+    layout.BeforeElement(writer, element ? *element : kNothing, index++);
     if (element) element->Write(writer);
   }
-  writer.WriteCloseBracket();
+  layout.CloseArray(writer, count);
 }
 
 // --- Streams ---------------------------------------------------------------------------

@@ -77,6 +77,9 @@ class PDFBase : public PDFReferencedObject {
   virtual PDFBaseType ObjectType() const { return PDFBaseType::Null; }
   // Writes the object's token form; nothing here.
   virtual void Write(PDFWriter& writer);
+  // Whether the written form begins with a delimiter ("/", "(", "<", "[", "%"), so that a
+  // layout may leave out the space before it.
+  virtual bool StartsWithDelimiter() const { return false; }
 
   // True when `other` is of exactly this object's class; values are not compared.
   bool Equals(const PDFBase* other) const;
@@ -175,6 +178,7 @@ class PDFString : public PDFValue {
 
   PDFBaseType ObjectType() const override { return PDFBaseType::String; }
   void Write(PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
 
  protected:
   struct RawTag {};
@@ -208,6 +212,7 @@ class PDFCustomBytes : public PDFValue {
   explicit PDFCustomBytes(PDFBytesArray data) : data_(std::move(data)) {}
   const PDFBytesArray& Data() const { return data_; }
   void Write(PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
 
  protected:
   PDFBytesArray data_;
@@ -333,6 +338,7 @@ class PDFArray : public PDFBase {
 
   PDFBaseType ObjectType() const override { return PDFBaseType::Array; }
   void Write(PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
 
   auto begin() const { return elements_.begin(); }
   auto end() const { return elements_.end(); }
@@ -375,6 +381,7 @@ class PDFStream : public PDFBaseStream {
 
   PDFBaseType ObjectType() const override { return PDFBaseType::Stream; }
   void Write(PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
 
  protected:
   ~PDFStream() override;

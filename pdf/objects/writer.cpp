@@ -32,16 +32,73 @@ PDFWriter::~PDFWriter() {
   }
 }
 
+// --- Layout ----------------------------------------------------------------------------
+
+const PDFWriterLayout& PDFWriterLayout::Default() {
+  static const PDFWriterLayout layout;
+  return layout;
+}
+
+void PDFWriterLayout::OpenDictionary(PDFWriter& writer, int, size_t) const {
+  writer.WriteOpenDictionary();
+}
+
+void PDFWriterLayout::BeforeKey(PDFWriter& writer, int, size_t index) const {
+  if (index > 0) writer.WriteSpace();
+}
+
+void PDFWriterLayout::BeforeValue(PDFWriter& writer, const PDFBase&, int) const {
+  writer.WriteSpace();
+}
+
+void PDFWriterLayout::CloseDictionary(PDFWriter& writer, int, size_t) const {
+  writer.WriteCloseDictionary();
+}
+
+void PDFWriterLayout::OpenArray(PDFWriter& writer, size_t) const {
+  writer.WriteOpenBracket();
+}
+
+void PDFWriterLayout::BeforeElement(PDFWriter& writer, const PDFBase&, size_t index) const {
+  if (index > 0) writer.WriteSpace();
+}
+
+void PDFWriterLayout::CloseArray(PDFWriter& writer, size_t) const {
+  writer.WriteCloseBracket();
+}
+
+void PDFWriterLayout::WriteReal(PDFWriter& writer, double value) const {
+  writer.WriteDouble(value);
+}
+
+void PDFWriterLayout::BeginObject(PDFWriter& writer, int32_t number) const {
+  writer.WriteInteger(number);
+  writer.WriteAscii(" 0 obj\r\n");
+}
+
+void PDFWriterLayout::EndObject(PDFWriter& writer) const {
+  writer.WriteAscii("\r\n");
+  writer.WriteAscii(cross_reference::kObjectEnd);
+  writer.WriteAscii("\r\n");
+}
+
+void PDFWriterLayout::BeginStreamData(PDFWriter& writer) const {
+  writer.WriteAscii("\r\nstream\r\n");
+}
+
+void PDFWriterLayout::EndStreamData(PDFWriter& writer) const {
+  writer.WriteAscii("\r\nendstream");
+}
+
+// --- Writer ----------------------------------------------------------------------------
+
 void PDFWriter::BeginWriteObject(int32_t number) {
   currentObjectNumber_ = number;
-  WriteInteger(number);
-  WriteAscii(" 0 obj\r\n");
+  layout_->BeginObject(*this, number);
 }
 
 void PDFWriter::EndWriteObject() {
-  WriteAscii("\r\n");
-  WriteAscii(cross_reference::kObjectEnd);
-  WriteAscii("\r\n");
+  layout_->EndObject(*this);
   currentObjectNumber_ = kNotSetValue;
 }
 

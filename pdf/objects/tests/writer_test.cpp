@@ -95,6 +95,79 @@ TEST(TokenWriter, BytesEachClassWrites) {
   EXPECT_EQ(Serialize(two.get()), "<</A 1 /B true>> ");
 }
 
+// A writer's own layout: entries on lines of their own at the top, nested dictionaries
+// and arrays on one line, no space before a delimiter, reals with two decimals; the
+// object and stream keywords as the layout writes them.
+class LineLayout : public PDFWriterLayout {
+ public:
+  void OpenDictionary(PDFWriter& w, int depth, size_t) const override {
+    w.WriteAscii(depth == 0 ? "<<\n" : "<<");
+  }
+  void BeforeKey(PDFWriter& w, int depth, size_t index) const override {
+    if (depth > 0 && index > 0) w.WriteSpace();
+  }
+  void BeforeValue(PDFWriter& w, const PDFBase& value, int) const override {
+    if (!value.StartsWithDelimiter()) w.WriteSpace();
+  }
+  void CloseDictionary(PDFWriter& w, int depth, size_t) const override {
+    w.WriteAscii(depth == 0 ? "\n>>" : ">>");
+  }
+  void OpenArray(PDFWriter& w, size_t count) const override { w.WriteAscii(count ? "[ " : "["); }
+  void BeforeElement(PDFWriter& w, const PDFBase&, size_t index) const override {
+    if (index > 0) w.WriteSpace();
+  }
+  void CloseArray(PDFWriter& w, size_t count) const override { w.WriteAscii(count ? " ]" : "]"); }
+  void WriteReal(PDFWriter& w, double value) const override {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    w.WriteAscii(text);
+  }
+  void BeginObject(PDFWriter& w, int32_t number) const override {
+    w.WriteInteger(number);
+    w.WriteAscii(" 0 obj\n");
+  }
+  void EndObject(PDFWriter& w) const override { w.WriteAscii("\nendobj\n"); }
+  void BeginStreamData(PDFWriter& w) const override { w.WriteAscii("\nstream\n"); }
+  void EndStreamData(PDFWriter& w) const override { w.WriteAscii("\nendstream"); }
+};
+
+TEST(TokenWriter, AWritersLayoutPlacesTheWhiteSpace) {
+  auto inner = MakeRef<PDFDictionary>();
+  inner->AddName(u"S", u"D");
+  inner->Add(u"W", 1.5);
+  auto box = MakeRef<PDFArray>();
+  box->Add(int32_t{0});
+  box->Add(2.25);
+  auto outer = MakeRef<PDFDictionary>();
+  outer->AddName(u"Type", u"Annot");
+  outer->Add(u"Rect", box);
+  outer->Add(u"BS", inner);
+  outer->Add(u"Kids", MakeRef<PDFArray>());
+  outer->Add(u"F", int32_t{4});
+  auto data = MakeRef<PDFStream>(PDFBytesArray{'x'}, nullptr, outer.get());
+  outer->SetStreamRef(data.get());
+
+  static const LineLayout layout;
+  PDFMemoryStream stream;
+  {
+    PDFWriter writer(&stream, false);
+    writer.SetLayout(layout);
+    writer.BeginWriteObject(7);
+    outer->Write(writer);
+    writer.EndWriteObject();
+    EXPECT_EQ(writer.DictionaryDepth(), 0);
+  }
+  const std::string written(stream.Data().begin(), stream.Data().end());
+  EXPECT_EQ(written,
+            "7 0 obj\n<<\n/Type/Annot/Rect[ 0 2.25 ]/BS<</S/D /W 1.50>>/Kids[]/F 4\n>>"
+            "\nstream\nx\nendstream\nendobj\n");
+
+  // Without a layout of its own a writer keeps the document writer's.
+  EXPECT_EQ(Serialize(outer.get()),
+            "<</Type /Annot /Rect [0 2.25] /BS <</S /D /W 1.5>>  /Kids [] /F 4>> "
+            "\r\nstream\r\nx\r\nendstream");
+}
+
 TEST(TokenWriter, StringsAndBytesAreEncryptedForTheCurrentObject) {
   auto encryption = std::make_shared<test::XorEncryption>();
   const int32_t number = 5;
