@@ -10,10 +10,16 @@ constexpr char kLowerHex[] = "0123456789abcdef";
 
 }  // namespace
 
-void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls) {
+void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls, bool octalNul) {
   out.reserve(out.size() + bytes.size() + 8);
   for (char c : bytes) {
     switch (c) {
+      case '\0':
+        if (octalNul)
+          out += "\\000";
+        else
+          out += c;
+        break;
       case '(':
       case ')':
       case '\\':

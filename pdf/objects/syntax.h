@@ -14,8 +14,10 @@ namespace qv::pdf::syntax {
 
 // Appends the bytes as the inside of a literal string: "\" before "(", ")" and "\", CR and
 // LF as "\r" and "\n" (a bare line end would be read back as LF); with `controls` also
-// backspace, tab and form feed as "\b", "\t" and "\f".
-void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls = false);
+// backspace, tab and form feed as "\b", "\t" and "\f"; with `octalNul` the zero byte as
+// "\000".
+void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls = false,
+                          bool octalNul = false);
 std::string EscapeLiteral(std::string_view bytes, bool controls = false);
 
 // Appends two hexadecimal digits per byte, upper case unless asked otherwise.

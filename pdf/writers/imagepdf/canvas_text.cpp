@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
@@ -229,17 +230,16 @@ PdfFont* PdfCanvas::SetFont(const PdfLogFont& logFont, float size) {
 // ---- showing text ----
 
 void PdfCanvas::AddEscapeText(std::string_view text, PdfFont* font) {
-  PdfWrite& w = contents_->Writer();
-  for (char c : text) {
+  // The no-break space is shown as a space.
+  std::string shown(text);
+  for (char& c : shown) {
     const auto u = static_cast<unsigned char>(c);
     if (font) font->AddUsedWinAnsiChar(u);
-    if (c == '(' || c == ')' || c == '\\')
-      w.Add('\\').Add(c);
-    else if (u == 0xA0)
-      w.Add(' ');
-    else
-      w.Add(c);
+    if (u == 0xA0) c = ' ';
   }
+  std::string escaped;
+  syntax::AppendLiteralEscaped(escaped, shown);
+  contents_->Writer().Add(std::string_view(escaped));
 }
 
 void PdfCanvas::ShowText(std::string_view text, bool nextLine) {

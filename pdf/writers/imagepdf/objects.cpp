@@ -378,7 +378,8 @@ void PdfStream::WriteBody(PdfWrite& w) {
   if (data.size() > size_t(INT32_MAX)) throw PdfInvalidValue("The stream is too long");
   if (PdfEncryption* encryption = w.Doc() ? w.Doc()->Encryption() : nullptr;
       encryption && !doNotEncrypt_ && !data.empty())
-    encryption->EncryptBuffer(data);
+    data = encryption->Encrypt(data, w.Doc()->CurrentObjectNumber(),
+                               w.Doc()->CurrentGenerationNumber());
   if (PdfNumber* length = attributes_->PdfNumberByName("Length"))
     length->SetValue(int32_t(data.size()));
   else

@@ -5,36 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/security.h"
 
 namespace qv::pdf {
-
-namespace {
-
-constexpr char kHex[] = "0123456789ABCDEF";
-
-bool NameByteNeedsEscape(uint8_t b) {
-  if (b <= 32 || b >= 127) return true;
-  switch (b) {
-    case '#':
-    case '%':
-    case '(':
-    case ')':
-    case '/':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-      return true;
-    default:
-      return false;
-  }
-}
-
-}  // namespace
 
 std::string PdfRealText(double value) {
   // Rounded to hundredths, half away from zero; the sign stays even when the rounded
@@ -156,100 +131,60 @@ PdfWrite& PdfWrite::AddColorStr(int32_t color) {
 }
 
 PdfWrite& PdfWrite::AddEscape(std::string_view text) {
-  for (char ch : text) {
-    Room(4);
-    switch (ch) {
-      case '\0':
-        std::memcpy(buffer_ + used_, "\\000", 4);
-        used_ += 4;
-        break;
-      case '\b':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = 'b';
-        break;
-      case '\t':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = 't';
-        break;
-      case '\n':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = 'n';
-        break;
-      case '\f':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = 'f';
-        break;
-      case '\r':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = 'r';
-        break;
-      case '(':
-      case ')':
-      case '\\':
-        buffer_[used_++] = '\\';
-        buffer_[used_++] = ch;
-        break;
-      default:
-        buffer_[used_++] = ch;
-    }
-  }
-  return *this;
+  scratch_.clear();
+  syntax::AppendLiteralEscaped(scratch_, text, true, true);
+  return Add(std::string_view(scratch_));
 }
 
 PdfWrite& PdfWrite::AddEscapeContent(std::string_view text) {
   PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr;
   if (!encryption || text.empty()) return AddEscape(text);
   // Encrypted for the object being written, then escaped.
-  std::string bytes(text);
-  encryption->EncryptBuffer({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
-  return AddEscape(bytes);
+  const PDFBytesArray bytes =
+      encryption->Encrypt({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
+                          doc_->CurrentObjectNumber(), doc_->CurrentGenerationNumber());
+  return AddEscape({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
-  for (char ch : name) {
-    const uint8_t b = uint8_t(ch);
-    if (b == 0) break;
-    Room(3);
-    if (NameByteNeedsEscape(b)) {
-      buffer_[used_++] = '#';
-      buffer_[used_++] = kHex[b >> 4];
-      buffer_[used_++] = kHex[b & 15];
-    } else {
-      buffer_[used_++] = ch;
-    }
-  }
-  return *this;
+  scratch_.clear();
+  syntax::AppendNameEscaped(scratch_, name.substr(0, name.find('\0')));
+  return Add(std::string_view(scratch_));
 }
 
 PdfWrite& PdfWrite::AddHex(std::string_view bytes) {
-  for (char ch : bytes) {
-    Room(2);
-    buffer_[used_++] = kHex[uint8_t(ch) >> 4];
-    buffer_[used_++] = kHex[uint8_t(ch) & 15];
-  }
-  return *this;
+  scratch_.clear();
+  syntax::AppendHexBytes(scratch_, bytes);
+  return Add(std::string_view(scratch_));
 }
 
 PdfWrite& PdfWrite::AddHex4(uint16_t value) {
-  Room(4);
-  for (int shift = 12; shift >= 0; shift -= 4) buffer_[used_++] = kHex[(value >> shift) & 15];
-  return *this;
+  scratch_.clear();
+  const char16_t unit = value;
+  syntax::AppendHexText(scratch_, std::u16string_view(&unit, 1));
+  return Add(std::string_view(scratch_));
 }
 
 PdfWrite& PdfWrite::AddUnicodeHex(core::StringView text) {
+  scratch_.clear();
   if (PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr) {
     // The byte-order mark and the big-endian units, encrypted together.
-    std::string bytes = "\xFE\xFF";
+    PDFBytesArray bytes = {0xFE, 0xFF};
+    bytes.reserve(2 + text.size() * 2);
     for (char16_t u : text) {
-      bytes.push_back(char(u >> 8));
-      bytes.push_back(char(u & 0xFF));
+      bytes.push_back(uint8_t(u >> 8));
+      bytes.push_back(uint8_t(u & 0xFF));
     }
-    encryption->EncryptBuffer({reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()});
-    return Add('<').AddHex(bytes).Add('>');
+    bytes =
+        encryption->Encrypt(bytes, doc_->CurrentObjectNumber(), doc_->CurrentGenerationNumber());
+    scratch_ += '<';
+    syntax::AppendHexBytes(scratch_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  } else {
+    scratch_ += "<FEFF";
+    syntax::AppendHexText(scratch_, text);
   }
-  Add(std::string_view("<FEFF"));
-  for (char16_t u : text) AddHex4(uint16_t(u));
-  return Add('>');
+  scratch_ += '>';
+  return Add(std::string_view(scratch_));
 }
 
 PdfWrite& PdfWrite::AddIntegerBin(uint32_t value, int bytes) {

@@ -1,5 +1,5 @@
-// The buffered output writer of the image-to-PDF writer: numbers, escapes and hexadecimal
-// text written straight into a small buffer in front of a stream.
+// The buffered output writer of the image-to-PDF writer: numbers written straight into a
+// small buffer in front of a stream, and the shared string, name and hexadecimal escapes.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +38,8 @@ class PdfWrite {
   PdfWrite& AddWithSpace(int32_t value);
   // A colour 0x00BBGGRR as red, green and blue between 0 and 1, each followed by a space.
   PdfWrite& AddColorStr(int32_t color);
-  // Literal-string escapes: NUL, backspace, tab, line feed, form feed, carriage return,
-  // parentheses and the backslash.
+  // Literal-string escapes: NUL as "\000", backspace, tab, line feed, form feed, carriage
+  // return, parentheses and the backslash.
   PdfWrite& AddEscape(std::string_view text);
   // The bytes of a string object (where a security handler would encrypt them), escaped.
   PdfWrite& AddEscapeContent(std::string_view text);
@@ -70,6 +70,7 @@ class PdfWrite {
   int64_t flushed_ = 0;
   size_t used_ = 0;
   char buffer_[512];
+  std::string scratch_;  // escaped text on its way into the buffer
 };
 
 // Two-decimal value form of a real (the text Add(double) writes).

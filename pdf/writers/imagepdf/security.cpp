@@ -77,9 +77,9 @@ void PdfEncryptionRC4MD5::AttachDocument(PdfDocument& doc) {
   lastObjectNumber_ = lastGenerationNumber_ = -1;
 }
 
-void PdfEncryptionRC4MD5::EncryptBuffer(std::span<uint8_t> data) {
-  if (!doc_ || data.empty()) return;
-  const int32_t number = doc_->CurrentObjectNumber(), generation = doc_->CurrentGenerationNumber();
+PDFBytesArray PdfEncryptionRC4MD5::Encrypt(std::span<const uint8_t> data, int32_t number,
+                                           int32_t generation) {
+  if (!doc_ || data.empty()) return PDFBytesArray(data.begin(), data.end());
   if (number != lastObjectNumber_ || generation != lastGenerationNumber_) {
     lastRC4Key_ = std::make_unique<platform::crypto::RC4>(
         sts::ObjectKey(fileKey_, number, generation, false));
@@ -88,7 +88,9 @@ void PdfEncryptionRC4MD5::EncryptBuffer(std::span<uint8_t> data) {
   }
   // Each string and stream starts at the beginning of the key stream.
   platform::crypto::RC4 rc4 = *lastRC4Key_;
-  rc4.Apply(data);
+  PDFBytesArray out(data.size());
+  rc4.Apply(data, out);
+  return out;
 }
 
 }  // namespace qv::pdf

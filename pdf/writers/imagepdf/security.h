@@ -1,6 +1,6 @@
 // The standard security handler of the image-to-PDF writer: RC4 keyed by MD5 (revisions 2
-// and 3), its owner and user values, permissions and the per-object keys with which the
-// object writer encrypts strings and streams.
+// and 3), its owner and user values and permissions, and the encryption interface through
+// which strings and streams are encrypted with the key of their object.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "pdf/objects/objects.h"
 #include "platform/crypto/cipher.h"
 
 namespace qv::pdf {
@@ -29,7 +30,7 @@ enum class PdfEncryptionPermission : uint8_t {
 };
 using PdfEncryptionPermissions = uint8_t;  // PdfEncryptionPermission bits
 
-class PdfEncryption {
+class PdfEncryption : public IPDFEncryptionInfo {
  public:
   // The handler of the level: RC4 for the two RC4 levels, null for none. An empty owner
   // password takes the user password.
@@ -38,10 +39,8 @@ class PdfEncryption {
                                             PdfEncryptionPermissions permissions);
   PdfEncryption(PdfEncryptionLevel level, PdfEncryptionPermissions permissions,
                 core::StringView userPassword, core::StringView ownerPassword);
-  virtual ~PdfEncryption() = default;
+  ~PdfEncryption() override = default;
 
-  // Encrypts the bytes in place for the document's current object.
-  virtual void EncryptBuffer(std::span<uint8_t> data) = 0;
   // Computes the values from the passwords and the document's file identifier and gives
   // the trailer its "Encrypt" dictionary.
   virtual void AttachDocument(PdfDocument& doc) = 0;
@@ -62,8 +61,18 @@ class PdfEncryption {
 class PdfEncryptionRC4MD5 : public PdfEncryption {
  public:
   using PdfEncryption::PdfEncryption;
-  void EncryptBuffer(std::span<uint8_t> data) override;
   void AttachDocument(PdfDocument& doc) override;
+  // RC4 under the object's key; the same for strings and streams, both ways.
+  PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number, int32_t generation) override;
+  PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number,
+                        int32_t generation) override {
+    return Encrypt(data, number, generation);
+  }
+  PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number,
+                              int32_t generation) override {
+    return Encrypt(data, number, generation);
+  }
+  bool EncryptMetadata() const override { return true; }
 
   const std::vector<uint8_t>& OwnerValue() const { return ownerValue_; }
   const std::vector<uint8_t>& UserValue() const { return userValue_; }
@@ -71,8 +80,9 @@ class PdfEncryptionRC4MD5 : public PdfEncryption {
 
  private:
   std::vector<uint8_t> fileKey_, ownerValue_, userValue_;
+  // The RC4 state right after the key schedule of the last object's key: strings and
+  // streams of one object follow each other.
   int32_t lastObjectNumber_ = -1, lastGenerationNumber_ = -1;
-  // The RC4 state right after the key schedule of the cached object's key.
   std::unique_ptr<platform::crypto::RC4> lastRC4Key_;
 };
 
