@@ -14,7 +14,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/parser.h"
-#include "pdf/objects/syntax.h"
+#include "pdf/objects/writer.h"
 #include "platform/storage/xml_document.h"
 
 namespace qv::pdf {
@@ -32,21 +32,40 @@ std::string Utf8(core::StringView text) {
   return core::U8(text);
 }
 
-// A PDF string: literal when ASCII, else UTF-16BE after a byte-order mark, in hex.
-std::string PdfString(core::StringView text) {
-  const bool ascii = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; });
-  std::string out;
-  if (ascii) {
-    out += '(';
-    syntax::AppendLiteralEscaped(out, std::string(text.begin(), text.end()));
-    out += ')';
-    return out;
+// A field's name or value: literal when ASCII, else UTF-16BE after a byte-order mark, in hex.
+class FdfTextString final : public PDFString {
+ public:
+  explicit FdfTextString(core::StringView text) : PDFString(core::String(text)) {}
+  void Write(PDFWriter& writer) override {
+    const core::String& text = Value();
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+      const PDFBytesArray bytes(text.begin(), text.end());
+      writer.WriteStringValue(writer.Encrypt(bytes));
+    } else {
+      writer.WriteHexadecimalString(writer.Encrypt(Bytes()));
+    }
   }
-  out += "<FEFF";
-  syntax::AppendHexText(out, text);
-  out += '>';
-  return out;
-}
+};
+
+// An FDF file's layout: "<< /Key value >>", array elements that are dictionaries side by
+// side, "n 0 obj" and "endobj" on lines of their own ended by LF.
+class FdfLayout final : public PDFWriterLayout {
+ public:
+  void BeforeKey(PDFWriter& writer, int, size_t) const override { writer.WriteSpace(); }
+  void CloseDictionary(PDFWriter& writer, int, size_t) const override { writer.WriteAscii(" >>"); }
+  void BeforeElement(PDFWriter& writer, const PDFBase& element, size_t index) const override {
+    if (index > 0 && !element.StartsWithDelimiter()) writer.WriteSpace();
+  }
+  void BeginObject(PDFWriter& writer, int32_t number) const override {
+    writer.WriteAscii(cross_reference::ObjectHeader(number));
+    writer.WriteAscii("\n");
+  }
+  void EndObject(PDFWriter& writer) const override {
+    writer.WriteAscii("\n");
+    writer.WriteAscii(cross_reference::kObjectEnd);
+    writer.WriteAscii("\n");
+  }
+};
 
 // Decodes text bytes: UTF-16 after its byte-order marks, else UTF-8 (a mark passed over).
 core::String DecodeText(std::span<const uint8_t> bytes) {
@@ -541,29 +560,44 @@ void PDFFormData::SaveToStream(core::Stream& stream, PDFFormDataFormat format) c
 }
 
 std::string PDFFormData::WriteFDF() const {
-  std::function<std::string(const PDFFormData&)> field = [&](const PDFFormData& item) {
-    std::string out = "<<";
-    if (!item.name_.empty()) out += " /T " + PdfString(item.name_);
+  std::function<Ref<PDFDictionary>(const PDFFormData&)> field = [&](const PDFFormData& item) {
+    auto entry = MakeRef<PDFDictionary>();
+    if (!item.name_.empty()) entry->Add(u"T", new FdfTextString(item.name_));
     if (!item.items_.empty()) {
-      out += " /Kids [";
-      for (const auto& child : item.items_) out += field(*child);
-      out += "]";
+      auto kids = MakeRef<PDFArray>();
+      for (const auto& child : item.items_) kids->Add(field(*child).get());
+      entry->Add(u"Kids", kids);
     } else {
-      out += " /V " + PdfString(item.GetValue());
+      entry->Add(u"V", new FdfTextString(item.GetValue()));
     }
-    return out + " >>";
+    return entry;
   };
-  std::string out = "%FDF-1.2\n%\xE2\xE3\xCF\xD3\n" + cross_reference::ObjectHeader(1) + "\n";
-  out += "<< /Type /Catalog /FDF <<";
+  auto fdf = MakeRef<PDFDictionary>();
   if (!items_.empty()) {
-    out += " /Fields [";
-    for (const auto& item : items_) out += field(*item);
-    out += "]";
+    auto fields = MakeRef<PDFArray>();
+    for (const auto& item : items_) fields->Add(field(*item).get());
+    fdf->Add(u"Fields", fields);
   }
-  out += " >> >>\n";
-  out += cross_reference::kObjectEnd;
-  out += "\ntrailer\n<< /Root " + cross_reference::ObjectReference(1) + " >>\n%%EOF\n";
-  return out;
+  auto catalog = MakeRef<PDFDictionary>();
+  catalog->AddName(u"Type", u"Catalog");
+  catalog->Add(u"FDF", fdf);
+  auto trailer = MakeRef<PDFDictionary>();
+  trailer->AddReference(u"Root", 1);
+
+  core::MemoryStream out;
+  {
+    static const FdfLayout layout;
+    PDFWriter writer(&out, false);
+    writer.SetLayout(layout);
+    writer.WriteAscii("%FDF-1.2\n%\xE2\xE3\xCF\xD3\n");
+    writer.BeginWriteObject(1);
+    catalog->Write(writer);
+    writer.EndWriteObject();
+    writer.WriteAscii("trailer\n");
+    trailer->Write(writer);
+    writer.WriteAscii("\n%%EOF\n");
+  }
+  return std::string(out.Data().begin(), out.Data().end());
 }
 
 std::string PDFFormData::WriteXFDF() const {
