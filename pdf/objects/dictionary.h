@@ -44,6 +44,9 @@ class PDFDictionary : public PDFBase {
     Add(key, static_cast<PDFBase*>(value.get()));
   }
 
+  // Removes the entry and releases its value; false when the key is absent.
+  bool Remove(core::StringView key) { return dictionary_.Remove(key); }
+
   // The stored value or null (resolving in a reader dictionary).
   virtual PDFBase* GetObject(core::StringView key) const;
   // The stored value, never resolved.

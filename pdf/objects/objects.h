@@ -304,6 +304,9 @@ class PDFArray : public PDFBase {
 
   // Appends the object itself.
   void Add(PDFBase* value) { elements_.Add(value); }
+  // Puts the object itself before the element at the index (at the end for Count()).
+  void Insert(int32_t index, PDFBase* value) { elements_.Insert(index, value); }
+  void Delete(int32_t index) { elements_.Delete(index); }
   void Add(int32_t value);
   void Add(double value);
   void Add(float value) { Add(static_cast<double>(value)); }

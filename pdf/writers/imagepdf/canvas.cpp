@@ -175,12 +175,11 @@ void PdfCanvas::PlaceXObject(const std::string& name) {
   PdfDictionary* list = res ? res->PdfDictionaryByName("XObject") : nullptr;
   if (!list) throw PdfInvalidValue("DrawXObject: no XObject");
   // Registered XObjects are indirect: the resources hold a reference to them.
-  if (!list->ValueByName(name))
-    list->AddItem(name, std::make_shared<PdfVirtualObject>(xobject->ObjectNumber()));
+  if (!list->ValueByName(name)) list->AddItem(name, MakeRef<PDFReference>(xobject->Number(), 0));
   if (PdfDictionary* fonts = xobject->FontList(); fonts && pageFontList_) {
-    for (int32_t i = 0; i < fonts->ItemCount(); ++i) {
-      const PdfDictionaryElement& e = fonts->GetItems(i);
-      if (!pageFontList_->ValueByName(e.Key)) pageFontList_->AddItem(e.Key, e.Value);
+    for (const auto& e : fonts->Entries()) {
+      const std::string key = core::U8(e.Key);
+      if (!pageFontList_->ValueByName(key)) pageFontList_->AddItem(key, e.Value);
     }
   }
 }

@@ -595,16 +595,15 @@ void PdfCanvas::BeginMarkedContent(PdfDictionary* group) {
     Op("/OC BMC");
     return;
   }
-  const std::string name = "oc" + std::to_string(group->ObjectNumber());
+  const std::string name = "oc" + std::to_string(group->Number());
   if (PdfDictionary* res = Page().PdfDictionaryByName("Resources")) {
     PdfDictionary* props = res->PdfDictionaryByName("Properties");
     if (!props) {
-      auto created = std::make_shared<PdfDictionary>(&doc_->Xref());
+      auto created = MakeRef<PdfDictionary>(&doc_->Xref());
       res->AddItem("Properties", created);
       props = created.get();
     }
-    if (!props->ValueByName(name))
-      props->AddItem(name, std::make_shared<PdfVirtualObject>(group->ObjectNumber()));
+    if (!props->ValueByName(name)) props->AddItem(name, MakeRef<PDFReference>(group->Number(), 0));
   }
   w.Add(std::string_view("/OC /")).Add(std::string_view(name));
   Op(" BDC");

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -70,19 +72,19 @@ int CompareAsciiNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-void WriteHeader(PdfWrite& w, PdfFileFormat format) {
+void WriteHeader(PDFWriter& w, PdfFileFormat format) {
   switch (format) {
     case PdfFileFormat::pdf13:
-      w.Add(std::string_view("%PDF-1.3\n"));
+      w.WriteAscii(std::string_view("%PDF-1.3\n"));
       break;
     case PdfFileFormat::pdf14:
-      w.Add(std::string_view("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n"));
+      w.WriteAscii(std::string_view("%PDF-1.4\n%\xE4\xE5\xE6\xF0\n"));
       break;
     case PdfFileFormat::pdf15:
-      w.Add(std::string_view("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n"));
+      w.WriteAscii(std::string_view("%PDF-1.5\n%\xF1\xF2\xF3\xF4\n"));
       break;
     case PdfFileFormat::pdf16:
-      w.Add(std::string_view("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n"));
+      w.WriteAscii(std::string_view("%PDF-1.6\n%\xF5\xF6\xF7\xF8\n"));
       break;
   }
 }
@@ -93,9 +95,9 @@ void WriteHeader(PdfWrite& w, PdfFileFormat format) {
 
 PdfPage::PdfPage(PdfDocument* doc) : PdfDictionary(doc ? &doc->Xref() : nullptr), doc_(doc) {
   if (!doc) return;
-  mediaBox_ = std::make_shared<PdfArray>(
-      &doc->Xref(), std::vector<int32_t>{0, 0, int32_t(doc->DefaultPageWidth()),
-                                         int32_t(doc->DefaultPageHeight())});
+  mediaBox_ =
+      MakeRef<PdfArray>(&doc->Xref(), std::vector<int32_t>{0, 0, int32_t(doc->DefaultPageWidth()),
+                                                           int32_t(doc->DefaultPageHeight())});
   AddItem("MediaBox", mediaBox_);
 }
 
@@ -184,7 +186,7 @@ void PdfDocument::NewDoc() {
   trailer_ = std::make_unique<PdfTrailer>(xref_.get());
 
   root_ = std::make_unique<PdfCatalog>(this);
-  auto catalog = std::make_shared<PdfDictionary>(xref_.get());
+  auto catalog = MakeRef<PdfDictionary>(xref_.get());
   xref_->AddObject(catalog);
   catalog->AddItem("Type", std::string_view("Catalog"));
   root_->SetData(catalog);
@@ -200,18 +202,18 @@ void PdfDocument::NewDoc() {
   if (useOptionalContent_) {
     RaiseFileFormat(PdfFileFormat::pdf15);
     PdfXref* x = xref_.get();
-    auto config = std::make_shared<PdfDictionary>(x);
+    auto config = MakeRef<PdfDictionary>(x);
     config->AddItem("BaseState", std::string_view("ON"));
-    config->AddItem("OFF", std::make_shared<PdfArray>(x));
-    config->AddItem("Order", std::make_shared<PdfArray>(x));
+    config->AddItem("OFF", MakeRef<PdfArray>(x));
+    config->AddItem("Order", MakeRef<PdfArray>(x));
     config->AddItem("ListMode", std::string_view("AllPages"));
-    config->AddItem("RBGroups", std::make_shared<PdfArray>(x));
-    auto properties = std::make_shared<PdfDictionary>(x);
+    config->AddItem("RBGroups", MakeRef<PdfArray>(x));
+    auto properties = MakeRef<PdfDictionary>(x);
     properties->AddItem("D", config);
-    properties->AddItem("OCGs", std::make_shared<PdfArray>(x));
+    properties->AddItem("OCGs", MakeRef<PdfArray>(x));
     root_->Data().AddItem("OCProperties", properties);
   }
-  metadata_.reset();
+  metadata_.Reset();
   if (pdfa_ != PdfALevel::pdfaNone) {
     if (encryption_) throw PdfInvalidOperation("PDF/A not allowed when encryption is enabled");
     RaiseFileFormat(PdfFileFormat::pdf14);
@@ -221,23 +223,23 @@ void PdfDocument::NewDoc() {
     profile->Attributes().AddItem("N", 3);
     const std::vector<uint8_t> icc = CompactSrgbProfile();
     profile->Writer().Add(icc.data(), icc.size());
-    auto intent = std::make_shared<PdfDictionary>(x);
+    auto intent = MakeRef<PdfDictionary>(x);
     intent->AddItem("Type", std::string_view("OutputIntent"));
     intent->AddItem("S", std::string_view("GTS_PDFA1"));
     intent->AddItemText("OutputConditionIdentifier", "sRGB");
     intent->AddItemText("RegistryName", "http://www.color.org");
     intent->AddItem("DestOutputProfile", profile);
-    auto intents = std::make_shared<PdfArray>(x);
+    auto intents = MakeRef<PdfArray>(x);
     intents->AddItem(intent);
     root_->Data().AddItem("OutputIntents", intents);
-    root_->Data().AddItem("MarkInfo", std::make_shared<PdfRawText>("<</Marked true>>"));
+    root_->Data().AddItem("MarkInfo", MakeRef<PdfRawText>("<</Marked true>>"));
     metadata_ = PdfStream::Create(this);
     metadata_->SetFilter("");
     metadata_->Attributes().AddItem("Subtype", std::string_view("XML"));
     metadata_->Attributes().AddItem("Type", std::string_view("Metadata"));
     metadata_->SetSaveAtTheEnd(true);
     root_->Data().AddItem("Metadata", metadata_);
-    root_->Data().AddItem("StructTreeRoot", std::make_shared<PdfDictionary>(x));
+    root_->Data().AddItem("StructTreeRoot", MakeRef<PdfDictionary>(x));
   }
   if (encryption_ || pdfa_ != PdfALevel::pdfaNone) {
     // The file identifier: the digest of random numbers.
@@ -251,9 +253,9 @@ void PdfDocument::NewDoc() {
       hex += kDigits[b & 15];
     }
     hex += ">";
-    auto id = std::make_shared<PdfArray>(xref_.get());
-    id->AddItem(std::make_shared<PdfRawText>(hex));
-    id->AddItem(std::make_shared<PdfRawText>(hex));
+    auto id = MakeRef<PdfArray>(xref_.get());
+    id->AddItem(MakeRef<PdfRawText>(hex));
+    id->AddItem(MakeRef<PdfRawText>(hex));
     trailer_->Attributes().AddItem("ID", id);
     if (encryption_) encryption_->AttachDocument(*this);
   }
@@ -298,7 +300,7 @@ void PdfDocument::CompleteForSave() {
 PdfInfo& PdfDocument::Info() {
   if (!info_) {
     info_ = std::make_unique<PdfInfo>();
-    auto dict = std::make_shared<PdfDictionary>(xref_.get());
+    auto dict = MakeRef<PdfDictionary>(xref_.get());
     xref_->AddObject(dict);
     dict->AddItemText("Producer", kPdfProducer);
     info_->SetData(dict);
@@ -309,11 +311,11 @@ PdfInfo& PdfDocument::Info() {
 }
 
 PdfDictionary& PdfDocument::CreatePages(PdfDictionary* parent) {
-  auto pages = std::make_shared<PdfDictionary>(xref_.get());
+  auto pages = MakeRef<PdfDictionary>(xref_.get());
   xref_->AddObject(pages);
   pages->SetSaveAtTheEnd(true);
   pages->AddItem("Type", std::string_view("Pages"));
-  pages->AddItem("Kids", std::make_shared<PdfArray>(xref_.get()));
+  pages->AddItem("Kids", MakeRef<PdfArray>(xref_.get()));
   pages->AddItem("Count", 0);
   if (!parent || parent->TypeOf() == "Pages") {
     root_->SetPages(pages);
@@ -346,7 +348,7 @@ void PdfDocument::SetDefaultPageLandscape(bool landscape) {
 
 PdfPage& PdfDocument::AddPage() {
   if (!currentPages_) throw PdfInvalidOperation("AddPage");
-  std::shared_ptr<PdfPage> page = NewPage();
+  Ref<PdfPage> page = NewPage();
   xref_->AddObject(page);
   page->SetSaveAtTheEnd(true);
   rawPages_.push_back(page.get());
@@ -356,10 +358,10 @@ PdfPage& PdfDocument::AddPage() {
   currentPages_->AddItem("Count", kids->ItemCount());
 
   page->AddItem("Type", std::string_view("Page"));
-  page->AddItem("Parent", std::make_shared<PdfVirtualObject>(currentPages_->ObjectNumber()));
-  auto resources = std::make_shared<PdfDictionary>(xref_.get());
-  resources->AddItem("Font", std::make_shared<PdfDictionary>(xref_.get()));
-  resources->AddItem("XObject", std::make_shared<PdfDictionary>(xref_.get()));
+  page->AddItem("Parent", MakeRef<PDFReference>(currentPages_->Number(), 0));
+  auto resources = MakeRef<PdfDictionary>(xref_.get());
+  resources->AddItem("Font", MakeRef<PdfDictionary>(xref_.get()));
+  resources->AddItem("XObject", MakeRef<PdfDictionary>(xref_.get()));
   resources->AddItem("ProcSet", PdfArray::CreateNames(xref_.get(), {"PDF", "Text", "ImageC"}));
   page->AddItem("Resources", resources);
   page->AddItem("Contents", PdfStream::Create(this));
@@ -367,14 +369,14 @@ PdfPage& PdfDocument::AddPage() {
   return *page;
 }
 
-std::shared_ptr<PdfPage> PdfDocument::NewPage() {
-  return std::make_shared<PdfPage>(this);
+Ref<PdfPage> PdfDocument::NewPage() {
+  return MakeRef<PdfPage>(this);
 }
 
 int32_t PdfDocument::GetXObjectIndex(std::string_view name) const {
   for (size_t i = 0; i < xobjects_.size(); ++i) {
     const PdfName* n = xobjects_[i]->Attributes().PdfNameByName("Name");
-    if (n && n->Value() == name) return int32_t(i);
+    if (n && NameBytes(*n) == name) return int32_t(i);
   }
   return -1;
 }
@@ -384,7 +386,7 @@ PdfXObject* PdfDocument::GetXObject(std::string_view name) const {
   return i < 0 ? nullptr : xobjects_[size_t(i)].get();
 }
 
-void PdfDocument::AddXObject(const std::string& name, const std::shared_ptr<PdfXObject>& xobject) {
+void PdfDocument::AddXObject(const std::string& name, const Ref<PdfXObject>& xobject) {
   if (GetXObjectIndex(name) >= 0) throw PdfInvalidValue("AddXObject: dup name " + name);
   if (!xobject || xobject->Attributes().TypeOf() != "XObject" ||
       !xobject->Attributes().ValueByName("Subtype"))
@@ -393,12 +395,11 @@ void PdfDocument::AddXObject(const std::string& name, const std::shared_ptr<PdfX
   RegisterXObject(xobject, name);
 }
 
-int32_t PdfDocument::RegisterXObject(const std::shared_ptr<PdfXObject>& object,
-                                     const std::string& name) {
+int32_t PdfDocument::RegisterXObject(const Ref<PdfXObject>& object, const std::string& name) {
   if (!object) throw PdfInvalidValue("RegisterXObject: no AObject");
   if (object->Attributes().TypeOf() != "XObject")
     throw PdfInvalidValue("RegisterXObject: no XObject");
-  if (object->ObjectType() == PdfObjectType::otDirectObject) xref_->AddObject(object);
+  if (object->Number() == kNotSetValue) xref_->AddObject(object);
   if (object->Attributes().ValueByName("Name")) return -1;
   if (GetXObjectIndex(name) >= 0) throw PdfInvalidValue("RegisterXObject: dup name " + name);
   xobjects_.push_back(object);
@@ -503,7 +504,11 @@ void PdfDocument::SaveToStreamDirectBegin(core::Stream& stream, double forceModD
     root_->Data().AddItem("OpenAction", open->GetValue());
   else
     root_->Data().RemoveItem("OpenAction");
-  saveWriter_ = std::make_unique<PdfWrite>(this, stream);
+  // The writer encrypts with the document's handler, which the document keeps.
+  saveWriter_ = std::make_unique<PDFWriter>(
+      &stream, false, PDFEncryptionInfoPtr(std::shared_ptr<void>(), encryption_.get()));
+  saveWriter_->SetLayout(PdfLayout::Instance());
+  saveStart_ = stream.Position();
   WriteHeader(*saveWriter_, fileFormat_);
 }
 
@@ -513,9 +518,10 @@ void PdfDocument::SaveToStreamDirectPageFlush(bool flushCurrentPageNow) {
   for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
     PdfXrefEntry& e = xref_->GetItem(i);
     if (e.ByteOffset >= 0 || !e.Value || e.Value->SaveAtTheEnd()) continue;
-    e.ByteOffset = saveWriter_->Position();
-    e.Value->WriteValueTo(*saveWriter_);
+    e.ByteOffset = saveWriter_->Stream().Position() - saveStart_;
+    e.Value->WriteIndirect(*saveWriter_);
   }
+  saveWriter_->Stream().Flush();
 }
 
 void PdfDocument::PrepareStreams() {
@@ -552,17 +558,17 @@ void PdfDocument::SaveToStreamDirectEnd() {
   if (!saveWriter_) throw PdfInvalidOperation("SaveToStreamDirectEnd");
   CompleteForSave();
   PrepareStreams();
-  PdfWrite& w = *saveWriter_;
+  PDFWriter& w = *saveWriter_;
   for (int32_t i = 1; i < xref_->ItemCount(); ++i) {
     PdfXrefEntry& e = xref_->GetItem(i);
     if (e.ByteOffset >= 0 || !e.Value) continue;
-    e.ByteOffset = w.Position();
-    e.Value->WriteValueTo(w);
+    e.ByteOffset = w.Stream().Position() - saveStart_;
+    e.Value->WriteIndirect(w);
   }
-  trailer_->SetXrefAddress(w.Position());
-  xref_->SaveToPdfWrite(w);
-  trailer_->SaveToPdfWrite(w);
-  w.Save();
+  trailer_->SetXrefAddress(w.Stream().Position() - saveStart_);
+  xref_->WriteTo(w);
+  trailer_->WriteTo(w);
+  w.Stream().Flush();
   saveWriter_.reset();
 }
 

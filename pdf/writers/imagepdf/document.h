@@ -64,7 +64,7 @@ class PdfPage : public PdfDictionary {
 
  private:
   PdfDocument* doc_;
-  std::shared_ptr<PdfArray> mediaBox_;
+  Ref<PdfArray> mediaBox_;
 };
 
 // A PDF document built in memory and saved once. The defaults give PDF 1.3, Flate-compressed
@@ -90,10 +90,10 @@ class PdfDocument {
   // Registers an image or form, not numbered yet, under a unique name; it becomes an
   // indirect object here. Errors: "AddXObject: dup name %s", "AddXObject: invalid TPdfImage
   // %s" (PdfInvalidValue), "AddObject" for an object that is already numbered.
-  void AddXObject(const std::string& name, const std::shared_ptr<PdfXObject>& xobject);
+  void AddXObject(const std::string& name, const Ref<PdfXObject>& xobject);
   // The registration step: the index in the XObject list, or -1 when the object already
   // has a "Name" (nothing is registered then).
-  int32_t RegisterXObject(const std::shared_ptr<PdfXObject>& object, const std::string& name);
+  int32_t RegisterXObject(const Ref<PdfXObject>& object, const std::string& name);
   PdfXObject* GetXObject(std::string_view name) const;
   // The name of an image XObject holding the bitmap: an identical one drawn before (unless
   // ForceNoBitmapReuse) or a new "ZuzEri" n; drawn into `drawAt` when given, clipped to
@@ -230,24 +230,16 @@ class PdfDocument {
   // Drops the writer of a save that failed.
   void AbortSave() { saveWriter_.reset(); }
 
-  // The indirect object being written (a security handler keys on it).
-  void SetCurrentObject(int32_t number, int32_t generation) {
-    currentObjectNumber_ = number;
-    currentGenerationNumber_ = generation;
-  }
-  int32_t CurrentObjectNumber() const { return currentObjectNumber_; }
-  int32_t CurrentGenerationNumber() const { return currentGenerationNumber_; }
-
  protected:
   // The page AddPage appends (a page of the document's page class).
-  virtual std::shared_ptr<PdfPage> NewPage();
+  virtual Ref<PdfPage> NewPage();
 
  private:
   void LoadFontTable();
   // Completes the font dictionaries and the outline tree before the objects are written.
   void CompleteForSave();
-  std::shared_ptr<PdfDictionary> NewAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
-                                               PdfAnnotationBorder borderStyle, double borderWidth);
+  Ref<PdfDictionary> NewAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
+                                   PdfAnnotationBorder borderStyle, double borderWidth);
   // Compresses the data of every stream still to be written, on all cores; the written
   // bytes are the same as compressing each stream while writing it.
   void PrepareStreams();
@@ -258,7 +250,7 @@ class PdfDocument {
   std::unique_ptr<PdfXref> xref_;
   std::unique_ptr<PdfTrailer> trailer_;
   std::unique_ptr<PdfInfo> info_;
-  std::vector<std::shared_ptr<PdfXObject>> xobjects_;  // the XObject list, in registration order
+  std::vector<Ref<PdfXObject>> xobjects_;  // the XObject list, in registration order
   uint32_t defaultWidth_ = 0, defaultHeight_ = 0;
   PdfPaperSize paperSize_ = PdfPaperSize::psA4;
   PdfCompressionMethod compression_ = PdfCompressionMethod::cmFlateDecode;
@@ -272,7 +264,8 @@ class PdfDocument {
   std::optional<int32_t> fontFallBackIndex_;
   std::vector<PdfPage*> rawPages_;
   PdfFileFormat fileFormat_ = PdfFileFormat::pdf13;
-  std::unique_ptr<PdfWrite> saveWriter_;
+  std::unique_ptr<PDFWriter> saveWriter_;
+  int64_t saveStart_ = 0;  // where the file begins in the stream saved to
   std::vector<std::unique_ptr<PdfFont>> fonts_;
   bool standardFontsReplace_ = false, embeddedTTF_ = false, embeddedWholeTTF_ = false;
   std::vector<std::string> embeddedTTFIgnore_;
@@ -285,8 +278,7 @@ class PdfDocument {
   std::unique_ptr<PdfNavigation> navigation_;
   std::unique_ptr<PdfEncryption> encryption_;
   std::array<uint8_t, 16> fileID_{};
-  std::shared_ptr<PdfStream> metadata_;
-  int32_t currentObjectNumber_ = 0, currentGenerationNumber_ = 0;
+  Ref<PdfStream> metadata_;
 };
 
 }  // namespace qv::pdf

@@ -96,7 +96,7 @@ const PdfStandardFontFamily kPdfStandardFonts[3] = {
 // ---- PdfFont ----
 
 PdfFont::PdfFont(PdfXref& xref, std::string name) : name_(std::move(name)) {
-  auto dict = std::make_shared<PdfDictionary>(&xref);
+  auto dict = MakeRef<PdfDictionary>(&xref);
   xref.AddObject(dict);
   SetData(dict);
 }
@@ -130,8 +130,8 @@ PdfFontType1::PdfFontType1(PdfXref& xref, std::string name, int32_t standardInde
     defaultWidth_ = (*winAnsiWidth_)[0];
     // The widths serve measuring; readers know the standard fonts' own.
     d.AddItem("Widths",
-              std::make_shared<PdfArray>(
-                  &xref, std::vector<int32_t>(winAnsiWidth_->begin(), winAnsiWidth_->end())),
+              MakeRef<PdfArray>(&xref,
+                                std::vector<int32_t>(winAnsiWidth_->begin(), winAnsiWidth_->end())),
               true);
   } else {
     defaultWidth_ = 600;
@@ -338,7 +338,7 @@ PdfFontTrueType::PdfFontTrueType(PdfDocument& doc, int32_t fontIndex, PdfFontSty
                               : uint16_t(std::lround(face_->CharacterAdvance(u, 1000)));
   }
 
-  fontDescriptor_ = std::make_shared<PdfDictionary>(&doc.Xref());
+  fontDescriptor_ = MakeRef<PdfDictionary>(&doc.Xref());
   doc.Xref().AddObject(fontDescriptor_);
   fontDescriptor_->SetSaveAtTheEnd(true);
   PdfDictionary& fd = *fontDescriptor_;
@@ -352,7 +352,7 @@ PdfFontTrueType::PdfFontTrueType(PdfDocument& doc, int32_t fontIndex, PdfFontSty
   fd.AddItem("StemV", 87);
   fd.AddItem("Flags", logFont_.CharSet == 2 ? 4 : 32);
   fd.AddItem("FontBBox",
-             std::make_shared<PdfArray>(
+             MakeRef<PdfArray>(
                  &doc.Xref(), std::vector<int32_t>{ImagePdfPerMille(ImagePdfS16(head, 36), upem),
                                                    ImagePdfPerMille(ImagePdfS16(head, 38), upem),
                                                    ImagePdfPerMille(ImagePdfS16(head, 40), upem),
@@ -452,14 +452,14 @@ void PdfFontTrueType::CompleteCompanion() {
   d.AddItem("FirstChar", int32_t(first));
   d.AddItem("LastChar", int32_t(last));
 
-  auto cid = std::make_shared<PdfDictionary>(&doc_.Xref());
+  auto cid = MakeRef<PdfDictionary>(&doc_.Xref());
   doc_.Xref().AddObject(cid);
   cid->SetSaveAtTheEnd(true);
   cid->AddItem("Type", std::string_view("Font"));
   cid->AddItem("Subtype", std::string_view("CIDFontType2"));
   cid->AddItem("BaseFont", std::string_view(name_));
   cid->AddItem("CIDToGIDMap", std::string_view("Identity"));
-  auto info = std::make_shared<PdfDictionary>(&doc_.Xref());
+  auto info = MakeRef<PdfDictionary>(&doc_.Xref());
   info->AddItem("Supplement", 0);
   info->AddItemText("Ordering", "Identity");
   info->AddItemText("Registry", "Adobe");
@@ -470,10 +470,10 @@ void PdfFontTrueType::CompleteCompanion() {
     for (const Row& r : rows)
       widths += std::to_string(r.Glyph) + "[" + std::to_string(r.Width) + "]";
     widths += "]";
-    cid->AddItem("W", std::make_shared<PdfRawText>(widths));
+    cid->AddItem("W", MakeRef<PdfRawText>(widths));
   }
   if (fontDescriptor_) cid->AddItem("FontDescriptor", fontDescriptor_);
-  auto descendants = std::make_shared<PdfArray>(&doc_.Xref());
+  auto descendants = MakeRef<PdfArray>(&doc_.Xref());
   descendants->AddItem(cid);
   d.AddItem("DescendantFonts", descendants);
 
@@ -513,7 +513,7 @@ void PdfFontTrueType::CompleteWinAnsi() {
                     ? std::to_string((*winAnsiWidth_)[size_t(c - 32)]) + " "
                     : std::string("0 ");
     widths += "]";
-    d.AddItem("Widths", std::make_shared<PdfRawText>(widths));
+    d.AddItem("Widths", MakeRef<PdfRawText>(widths));
   }
   if (first < 0 && usedWideChar_.empty() && shapedGlyphs_.empty()) return;
   if (doc_.PDFA() != PdfALevel::pdfaNone ||

@@ -181,7 +181,7 @@ class PdfFontTrueType : public PdfFontWinAnsi {
   PdfFontTrueType* winAnsiFont_ = nullptr;
   PdfFontTrueType* unicodeFont_ = nullptr;
   std::shared_ptr<const platform::fonts::FontFace> face_;
-  std::shared_ptr<PdfDictionary> fontDescriptor_;
+  Ref<PdfDictionary> fontDescriptor_;
   std::vector<char16_t> usedWideChar_;  // sorted
   std::vector<PdfUsedWide> usedWide_;   // parallel to it
   std::vector<PdfShapedGlyph> shapedGlyphs_;

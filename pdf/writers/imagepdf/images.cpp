@@ -37,11 +37,10 @@ std::array<uint32_t, 4> PdfBitmapFingerprint(const platform::imaging::Bitmap& bi
   return h;
 }
 
-std::shared_ptr<PdfImage> PdfImage::CreateJpegDirect(PdfDocument* doc,
-                                                     std::span<const uint8_t> jpeg,
-                                                     bool dontAddToFXref) {
-  auto image = std::make_shared<PdfImage>(doc);
-  Register(doc, image, dontAddToFXref);
+Ref<PdfImage> PdfImage::CreateJpegDirect(PdfDocument* doc, std::span<const uint8_t> jpeg,
+                                         bool dontAddToFXref) {
+  auto image = MakeRef<PdfImage>(doc);
+  Register(doc, image.get(), dontAddToFXref);
   if (jpeg.size() < 9 || jpeg[0] != 0xFF || jpeg[1] != 0xD8) return image;
   size_t at = 2;
   int32_t width = 0, height = 0, components = 0;
@@ -95,7 +94,7 @@ std::string PdfDocument::CreateOrGetImage(const platform::imaging::Bitmap& bitma
       const auto* image = dynamic_cast<const PdfImage*>(x.get());
       if (image && image->Hash() == hash && image->PixelWidth() == bitmap.Width() &&
           image->PixelHeight() == bitmap.Height())
-        if (const PdfName* n = x->Attributes().PdfNameByName("Name")) name = n->Value();
+        if (const PdfName* n = x->Attributes().PdfNameByName("Name")) name = NameBytes(*n);
     }
   }
   if (name.empty()) {
@@ -114,12 +113,11 @@ std::string PdfDocument::CreateOrGetImage(const platform::imaging::Bitmap& bitma
   return name;
 }
 
-std::shared_ptr<PdfImage> PdfImage::Create(PdfDocument* doc,
-                                           const platform::imaging::Bitmap& picture,
-                                           bool dontAddToFXref) {
+Ref<PdfImage> PdfImage::Create(PdfDocument* doc, const platform::imaging::Bitmap& picture,
+                               bool dontAddToFXref) {
   if (picture.Empty()) throw PdfInvalidValue("TPdfImage");
-  auto image = std::make_shared<PdfImage>(doc);
-  Register(doc, image, dontAddToFXref);
+  auto image = MakeRef<PdfImage>(doc);
+  Register(doc, image.get(), dontAddToFXref);
   image->pixelWidth_ = picture.Width();
   image->pixelHeight_ = picture.Height();
   PdfDictionary& a = image->Attributes();

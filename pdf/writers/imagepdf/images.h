@@ -18,15 +18,14 @@ namespace qv::pdf {
 class PdfImage : public PdfXObject {
  public:
   // Made outside the cross-reference table when `dontAddToFXref` (as AddXObject needs).
-  static std::shared_ptr<PdfImage> Create(PdfDocument* doc,
-                                          const platform::imaging::Bitmap& picture,
-                                          bool dontAddToFXref);
+  static Ref<PdfImage> Create(PdfDocument* doc, const platform::imaging::Bitmap& picture,
+                              bool dontAddToFXref);
   explicit PdfImage(PdfDocument* doc) : PdfXObject(doc) {}
 
   // A JPEG file copied unchanged ("DCTDecode"). Without a readable frame header the
   // stream stays without "Type", and registering it fails.
-  static std::shared_ptr<PdfImage> CreateJpegDirect(PdfDocument* doc, std::span<const uint8_t> jpeg,
-                                                    bool dontAddToFXref);
+  static Ref<PdfImage> CreateJpegDirect(PdfDocument* doc, std::span<const uint8_t> jpeg,
+                                        bool dontAddToFXref);
 
   int32_t PixelWidth() const { return pixelWidth_; }
   int32_t PixelHeight() const { return pixelHeight_; }

@@ -112,7 +112,7 @@ double PdfDateToDateTime(std::string_view text) {
   return FromTm(local);
 }
 
-void PdfDictionaryWrapper::SetData(std::shared_ptr<PdfDictionary> data) {
+void PdfDictionaryWrapper::SetData(Ref<PdfDictionary> data) {
   data_ = std::move(data);
   if (data_) data_->SetSaveAtTheEnd(true);
 }
@@ -138,9 +138,9 @@ void PdfInfo::SetModDate(double localDateTime) {
 PdfPageLayout PdfCatalog::PageLayout() const {
   const PdfName* n = DataPtr() ? DataPtr()->PdfNameByName("PageLayout") : nullptr;
   if (!n) return PdfPageLayout::plSinglePage;
-  if (n->Value() == "OneColumn") return PdfPageLayout::plOneColumn;
-  if (n->Value() == "TwoColumnLeft") return PdfPageLayout::plTwoColumnLeft;
-  if (n->Value() == "TwoColumnRight") return PdfPageLayout::plTwoColumnRight;
+  if (NameBytes(*n) == "OneColumn") return PdfPageLayout::plOneColumn;
+  if (NameBytes(*n) == "TwoColumnLeft") return PdfPageLayout::plTwoColumnLeft;
+  if (NameBytes(*n) == "TwoColumnRight") return PdfPageLayout::plTwoColumnRight;
   return PdfPageLayout::plSinglePage;
 }
 
@@ -156,7 +156,7 @@ constexpr const char* kImagePdfPageModes[] = {"UseNone", "UseOutlines", "UseThum
 PdfPageMode ImagePdfPageModeOf(const PdfName* n) {
   if (n)
     for (int i = 0; i < 4; ++i)
-      if (n->Value() == kImagePdfPageModes[i]) return PdfPageMode(i);
+      if (NameBytes(*n) == kImagePdfPageModes[i]) return PdfPageMode(i);
   return PdfPageMode::pmUseNone;
 }
 
@@ -182,7 +182,7 @@ PdfPageMode PdfCatalog::NonFullScreenPageMode() const {
 void PdfCatalog::SetNonFullScreenPageMode(PdfPageMode mode) {
   PdfDictionary* prefs = Data().PdfDictionaryByName("ViewerPreferences");
   if (!prefs) {
-    auto created = std::make_shared<PdfDictionary>(Data().ObjectMgr());
+    auto created = MakeRef<PdfDictionary>(Data().ObjectMgr());
     Data().AddItem("ViewerPreferences", created);
     prefs = created.get();
   }
@@ -208,13 +208,13 @@ void PdfCatalog::SetViewerPreference(PdfViewerPreferences preferences) {
   PdfDictionary* prefs = Data().PdfDictionaryByName("ViewerPreferences");
   if (!prefs) {
     if (preferences == 0) return;
-    auto created = std::make_shared<PdfDictionary>(Data().ObjectMgr());
+    auto created = MakeRef<PdfDictionary>(Data().ObjectMgr());
     Data().AddItem("ViewerPreferences", created);
     prefs = created.get();
   }
   for (int i = 0; i < 5; ++i) {
     if (preferences & (1u << i))
-      prefs->AddItem(kImagePdfViewerKeys[i], std::make_shared<PdfBoolean>(true));
+      prefs->AddItem(kImagePdfViewerKeys[i], MakeRef<PdfBoolean>(true));
     else
       prefs->RemoveItem(kImagePdfViewerKeys[i]);
   }
@@ -234,7 +234,7 @@ PdfDictionary& PdfCatalog::Pages() const {
   return *p;
 }
 
-void PdfCatalog::SetPages(const std::shared_ptr<PdfDictionary>& pages) {
+void PdfCatalog::SetPages(const Ref<PdfDictionary>& pages) {
   if (pages && pages->TypeOf() == "Pages") Data().AddItem("Pages", pages);
 }
 

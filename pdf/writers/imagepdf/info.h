@@ -18,11 +18,11 @@ class PdfDictionaryWrapper {
  public:
   virtual ~PdfDictionaryWrapper() = default;
   PdfDictionary& Data() { return *data_; }
-  const std::shared_ptr<PdfDictionary>& DataPtr() const { return data_; }
-  void SetData(std::shared_ptr<PdfDictionary> data);
+  const Ref<PdfDictionary>& DataPtr() const { return data_; }
+  void SetData(Ref<PdfDictionary> data);
 
  private:
-  std::shared_ptr<PdfDictionary> data_;
+  Ref<PdfDictionary> data_;
 };
 
 // The document information dictionary: texts are text strings, dates "D:YYYYMMDDHHmmSSZ".
@@ -83,7 +83,7 @@ class PdfCatalog : public PdfDictionaryWrapper {
   // PdfInvalidOperation "GetPages" without a "Pages" entry.
   PdfDictionary& Pages() const;
   // Accepts only a dictionary whose "Type" is "Pages".
-  void SetPages(const std::shared_ptr<PdfDictionary>& pages);
+  void SetPages(const Ref<PdfDictionary>& pages);
   PdfDocument* Owner() const { return owner_; }
 
  private:

@@ -1280,8 +1280,8 @@ PdfDocumentGDI::PdfDocumentGDI(int32_t codePage, bool useOutlines)
 
 PdfDocumentGDI::~PdfDocumentGDI() = default;
 
-std::shared_ptr<PdfPage> PdfDocumentGDI::NewPage() {
-  return std::make_shared<PdfPageGDI>(this);
+Ref<PdfPage> PdfDocumentGDI::NewPage() {
+  return MakeRef<PdfPageGDI>(this);
 }
 
 PdfPageGDI* PdfDocumentGDI::CurrentPageGDI() const {

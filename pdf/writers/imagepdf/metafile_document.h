@@ -81,7 +81,7 @@ class PdfDocumentGDI : public PdfDocument {
   PdfRenderMetaFileOptions& RenderOptions() { return options_; }
 
  protected:
-  std::shared_ptr<PdfPage> NewPage() override;
+  Ref<PdfPage> NewPage() override;
 
  private:
   void FinishPage(PdfPageGDI& page);

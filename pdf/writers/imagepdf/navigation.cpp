@@ -37,20 +37,20 @@ int32_t PdfDestination::PageHeight() const {
                                           : int32_t(doc_->DefaultPageHeight());
 }
 
-std::shared_ptr<PdfArray> PdfDestination::GetValue() const {
+Ref<PdfArray> PdfDestination::GetValue() const {
   PdfXref* xref = &doc_->Xref();
-  auto a = std::make_shared<PdfArray>(xref);
-  a->AddItem(std::make_shared<PdfVirtualObject>(page_->ObjectNumber()));
-  a->AddItem(std::make_shared<PdfName>(kImagePdfDestinationNames[int(type_)]));
+  auto a = MakeRef<PdfArray>(xref);
+  a->AddItem(MakeRef<PDFReference>(page_->Number(), 0));
+  a->AddItem(MakeName(kImagePdfDestinationNames[int(type_)]));
   auto number = [&](int32_t v, bool null) -> PdfObjectPtr {
-    if (null) return std::make_shared<PdfNull>();
-    return std::make_shared<PdfNumber>(v);
+    if (null) return MakeRef<PdfNull>();
+    return MakeRef<PdfNumber>(v);
   };
   switch (type_) {
     case PdfDestinationType::dtXYZ:
       a->AddItem(number(Left(), Left() < -100));
       a->AddItem(number(Top(), Top() < -100));
-      a->AddItem(std::make_shared<PdfReal>(zoom_ < 0 ? 0 : zoom_));
+      a->AddItem(MakeRef<PdfReal>(zoom_ < 0 ? 0 : zoom_));
       break;
     case PdfDestinationType::dtFitH:
     case PdfDestinationType::dtFitBH:
@@ -77,7 +77,7 @@ std::shared_ptr<PdfArray> PdfDestination::GetValue() const {
 
 PdfOutlineEntry::PdfOutlineEntry(PdfDocument* doc, PdfOutlineEntry* parent, int32_t topPosition)
     : doc_(doc), parent_(parent) {
-  auto dict = std::make_shared<PdfDictionary>(&doc->Xref());
+  auto dict = MakeRef<PdfDictionary>(&doc->Xref());
   doc->Xref().AddObject(dict);
   SetData(dict);
   if (parent && topPosition >= 0) {
@@ -168,12 +168,10 @@ PdfDictionary& PdfDocument::CreateAnnotation(PdfAnnotationSubType type, const Pd
   return *NewAnnotation(type, rect, borderStyle, borderWidth);
 }
 
-std::shared_ptr<PdfDictionary> PdfDocument::NewAnnotation(PdfAnnotationSubType type,
-                                                          const PdfRect& rect,
-                                                          PdfAnnotationBorder borderStyle,
-                                                          double borderWidth) {
+Ref<PdfDictionary> PdfDocument::NewAnnotation(PdfAnnotationSubType type, const PdfRect& rect,
+                                              PdfAnnotationBorder borderStyle, double borderWidth) {
   PdfPage& page = canvas_->Page();
-  auto annot = std::make_shared<PdfDictionary>(xref_.get());
+  auto annot = MakeRef<PdfDictionary>(xref_.get());
   xref_->AddObject(annot);
   annot->SetSaveAtTheEnd(true);
   annot->AddItem("Type", std::string_view("Annot"));
@@ -181,18 +179,18 @@ std::shared_ptr<PdfDictionary> PdfDocument::NewAnnotation(PdfAnnotationSubType t
                  std::string_view(type == PdfAnnotationSubType::asLink ? "Link" : "Text"));
   annot->AddItem("F", 4);
   if (borderStyle != PdfAnnotationBorder::abSolid || borderWidth != 1) {
-    auto bs = std::make_shared<PdfDictionary>(xref_.get());
+    auto bs = MakeRef<PdfDictionary>(xref_.get());
     static const char* kStyles[] = {"", "D", "B", "I", "U"};
     if (borderStyle != PdfAnnotationBorder::abSolid)
       bs->AddItem("S", std::string_view(kStyles[int(borderStyle)]));
-    if (borderWidth != 1) bs->AddItem("W", std::make_shared<PdfReal>(borderWidth));
+    if (borderWidth != 1) bs->AddItem("W", MakeRef<PdfReal>(borderWidth));
     annot->AddItem("BS", bs);
   }
   annot->AddItem(
       "Rect", PdfArray::CreateReals(xref_.get(), {rect.Left, rect.Top, rect.Right, rect.Bottom}));
   PdfArray* annots = page.PdfArrayByName("Annots");
   if (!annots) {
-    auto created = std::make_shared<PdfArray>(xref_.get());
+    auto created = MakeRef<PdfArray>(xref_.get());
     page.AddItem("Annots", created);
     annots = created.get();
   }
@@ -215,11 +213,11 @@ PdfDictionary& PdfDocument::CreateLink(const PdfRect& rect, core::StringView boo
 PdfDictionary& PdfDocument::CreateHyperLink(const PdfRect& rect, core::StringView url,
                                             PdfAnnotationBorder borderStyle, double borderWidth) {
   auto link = NewAnnotation(PdfAnnotationSubType::asLink, rect, borderStyle, borderWidth);
-  auto action = std::make_shared<PdfDictionary>(xref_.get());
+  auto action = MakeRef<PdfDictionary>(xref_.get());
   xref_->AddObject(action);
   action->SetSaveAtTheEnd(true);
   action->AddItem("S", std::string_view("URI"));
-  action->AddItem("URI", std::make_shared<PdfTextUTF8>(core::U8(url)));
+  action->AddItem("URI", MakeRef<PdfTextUTF8>(core::U8(url)));
   link->AddItem("A", action);
   return *link;
 }
@@ -229,13 +227,13 @@ namespace {
 // Inserts `group` into the order array after `parent`'s place (in the array that follows
 // it, made when missing), searching nested arrays; false when the parent is not there.
 bool ImagePdfInsertAfterParent(PdfArray& order, PdfDictionary* parent,
-                               const std::shared_ptr<PdfDictionary>& group, PdfXref* xref) {
+                               const Ref<PdfDictionary>& group, PdfXref* xref) {
   for (int32_t i = 0; i < order.ItemCount(); ++i) {
     PdfObject* item = order.GetItems(i);
     if (item == parent) {
       auto* next = dynamic_cast<PdfArray*>(order.GetItems(i + 1));
       if (!next) {
-        auto created = std::make_shared<PdfArray>(xref);
+        auto created = MakeRef<PdfArray>(xref);
         order.InsertItem(i + 1, created);
         next = created.get();
       }
@@ -256,7 +254,7 @@ PdfDictionary* PdfDocument::CreateOptionalContentGroup(PdfDictionary* parent,
   PdfDictionary* properties = root_->Data().PdfDictionaryByName("OCProperties");
   PdfDictionary* config = properties ? properties->PdfDictionaryByName("D") : nullptr;
   if (!config) return nullptr;
-  auto group = std::make_shared<PdfDictionary>(xref_.get());
+  auto group = MakeRef<PdfDictionary>(xref_.get());
   xref_->AddObject(group);
   group->AddItem("Type", std::string_view("OCG"));
   group->AddItemTextString("Name", title);
@@ -273,9 +271,9 @@ void PdfDocument::CreateOptionalContentRadioGroup(const std::vector<PdfDictionar
   PdfDictionary* properties = root_->Data().PdfDictionaryByName("OCProperties");
   PdfDictionary* config = properties ? properties->PdfDictionaryByName("D") : nullptr;
   if (!config) return;
-  auto radio = std::make_shared<PdfArray>(xref_.get());
+  auto radio = MakeRef<PdfArray>(xref_.get());
   for (PdfDictionary* g : groups)
-    if (g) radio->AddItem(std::make_shared<PdfVirtualObject>(g->ObjectNumber()));
+    if (g) radio->AddItem(MakeRef<PDFReference>(g->Number(), 0));
   if (radio->ItemCount() > 0) config->PdfArrayByName("RBGroups")->AddItem(radio);
 }
 

@@ -47,7 +47,7 @@ class PdfDestination {
   int32_t PageHeight() const;
 
   // [page /Type values…]
-  std::shared_ptr<PdfArray> GetValue() const;
+  Ref<PdfArray> GetValue() const;
 
  private:
   PdfDocument* doc_;
@@ -112,7 +112,7 @@ class PdfNavigation {
   std::vector<std::unique_ptr<PdfDestination>> Destinations;
   std::map<core::String, PdfDestination*> Bookmarks;
   // Links by the bookmark name they wait for, oldest first.
-  std::vector<std::pair<core::String, std::shared_ptr<PdfDictionary>>> MissingBookmarks;
+  std::vector<std::pair<core::String, Ref<PdfDictionary>>> MissingBookmarks;
   std::unique_ptr<PdfOutlineRoot> OutlineRoot;
   PdfOutlineEntry* LastOutline = nullptr;
 };

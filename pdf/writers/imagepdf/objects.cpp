@@ -1,4 +1,5 @@
-// PDF values, containers, streams, the cross-reference table and the trailer.
+// This writer's layout and text values, its containers, streams, the cross-reference
+// table and the trailer.
 #include "pdf/writers/imagepdf/objects.h"
 
 #include <algorithm>
@@ -6,9 +7,9 @@
 #include <string>
 
 #include "pdf/objects/cross_reference.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
-#include "pdf/writers/imagepdf/security.h"
 #include "platform/storage/zlib_streams.h"
 
 namespace qv::pdf {
@@ -49,70 +50,135 @@ bool TryEncodeWindows1252(core::StringView text, std::string& out) {
   return true;
 }
 
-// ---- PdfObject ----
+// ---- Layout ----
 
-void PdfObject::SetObjectNumber(int32_t number) {
-  objectNumber_ = number;
-  objectType_ = number >= 1 ? PdfObjectType::otIndirectObject : PdfObjectType::otDirectObject;
+const PdfLayout& PdfLayout::Instance() {
+  static const PdfLayout layout;
+  return layout;
 }
 
-void PdfObject::WriteTo(PdfWrite& w) {
-  if (objectType_ == PdfObjectType::otDirectObject) {
-    WriteBody(w);
-    return;
-  }
-  w.Add(objectNumber_).Add(' ').Add(generationNumber_).Add(std::string_view(" R"));
+void PdfLayout::OpenDictionary(PDFWriter& writer, int, size_t) const {
+  writer.WriteOpenDictionary();
 }
 
-void PdfObject::WriteValueTo(PdfWrite& w) {
-  if (objectType_ != PdfObjectType::otIndirectObject) throw PdfInvalidOperation("WriteValueTo");
-  w.Add(objectNumber_).Add(' ').Add(generationNumber_).Add(std::string_view(" obj\n"));
-  WriteBody(w);
-  w.Add('\n').Add(cross_reference::kObjectEnd).Add('\n');
+void PdfLayout::BeforeKey(PDFWriter&, int, size_t) const {}
+
+void PdfLayout::BeforeValue(PDFWriter& writer, const PDFBase& value, int) const {
+  if (!value.StartsWithDelimiter()) writer.WriteSpace();
 }
 
-void PdfObject::WriteBody(PdfWrite& w) {
-  if (objectNumber_ >= 1 && w.Doc()) w.Doc()->SetCurrentObject(objectNumber_, generationNumber_);
+void PdfLayout::CloseDictionary(PDFWriter& writer, int, size_t) const {
+  writer.WriteAscii(">>");
 }
 
-PdfVirtualObject::PdfVirtualObject(int32_t number) {
-  objectNumber_ = number;
-  objectType_ = PdfObjectType::otVirtualObject;
+void PdfLayout::OpenArray(PDFWriter& writer, size_t) const {
+  writer.WriteOpenBracket();
 }
 
-void PdfNull::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(std::string_view("null"));
+void PdfLayout::BeforeElement(PDFWriter& writer, const PDFBase& element, size_t index) const {
+  if (index > 0 && !element.StartsWithDelimiter()) writer.WriteSpace();
 }
 
-void PdfBoolean::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(std::string_view(value_ ? "true" : "false"));
+void PdfLayout::CloseArray(PDFWriter& writer, size_t) const {
+  writer.WriteCloseBracket();
 }
 
-void PdfNumber::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(value_);
+void PdfLayout::WriteReal(PDFWriter& writer, double value) const {
+  writer.WriteAscii(PdfRealText(value));
 }
 
-void PdfReal::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(value_);
+void PdfLayout::BeginObject(PDFWriter& writer, int32_t number) const {
+  writer.WriteInteger(number);
+  writer.WriteAscii(" 0 obj\n");
 }
 
-void PdfText::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add('(').AddEscapeContent(value_).Add(')');
+void PdfLayout::EndObject(PDFWriter& writer) const {
+  writer.WriteByte('\n');
+  writer.WriteAscii(cross_reference::kObjectEnd);
+  writer.WriteByte('\n');
 }
 
-void PdfTextUTF8::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
+void PdfLayout::BeginStreamData(PDFWriter& writer) const {
+  writer.WriteAscii("\nstream\n");
+}
+
+void PdfLayout::EndStreamData(PDFWriter& writer) const {
+  writer.WriteAscii("\nendstream");
+}
+
+// ---- Values ----
+
+namespace {
+
+core::String ImagePdfKey(std::string_view key) {
+  return core::String(key.begin(), key.end());
+}
+
+bool IsImagePdfReference(const PDFBase& object) {
+  return object.ObjectType() == PDFBaseType::IndirectReference;
+}
+
+// An indirect object goes into a container as a reference to it.
+PDFBase* ImagePdfHolder(const PdfObjectPtr& item) {
+  if (!IsImagePdfReference(*item) && IsIndirect(*item)) return new PDFReference(item->Number(), 0);
+  return item.get();
+}
+
+PDFBase* ImagePdfResolved(PDFBase* object, const PdfObjectMgr* objectMgr) {
+  if (!object || !IsImagePdfReference(*object)) return object;
+  return objectMgr ? objectMgr->GetObject(object->Number()) : nullptr;
+}
+
+std::span<const uint8_t> ImagePdfBytes(std::string_view text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// "(", the bytes with every escape this writer uses (NUL as \000), ")".
+void WriteImagePdfLiteral(PDFWriter& writer, std::string_view bytes) {
+  std::string text = "(";
+  syntax::AppendLiteralEscaped(text, bytes, true, true);
+  text += ')';
+  writer.WriteAscii(text);
+}
+
+void WriteImagePdfEncryptedLiteral(PDFWriter& writer, std::string_view bytes) {
+  if (!writer.EncryptionInfo() || bytes.empty()) return WriteImagePdfLiteral(writer, bytes);
+  const PDFBytesArray encrypted = writer.Encrypt(ImagePdfBytes(bytes));
+  WriteImagePdfLiteral(writer, {reinterpret_cast<const char*>(encrypted.data()), encrypted.size()});
+}
+
+}  // namespace
+
+Ref<PDFName> MakeName(std::string_view bytes) {
+  bytes = bytes.substr(0, bytes.find('\0'));
+  core::String name(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) name[i] = char16_t(uint8_t(bytes[i]));
+  return MakeRef<PDFName>(std::move(name));
+}
+
+std::string NameBytes(const PDFName& name) {
+  const core::String& value = name.Value();
+  std::string bytes(value.size(), '\0');
+  for (size_t i = 0; i < value.size(); ++i) bytes[i] = char(value[i] & 0xFF);
+  return bytes;
+}
+
+void PdfText::Write(PDFWriter& writer) {
+  WriteImagePdfEncryptedLiteral(writer, value_);
+}
+
+void PdfTextUTF8::Write(PDFWriter& writer) {
   const core::String utf16 = core::U16(value_);
   std::string ansi;
-  if (TryEncodeWindows1252(utf16, ansi))
-    w.Add('(').AddEscapeContent(ansi).Add(')');
-  else
-    w.AddUnicodeHex(utf16);
+  if (TryEncodeWindows1252(utf16, ansi)) return WriteImagePdfEncryptedLiteral(writer, ansi);
+  // The byte-order mark and the big-endian units, encrypted together.
+  PDFBytesArray bytes = {0xFE, 0xFF};
+  bytes.reserve(2 + utf16.size() * 2);
+  for (char16_t u : utf16) {
+    bytes.push_back(uint8_t(u >> 8));
+    bytes.push_back(uint8_t(u & 0xFF));
+  }
+  writer.WriteHexadecimalString(writer.EncryptionInfo() ? writer.Encrypt(bytes) : bytes);
 }
 
 PdfTextString::PdfTextString(core::StringView value) : PdfTextUTF8(core::U8(value)) {}
@@ -125,152 +191,120 @@ void PdfTextString::SetValue(core::StringView value) {
   value_ = core::U8(value);
 }
 
-void PdfRawText::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(std::string_view(value_));
+void PdfRawText::Write(PDFWriter& writer) {
+  writer.WriteAscii(value_);
 }
 
-void PdfClearText::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add('(').AddEscape(value_).Add(')');
-}
-
-void PdfName::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add('/').AddEscapeName(value_);
+void PdfClearText::Write(PDFWriter& writer) {
+  WriteImagePdfLiteral(writer, value_);
 }
 
 // ---- PdfArray ----
 
 PdfArray::PdfArray(PdfObjectMgr* objectMgr, const std::vector<int32_t>& values)
     : objectMgr_(objectMgr) {
-  for (int32_t v : values) items_.push_back(std::make_shared<PdfNumber>(v));
+  for (int32_t v : values) Add(new PdfNumber(v));
 }
 
-std::shared_ptr<PdfArray> PdfArray::CreateNames(PdfObjectMgr* objectMgr,
-                                                const std::vector<std::string>& names) {
-  auto a = std::make_shared<PdfArray>(objectMgr);
-  for (const std::string& n : names) a->items_.push_back(std::make_shared<PdfName>(n));
+Ref<PdfArray> PdfArray::CreateNames(PdfObjectMgr* objectMgr,
+                                    const std::vector<std::string>& names) {
+  auto a = MakeRef<PdfArray>(objectMgr);
+  for (const std::string& n : names) a->Add(MakeName(n).get());
   return a;
 }
 
-std::shared_ptr<PdfArray> PdfArray::CreateReals(PdfObjectMgr* objectMgr,
-                                                const std::vector<double>& values) {
-  auto a = std::make_shared<PdfArray>(objectMgr);
-  for (double v : values) a->items_.push_back(std::make_shared<PdfReal>(v));
+Ref<PdfArray> PdfArray::CreateReals(PdfObjectMgr* objectMgr, const std::vector<double>& values) {
+  auto a = MakeRef<PdfArray>(objectMgr);
+  for (double v : values) a->Add(new PdfReal(v));
   return a;
-}
-
-PdfObjectPtr PdfArray::Holder(const PdfObjectPtr& item) const {
-  if (item->ObjectType() == PdfObjectType::otIndirectObject)
-    return std::make_shared<PdfVirtualObject>(item->ObjectNumber());
-  return item;
 }
 
 int32_t PdfArray::AddItem(const PdfObjectPtr& item) {
   if (!item) throw PdfInvalidValue("AddItem");
-  for (size_t i = 0; i < items_.size(); ++i) {
-    const PdfObjectPtr& it = items_[i];
-    if (it == item) return int32_t(i);
-    if (item->ObjectType() != PdfObjectType::otDirectObject &&
-        it->ObjectType() == PdfObjectType::otVirtualObject &&
-        it->ObjectNumber() == item->ObjectNumber())
-      return int32_t(i);
+  const bool numbered = IsImagePdfReference(*item) || IsIndirect(*item);
+  for (int32_t i = 0; i < Count(); ++i) {
+    const PDFBase* it = Elements(i);
+    if (it == item.get()) return i;
+    if (numbered && IsImagePdfReference(*it) && it->Number() == item->Number()) return i;
   }
-  items_.push_back(Holder(item));
-  return int32_t(items_.size() - 1);
+  Add(ImagePdfHolder(item));
+  return Count() - 1;
 }
 
 void PdfArray::InsertItem(int32_t index, const PdfObjectPtr& item) {
   if (!item) throw PdfInvalidValue("InsertItem");
-  index = std::clamp<int32_t>(index, 0, ItemCount());
-  items_.insert(items_.begin() + index, Holder(item));
+  Insert(std::clamp<int32_t>(index, 0, Count()), ImagePdfHolder(item));
 }
 
-PdfObject* PdfArray::GetItems(int32_t index) const {
-  if (index < 0 || index >= ItemCount()) return nullptr;
-  PdfObject* o = items_[size_t(index)].get();
-  if (o->ObjectType() == PdfObjectType::otVirtualObject)
-    return objectMgr_ ? objectMgr_->GetObject(o->ObjectNumber()) : nullptr;
-  return o;
+PDFBase* PdfArray::GetItems(int32_t index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return ImagePdfResolved(Elements(index), objectMgr_);
 }
 
-PdfName* PdfArray::FindName(std::string_view name) const {
-  for (int32_t i = 0; i < ItemCount(); ++i)
-    if (auto* n = dynamic_cast<PdfName*>(GetItems(i)); n && n->Value() == name) return n;
+PDFName* PdfArray::FindName(std::string_view name) const {
+  const core::String key = ImagePdfKey(name);
+  for (int32_t i = 0; i < Count(); ++i)
+    if (auto* n = dynamic_cast<PDFName*>(GetItems(i)); n && n->Value() == key) return n;
   return nullptr;
 }
 
 bool PdfArray::RemoveName(std::string_view name) {
-  for (size_t i = 0; i < items_.size(); ++i) {
-    auto* n = dynamic_cast<PdfName*>(items_[i].get());
-    if (n && n->Value() == name) {
-      items_.erase(items_.begin() + std::ptrdiff_t(i));
+  const core::String key = ImagePdfKey(name);
+  for (int32_t i = 0; i < Count(); ++i) {
+    auto* n = dynamic_cast<PDFName*>(Elements(i));
+    if (n && n->Value() == key) {
+      Delete(i);
       return true;
     }
   }
   return false;
 }
 
-void PdfArray::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add('[');
-  for (size_t i = 0; i < items_.size(); ++i) {
-    if (i > 0 && !items_[i]->StartsWithDelimiter()) w.Add(' ');
-    items_[i]->WriteTo(w);
-  }
-  w.Add(']');
-}
-
 // ---- PdfDictionary ----
-
-PdfDictionaryElement::PdfDictionaryElement(std::string key, PdfObjectPtr value, bool isInternal)
-    : Key(std::move(key)), Value(std::move(value)), IsInternal(isInternal) {
-  if (!Value) throw PdfInvalidValue("TPdfDictionaryElement");
-}
 
 void PdfDictionary::AddItem(std::string_view key, const PdfObjectPtr& value, bool isInternal) {
   if (!value) throw PdfInvalidValue("TPdfDictionaryElement");
-  RemoveItem(key);
-  PdfObjectPtr stored = value;
-  if (value->ObjectType() == PdfObjectType::otIndirectObject)
-    stored = std::make_shared<PdfVirtualObject>(value->ObjectNumber());
-  elements_.emplace_back(std::string(key), std::move(stored), isInternal);
+  const core::String k = ImagePdfKey(key);
+  Remove(k);
+  internal_.Remove(k);
+  PDFBase* stored = ImagePdfHolder(value);
+  if (isInternal)
+    internal_.AddOrSetValue(k, stored);
+  else
+    Add(k, stored);
 }
 
 void PdfDictionary::AddItem(std::string_view key, std::string_view nameValue) {
-  AddItem(key, std::make_shared<PdfName>(std::string(nameValue)));
+  AddItem(key, MakeName(nameValue));
 }
 
 void PdfDictionary::AddItem(std::string_view key, int32_t value) {
-  AddItem(key, std::make_shared<PdfNumber>(value));
+  AddItem(key, MakeRef<PdfNumber>(value));
 }
 
 void PdfDictionary::AddItemText(std::string_view key, std::string value) {
-  AddItem(key, std::make_shared<PdfText>(std::move(value)));
+  AddItem(key, MakeRef<PdfText>(std::move(value)));
 }
 
 void PdfDictionary::AddItemTextUTF8(std::string_view key, std::string utf8) {
-  AddItem(key, std::make_shared<PdfTextUTF8>(std::move(utf8)));
+  AddItem(key, MakeRef<PdfTextUTF8>(std::move(utf8)));
 }
 
 void PdfDictionary::AddItemTextString(std::string_view key, core::StringView value) {
-  AddItem(key, std::make_shared<PdfTextString>(value));
+  AddItem(key, MakeRef<PdfTextString>(value));
 }
 
 void PdfDictionary::RemoveItem(std::string_view key) {
-  std::erase_if(elements_, [&](const PdfDictionaryElement& e) { return e.Key == key; });
+  const core::String k = ImagePdfKey(key);
+  Remove(k);
+  internal_.Remove(k);
 }
 
-PdfObject* PdfDictionary::ValueByName(std::string_view key) const {
-  for (const PdfDictionaryElement& e : elements_) {
-    if (e.Key != key) continue;
-    PdfObject* o = e.Value.get();
-    if (o->ObjectType() == PdfObjectType::otVirtualObject)
-      return objectMgr_ ? objectMgr_->GetObject(o->ObjectNumber()) : nullptr;
-    return o;
-  }
-  return nullptr;
+PDFBase* PdfDictionary::ValueByName(std::string_view key) const {
+  const core::String k = ImagePdfKey(key);
+  PDFBase* value = GetValue(k);
+  if (!value) value = internal_.Get(k);
+  return ImagePdfResolved(value, objectMgr_);
 }
 
 PdfNumber* PdfDictionary::PdfNumberByName(std::string_view key) const {
@@ -294,8 +328,8 @@ std::string PdfDictionary::PdfTextUTF8ValueByName(std::string_view key) const {
 PdfReal* PdfDictionary::PdfRealByName(std::string_view key) const {
   return dynamic_cast<PdfReal*>(ValueByName(key));
 }
-PdfName* PdfDictionary::PdfNameByName(std::string_view key) const {
-  return dynamic_cast<PdfName*>(ValueByName(key));
+PDFName* PdfDictionary::PdfNameByName(std::string_view key) const {
+  return dynamic_cast<PDFName*>(ValueByName(key));
 }
 PdfDictionary* PdfDictionary::PdfDictionaryByName(std::string_view key) const {
   return dynamic_cast<PdfDictionary*>(ValueByName(key));
@@ -308,48 +342,37 @@ PdfBoolean* PdfDictionary::PdfBooleanByName(std::string_view key) const {
 }
 
 std::string PdfDictionary::TypeOf() const {
-  const PdfName* n = PdfNameByName("Type");
-  return n ? n->Value() : std::string();
+  const PDFName* n = PdfNameByName("Type");
+  return n ? NameBytes(*n) : std::string();
 }
 
-void PdfDictionary::WriteEntries(PdfWrite& w) const {
-  for (const PdfDictionaryElement& e : elements_) {
-    if (e.IsInternal) continue;
-    w.Add('/').AddEscapeName(e.Key);
-    if (!e.Value->StartsWithDelimiter()) w.Add(' ');
-    e.Value->WriteTo(w);
-  }
-}
-
-void PdfDictionary::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
-  w.Add(std::string_view("<<"));
-  WriteEntries(w);
-  if (secondary_) secondary_->WriteEntries(w);
-  w.Add(std::string_view(">>"));
+void PdfDictionary::WriteIndirect(PDFWriter& writer) {
+  if (!IsIndirect(*this)) throw PdfInvalidOperation("WriteValueTo");
+  writer.BeginWriteObject(Number());
+  Write(writer);
+  writer.EndWriteObject();
 }
 
 // ---- PdfStream ----
 
 PdfStream::PdfStream(PdfDocument* doc)
-    : attributes_(std::make_shared<PdfDictionary>(doc ? &doc->Xref() : nullptr)),
+    : PdfDictionary(doc ? &doc->Xref() : nullptr),
       data_(std::make_unique<core::MemoryStream>()),
       writer_(std::make_unique<PdfWrite>(doc, *data_)) {
-  attributes_->AddItem("Length", 0);
+  AddItem("Length", 0);
   if (doc && doc->CompressionMethod() == PdfCompressionMethod::cmFlateDecode)
     filter_ = "FlateDecode";
 }
 
 PdfStream::~PdfStream() = default;
 
-void PdfStream::Register(PdfDocument* doc, const std::shared_ptr<PdfStream>& self,
-                         bool dontAddToFXref) {
-  if (doc && !dontAddToFXref) doc->Xref().AddObject(self);
+void PdfStream::Register(PdfDocument* doc, PdfStream* self, bool dontAddToFXref) {
+  if (doc && !dontAddToFXref) doc->Xref().AddObject(Ref<PdfDictionary>(self));
 }
 
-std::shared_ptr<PdfStream> PdfStream::Create(PdfDocument* doc, bool dontAddToFXref) {
-  auto s = std::make_shared<PdfStream>(doc);
-  Register(doc, s, dontAddToFXref);
+Ref<PdfStream> PdfStream::Create(PdfDocument* doc, bool dontAddToFXref) {
+  auto s = MakeRef<PdfStream>(doc);
+  Register(doc, s.get(), dontAddToFXref);
   return s;
 }
 
@@ -371,37 +394,40 @@ void PdfStream::PrepareData() {
   prepared_ = true;
 }
 
-void PdfStream::WriteBody(PdfWrite& w) {
-  PdfObject::WriteBody(w);
+void PdfStream::Write(PDFWriter& writer) {
   PrepareData();
   std::vector<uint8_t>& data = data_->Data();
   if (data.size() > size_t(INT32_MAX)) throw PdfInvalidValue("The stream is too long");
-  if (PdfEncryption* encryption = w.Doc() ? w.Doc()->Encryption() : nullptr;
-      encryption && !doNotEncrypt_ && !data.empty())
-    data = encryption->Encrypt(data, w.Doc()->CurrentObjectNumber(),
-                               w.Doc()->CurrentGenerationNumber());
-  if (PdfNumber* length = attributes_->PdfNumberByName("Length"))
-    length->SetValue(int32_t(data.size()));
+  if (writer.EncryptionInfo() && !doNotEncrypt_ && !data.empty())
+    written_ = writer.Encrypt(data);
   else
-    attributes_->AddItem("Length", int32_t(data.size()));
-  if (!filter_.empty()) attributes_->AddItem("Filter", std::string_view(filter_));
-  attributes_->WriteTo(w);
-  w.Add(std::string_view("\nstream\n"));
-  w.Add(data.data(), data.size());
-  w.Add(std::string_view("\nendstream"));
+    written_ = std::move(data);
   data_->Clear();
+  data.clear();
   data.shrink_to_fit();
+  if (PdfNumber* length = PdfNumberByName("Length"))
+    length->SetValue(int32_t(written_.size()));
+  else
+    AddItem("Length", int32_t(written_.size()));
+  if (!filter_.empty()) AddItem("Filter", std::string_view(filter_));
+  PdfDictionary::Write(writer);
+}
+
+void PdfStream::WriteStreamData(PDFWriter& writer) {
+  writer.Layout().BeginStreamData(writer);
+  writer.WriteBytes(written_);
+  writer.Layout().EndStreamData(writer);
+  written_.clear();
+  written_.shrink_to_fit();
 }
 
 // ---- Cross-reference table and trailer ----
 
-void PdfXrefEntry::SaveToPdfWrite(PdfWrite& w) const {
+void PdfXrefEntry::AppendRow(std::string& out) const {
   // An entry not written yet stands at offset 0.
-  std::string entry;
-  cross_reference::AppendEntry(entry, std::max<int64_t>(ByteOffset, 0), GenerationNumber,
+  cross_reference::AppendEntry(out, std::max<int64_t>(ByteOffset, 0), GenerationNumber,
                                EntryType != 'f');
-  entry += " \n";
-  w.Add(std::string_view(entry));
+  out += " \n";
 }
 
 PdfXref::PdfXref() {
@@ -411,41 +437,38 @@ PdfXref::PdfXref() {
   entries_.push_back(std::move(head));
 }
 
-void PdfXref::AddObject(const PdfObjectPtr& object) {
-  if (!object || object->ObjectType() != PdfObjectType::otDirectObject)
-    throw PdfInvalidOperation("AddObject");
+void PdfXref::AddObject(const Ref<PdfDictionary>& object) {
+  if (!object || object->Number() != kNotSetValue) throw PdfInvalidOperation("AddObject");
   PdfXrefEntry e;
-  e.GenerationNumber = object->GenerationNumber();
   e.Value = object;
   entries_.push_back(std::move(e));
-  object->SetObjectNumber(int32_t(entries_.size() - 1));
+  object->SetNumber(int32_t(entries_.size() - 1));
+  object->SetGeneration(0);
 }
 
-PdfObject* PdfXref::GetObject(int32_t objectNumber) const {
+PdfDictionary* PdfXref::GetObject(int32_t objectNumber) const {
   if (objectNumber < 0 || objectNumber >= ItemCount()) return nullptr;
   return entries_[size_t(objectNumber)].Value.get();
 }
 
-void PdfXref::SaveToPdfWrite(PdfWrite& w) const {
-  std::string header = "xref\n";
-  cross_reference::AppendSubsectionHeader(header, 0, ItemCount());
-  header += '\n';
-  w.Add(std::string_view(header));
-  for (const PdfXrefEntry& e : entries_) e.SaveToPdfWrite(w);
+void PdfXref::WriteTo(PDFWriter& writer) const {
+  std::string table = "xref\n";
+  cross_reference::AppendSubsectionHeader(table, 0, ItemCount());
+  table += '\n';
+  table.reserve(table.size() + entries_.size() * 20);
+  for (const PdfXrefEntry& e : entries_) e.AppendRow(table);
+  writer.WriteAscii(table);
 }
 
-PdfTrailer::PdfTrailer(PdfXref* xref)
-    : attributes_(std::make_shared<PdfDictionary>(xref)), xref_(xref) {
+PdfTrailer::PdfTrailer(PdfXref* xref) : attributes_(MakeRef<PdfDictionary>(xref)), xref_(xref) {
   attributes_->AddItem("Size", 0);
 }
 
-void PdfTrailer::SaveToPdfWrite(PdfWrite& w) {
+void PdfTrailer::WriteTo(PDFWriter& writer) {
   if (PdfNumber* size = attributes_->PdfNumberByName("Size")) size->SetValue(xref_->ItemCount());
-  w.Add(std::string_view("trailer\n"));
-  attributes_->WriteTo(w);
-  w.Add(std::string_view("\nstartxref\n"))
-      .Add(std::string_view(std::to_string(xrefAddress_)))
-      .Add(std::string_view("\n%%EOF\n"));
+  writer.WriteAscii("trailer\n");
+  attributes_->Write(writer);
+  writer.WriteAscii("\nstartxref\n" + std::to_string(xrefAddress_) + "\n%%EOF\n");
 }
 
 }  // namespace qv::pdf

@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "pdf/objects/syntax.h"
-#include "pdf/writers/imagepdf/document.h"
-#include "pdf/writers/imagepdf/security.h"
 
 namespace qv::pdf {
 
@@ -130,22 +128,6 @@ PdfWrite& PdfWrite::AddColorStr(int32_t color) {
   return AddWithSpace(double((c >> 16) & 0xFF) / 255.0);
 }
 
-PdfWrite& PdfWrite::AddEscape(std::string_view text) {
-  scratch_.clear();
-  syntax::AppendLiteralEscaped(scratch_, text, true, true);
-  return Add(std::string_view(scratch_));
-}
-
-PdfWrite& PdfWrite::AddEscapeContent(std::string_view text) {
-  PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr;
-  if (!encryption || text.empty()) return AddEscape(text);
-  // Encrypted for the object being written, then escaped.
-  const PDFBytesArray bytes =
-      encryption->Encrypt({reinterpret_cast<const uint8_t*>(text.data()), text.size()},
-                          doc_->CurrentObjectNumber(), doc_->CurrentGenerationNumber());
-  return AddEscape({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-}
-
 PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
   scratch_.clear();
   syntax::AppendNameEscaped(scratch_, name.substr(0, name.find('\0')));
@@ -162,28 +144,6 @@ PdfWrite& PdfWrite::AddHex4(uint16_t value) {
   scratch_.clear();
   const char16_t unit = value;
   syntax::AppendHexText(scratch_, std::u16string_view(&unit, 1));
-  return Add(std::string_view(scratch_));
-}
-
-PdfWrite& PdfWrite::AddUnicodeHex(core::StringView text) {
-  scratch_.clear();
-  if (PdfEncryption* encryption = doc_ ? doc_->Encryption() : nullptr) {
-    // The byte-order mark and the big-endian units, encrypted together.
-    PDFBytesArray bytes = {0xFE, 0xFF};
-    bytes.reserve(2 + text.size() * 2);
-    for (char16_t u : text) {
-      bytes.push_back(uint8_t(u >> 8));
-      bytes.push_back(uint8_t(u & 0xFF));
-    }
-    bytes =
-        encryption->Encrypt(bytes, doc_->CurrentObjectNumber(), doc_->CurrentGenerationNumber());
-    scratch_ += '<';
-    syntax::AppendHexBytes(scratch_, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  } else {
-    scratch_ += "<FEFF";
-    syntax::AppendHexText(scratch_, text);
-  }
-  scratch_ += '>';
   return Add(std::string_view(scratch_));
 }
 

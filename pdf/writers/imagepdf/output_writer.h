@@ -1,5 +1,6 @@
-// The buffered output writer of the image-to-PDF writer: numbers written straight into a
-// small buffer in front of a stream, and the shared string, name and hexadecimal escapes.
+// The buffered content-stream writer of the image-to-PDF writer: operators' numbers written
+// straight into a small buffer in front of a stream, names and hexadecimal text through the
+// shared escapes.
 #pragma once
 
 #include <cstdint>
@@ -38,18 +39,11 @@ class PdfWrite {
   PdfWrite& AddWithSpace(int32_t value);
   // A colour 0x00BBGGRR as red, green and blue between 0 and 1, each followed by a space.
   PdfWrite& AddColorStr(int32_t color);
-  // Literal-string escapes: NUL as "\000", backspace, tab, line feed, form feed, carriage
-  // return, parentheses and the backslash.
-  PdfWrite& AddEscape(std::string_view text);
-  // The bytes of a string object (where a security handler would encrypt them), escaped.
-  PdfWrite& AddEscapeContent(std::string_view text);
   // A name without its slash: delimiters, blanks, controls and bytes above 126 as #XX; the
   // name ends at the first zero byte.
   PdfWrite& AddEscapeName(std::string_view name);
   PdfWrite& AddHex(std::string_view bytes);
   PdfWrite& AddHex4(uint16_t value);
-  // "<FEFF", every UTF-16 code unit as four digits, ">".
-  PdfWrite& AddUnicodeHex(core::StringView text);
   // The lowest `bytes` bytes of `value`, most significant first.
   PdfWrite& AddIntegerBin(uint32_t value, int bytes);
 

@@ -65,14 +65,14 @@ void PdfEncryptionRC4MD5::AttachDocument(PdfDocument& doc) {
     const auto pad = sts::PasswordPadding();
     userValue_.insert(userValue_.end(), pad.begin(), pad.begin() + (32 - userValue_.size()));
   }
-  auto dict = std::make_shared<PdfDictionary>(&doc.Xref());
+  auto dict = MakeRef<PdfDictionary>(&doc.Xref());
   dict->AddItem("Filter", std::string_view("Standard"));
   dict->AddItem("V", r3 ? 2 : 1);
   dict->AddItem("R", revision);
   dict->AddItem("Length", r3 ? 128 : 40);
   dict->AddItem("P", flags_);
-  dict->AddItem("O", std::make_shared<PdfClearText>(ownerValue_.data(), ownerValue_.size()));
-  dict->AddItem("U", std::make_shared<PdfClearText>(userValue_.data(), userValue_.size()));
+  dict->AddItem("O", MakeRef<PdfClearText>(ownerValue_.data(), ownerValue_.size()));
+  dict->AddItem("U", MakeRef<PdfClearText>(userValue_.data(), userValue_.size()));
   doc.Trailer().Attributes().AddItem("Encrypt", dict);
   lastObjectNumber_ = lastGenerationNumber_ = -1;
 }

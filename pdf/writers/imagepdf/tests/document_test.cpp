@@ -156,14 +156,13 @@ TEST(PdfDocumentTest, RefusesCallsInTheWrongState) {
       "AddXObject: dup name Page_0");
   ExpectError<PdfInvalidOperation>(
       [&] { doc.AddXObject("Page_1", PdfImage::Create(&doc, Picture(4, 4), false)); }, "AddObject");
-  ExpectError<PdfInvalidValue>([&] { doc.AddXObject("Bad", std::make_shared<PdfXObject>(&doc)); },
+  ExpectError<PdfInvalidValue>([&] { doc.AddXObject("Bad", MakeRef<PdfXObject>(&doc)); },
                                "AddXObject: invalid TPdfImage Bad");
   ExpectError<PdfInvalidValue>([&] { doc.Canvas().DrawXObject(0, 0, 1, 1, "Nope"); },
                                "DrawXObject: unknown Nope");
-  EXPECT_EQ(doc.RegisterXObject(
-                std::dynamic_pointer_cast<PdfXObject>(PdfImage::Create(&doc, Picture(2, 2), true)),
-                "Other"),
-            1);
+  EXPECT_EQ(
+      doc.RegisterXObject(Ref<PdfXObject>(PdfImage::Create(&doc, Picture(2, 2), true)), "Other"),
+      1);
   doc.SaveToStreamDirectBegin(out);
   ExpectError<PdfInvalidOperation>([&] { doc.SaveToStreamDirectBegin(out); },
                                    "SaveToStreamDirectBegin called twice");

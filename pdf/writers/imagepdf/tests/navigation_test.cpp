@@ -23,9 +23,9 @@ std::string SavedPdf(PdfDocument& doc) {
 std::string WrittenObject(PdfObject& o) {
   core::MemoryStream out;
   {
-    PdfWrite w(nullptr, out);
-    o.WriteTo(w);
-    w.Save();
+    PDFWriter w(&out, false);
+    w.SetLayout(PdfLayout::Instance());
+    o.Write(w);
   }
   return std::string(out.Data().begin(), out.Data().end());
 }
@@ -98,7 +98,7 @@ TEST(PdfNavigationTest, LinksToWebAddressesAndBookmarksMadeLater) {
   doc.CreateBookMark(700.5, u"end");
   const std::string pdf = SavedPdf(doc);
   // The link waited for the bookmark on the second page.
-  const std::string page2 = std::to_string(doc.RawPages()[1]->ObjectNumber());
+  const std::string page2 = std::to_string(doc.RawPages()[1]->Number());
   EXPECT_NE(pdf.find("/Subtype/Link/F 4/Rect[10 100 60 80]/Dest[" + page2 + " 0 R/XYZ 0 700 0]"),
             std::string::npos)
       << pdf;
@@ -124,9 +124,8 @@ TEST(PdfOptionalContentTest, GroupsNestInTheOrder) {
   doc.Canvas().EndMarkedContent();
   const std::string pdf = SavedPdf(doc);
   EXPECT_EQ(pdf.substr(0, 9), "%PDF-1.5\n");
-  const std::string t = std::to_string(top->ObjectNumber()),
-                    c = std::to_string(child->ObjectNumber()),
-                    s = std::to_string(second->ObjectNumber());
+  const std::string t = std::to_string(top->Number()), c = std::to_string(child->Number()),
+                    s = std::to_string(second->Number());
   EXPECT_NE(pdf.find("/OFF[" + c + " 0 R]/Order[" + t + " 0 R[" + c + " 0 R " + s +
                      " 0 R]]/ListMode/AllPages/RBGroups[[" + c + " 0 R " + s + " 0 R]]"),
             std::string::npos)

@@ -1,5 +1,5 @@
-// Serialisation of values, containers and streams, numbers and escapes, and the
-// cross-reference rows.
+// Serialisation of values, containers and streams in this writer's layout, numbers and
+// escapes, and the cross-reference rows.
 #include "pdf/writers/imagepdf/objects.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,20 @@ std::string Written(const std::function<void(PdfWrite&)>& write) {
   return w.ToPDFString();
 }
 
+// Everything the token writer writes in this writer's layout.
+std::string Tokens(const std::function<void(PDFWriter&)>& write) {
+  core::MemoryStream out;
+  {
+    PDFWriter w(&out, false);
+    w.SetLayout(PdfLayout::Instance());
+    write(w);
+    w.Stream().Flush();
+  }
+  return std::string(out.Data().begin(), out.Data().end());
+}
+
 std::string Body(PdfObject& o) {
-  return Written([&](PdfWrite& w) { o.WriteTo(w); });
+  return Tokens([&](PDFWriter& w) { o.Write(w); });
 }
 
 TEST(PdfObjectsTest, NumbersInValuesAndContentStreams) {
@@ -46,38 +58,38 @@ TEST(PdfObjectsTest, EscapesNamesAndStrings) {
   EXPECT_EQ(Written([](PdfWrite& w) { w.Add('/').AddEscapeName("A B#"); }), "/A#20B#23");
   EXPECT_EQ(Written([](PdfWrite& w) { w.AddEscapeName("\xE9(x)/"); }), "#E9#28x#29#2F");
   EXPECT_EQ(Written([](PdfWrite& w) { w.AddEscapeName(std::string_view("ab\0cd", 5)); }), "ab");
-  PdfText text(std::string("a(b)\\c\n\r\t\b\f", 11) + std::string(1, '\0'));
-  EXPECT_EQ(Body(text), "(a\\(b\\)\\\\c\\n\\r\\t\\b\\f\\000)");
+  auto text = MakeRef<PdfText>(std::string("a(b)\\c\n\r\t\b\f", 11) + std::string(1, '\0'));
+  EXPECT_EQ(Body(*text), "(a\\(b\\)\\\\c\\n\\r\\t\\b\\f\\000)");
   // Text strings: Windows-1252 when every character exists there, else UTF-16.
-  PdfTextString latin(u"Caf\u00e9 \u20ac");
-  EXPECT_EQ(Body(latin), "(Caf\xE9 \x80)");
-  PdfTextString greek(u"a\u03a9");
-  EXPECT_EQ(Body(greek), "<FEFF006103A9>");
-  EXPECT_EQ(greek.Value(), u"a\u03a9");
+  auto latin = MakeRef<PdfTextString>(u"Caf\u00e9 \u20ac");
+  EXPECT_EQ(Body(*latin), "(Caf\xE9 \x80)");
+  auto greek = MakeRef<PdfTextString>(u"a\u03a9");
+  EXPECT_EQ(Body(*greek), "<FEFF006103A9>");
+  EXPECT_EQ(greek->Value(), u"a\u03a9");
   // A long escaped text crosses the 512-byte buffer intact.
-  PdfText longText(std::string(700, '('));
+  auto longText = MakeRef<PdfText>(std::string(700, '('));
   std::string expected = "(";
   for (int i = 0; i < 700; ++i) expected += "\\(";
-  EXPECT_EQ(Body(longText), expected + ")");
+  EXPECT_EQ(Body(*longText), expected + ")");
 }
 
 TEST(PdfObjectsTest, ArraysAndDictionaries) {
   PdfXref xref;
-  auto a = std::make_shared<PdfDictionary>(&xref);
-  auto b = std::make_shared<PdfDictionary>(&xref);
+  auto a = MakeRef<PdfDictionary>(&xref);
+  auto b = MakeRef<PdfDictionary>(&xref);
   xref.AddObject(a);
   xref.AddObject(b);
-  EXPECT_EQ(a->ObjectNumber(), 1);
-  EXPECT_EQ(b->ObjectType(), PdfObjectType::otIndirectObject);
+  EXPECT_EQ(a->Number(), 1);
+  EXPECT_TRUE(IsIndirect(*b));
 
   PdfArray array(&xref);
-  auto five = std::make_shared<PdfNumber>(5);
+  auto five = MakeRef<PdfNumber>(5);
   EXPECT_EQ(array.AddItem(a), 0);
   EXPECT_EQ(array.AddItem(b), 1);
   EXPECT_EQ(array.AddItem(a), 0);  // the same indirect object again
   EXPECT_EQ(array.AddItem(five), 2);
   EXPECT_EQ(array.AddItem(five), 2);  // the same direct object again
-  array.AddItem(std::make_shared<PdfName>("N"));
+  array.AddItem(MakeName("N"));
   EXPECT_EQ(Body(array), "[1 0 R 2 0 R 5/N]");
   EXPECT_EQ(array.GetItems(1), b.get());  // holders resolve through the table
   EXPECT_TRUE(array.RemoveName("N"));
@@ -86,11 +98,11 @@ TEST(PdfObjectsTest, ArraysAndDictionaries) {
   PdfDictionary d(&xref);
   d.AddItem("Type", std::string_view("Pages"));
   d.AddItem("Filter", std::string_view("A"));
-  d.AddItem("Kids", std::make_shared<PdfArray>(&xref));
+  d.AddItem("Kids", MakeRef<PdfArray>(&xref));
   d.AddItem("Count", 1);
   d.AddItem("Filter", std::string_view("FlateDecode"));  // replaced, moved to the end
   d.AddItem("Hidden", 3);
-  d.AddItem("Internal", std::make_shared<PdfNumber>(7), true);
+  d.AddItem("Internal", MakeRef<PdfNumber>(7), true);
   d.AddItem("Ref", a);
   EXPECT_EQ(Body(d), "<</Type/Pages/Kids[]/Count 1/Filter/FlateDecode/Hidden 3/Ref 1 0 R>>");
   EXPECT_EQ(d.TypeOf(), "Pages");
@@ -102,17 +114,15 @@ TEST(PdfObjectsTest, ArraysAndDictionaries) {
   EXPECT_THROW(xref.AddObject(a), PdfInvalidOperation);
   EXPECT_THROW(xref.AddObject(nullptr), PdfInvalidOperation);
   EXPECT_THROW(d.AddItem("X", PdfObjectPtr()), PdfInvalidValue);
-  core::MemoryStream out;
-  PdfWrite w(nullptr, out);
-  EXPECT_THROW(five->WriteValueTo(w), PdfInvalidOperation);
+  EXPECT_THROW(Tokens([&](PDFWriter& w) { d.WriteIndirect(w); }), PdfInvalidOperation);
 }
 
 TEST(PdfObjectsTest, StreamsDeflateFromOneHundredBytes) {
   for (size_t size : {size_t(99), size_t(100)}) {
-    PdfStream s(nullptr);
-    s.SetFilter("FlateDecode");
-    s.Writer().Add(std::string(size, 'x'));
-    const std::string out = Body(s);
+    auto s = MakeRef<PdfStream>(nullptr);
+    s->SetFilter("FlateDecode");
+    s->Writer().Add(std::string(size, 'x'));
+    const std::string out = Body(*s);
     if (size == 99) {
       EXPECT_EQ(out, "<</Length 99>>\nstream\n" + std::string(99, 'x') + "\nendstream");
     } else {
@@ -124,9 +134,9 @@ TEST(PdfObjectsTest, StreamsDeflateFromOneHundredBytes) {
 
 TEST(PdfObjectsTest, CrossReferenceRowsAndTrailer) {
   PdfXref xref;
-  for (int i = 0; i < 3; ++i) xref.AddObject(std::make_shared<PdfNull>());
+  for (int i = 0; i < 3; ++i) xref.AddObject(MakeRef<PdfDictionary>(&xref));
   xref.GetItem(1).ByteOffset = 9;
-  const std::string table = Written([&](PdfWrite& w) { xref.SaveToPdfWrite(w); });
+  const std::string table = Tokens([&](PDFWriter& w) { xref.WriteTo(w); });
   EXPECT_EQ(table.substr(0, 12), "xref\n0 4\n000");
   EXPECT_EQ(table.substr(9, 20), "0000000000 65535 f \n");
   EXPECT_EQ(table.substr(29, 20), "0000000009 00000 n \n");
@@ -134,7 +144,7 @@ TEST(PdfObjectsTest, CrossReferenceRowsAndTrailer) {
   PdfTrailer trailer(&xref);
   trailer.Attributes().AddItem("Root", xref.GetItem(1).Value);
   trailer.SetXrefAddress(1234);
-  EXPECT_EQ(Written([&](PdfWrite& w) { trailer.SaveToPdfWrite(w); }),
+  EXPECT_EQ(Tokens([&](PDFWriter& w) { trailer.WriteTo(w); }),
             "trailer\n<</Size 4/Root 1 0 R>>\nstartxref\n1234\n%%EOF\n");
 }
 
