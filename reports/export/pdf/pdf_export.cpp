@@ -795,48 +795,61 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   WritePageSignatureField(currentPageIndex_);
   const int32_t contentNo = poh_.UpdateXRef();
   pageAnnotsArray_.SetContents(index, contentNo);
-  WriteAnsiLn(out, ObjHeader(contentNo));
-  WriteAnsi(out, "<<");
-  poh_.WriteStreamObject(out, std::move(outStream_), Compressed, contentNo);
+  auto content = pdf::MakeRef<PDFReportDictionary>();
+  poh_.WriteStreamObject(out, contentNo, *content, std::move(outStream_), Compressed);
   outStream_ = std::make_unique<core::MemoryStream>();
 
   const int64_t pageStart = out.Position();
   poh_.CRS().SetOffset(currentPageNo_, pageStart);
   pagesRef_.push_back(currentPageNo_);
-  WriteAnsiLn(out, ObjHeader(currentPageNo_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Page");
-  WriteAnsiLn(out, "/MediaBox [0 0 " + FloatText2(width_) + " " + FloatText2(height_) + " ]");
-  WriteAnsiLn(out, "/Parent " + ObjRef(pageTreeNo_));
-  if (transparency_)
-    WriteAnsiLn(out, "/Group << /Type /Group /S /Transparency /CS /" +
-                         std::string(PDFColorSpaceName(colorSpace_)) + " >>");
-  WriteAnsi(out, "/Resources << ");
+  auto pageDictionary = pdf::MakeRef<PDFReportDictionary>();
+  pageDictionary->AddName(u"Type", "Page");
+  auto mediaBox = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
+  mediaBox->Add(0);
+  mediaBox->Add(0);
+  mediaBox->AddNumber(FloatText2(width_));
+  mediaBox->AddNumber(FloatText2(height_));
+  pageDictionary->Add(u"MediaBox", mediaBox);
+  pageDictionary->AddReference(u"Parent", pageTreeNo_);
+  if (transparency_) {
+    auto group = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+    group->AddName(u"Type", "Group");
+    group->AddName(u"S", "Transparency");
+    group->AddName(u"CS", PDFColorSpaceName(colorSpace_));
+    pageDictionary->Add(u"Group", group);
+  }
+  auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::LinesAfterSpace);
   if (pageFonts_ && pageFonts_->Count() > 0) {
-    std::string line = "/Font << ";
+    auto fonts = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
     for (int32_t i = 0; i < pageFonts_->Count(); ++i) {
       const int32_t n = pageFonts_->GetNo(i);
       const int32_t font = fonts_->IndexByReference(n);
-      if (font >= 0) line += fonts_->Get(font).FName + " " + ObjRef(n) + " ";
+      // The register's name without its "/".
+      if (font >= 0) fonts->AddReference(core::U16(fonts_->Get(font).FName.substr(1)), n);
     }
-    WriteAnsiLn(out, line + ">>");
+    resources->Add(u"Font", fonts);
   }
-  poh_.OutPagePatterns(out);
+  if (pdf::Ref<PDFReportDictionary> patterns = poh_.PagePatterns())
+    resources->Add(u"Pattern", patterns);
   if (pageXObjects_ && pageXObjects_->Count() > 0) {
-    std::string line = "/XObject << ";
+    auto images = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
     for (int32_t i = 0; i < pageXObjects_->Count(); ++i) {
       const int32_t image = pageXObjects_->GetNo(i);
-      line += "/Im" + std::to_string(image) + " " + ObjRef(xObjects_.GetId(image)) + " ";
+      images->AddReference(u"Im" + core::IntToStr(image), xObjects_.GetId(image));
     }
-    line += ">>";
-    WriteAnsiLn(out, line);
+    resources->Add(u"XObject", images);
   }
-  WriteAnsiLn(out, "/ProcSet [/PDF /Text /ImageC ]");
-  WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, "/Contents " + ObjRef(contentNo));
-  if (pageAnnots_) pageAnnots_->WriteAsArray(out, "/Annots");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto procSet = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
+  for (const char16_t* name : {u"PDF", u"Text", u"ImageC"}) procSet->AddName(name);
+  resources->Add(u"ProcSet", procSet);
+  pageDictionary->Add(u"Resources", resources);
+  pageDictionary->AddReference(u"Contents", contentNo);
+  if (pageAnnots_ && pageAnnots_->Count() > 0) {
+    auto annots = pdf::MakeRef<PDFReportArray>();
+    for (int32_t i = 0; i < pageAnnots_->Count(); ++i) annots->AddReference(pageAnnots_->GetNo(i));
+    pageDictionary->Add(u"Annots", annots);
+  }
+  poh_.WriteObject(out, currentPageNo_, *pageDictionary);
   KeepSignaturePage(pageStart, out.Position());
 }
 

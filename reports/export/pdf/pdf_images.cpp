@@ -308,13 +308,12 @@ int32_t PDFObjectsHelper::OutPattern(int32_t imageIndex, int32_t width, int32_t 
   return patterns_ ? patterns_->Add(n) : -1;
 }
 
-void PDFObjectsHelper::OutPagePatterns(core::Stream& stream) const {
-  if (!patterns_ || patterns_->Count() == 0) return;
-  std::string line = "/Pattern << ";
+pdf::Ref<PDFReportDictionary> PDFObjectsHelper::PagePatterns() const {
+  if (!patterns_ || patterns_->Count() == 0) return nullptr;
+  auto patterns = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
   for (int32_t i = 0; i < patterns_->Count(); ++i)
-    line += "/P" + std::to_string(i) + ' ' + patterns_->GetRef(i) + ' ';
-  line += ">>";
-  WriteAnsiLn(stream, line);
+    patterns->AddReference(u"P" + core::IntToStr(i), patterns_->GetNo(i));
+  return patterns;
 }
 
 // ---------------------------------------------------------------- bitmap utilities

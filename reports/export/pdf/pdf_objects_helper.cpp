@@ -410,6 +410,30 @@ int32_t PDFObjectsHelper::UpdateXRef() {
   return crs_.AddNext(pdfStream_ ? pdfStream_->Position() : 0);
 }
 
+void PDFObjectsHelper::SetEncKey(std::string key) {
+  encKey_ = std::move(key);
+  encryption_ = std::make_shared<PDFReportEncryption>(encKey_);
+}
+
+void PDFObjectsHelper::WriteObject(core::Stream& out, int32_t n, pdf::PDFBase& value) const {
+  WritePDFObject(out, n, value, Encryption());
+}
+
+void PDFObjectsHelper::WriteStreamObject(core::Stream& out, int32_t n,
+                                         PDFReportDictionary& dictionary,
+                                         std::unique_ptr<core::Stream> data, bool compress) const {
+  if (compress) {
+    data->SetPosition(0);
+    data = std::make_unique<core::MemoryStream>(
+        pdf::PDFFlateDecodeFilter::Encode(data->ReadToEnd(), 1));
+  }
+  dictionary.MarkStreamEntries();
+  dictionary.Add(u"Length", pdf::MakeRef<pdf::PDFInteger>(data->Size()));
+  if (compress) dictionary.AddName(u"Filter", "FlateDecode");
+  dictionary.SetStreamData(std::move(data));
+  WriteObject(out, n, dictionary);
+}
+
 std::array<uint8_t, 16> PDFObjectsHelper::ObjectKey(int32_t n) const {
   const pdf::standard_security::Bytes bytes =
       pdf::standard_security::ObjectKey(KeyBytes(encKey_), n, 0, false);

@@ -18,6 +18,7 @@
 #include "core/strings.h"
 #include "pdf/objects/cross_reference.h"
 #include "platform/components/string_list.h"
+#include "reports/export/pdf/pdf_values.h"
 
 namespace qv::core {
 class Stream;
@@ -255,7 +256,17 @@ class PDFObjectsHelper {
   bool Protection() const { return protection_; }
   void SetProtection(bool on) { protection_ = on; }
   const std::string& EncKey() const { return encKey_; }
-  void SetEncKey(std::string key) { encKey_ = std::move(key); }
+  void SetEncKey(std::string key);
+  // The per-object encryption of strings and streams under protection, else null.
+  pdf::PDFEncryptionInfoPtr Encryption() const {
+    return protection_ ? encryption_ : pdf::PDFEncryptionInfoPtr();
+  }
+  // "n 0 obj", the value and the object's end, in the export's layout.
+  void WriteObject(core::Stream& out, int32_t n, pdf::PDFBase& value) const;
+  // A stream object: the dictionary with "/Length" (deflated at level 1 with
+  // "/Filter/FlateDecode" when `compress`) after its own entries, then the data.
+  void WriteStreamObject(core::Stream& out, int32_t n, PDFReportDictionary& dictionary,
+                         std::unique_ptr<core::Stream> data, bool compress) const;
   PDFColorSpace ColorSpace() const { return colorSpace_; }
   void SetColorSpace(PDFColorSpace space) { colorSpace_ = space; }
   // The fonts of interactive form fields, and those met while a field box is open (the
@@ -337,8 +348,8 @@ class PDFObjectsHelper {
   // A tiling pattern painting image i over w x h, written once; its index in the page's
   // pattern list.
   int32_t OutPattern(int32_t imageIndex, int32_t width, int32_t height);
-  // "/Pattern << /P0 a 0 R ... >>" and CR LF; nothing without patterns.
-  void OutPagePatterns(core::Stream& stream) const;
+  // The page's patterns by name ("/P0 a 0 R ..."); null without patterns.
+  pdf::Ref<PDFReportDictionary> PagePatterns() const;
   // The colour's components in the document's colour space ("none" is black), 3 decimals.
   std::string ColorComponents(uint32_t color) const;
   std::string Color2Fill(uint32_t color) const;
@@ -349,6 +360,7 @@ class PDFObjectsHelper {
   core::Stream* pdfStream_ = nullptr;
   bool protection_ = false;
   std::string encKey_;
+  pdf::PDFEncryptionInfoPtr encryption_;
   PDFColorSpace colorSpace_ = PDFColorSpace::csDeviceRGB;
   PDFXObjectArray* xObjects_ = nullptr;
   ReferenceArray* pageXObjects_ = nullptr;

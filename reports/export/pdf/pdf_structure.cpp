@@ -12,7 +12,6 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/objects/cross_reference.h"
-#include "pdf/objects/syntax.h"
 #include "platform/components/string_list.h"
 #include "reports/export/common/outline_nodes.h"
 #include "reports/export/pdf/pdf_export.h"
@@ -86,9 +85,14 @@ std::string NameTreeKeyBytes(core::StringView name) {
   return utf16;
 }
 
-std::string NameTreeKey(core::StringView name) {
-  if (!NameTreeKeyIsAscii(name)) return "<" + AnsiToHex(NameTreeKeyBytes(name)) + ">";
-  return "(" + pdf::syntax::EscapeLiteral(NameTreeKeyBytes(name)) + ")";
+// Written as a literal string when ASCII (every byte below 127), else in hexadecimal.
+pdf::PDFString* NameTreeKey(core::StringView name) {
+  return PDFReportLiteral(NameTreeKeyBytes(name));
+}
+
+template <typename T, typename... Args>
+pdf::Ref<T> MakeValue(Args&&... args) {
+  return pdf::MakeRef<T>(std::forward<Args>(args)...);
 }
 
 // "yyyymmddhhnnss".
@@ -143,72 +147,82 @@ void PDFExport::WriteAttachments() {
   for (EmbeddedFile& file : embeddedFiles_) WriteAttachment(file);
   core::Stream& out = *pdf_;
   attachmentsNamesId_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(attachmentsNamesId_));
-  std::string names = "<< /Names [";
-  for (const EmbeddedFile& file : embeddedFiles_)
-    names += " " + NameTreeKey(file.Name) + " " + ObjRef(file.XRef);
-  WriteAnsiLn(out, names + " ] >>");
-  WriteObjectEnd(out);
+  auto names = MakeValue<PDFReportArray>(PDFElementLayout::Padded);
+  auto list = MakeValue<PDFReportArray>(PDFElementLayout::Padded);
+  for (const EmbeddedFile& file : embeddedFiles_) {
+    names->Add(NameTreeKey(file.Name));
+    names->AddReference(file.XRef);
+    list->AddReference(file.XRef);
+  }
+  auto tree = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  tree->Add(u"Names", names);
+  poh_.WriteObject(out, attachmentsNamesId_, *tree);
   attachmentsListId_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(attachmentsListId_));
-  std::string list = "[ ";
-  for (const EmbeddedFile& file : embeddedFiles_) list += ObjRef(file.XRef) + " ";
-  WriteAnsiLn(out, list + "]");
-  WriteObjectEnd(out);
+  poh_.WriteObject(out, attachmentsListId_, *list);
 }
 
 void PDFExport::WriteAttachment(EmbeddedFile& file) {
   core::Stream& out = *pdf_;
   const int32_t streamNo = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(streamNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /EmbeddedFile");
-  WriteAnsiLn(out, "/Subtype /" + EmbeddedFileSubtype(core::U8(file.MIME)));
-  const std::string date = "<" + AnsiToHex("D:" + AttachmentDate(file.ModDate)) + ">";
-  const int64_t size = file.FileStream ? file.FileStream->Size() : 0;
-  WriteAnsiLn(out, "/Params << /CreationDate " + date + " /ModDate " + date + " /Size " +
-                       std::to_string(size) + " >>");
+  auto stream = MakeValue<PDFReportDictionary>();
+  stream->AddName(u"Type", "EmbeddedFile");
+  stream->Add(u"Subtype",
+              MakeValue<PDFReportEscapedName>(EmbeddedFileSubtype(core::U8(file.MIME))));
+  const std::string date = "D:" + AttachmentDate(file.ModDate);
+  auto params = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  params->Add(u"CreationDate", PDFReportHexString(date));
+  params->Add(u"ModDate", PDFReportHexString(date));
+  params->Add(u"Size", MakeValue<pdf::PDFInteger>(file.FileStream ? file.FileStream->Size() : 0));
+  stream->Add(u"Params", params);
   std::unique_ptr<core::Stream> data = std::move(file.FileStream);
   if (!data) data = std::make_unique<core::MemoryStream>();
   data->SetPosition(0);
-  poh_.WriteStreamObject(out, std::move(data), Compressed, streamNo);
+  poh_.WriteStreamObject(out, streamNo, *stream, std::move(data), Compressed);
 
   file.XRef = poh_.UpdateXRef();
   const bool xml = core::AsciiEqualsIgnoreCase(core::ExtractFileExt(file.Name), u".xml");
-  WriteAnsiLn(out, ObjHeader(file.XRef));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Filespec");
-  WriteAnsiLn(out, "/AFRelationship /" + std::string(EmbeddedRelationName(file.Relation)));
+  auto spec = MakeValue<PDFReportDictionary>();
+  spec->AddName(u"Type", "Filespec");
+  spec->AddName(u"AFRelationship", EmbeddedRelationName(file.Relation));
   if (!xml && !file.Description.empty())
-    WriteAnsiLn(out, "/Desc " + PDFTextString(file.Description, file.XRef));
-  WriteAnsiLn(out,
-              "/EF << /F " + ObjRef(streamNo) + (xml ? "" : " /UF " + ObjRef(streamNo)) + " >>");
-  WriteAnsiLn(out, "/F " + PDFTextString(file.Name, file.XRef));
-  WriteAnsiLn(out, "/UF " + PDFTextString(file.Name, file.XRef));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+    spec->Add(u"Desc", MakeValue<PDFReportText>(file.Description));
+  auto files = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  files->AddReference(u"F", streamNo);
+  if (!xml) files->AddReference(u"UF", streamNo);
+  spec->Add(u"EF", files);
+  spec->Add(u"F", MakeValue<PDFReportText>(file.Name));
+  spec->Add(u"UF", MakeValue<PDFReportText>(file.Name));
+  poh_.WriteObject(out, file.XRef, *spec);
 }
 
 void PDFExport::WriteStructTree() {
   core::Stream& out = *pdf_;
   const int32_t roleMap = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(roleMap));
-  WriteAnsiLn(out, "<<");
-  for (const char* line :
-       {"/Footnote /Note", "/Endnote /Note", "/Textbox /Sect", "/Header /Sect", "/Footer /Sect",
-        "/InlineShape /Sect", "/Annotation /Sect", "/Artifact /Sect", "/Workbook /Document",
-        "/Worksheet /Part", "/Macrosheet /Part", "/Chartsheet /Part", "/Dialogsheet /Part",
-        "/Slide /Part", "/Chart /Sect", "/Diagram /Figure"})
-    WriteAnsiLn(out, line);
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto roles = MakeValue<PDFReportDictionary>();
+  for (const auto& [role, standard] :
+       std::initializer_list<std::pair<const char16_t*, const char*>>{{u"Footnote", "Note"},
+                                                                      {u"Endnote", "Note"},
+                                                                      {u"Textbox", "Sect"},
+                                                                      {u"Header", "Sect"},
+                                                                      {u"Footer", "Sect"},
+                                                                      {u"InlineShape", "Sect"},
+                                                                      {u"Annotation", "Sect"},
+                                                                      {u"Artifact", "Sect"},
+                                                                      {u"Workbook", "Document"},
+                                                                      {u"Worksheet", "Part"},
+                                                                      {u"Macrosheet", "Part"},
+                                                                      {u"Chartsheet", "Part"},
+                                                                      {u"Dialogsheet", "Part"},
+                                                                      {u"Slide", "Part"},
+                                                                      {u"Chart", "Sect"},
+                                                                      {u"Diagram", "Figure"}})
+    roles->AddName(role, standard);
+  poh_.WriteObject(out, roleMap, *roles);
   structId_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(structId_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /StructTreeRoot");
-  WriteAnsiLn(out, "/RoleMap " + ObjRef(roleMap));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto root = MakeValue<PDFReportDictionary>();
+  root->AddName(u"Type", "StructTreeRoot");
+  root->AddReference(u"RoleMap", roleMap);
+  poh_.WriteObject(out, structId_, *root);
 }
 
 void PDFExport::WriteMetadata() {
@@ -231,36 +245,33 @@ void PDFExport::WriteMetadata() {
   xmp = FillXMPTemplate(xmp, values) + "\r\n";
   core::Stream& out = *pdf_;
   metaFileId_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(metaFileId_));
-  WriteAnsi(out, "<< /Type /Metadata /Subtype /XML ");
+  auto metadata = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  metadata->AddName(u"Type", "Metadata");
+  metadata->AddName(u"Subtype", "XML");
   auto data = std::make_unique<core::MemoryStream>();
   data->Write(xmp.data(), static_cast<int64_t>(xmp.size()));
-  data->SetPosition(0);
-  poh_.WriteStreamObject(out, std::move(data), false, metaFileId_);
+  poh_.WriteStreamObject(out, metaFileId_, *metadata, std::move(data), false);
 }
 
 void PDFExport::WriteOutputIntent() {
   core::Stream& out = *pdf_;
   const int32_t profileNo = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(profileNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/N 3");
+  auto profileStream = MakeValue<PDFReportDictionary>();
+  profileStream->Add(u"N", 3);
   const std::string& profile = SRGBProfile();
   auto data = std::make_unique<core::MemoryStream>();
   data->Write(profile.data(), static_cast<int64_t>(profile.size()));
-  data->SetPosition(0);
-  poh_.WriteStreamObject(out, std::move(data), Compressed, profileNo);
+  poh_.WriteStreamObject(out, profileNo, *profileStream, std::move(data), Compressed);
   colorProfileId_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(colorProfileId_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /OutputIntent");
-  WriteAnsiLn(out, "/S /GTS_PDFA1");
-  WriteAnsiLn(out, "/OutputCondition (sRGB IEC61966-2.1)");
-  WriteAnsiLn(out, "/OutputConditionIdentifier (sRGB IEC61966-2.1)");
-  WriteAnsiLn(out, "/Info (sRGB IEC61966-2.1)");
-  WriteAnsiLn(out, "/DestOutputProfile " + ObjRef(profileNo));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  constexpr std::string_view kCondition = "sRGB IEC61966-2.1";
+  auto intent = MakeValue<PDFReportDictionary>();
+  intent->AddName(u"Type", "OutputIntent");
+  intent->AddName(u"S", "GTS_PDFA1");
+  intent->Add(u"OutputCondition", PDFReportLiteral(kCondition));
+  intent->Add(u"OutputConditionIdentifier", PDFReportLiteral(kCondition));
+  intent->Add(u"Info", PDFReportLiteral(kCondition));
+  intent->AddReference(u"DestOutputProfile", profileNo);
+  poh_.WriteObject(out, colorProfileId_, *intent);
 }
 
 void PDFExport::WriteHeaderComment() {
@@ -279,54 +290,47 @@ void PDFExport::WriteHeaderComment() {
 void PDFExport::WritePageTree() {
   core::Stream& out = *pdf_;
   poh_.CRS().SetOffset(pageTreeNo_, out.Position());
-  WriteAnsiLn(out, ObjHeader(pageTreeNo_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Pages");
+  auto tree = MakeValue<PDFReportDictionary>();
+  tree->AddName(u"Type", "Pages");
   if (!pagesRef_.empty()) {
-    std::string kids = "/Kids [";
-    for (size_t i = 0; i < pagesRef_.size(); ++i) {
-      if (i) kids += ' ';
-      kids += ObjRef(pagesRef_[i]);
-    }
-    kids += "]";
-    WriteAnsiLn(out, kids);
+    auto kids = MakeValue<PDFReportArray>();
+    kids->AddRefs(pagesRef_);
+    tree->Add(u"Kids", kids);
   }
-  WriteAnsiLn(out, "/Count " + std::to_string(pagesRef_.size()));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  tree->Add(u"Count", MakeValue<pdf::PDFInteger>(static_cast<int64_t>(pagesRef_.size())));
+  poh_.WriteObject(out, pageTreeNo_, *tree);
 }
 
 void PDFExport::WriteInfo() {
   core::Stream& out = *pdf_;
   infoNo_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(infoNo_));
-  WriteAnsiLn(out, "<<");
-  const std::pair<const char*, const String*> entries[] = {
-      {"/Title", &Title},       {"/Author", &Author},   {"/Subject", &Subject},
-      {"/Keywords", &Keywords}, {"/Creator", &Creator}, {"/Producer", &Producer}};
+  auto info = MakeValue<PDFReportDictionary>();
+  const std::pair<const char16_t*, const String*> entries[] = {
+      {u"Title", &Title},       {u"Author", &Author},   {u"Subject", &Subject},
+      {u"Keywords", &Keywords}, {u"Creator", &Creator}, {u"Producer", &Producer}};
   for (const auto& [key, value] : entries)
-    if (!value->empty()) WriteAnsiLn(out, std::string(key) + " " + PDFTextString(*value, infoNo_));
+    if (!value->empty()) info->Add(key, MakeValue<PDFReportText>(*value));
   const std::string date = "D:" + creationDateTime_;
-  WriteAnsiLn(out, "/CreationDate " + PDFHexString(date, infoNo_));
-  WriteAnsiLn(out, "/ModDate " + PDFHexString(date, infoNo_));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  info->Add(u"CreationDate", PDFReportHexString(date));
+  info->Add(u"ModDate", PDFReportHexString(date));
+  poh_.WriteObject(out, infoNo_, *info);
 }
 
 void PDFExport::WriteEncryption() {
   core::Stream& out = *pdf_;
   encryptNo_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(encryptNo_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Filter /Standard");
-  WriteAnsiLn(out, "/V 2");
-  WriteAnsiLn(out, "/R 3");
-  WriteAnsiLn(out, "/Length 128");
-  WriteAnsiLn(out, "/P " + std::to_string(encBits_));
-  WriteAnsiLn(out, "/O <" + AnsiToHex(oPass_) + ">");
-  WriteAnsiLn(out, "/U <" + AnsiToHex(uPass_) + ">");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto encrypt = MakeValue<PDFReportDictionary>();
+  encrypt->AddName(u"Filter", "Standard");
+  encrypt->Add(u"V", 2);
+  encrypt->Add(u"R", 3);
+  encrypt->Add(u"Length", 128);
+  encrypt->Add(u"P", encBits_);
+  // The handler's own values are never encrypted.
+  encrypt->Add(u"O",
+               MakeValue<pdf::PDFSpecialBytes>(pdf::PDFBytesArray(oPass_.begin(), oPass_.end())));
+  encrypt->Add(u"U",
+               MakeValue<pdf::PDFSpecialBytes>(pdf::PDFBytesArray(uPass_.begin(), uPass_.end())));
+  poh_.WriteObject(out, encryptNo_, *encrypt);
 }
 
 void PDFExport::BuildOutline(std::vector<int32_t>& pageFilter) {
@@ -365,14 +369,12 @@ void PDFExport::WriteOutline() {
   core::Stream& out = *pdf_;
   outlineRootNo_ = poh_.UpdateXRef();
   NumberPDFOutline(outlineRoot_->First.get(), outlineRootNo_ + 1);
-  WriteAnsiLn(out, ObjHeader(outlineRootNo_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Outlines");
-  WriteAnsiLn(out, "/Count " + std::to_string(outlineRoot_->CountTree));
-  WriteAnsiLn(out, "/First " + ObjRef(outlineRoot_->First->Number));
-  WriteAnsiLn(out, "/Last " + ObjRef(outlineRoot_->Last->Number));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto root = MakeValue<PDFReportDictionary>();
+  root->AddName(u"Type", "Outlines");
+  root->Add(u"Count", outlineRoot_->CountTree);
+  root->AddReference(u"First", outlineRoot_->First->Number);
+  root->AddReference(u"Last", outlineRoot_->Last->Number);
+  poh_.WriteObject(out, outlineRootNo_, *root);
 
   // Depth-first without recursion: a node, its children, then its next sibling.
   std::vector<CustomOutlineNode*> pending{outlineRoot_->First.get()};
@@ -382,27 +384,29 @@ void PDFExport::WriteOutline() {
     if (node->Next) pending.push_back(node->Next.get());
     if (node->First) pending.push_back(node->First.get());
     const int32_t n = poh_.UpdateXRef();
-    WriteAnsiLn(out, ObjHeader(n));
-    WriteAnsiLn(out, "<<");
-    WriteAnsiLn(out, "/Title " + PDFTextString(node->Title, n));
-    WriteAnsiLn(out,
-                "/Parent " + ObjRef(node->Parent == outlineRoot_.get() ? outlineRootNo_
-                                                                       : node->Parent->Number));
-    if (node->Prev) WriteAnsiLn(out, "/Prev " + ObjRef(node->Prev->Number));
-    if (node->Next) WriteAnsiLn(out, "/Next " + ObjRef(node->Next->Number));
+    auto item = MakeValue<PDFReportDictionary>();
+    item->Add(u"Title", MakeValue<PDFReportText>(node->Title));
+    item->AddReference(u"Parent",
+                       node->Parent == outlineRoot_.get() ? outlineRootNo_ : node->Parent->Number);
+    if (node->Prev) item->AddReference(u"Prev", node->Prev->Number);
+    if (node->Next) item->AddReference(u"Next", node->Next->Number);
     if (node->First) {
-      WriteAnsiLn(out, "/First " + ObjRef(node->First->Number));
-      WriteAnsiLn(out, "/Last " + ObjRef(node->Last->Number));
-      WriteAnsiLn(out, "/Count " + std::to_string(node->Count));
+      item->AddReference(u"First", node->First->Number);
+      item->AddReference(u"Last", node->Last->Number);
+      item->Add(u"Count", node->Count);
     }
     const int32_t position = PageRefIndexOfPage(node->Dest);
     if (position >= 0 && static_cast<size_t>(position) < pagesRef_.size()) {
       const long double top = pages_[static_cast<size_t>(position)].Height - 0.75L * node->Top;
-      WriteAnsiLn(out, "/Dest [" + ObjRef(pagesRef_[static_cast<size_t>(position)]) + " /XYZ 0 " +
-                           std::to_string(std::lround(static_cast<double>(top))) + " 0]");
+      auto dest = MakeValue<PDFReportArray>();
+      dest->AddReference(pagesRef_[static_cast<size_t>(position)]);
+      dest->AddName(u"XYZ");
+      dest->Add(0);
+      dest->Add(MakeValue<pdf::PDFInteger>(std::lround(static_cast<double>(top))).get());
+      dest->Add(0);
+      item->Add(u"Dest", dest);
     }
-    WriteAnsiLn(out, ">>");
-    WriteObjectEnd(out);
+    poh_.WriteObject(out, n, *item);
   }
 }
 
@@ -410,32 +414,40 @@ void PDFExport::WriteLinkAnnots() {
   core::Stream& out = *pdf_;
   for (const PDFAnnot& a : annots_) {
     poh_.CRS().SetOffset(a.Number, out.Position());
-    WriteAnsiLn(out, ObjHeader(a.Number));
-    WriteAnsiLn(out, "<<");
-    WriteAnsiLn(out, "/Type /Annot");
-    WriteAnsiLn(out, "/Subtype /Link");
-    if (IsPDFA()) WriteAnsiLn(out, "/F 4");
-    WriteAnsiLn(out, "/Rect [" + a.Rect + "]");
+    auto annot = MakeValue<PDFReportDictionary>();
+    annot->AddName(u"Type", "Annot");
+    annot->AddName(u"Subtype", "Link");
+    if (IsPDFA()) annot->Add(u"F", 4);
+    auto rect = MakeValue<PDFReportArray>();
+    rect->AddNumbers(a.Rect);
+    annot->Add(u"Rect", rect);
     if (a.DestPage < 0) {
-      WriteAnsiLn(out, "/BS << /W 0 >>");
-      WriteAnsiLn(out, "/A <<");
+      auto border = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+      border->Add(u"W", 0);
+      annot->Add(u"BS", border);
+      auto action = MakeValue<PDFReportDictionary>();
       // Under protection the URI's own bytes are encrypted, so a reader decrypts the
       // address itself rather than its escaped or hex-written form.
       if (protection_)
-        WriteAnsiLn(out,
-                    "/URI <" + AnsiToHex(poh_.EncryptString(a.Number, a.HyperlinkBytes)) + ">");
+        action->Add(u"URI", PDFReportHexString(a.HyperlinkBytes));
       else
-        WriteAnsiLn(out, "/URI " + a.Hyperlink);
-      WriteAnsiLn(out, "/Type /Action");
-      WriteAnsiLn(out, "/S /URI");
-      WriteAnsiLn(out, ">>");
+        action->Add(u"URI", MakeValue<PDFReportStringToken>(a.Hyperlink));
+      action->AddName(u"Type", "Action");
+      action->AddName(u"S", "URI");
+      annot->Add(u"A", action);
     } else if (static_cast<size_t>(a.DestPage) < pagesRef_.size()) {
-      WriteAnsiLn(out, "/Border [16 16 0]");
-      WriteAnsiLn(out, "/Dest [" + ObjRef(pagesRef_[static_cast<size_t>(a.DestPage)]) +
-                           " /XYZ null " + std::to_string(a.DestY) + " null]");
+      auto border = MakeValue<PDFReportArray>();
+      for (const int32_t v : {16, 16, 0}) border->Add(v);
+      annot->Add(u"Border", border);
+      auto dest = MakeValue<PDFReportArray>();
+      dest->AddReference(pagesRef_[static_cast<size_t>(a.DestPage)]);
+      dest->AddName(u"XYZ");
+      dest->AddNull();
+      dest->Add(a.DestY);
+      dest->AddNull();
+      annot->Add(u"Dest", dest);
     }
-    WriteAnsiLn(out, ">>");
-    WriteObjectEnd(out);
+    poh_.WriteObject(out, a.Number, *annot);
   }
 }
 
@@ -443,34 +455,41 @@ void PDFExport::WriteCatalog() {
   core::Stream& out = *pdf_;
   WriteAcroForm();
   catalogNo_ = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(catalogNo_));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Catalog");
-  WriteAnsiLn(out, "/Version /" + std::string(PDFVersionName(version_)));
-  WriteAnsiLn(out, "/MarkInfo << /Marked true >>");
-  if (acroFormNo_) WriteAnsiLn(out, "/AcroForm " + ObjRef(acroFormNo_));
-  WriteAnsiLn(out, "/Pages " + ObjRef(pageTreeNo_));
-  WriteAnsiLn(out, Outline ? "/PageMode /UseOutlines" : "/PageMode /UseNone");
-  if (outlineRootNo_) WriteAnsiLn(out, "/Outlines " + ObjRef(outlineRootNo_));
+  auto catalog = MakeValue<PDFReportDictionary>();
+  catalog->AddName(u"Type", "Catalog");
+  catalog->AddName(u"Version", PDFVersionName(version_));
+  auto markInfo = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  markInfo->Add(u"Marked", true);
+  catalog->Add(u"MarkInfo", markInfo);
+  if (acroFormNo_) catalog->AddReference(u"AcroForm", acroFormNo_);
+  catalog->AddReference(u"Pages", pageTreeNo_);
+  catalog->AddName(u"PageMode", Outline ? "UseOutlines" : "UseNone");
+  if (outlineRootNo_) catalog->AddReference(u"Outlines", outlineRootNo_);
   if (IsPDFA()) {
-    WriteAnsiLn(out, "/Metadata " + ObjRef(metaFileId_));
-    if (attachmentsListId_)
-      WriteAnsiLn(out, "/AF " + ObjRef(attachmentsListId_) + " /Names << /EmbeddedFiles " +
-                           ObjRef(attachmentsNamesId_) + " >>");
-    WriteAnsiLn(out, "/OutputIntents [ " + ObjRef(colorProfileId_) + " ]");
-    WriteAnsiLn(out, "/StructTreeRoot " + ObjRef(structId_));
+    catalog->AddReference(u"Metadata", metaFileId_);
+    if (attachmentsListId_) {
+      catalog->AddReference(u"AF", attachmentsListId_);
+      auto names = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+      names->AddReference(u"EmbeddedFiles", attachmentsNamesId_);
+      catalog->AddOnSameLine(u"Names", names.get());
+    }
+    auto intents = MakeValue<PDFReportArray>(PDFElementLayout::Padded);
+    intents->AddReference(colorProfileId_);
+    catalog->Add(u"OutputIntents", intents);
+    catalog->AddReference(u"StructTreeRoot", structId_);
   }
-  WriteAnsiLn(out, "/ViewerPreferences <<");
-  if (!Title.empty()) WriteAnsiLn(out, "/DisplayDocTitle true");
-  if (HideToolbar) WriteAnsiLn(out, "/HideToolbar true");
-  if (HideMenubar) WriteAnsiLn(out, "/HideMenubar true");
-  if (HideWindowUI) WriteAnsiLn(out, "/HideWindowUI true");
-  if (FitWindow) WriteAnsiLn(out, "/FitWindow true");
-  if (CenterWindow) WriteAnsiLn(out, "/CenterWindow true");
-  if (!PrintScaling) WriteAnsiLn(out, "/PrintScaling /None");
-  WriteAnsiLn(out, ">>");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto viewer = MakeValue<PDFReportDictionary>();
+  const std::pair<const char16_t*, bool> flags[] = {{u"DisplayDocTitle", !Title.empty()},
+                                                    {u"HideToolbar", HideToolbar},
+                                                    {u"HideMenubar", HideMenubar},
+                                                    {u"HideWindowUI", HideWindowUI},
+                                                    {u"FitWindow", FitWindow},
+                                                    {u"CenterWindow", CenterWindow}};
+  for (const auto& [key, on] : flags)
+    if (on) viewer->Add(key, true);
+  if (!PrintScaling) viewer->AddName(u"PrintScaling", "None");
+  catalog->Add(u"ViewerPreferences", viewer);
+  poh_.WriteObject(out, catalogNo_, *catalog);
 }
 
 void PDFExport::WriteXRefAndTrailer(int64_t prev) {

@@ -1,0 +1,251 @@
+#include "reports/export/pdf/pdf_values.h"
+
+#include <algorithm>
+
+#include "core/stream.h"
+#include "pdf/objects/standard_security.h"
+
+namespace qv::report {
+
+namespace {
+
+std::span<const uint8_t> ValueBytes(std::string_view text) {
+  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+}
+
+// RC4 is its own inverse: the same call encrypts and decrypts.
+pdf::PDFBytesArray Crypt(const std::string& key, std::span<const uint8_t> data, int32_t number,
+                         int32_t generation) {
+  pdf::PDFBytesArray out(data.begin(), data.end());
+  pdf::standard_security::EncryptObjectData(ValueBytes(key), number, generation, out);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- layout
+
+void PDFReportLayout::Enter(int depth, const PDFReportDictionary& dictionary) const {
+  frames_.push_back({depth, &dictionary, 0});
+}
+
+void PDFReportLayout::Leave() const {
+  frames_.pop_back();
+}
+
+PDFReportLayout::Frame* PDFReportLayout::FrameAt(int depth) const {
+  return !frames_.empty() && frames_.back().Depth == depth ? &frames_.back() : nullptr;
+}
+
+namespace {
+
+// A dictionary of the object layer: an object's own on lines, a nested one inline.
+PDFEntryLayout EntryLayoutOf(const PDFReportDictionary* dictionary, int depth) {
+  if (dictionary) return dictionary->EntryLayout();
+  return depth == 0 ? PDFEntryLayout::Lines : PDFEntryLayout::Inline;
+}
+
+size_t OwnCountOf(const PDFReportDictionary* dictionary) {
+  return dictionary ? dictionary->OwnCount() : SIZE_MAX;
+}
+
+}  // namespace
+
+void PDFReportLayout::OpenDictionary(pdf::PDFWriter& writer, int depth, size_t) const {
+  const Frame* frame = FrameAt(depth);
+  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (EntryLayoutOf(dictionary, depth) != PDFEntryLayout::Lines)
+    writer.WriteAscii("<< ");
+  else
+    writer.WriteAscii(OwnCountOf(dictionary) == 0 ? "<<" : "<<\r\n");
+}
+
+void PDFReportLayout::BeforeKey(pdf::PDFWriter& writer, int depth, size_t index) const {
+  Frame* frame = FrameAt(depth);
+  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (frame) frame->Index = index;
+  // Between own entries, and once after the last of them before the stream's.
+  if (index == 0 || index > OwnCountOf(dictionary)) return;
+  const bool oneLine = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ||
+                       (dictionary && dictionary->OnSameLine(index));
+  writer.WriteAscii(oneLine ? " " : "\r\n");
+}
+
+void PDFReportLayout::BeforeValue(pdf::PDFWriter& writer, const pdf::PDFBase& value,
+                                  int depth) const {
+  const Frame* frame = FrameAt(depth);
+  if (frame && frame->Index >= OwnCountOf(frame->Dictionary) && value.StartsWithDelimiter()) return;
+  writer.WriteSpace();
+}
+
+void PDFReportLayout::CloseDictionary(pdf::PDFWriter& writer, int depth, size_t count) const {
+  const Frame* frame = FrameAt(depth);
+  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (count == 0 || count > OwnCountOf(dictionary)) {
+    writer.WriteAscii(">>");
+    return;
+  }
+  writer.WriteAscii(EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ? " >>" : "\r\n>>");
+}
+
+void PDFReportLayout::BeginStreamData(pdf::PDFWriter& writer) const {
+  writer.WriteAscii("\r\nstream\r\n");
+}
+
+void PDFReportLayout::EndStreamData(pdf::PDFWriter& writer) const {
+  writer.WriteAscii("\nendstream");
+}
+
+// ---------------------------------------------------------------- containers
+
+void PDFReportDictionary::Write(pdf::PDFWriter& writer) {
+  const auto* layout = dynamic_cast<const PDFReportLayout*>(&writer.Layout());
+  if (!layout) {
+    PDFDictionary::Write(writer);
+    return;
+  }
+  layout->Enter(writer.DictionaryDepth(), *this);
+  try {
+    PDFDictionary::Write(writer);
+  } catch (...) {
+    layout->Leave();
+    throw;
+  }
+  layout->Leave();
+}
+
+void PDFReportDictionary::AddOnSameLine(core::StringView key, pdf::PDFBase* value) {
+  sameLine_.push_back(static_cast<size_t>(Count()));
+  Add(key, value);
+}
+
+bool PDFReportDictionary::OnSameLine(size_t index) const {
+  return std::find(sameLine_.begin(), sameLine_.end(), index) != sameLine_.end();
+}
+
+void PDFReportDictionary::SetStreamData(std::unique_ptr<core::Stream> data) {
+  streamData_ = std::move(data);
+}
+
+void PDFReportDictionary::WriteStreamData(pdf::PDFWriter& writer) {
+  if (!streamData_) return;
+  writer.Layout().BeginStreamData(writer);
+  core::Stream& data = *streamData_;
+  if (writer.EncryptionInfo()) {
+    data.SetPosition(0);
+    writer.WriteBytes(writer.Encrypt(data.ReadToEnd()));
+  } else if (auto* memory = dynamic_cast<core::MemoryStream*>(&data)) {
+    writer.WriteBytes(memory->Data());
+  } else {
+    // Copied in blocks of at most 1 MiB; a small stream does not pay for a whole block.
+    constexpr int64_t kBlock = int64_t{1} << 20;
+    data.SetPosition(0);
+    std::vector<uint8_t> block(static_cast<size_t>(std::clamp<int64_t>(data.Size(), 1, kBlock)));
+    for (;;) {
+      const int64_t got = data.Read(block.data(), static_cast<int64_t>(block.size()));
+      if (got <= 0) break;
+      writer.WriteBytes(std::span(block.data(), static_cast<size_t>(got)));
+    }
+  }
+  writer.Layout().EndStreamData(writer);
+}
+
+void PDFReportDictionary::AddName(core::StringView key, std::string_view name) {
+  PDFDictionary::AddName(key, core::String(name.begin(), name.end()), false);
+}
+
+void PDFReportDictionary::AddNumber(core::StringView key, std::string digits) {
+  Add(key, pdf::MakeRef<PDFReportNumber>(std::move(digits)));
+}
+
+void PDFReportArray::Write(pdf::PDFWriter& writer) {
+  const bool padded = layout_ == PDFElementLayout::Padded;
+  const bool lines = layout_ == PDFElementLayout::Lines;
+  writer.WriteAscii(padded ? "[ " : lines ? "[\r\n" : "[");
+  bool first = true;
+  for (const pdf::Ref<pdf::PDFBase>& element : *this) {
+    if (!first && !lines) writer.WriteSpace();
+    first = false;
+    if (element) element->Write(writer);
+    if (lines) writer.WriteAscii("\r\n");
+  }
+  if (layout_ == PDFElementLayout::TrailingSpace || (padded && !first)) writer.WriteSpace();
+  writer.WriteCloseBracket();
+}
+
+void PDFReportArray::AddNumber(std::string digits) {
+  Add(pdf::MakeRef<PDFReportNumber>(std::move(digits)).get());
+}
+
+void PDFReportArray::AddNumbers(std::string_view spaced) {
+  size_t at = 0;
+  while (at < spaced.size()) {
+    const size_t end = std::min(spaced.find(' ', at), spaced.size());
+    if (end > at) AddNumber(std::string(spaced.substr(at, end - at)));
+    at = end + 1;
+  }
+}
+
+void PDFReportArray::AddRefs(std::span<const int32_t> numbers) {
+  for (const int32_t n : numbers) AddReference(n);
+}
+
+// ---------------------------------------------------------------- values
+
+std::string PDFReportText::Bytes(core::StringView text) {
+  std::string bytes = "\xFE\xFF";
+  bytes.reserve(2 + text.size() * 2);
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c >> 8);
+    bytes += static_cast<char>(c & 0xFF);
+  }
+  return bytes;
+}
+
+void PDFReportText::Write(pdf::PDFWriter& writer) {
+  writer.WriteHexadecimalString(writer.Encrypt(ValueBytes(Bytes(text_))));
+}
+
+void PDFReportEscapedName::Write(pdf::PDFWriter& writer) {
+  writer.WriteByte('/');
+  writer.WriteAscii(escaped_);
+}
+
+pdf::PDFBytes* PDFReportHexString(std::string_view bytes) {
+  return new pdf::PDFBytes(pdf::PDFBytesArray(bytes.begin(), bytes.end()));
+}
+
+pdf::PDFString* PDFReportLiteral(std::string_view bytes) {
+  return new pdf::PDFString(ValueBytes(bytes));
+}
+
+// ---------------------------------------------------------------- encryption
+
+pdf::PDFBytesArray PDFReportEncryption::Decrypt(std::span<const uint8_t> data, int32_t number,
+                                                int32_t generation) {
+  return Crypt(fileKey_, data, number, generation);
+}
+
+pdf::PDFBytesArray PDFReportEncryption::DecryptString(std::span<const uint8_t> data, int32_t number,
+                                                      int32_t generation) {
+  return Crypt(fileKey_, data, number, generation);
+}
+
+pdf::PDFBytesArray PDFReportEncryption::Encrypt(std::span<const uint8_t> data, int32_t number,
+                                                int32_t generation) {
+  return Crypt(fileKey_, data, number, generation);
+}
+
+// ---------------------------------------------------------------- objects
+
+void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
+                    const pdf::PDFEncryptionInfoPtr& encryption) {
+  const PDFReportLayout layout;
+  pdf::PDFWriter writer(&out, false, encryption);
+  writer.SetLayout(layout);
+  writer.BeginWriteObject(number);
+  value.Write(writer);
+  writer.EndWriteObject();
+}
+
+}  // namespace qv::report

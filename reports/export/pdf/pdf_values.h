@@ -1,0 +1,194 @@
+// The report PDF export's objects as values of the PDF object layer: the export's layout of
+// white space, its dictionaries and arrays with the spacing each kind of object has in its
+// files, the values whose written form is the export's own (numbers as the export formats
+// them, UTF-16 text strings, names escaped by the export's rule) and the RC4 encryption of
+// strings per object over the standard security handler.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/stream.h"
+#include "core/strings.h"
+#include "pdf/objects/dictionary.h"
+#include "pdf/objects/objects.h"
+#include "pdf/objects/writer.h"
+
+namespace qv::report {
+
+// How a dictionary of the export places its entries.
+enum class PDFEntryLayout : uint8_t {
+  // "<<" CR LF, the entries on lines of their own, CR LF ">>" (an object's dictionary).
+  Lines,
+  // "<< /A 1 /B 2 >>" (a dictionary inside another one).
+  Inline,
+  // "<< ", each entry followed by CR LF, ">>" (a page's resources).
+  LinesAfterSpace,
+};
+
+// How an array of the export places its elements.
+enum class PDFElementLayout : uint8_t {
+  Tight,          // "[a b]"
+  Padded,         // "[ a b ]", "[ ]" when empty
+  TrailingSpace,  // "[a b ]"
+  Lines,          // "[" CR LF, each element followed by CR LF, "]"
+};
+
+class PDFReportDictionary;
+
+// The export's layout: object dictionaries one entry a line, nested dictionaries on one
+// line, "[a b]" arrays unless an array says otherwise, "stream" after CR LF and the data
+// ended by a lone LF. A dictionary of the export (PDFReportDictionary) says how its own
+// entries go. It holds the state of the dictionaries being written, so one layout serves
+// one writer at a time.
+class PDFReportLayout : public pdf::PDFWriterLayout {
+ public:
+  void OpenDictionary(pdf::PDFWriter& writer, int depth, size_t count) const override;
+  void BeforeKey(pdf::PDFWriter& writer, int depth, size_t index) const override;
+  void BeforeValue(pdf::PDFWriter& writer, const pdf::PDFBase& value, int depth) const override;
+  void CloseDictionary(pdf::PDFWriter& writer, int depth, size_t count) const override;
+  void BeginStreamData(pdf::PDFWriter& writer) const override;
+  void EndStreamData(pdf::PDFWriter& writer) const override;
+
+  // The dictionary being written at `depth` until Leave.
+  void Enter(int depth, const PDFReportDictionary& dictionary) const;
+  void Leave() const;
+
+ private:
+  struct Frame {
+    int Depth = 0;
+    const PDFReportDictionary* Dictionary = nullptr;
+    size_t Index = 0;
+  };
+  // The export's dictionary at that depth, or null for one of the object layer.
+  Frame* FrameAt(int depth) const;
+  mutable std::vector<Frame> frames_;
+};
+
+// A dictionary of the export with its entry layout. Entries added after MarkStreamEntries
+// (a stream's length and filter) follow one another without separators, and without a
+// space before a value that begins with a delimiter ("/Length 9/Filter/FlateDecode").
+class PDFReportDictionary : public pdf::PDFDictionary {
+ public:
+  explicit PDFReportDictionary(PDFEntryLayout layout = PDFEntryLayout::Lines) : layout_(layout) {}
+  PDFEntryLayout EntryLayout() const { return layout_; }
+  // The number of entries before the stream's own (all when there are none).
+  size_t OwnCount() const { return ownCount_; }
+  void MarkStreamEntries() { ownCount_ = static_cast<size_t>(Count()); }
+  // The entry goes on the line of the one before it, after a space.
+  void AddOnSameLine(core::StringView key, pdf::PDFBase* value);
+  bool OnSameLine(size_t index) const;
+  // The data written after the dictionary as its stream (encrypted for the object under
+  // protection).
+  void SetStreamData(std::unique_ptr<core::Stream> data);
+  void Write(pdf::PDFWriter& writer) override;
+  void WriteStreamData(pdf::PDFWriter& writer) override;
+
+  using PDFDictionary::AddName;
+  // A name of ASCII bytes, and a number in the export's digits.
+  void AddName(core::StringView key, std::string_view name);
+  void AddNumber(core::StringView key, std::string digits);
+
+ private:
+  PDFEntryLayout layout_;
+  size_t ownCount_ = SIZE_MAX;
+  std::vector<size_t> sameLine_;
+  std::unique_ptr<core::Stream> streamData_;
+};
+
+// An array of the export with its element layout.
+class PDFReportArray : public pdf::PDFArray {
+ public:
+  explicit PDFReportArray(PDFElementLayout layout = PDFElementLayout::Tight) : layout_(layout) {}
+  void Write(pdf::PDFWriter& writer) override;
+  void AddNumber(std::string digits);
+  void AddRefs(std::span<const int32_t> numbers);
+  // Numbers the export formatted, separated by spaces ("0 0 595.00 842.00").
+  void AddNumbers(std::string_view spaced);
+
+ private:
+  PDFElementLayout layout_;
+};
+
+// A number in the digits the export formatted (a fixed count of decimals, or trailing
+// zeros dropped).
+class PDFReportNumber : public pdf::PDFValue {
+ public:
+  explicit PDFReportNumber(std::string digits) : digits_(std::move(digits)) {}
+  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::Double; }
+  void Write(pdf::PDFWriter& writer) override { writer.WriteAscii(digits_); }
+
+ private:
+  std::string digits_;
+};
+
+// A text string as the export writes it: FE FF and the UTF-16BE code units, encrypted for
+// the object under protection, in hexadecimal.
+class PDFReportText : public pdf::PDFValue {
+ public:
+  explicit PDFReportText(core::String text) : text_(std::move(text)) {}
+  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::String; }
+  void Write(pdf::PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
+  // The bytes before encryption.
+  static std::string Bytes(core::StringView text);
+
+ private:
+  core::String text_;
+};
+
+// A name whose bytes the export escaped by a rule of its own (a MIME type's "/" as "#2f").
+class PDFReportEscapedName : public pdf::PDFValue {
+ public:
+  explicit PDFReportEscapedName(std::string escaped) : escaped_(std::move(escaped)) {}
+  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::Name; }
+  void Write(pdf::PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
+
+ private:
+  std::string escaped_;
+};
+
+// A string token the export formatted itself (a link target as the reader shows it).
+class PDFReportStringToken : public pdf::PDFValue {
+ public:
+  explicit PDFReportStringToken(std::string token) : token_(std::move(token)) {}
+  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::String; }
+  void Write(pdf::PDFWriter& writer) override { writer.WriteAscii(token_); }
+  bool StartsWithDelimiter() const override { return true; }
+
+ private:
+  std::string token_;
+};
+
+// Bytes encrypted for the object under protection, written as hexadecimal.
+pdf::PDFBytes* PDFReportHexString(std::string_view bytes);
+// Bytes written as a literal string (escaped), encrypted for the object under protection.
+pdf::PDFString* PDFReportLiteral(std::string_view bytes);
+
+// RC4 with the file key for each object (the standard security handler, revision 3).
+class PDFReportEncryption : public pdf::IPDFEncryptionInfo {
+ public:
+  explicit PDFReportEncryption(std::string fileKey) : fileKey_(std::move(fileKey)) {}
+  pdf::PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number,
+                             int32_t generation) override;
+  pdf::PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number,
+                                   int32_t generation) override;
+  pdf::PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number,
+                             int32_t generation) override;
+  bool EncryptMetadata() const override { return true; }
+
+ private:
+  std::string fileKey_;
+};
+
+// "n 0 obj", the value and the object's end, written to the output in the export's layout
+// with its strings encrypted for object n when `encryption` is given.
+void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
+                    const pdf::PDFEncryptionInfoPtr& encryption);
+
+}  // namespace qv::report
