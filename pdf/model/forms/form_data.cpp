@@ -14,6 +14,7 @@
 #include "pdf/objects/exceptions.h"
 #include "pdf/objects/objects.h"
 #include "pdf/objects/parser.h"
+#include "pdf/objects/utils.h"
 #include "pdf/objects/writer.h"
 #include "platform/storage/xml_document.h"
 

@@ -133,7 +133,7 @@ void PSPDFFontFile::WriteParams(PSPDFWriter& writer) {
     BuildFontData();
   }
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Length1 " + std::to_string(fontData_.Size()));
+  writer.Params().AddIntegerEntry(u"Length1", fontData_.Size());
 }
 
 void PSPDFFontFile::WriteStreamContent(PSPDFWriter& writer) {
@@ -252,23 +252,23 @@ void PSPDFFontDescriptor::PopulateExportList(PSPDFObjectList& list) {
 void PSPDFFontDescriptor::WriteParams(PSPDFWriter& writer) {
   FetchMetrics();
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/FontName/" + owner_.EncodeFontName());
-  auto entry = [&](const char* key, int32_t v) {
-    writer.WriteRaw(std::string(key) + std::to_string(v));
-  };
-  entry("/Flags ", fontFlags_);
-  entry("/ItalicAngle ", italicAngle_);
-  entry("/Ascent ", ascent_);
-  entry("/Descent ", descent_);
-  entry("/CapHeight ", capHeight_);
-  entry("/StemV ", stemVertical_);
-  entry("/AvgWidth ", aveCharWidth_);
-  entry("/MaxWidth ", maxCharWidth_);
-  entry("/MissingWidth ", aveCharWidth_);
-  entry("/Leading ", leading_);
-  writer.WriteRaw("/FontBBox [" + std::to_string(fontBox_[0]) + " " + std::to_string(fontBox_[3]) +
-                  " " + std::to_string(fontBox_[2]) + " " + std::to_string(fontBox_[1]) + "]");
-  if (fontFile_) writer.WriteRaw("/FontFile2 " + PSPDFWriter::MakeLinkToObject(*fontFile_));
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"FontName", owner_.BaseFontName(), true);
+  const std::pair<const char16_t*, int32_t> entries[] = {{u"Flags", fontFlags_},
+                                                         {u"ItalicAngle", italicAngle_},
+                                                         {u"Ascent", ascent_},
+                                                         {u"Descent", descent_},
+                                                         {u"CapHeight", capHeight_},
+                                                         {u"StemV", stemVertical_},
+                                                         {u"AvgWidth", aveCharWidth_},
+                                                         {u"MaxWidth", maxCharWidth_},
+                                                         {u"MissingWidth", aveCharWidth_},
+                                                         {u"Leading", leading_}};
+  for (const auto& [key, value] : entries) params.AddIntegerEntry(key, value);
+  auto box = MakeRef<PSPDFArray>();
+  for (size_t i : {0, 3, 2, 1}) box->AddIntegerElement(fontBox_[i]);
+  params.AddEntry(u"FontBBox", box);
+  if (fontFile_) params.AddEntry(u"FontFile2", PSPDFWriter::MakeLinkToObject(*fontFile_));
 }
 
 // Simple fonts.
@@ -276,8 +276,8 @@ void PSPDFFontDescriptor::WriteParams(PSPDFWriter& writer) {
 void PSPDFTrueTypeFontEncoding::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
   int32_t cs = owner_.Charset();
-  writer.WriteRaw(IsSymbolCharset(cs) ? "/BaseEncoding/MacRomanEncoding"
-                                      : "/BaseEncoding/WinAnsiEncoding");
+  writer.Params().AddNameEntry(u"BaseEncoding",
+                               IsSymbolCharset(cs) ? "MacRomanEncoding" : "WinAnsiEncoding", true);
   static constexpr int32_t kWithDifferences[] = {161, 162, 163, 177, 178, 186, 204, 222, 238};
   if (std::find(std::begin(kWithDifferences), std::end(kWithDifferences), cs) ==
       std::end(kWithDifferences))
@@ -285,7 +285,8 @@ void PSPDFTrueTypeFontEncoding::WriteParams(PSPDFWriter& writer) {
   const auto& enc =
       platform::text::Encoding::GetEncoding(static_cast<uint32_t>(PSPDFCharsetCodePage(cs)));
   const auto& names = GlyphNamesByCharacter();
-  std::string d = "/Differences [128";
+  auto differences = MakeRef<PSPDFArray>();
+  differences->AddIntegerElement(128);
   for (int32_t code = 128; code <= 255; ++code) {
     uint8_t b = static_cast<uint8_t>(code);
     core::String c = enc.GetString(std::span<const uint8_t>(&b, 1));
@@ -295,9 +296,9 @@ void PSPDFTrueTypeFontEncoding::WriteParams(PSPDFWriter& writer) {
       auto it = names.find(c[0]);
       name = it != names.end() ? it->second : "uni" + Hex4(c[0]);
     }
-    d += " /" + name;
+    differences->AddNameElement(name);
   }
-  writer.WriteRaw(d + "]", false);
+  writer.Params().AddEntry(u"Differences", differences, PSPDFEntryEnd::None);
 }
 
 PSPDFTrueTypeFont::PSPDFTrueTypeFont(PSPDFFontList& owner, const platform::fonts::Font& font,
@@ -342,25 +343,31 @@ void PSPDFTrueTypeFont::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFTrueTypeFont::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomFont::WriteParams(writer);
-  writer.WriteRaw("/Encoding " + PSPDFWriter::MakeLinkToObject(*encoding_));
-  writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(*descriptor_));
+  PSPDFDictionary& params = writer.Params();
+  params.AddEntry(u"Encoding", PSPDFWriter::MakeLinkToObject(*encoding_));
+  params.AddEntry(u"FontDescriptor", PSPDFWriter::MakeLinkToObject(*descriptor_));
   uint8_t first = descriptor_->FirstChar(), last = descriptor_->LastChar();
-  writer.WriteRaw("/FirstChar " + std::to_string(first));
-  writer.WriteRaw("/LastChar " + std::to_string(last));
-  std::string w = "/Widths[";
+  params.AddIntegerEntry(u"FirstChar", first);
+  params.AddIntegerEntry(u"LastChar", last);
+  auto widths = MakeRef<PSPDFArray>(PSPDFArrayStyle::Trailing);
   for (int32_t c = first; c <= last; ++c)
-    w += std::to_string(descriptor_->GetCharWidth(static_cast<uint8_t>(c))) + " ";
-  writer.WriteRaw(w + "]");
+    widths->AddIntegerElement(descriptor_->GetCharWidth(static_cast<uint8_t>(c)));
+  params.AddEntry(u"Widths", widths, PSPDFEntryEnd::LineEnd, true);
 }
 
 // Composite fonts.
 
-std::string PSPDFCIDSystemInfo::Write(PSPDFWriter* writer) const {
-  auto literal = [&](const std::string& text) {
-    return writer ? writer->EncodeString(core::U16(text), false) : "(" + text + ")";
-  };
-  return "/CIDSystemInfo\r\n<<\r\n/Registry " + literal(Registry) + "\r\n/Ordering " +
-         literal(Ordering) + "\r\n/Supplement " + std::to_string(Supplement) + "\r\n>>";
+void PSPDFCIDSystemInfo::AddTo(PSPDFDictionary& params) const {
+  auto info = MakeRef<PSPDFDictionary>(PSPDFDictionaryStyle::Lines);
+  info->AddEntry(u"Registry", PSPDFWriter::MakeString(core::U16(Registry), false));
+  info->AddEntry(u"Ordering", PSPDFWriter::MakeString(core::U16(Ordering), false));
+  info->AddIntegerEntry(u"Supplement", Supplement);
+  params.AddEntry(u"CIDSystemInfo", info);
+}
+
+std::string PSPDFCIDSystemInfo::Write() const {
+  return "/CIDSystemInfo\r\n<<\r\n/Registry (" + Registry + ")\r\n/Ordering (" + Ordering +
+         ")\r\n/Supplement " + std::to_string(Supplement) + "\r\n>>";
 }
 
 PSPDFCIDFontInfo::PSPDFCIDFontInfo(PSPDFCIDFont& owner)
@@ -383,22 +390,22 @@ void PSPDFCIDFontInfo::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFCIDFontInfo::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/WinCharSet " + std::to_string(owner_.Charset()));
-  writer.WriteRaw("/BaseFont /" + owner_.EncodeFontName());
-  writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(*descriptor_));
-  writer.WriteRaw(systemInfo_.Write(&writer));
-  writer.WriteRaw("/W [");
+  PSPDFDictionary& params = writer.Params();
+  params.AddIntegerEntry(u"WinCharSet", owner_.Charset());
+  params.AddNameEntry(u"BaseFont", owner_.BaseFontName());
+  params.AddEntry(u"FontDescriptor", PSPDFWriter::MakeLinkToObject(*descriptor_));
+  systemInfo_.AddTo(params);
+  auto widths = MakeRef<PSPDFArray>(PSPDFArrayStyle::Pairs);
   PSTTFCharCacheList& cache = cidOwner_.CharCache();
   cache.SortByGlyphIndex();
   uint32_t start = 0, count = 1, previous = 0;
   auto group = [&] {
     if (count == 0) return;
-    std::string g = std::to_string(start) + " [";
-    for (uint32_t i = 0; i < count; ++i) {
-      if (i) g += ' ';
-      g += std::to_string(GetGlyphIndexWidth(static_cast<uint16_t>(start + i)));
-    }
-    writer.WriteRaw(g + "]");
+    widths->AddIntegerElement(start);
+    auto run = MakeRef<PSPDFArray>();
+    for (uint32_t i = 0; i < count; ++i)
+      run->AddIntegerElement(GetGlyphIndexWidth(static_cast<uint16_t>(start + i)));
+    widths->Add(run.get());
   };
   for (size_t i = 0; i < cache.Count(); ++i) {
     uint32_t g = cache.GetCacheItem(i).GlyphIndex;
@@ -411,7 +418,7 @@ void PSPDFCIDFontInfo::WriteParams(PSPDFWriter& writer) {
     previous = g;
   }
   group();
-  writer.WriteRaw("]");
+  params.AddEntry(u"W", widths);
 }
 
 PSPDFCIDFontConversionTable::PSPDFCIDFontConversionTable(PSPDFCIDFont& owner)
@@ -457,10 +464,12 @@ bool PSPDFCIDFont::CanEncodeText(char16_t c) {
   return ttfFile_->GetGlyphIndex(c) != 0;
 }
 
-std::string PSPDFCIDFont::EncodeFontName() const {
-  const std::string name = PSPDFCustomFont::EncodeFontName();
+std::string PSPDFCIDFont::BaseFontName() const {
+  const std::string base = PSPDFCustomFont::BaseFontName();
   // The whole program is embedded for this family class: no subset, no tag.
-  if (ttfFile_->FamilyClass() == 5) return name;
+  if (ttfFile_->FamilyClass() == 5) return base;
+  std::string name;
+  syntax::AppendNameEscaped(name, base);
   // A subset's tag: six capitals from a hash of the name and the glyphs used, so the same
   // input gives the same file and another subset of the face another tag.
   std::vector<uint16_t> glyphs;
@@ -478,7 +487,7 @@ std::string PSPDFCIDFont::EncodeFontName() const {
     tag += static_cast<char>('A' + h % 26);
     h /= 26;
   }
-  return tag + "+" + name;
+  return tag + "+" + base;
 }
 
 std::string PSPDFCIDFont::EncodeText(core::StringView text) {
@@ -517,9 +526,12 @@ void PSPDFCIDFont::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFCIDFont::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomFont::WriteParams(writer);
-  writer.WriteRaw("/Encoding /Identity-H");
-  writer.WriteRaw("/DescendantFonts [" + PSPDFWriter::MakeLinkToObject(*fontInfo_) + "]");
-  writer.WriteRaw("/ToUnicode " + PSPDFWriter::MakeLinkToObject(*conversionTable_));
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Encoding", "Identity-H");
+  auto descendants = MakeRef<PSPDFArray>();
+  descendants->Add(PSPDFWriter::MakeLinkToObject(*fontInfo_));
+  params.AddEntry(u"DescendantFonts", descendants);
+  params.AddEntry(u"ToUnicode", PSPDFWriter::MakeLinkToObject(*conversionTable_));
 }
 
 // The fallback search.

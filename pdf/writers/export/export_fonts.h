@@ -127,9 +127,10 @@ struct PSPDFCIDSystemInfo {
   std::string Registry = "Adobe";
   std::string Ordering;
   int32_t Supplement = 0;
-  // In a font dictionary the strings are the writer's, encrypted with the file; inside a
-  // stream (null writer) they are plain, the stream being encrypted as a whole.
-  std::string Write(PSPDFWriter* writer = nullptr) const;
+  // The entry of a font dictionary, its strings encrypted with the file.
+  void AddTo(PSPDFDictionary& params) const;
+  // The same as text inside a stream (a CMap), the stream being encrypted as a whole.
+  std::string Write() const;
 };
 
 class PSPDFCIDFont;
@@ -172,7 +173,8 @@ class PSPDFCIDFont : public PSPDFCustomFont {
   std::string GetSubType() const override { return "/Type0"; }
   bool CanEncodeText(char16_t c) override;
   using PSPDFCustomFont::CanEncodeText;
-  std::string EncodeFontName() const override;
+  // The subset's tag and "+" before the name.
+  std::string BaseFontName() const override;
   std::string EncodeText(core::StringView text) override;
   std::string EncodeGlyph(uint16_t glyph);
   double TextWidth(core::StringView text) override;

@@ -159,54 +159,67 @@ void PSPDFImage::WriteStreamContent(PSPDFWriter& writer) {
 
 void PSPDFImage::WriteStreamParams(PSPDFWriter& writer) {
   if (!converter_) return;
+  PSPDFDictionary& params = writer.Params();
   if (IsMainImage() && IsJpeg()) {
-    writer.WriteRaw("/Filter /DCTDecode");
+    params.AddNameEntry(u"Filter", "DCTDecode");
     return;
   }
   // Other data are rows with the "Up" predictor, deflated; plain rows without compression.
   if (!writer.CompressStreams()) return;
-  writer.WriteRaw("/Filter /FlateDecode");
-  std::string p = "/DecodeParms <</Predictor 12 ";
-  if (IsMainImage()) p += "/Colors " + std::to_string(ComponentCount(*converter_)) + " ";
-  p += "/Columns " + std::to_string(converter_->Width) + ">>";
-  writer.WriteRaw(p);
+  params.AddNameEntry(u"Filter", "FlateDecode");
+  auto decodeParms = MakeRef<PSPDFDictionary>();
+  decodeParms->AddIntegerEntry(u"Predictor", 12);
+  if (IsMainImage()) decodeParms->AddIntegerEntry(u"Colors", ComponentCount(*converter_));
+  decodeParms->AddIntegerEntry(u"Columns", converter_->Width);
+  params.AddEntry(u"DecodeParms", decodeParms);
 }
 
 void PSPDFImage::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Name /" + Name());
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Name", Name());
   if (!converter_) return;
   const BitmapData& d = *converter_;
-  writer.WriteRaw("/Width " + std::to_string(d.Width));
-  writer.WriteRaw("/Height " + std::to_string(d.Height));
+  params.AddIntegerEntry(u"Width", d.Width);
+  params.AddIntegerEntry(u"Height", d.Height);
   bool indexed = !d.Palette.empty();
   if (indexed && IsMainImage()) {
-    writer.WriteRaw("/ColorSpace [/Indexed /DeviceRGB " + std::to_string(d.Palette.size() / 3 - 1) +
-                    " <" +
-                    PSPDFHexBytes(std::string_view(reinterpret_cast<const char*>(d.Palette.data()),
-                                                   d.Palette.size())) +
-                    ">]");
-    if (d.ColorKeyIndex >= 0)
-      writer.WriteRaw("/Mask [" + std::to_string(d.ColorKeyIndex) + " " +
-                      std::to_string(d.ColorKeyIndex) + "]");
+    auto space = MakeRef<PSPDFArray>();
+    space->AddNameElement("Indexed");
+    space->AddNameElement("DeviceRGB");
+    space->AddIntegerElement(static_cast<int64_t>(d.Palette.size() / 3) - 1);
+    // The palette is written as it is, also in an encrypted file.
+    space->Add(new PDFCustomBytes(PDFBytesArray(d.Palette.begin(), d.Palette.end())));
+    params.AddEntry(u"ColorSpace", space);
+    if (d.ColorKeyIndex >= 0) {
+      auto mask = MakeRef<PSPDFArray>();
+      mask->AddIntegerElement(d.ColorKeyIndex);
+      mask->AddIntegerElement(d.ColorKeyIndex);
+      params.AddEntry(u"Mask", mask);
+    }
   } else {
-    writer.WriteRaw(std::string("/ColorSpace /") +
-                    (IsMainImage() ? ColorSpaceName(d.ColorSpace) : "DeviceGray"));
+    params.AddNameEntry(u"ColorSpace", IsMainImage() ? ColorSpaceName(d.ColorSpace) : "DeviceGray");
   }
-  writer.WriteRaw("/BitsPerComponent " + std::to_string(d.BitsPerComponent));
-  std::string decode;
+  params.AddIntegerEntry(u"BitsPerComponent", d.BitsPerComponent);
+  auto decode = MakeRef<PSPDFArray>();
   if (!IsMainImage()) {
-    decode = "0 1";
+    decode->AddIntegerElement(0);
+    decode->AddIntegerElement(1);
   } else if (d.Decode.empty()) {
-    decode = indexed ? "0 255" : "";
-    for (int32_t i = 0; !indexed && i < ComponentCount(d); ++i) decode += i ? " 0 1" : "0 1";
+    if (indexed) {
+      decode->AddIntegerElement(0);
+      decode->AddIntegerElement(255);
+    }
+    for (int32_t i = 0; !indexed && i < ComponentCount(d); ++i) {
+      decode->AddIntegerElement(0);
+      decode->AddIntegerElement(1);
+    }
   } else {
-    for (size_t i = 0; i < d.Decode.size(); ++i)
-      decode += (i ? " " : "") + std::to_string(std::lround(d.Decode[i]));
+    for (double v : d.Decode) decode->AddIntegerElement(std::lround(v));
   }
-  writer.WriteRaw("/Decode [" + decode + "]");
-  writer.WriteRaw("/Interpolate false");
-  if (softMask_ && !indexed) writer.WriteRaw("/SMask " + PSPDFWriter::MakeLinkToObject(*softMask_));
+  params.AddEntry(u"Decode", decode);
+  params.AddEntry(u"Interpolate", new PDFBoolean(false));
+  if (softMask_ && !indexed) params.AddEntry(u"SMask", PSPDFWriter::MakeLinkToObject(*softMask_));
 }
 
 int32_t PSPDFImageList::FindImage(const PSPDFGraphicInfo& info) const {
@@ -313,21 +326,26 @@ PSPDFStreamType PSPDFCustomPattern::GetStreamType() const {
 
 void PSPDFCustomPattern::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/PatternType 1");
-  writer.WriteRaw("/PaintType 1");
-  writer.WriteRaw("/TilingType 1");
-  writer.WriteRaw("/BBox [0 0 " + PSPDFFloatToStr(patternWidth_) + " " +
-                  PSPDFFloatToStr(patternHeight_) + "]");
-  writer.WriteRaw("/Matrix [" + PSPDFFloatToStr(scaleFactor_) + " 0.0000 0.0000 " +
-                  PSPDFFloatToStr(scaleFactor_) + " " + PSPDFFloatToStr(origin_.X) + " " +
-                  PSPDFFloatToStr(origin_.Y) + "]");
-  writer.WriteRaw("/XStep " + PSPDFFloatToStr(patternWidth_));
-  writer.WriteRaw("/YStep " + PSPDFFloatToStr(patternHeight_));
-  writer.WriteRaw("/Resources");
-  writer.WriteRaw("<<");
-  std::string r = WriteResources();
-  if (!r.empty()) writer.WriteRaw(r);
-  writer.WriteRaw(">>");
+  PSPDFDictionary& params = writer.Params();
+  params.AddIntegerEntry(u"PatternType", 1);
+  params.AddIntegerEntry(u"PaintType", 1);
+  params.AddIntegerEntry(u"TilingType", 1);
+  auto box = MakeRef<PSPDFArray>();
+  box->AddIntegerElement(0);
+  box->AddIntegerElement(0);
+  box->Add(patternWidth_);
+  box->Add(patternHeight_);
+  params.AddEntry(u"BBox", box);
+  auto matrix = MakeRef<PSPDFArray>();
+  for (double v : {scaleFactor_, 0.0, 0.0, scaleFactor_, static_cast<double>(origin_.X),
+                   static_cast<double>(origin_.Y)})
+    matrix->Add(v);
+  params.AddEntry(u"Matrix", matrix);
+  params.AddEntry(u"XStep", new PDFDouble(patternWidth_));
+  params.AddEntry(u"YStep", new PDFDouble(patternHeight_));
+  auto resources = MakeRef<PSPDFDictionary>(PSPDFDictionaryStyle::Lines);
+  AddResources(*resources);
+  params.AddEntry(u"Resources", resources);
 }
 
 void PSPDFCustomPattern::WriteStreamContent(PSPDFWriter& writer) {
@@ -366,15 +384,15 @@ std::string PSPDFImagePattern::GetContentData() const {
          " 0 0 cm\r\n/Im" + std::to_string(imageIndex_) + " Do\r\nQ";
 }
 
-std::string PSPDFImagePattern::WriteResources() const {
-  PSPDFResources* resources = owner_ ? owner_->Resources() : nullptr;
-  if (!resources || imageIndex_ < 0 ||
-      static_cast<size_t>(imageIndex_) >= resources->ImageList().Count())
-    return {};
-  return "/XObject <</Im" + std::to_string(imageIndex_) + " " +
-         PSPDFWriter::MakeLinkToObject(
-             *resources->ImageList().GetItem(static_cast<size_t>(imageIndex_))) +
-         ">>";
+void PSPDFImagePattern::AddResources(PSPDFDictionary& resources) const {
+  PSPDFResources* list = owner_ ? owner_->Resources() : nullptr;
+  if (!list || imageIndex_ < 0 || static_cast<size_t>(imageIndex_) >= list->ImageList().Count())
+    return;
+  auto images = MakeRef<PSPDFDictionary>();
+  images->AddEntry(
+      u"Im" + core::IntToStr(imageIndex_),
+      PSPDFWriter::MakeLinkToObject(*list->ImageList().GetItem(static_cast<size_t>(imageIndex_))));
+  resources.AddEntry(u"XObject", images);
 }
 
 bool PSPDFImagePattern::Compare(const PSPDFCustomPattern& other) const {

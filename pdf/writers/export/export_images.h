@@ -124,7 +124,8 @@ class PSPDFCustomPattern : public PSPDFObject {
   void WriteParams(PSPDFWriter& writer) override;
   void WriteStreamContent(PSPDFWriter& writer) override;
   virtual std::string GetContentData() const { return {}; }
-  virtual std::string WriteResources() const { return {}; }
+  // The entries of the pattern's resource dictionary.
+  virtual void AddResources(PSPDFDictionary&) const {}
   virtual bool Compare(const PSPDFCustomPattern& other) const = 0;
 
   std::string Name() const { return "/Pattern" + std::to_string(patternIndex_); }
@@ -171,7 +172,7 @@ class PSPDFImagePattern : public PSPDFCustomPattern {
   PSPDFImagePattern(int32_t imageIndex, double tileWidth, double tileHeight)
       : PSPDFCustomPattern(tileWidth, tileHeight), imageIndex_(imageIndex) {}
   std::string GetContentData() const override;
-  std::string WriteResources() const override;
+  void AddResources(PSPDFDictionary& resources) const override;
   bool Compare(const PSPDFCustomPattern& other) const override;
 
  private:

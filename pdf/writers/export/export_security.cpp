@@ -5,11 +5,9 @@
 #include <array>
 #include <span>
 
-#include "core/stream.h"
 #include "pdf/objects/standard_security.h"
 #include "pdf/objects/utils.h"
 #include "pdf/writers/export/pdf_writer.h"
-#include "pdf/writers/export/value_format.h"
 #include "platform/crypto/random.h"
 
 namespace qv::pdf {
@@ -18,10 +16,6 @@ namespace crypto = platform::crypto;
 namespace sts = standard_security;
 
 namespace {
-
-std::string Hex(std::span<const uint8_t> bytes) {
-  return PSPDFHexBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
 
 std::span<const uint8_t> BytesOf(const std::string& text) {
   return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
@@ -49,23 +43,52 @@ PDFBytesArray DocumentEncodingBytes(core::StringView password) {
 
 }  // namespace
 
+namespace {
+
+// The standard handler's RC4 of one object: strings and streams alike, decryption the same.
+class PSPDFEncryptionInfo final : public IPDFEncryptionInfo {
+ public:
+  explicit PSPDFEncryptionInfo(PSPDFEncryptCustomHelper& helper) : helper_(helper) {}
+  PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number, int32_t) override {
+    return Encrypt(data, number, 0);
+  }
+  PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number, int32_t) override {
+    return Encrypt(data, number, 0);
+  }
+  PDFBytesArray Encrypt(std::span<const uint8_t> data, int32_t number, int32_t) override {
+    PDFBytesArray bytes(data.begin(), data.end());
+    helper_.EncryptBuffer(bytes.data(), bytes.size(), number);
+    return bytes;
+  }
+  bool EncryptMetadata() const override { return true; }
+
+ private:
+  PSPDFEncryptCustomHelper& helper_;
+};
+
+}  // namespace
+
 void PSPDFEncryptCustomInfo::WriteParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/Filter /Standard");
-  writer.WriteRaw("/O <" + Hex(helper_.OwnerKey()) + ">");
-  writer.WriteRaw("/U <" + Hex(helper_.UserKey()) + ">");
-  writer.WriteRaw("/P " + std::to_string(helper_.EncryptionFlags()));
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Filter", "Standard");
+  // The handler's values are never encrypted.
+  params.AddEntry(u"O", new PDFSpecialBytes(
+                            PDFBytesArray(helper_.OwnerKey().begin(), helper_.OwnerKey().end())));
+  params.AddEntry(
+      u"U", new PDFSpecialBytes(PDFBytesArray(helper_.UserKey().begin(), helper_.UserKey().end())));
+  params.AddIntegerEntry(u"P", helper_.EncryptionFlags());
   WriteHandlerParams(writer);
 }
 
 void PSPDFEncrypt40Info::WriteHandlerParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/V 1");
-  writer.WriteRaw("/R 2");
+  writer.Params().AddIntegerEntry(u"V", 1);
+  writer.Params().AddIntegerEntry(u"R", 2);
 }
 
 void PSPDFEncrypt128Info::WriteHandlerParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/V 2");
-  writer.WriteRaw("/R 3");
-  writer.WriteRaw("/Length 128");
+  writer.Params().AddIntegerEntry(u"V", 2);
+  writer.Params().AddIntegerEntry(u"R", 3);
+  writer.Params().AddIntegerEntry(u"Length", 128);
 }
 
 PSPDFEncryptCustomHelper::~PSPDFEncryptCustomHelper() = default;
@@ -126,9 +149,8 @@ void PSPDFEncryptCustomHelper::EncryptBuffer(uint8_t* buffer, size_t size, int32
   sts::EncryptObjectData(BytesOf(key_), objectNumber, 0, std::span(buffer, size));
 }
 
-void PSPDFEncryptCustomHelper::EncryptStream(core::MemoryStream& stream, int32_t objectNumber) {
-  if (!enabled_ || stream.Data().empty()) return;
-  EncryptBuffer(stream.Data().data(), stream.Data().size(), objectNumber);
+PDFEncryptionInfoPtr PSPDFEncryptCustomHelper::EncryptionInfo() {
+  return std::make_shared<PSPDFEncryptionInfo>(*this);
 }
 
 void PSPDFEncryptCustomHelper::PopulateExportList(PSPDFObjectList& list) {

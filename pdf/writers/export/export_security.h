@@ -10,11 +10,8 @@
 #include <string>
 
 #include "core/strings.h"
+#include "pdf/objects/objects.h"
 #include "pdf/writers/export/pdf_file.h"
-
-namespace qv::core {
-class MemoryStream;
-}
 
 namespace qv::pdf {
 
@@ -50,7 +47,7 @@ class PSPDFEncryptCustomInfo : public PSPDFCustomObject {
   void WriteParams(PSPDFWriter& writer) override;
 
  protected:
-  // The version, revision and length lines after "/P".
+  // The version, revision and key length after "/P".
   virtual void WriteHandlerParams(PSPDFWriter& writer) = 0;
   const PSPDFEncryptCustomHelper& helper_;
 };
@@ -86,7 +83,9 @@ class PSPDFEncryptCustomHelper {
   bool Enabled() const { return enabled_; }
   // Encrypts in place for the object number (generation 0).
   virtual void EncryptBuffer(uint8_t* buffer, size_t size, int32_t objectNumber);
-  void EncryptStream(core::MemoryStream& stream, int32_t objectNumber);
+  // What the token writer encrypts strings and streams through: this helper's key, per
+  // object. The helper must outlive it.
+  PDFEncryptionInfoPtr EncryptionInfo();
   // Adds the encryption dictionary when enabled.
   virtual void PopulateExportList(PSPDFObjectList& list);
 

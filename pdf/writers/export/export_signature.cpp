@@ -38,15 +38,6 @@ core::String NewGuidText() {
   return text;
 }
 
-void WriteZeros(core::Stream& stream, int64_t count) {
-  const std::vector<char> zeros(static_cast<size_t>(std::min<int64_t>(count, 65536)), 0);
-  while (count > 0) {
-    const int64_t n = std::min<int64_t>(count, static_cast<int64_t>(zeros.size()));
-    stream.WriteBuffer(zeros.data(), n);
-    count -= n;
-  }
-}
-
 // Feeds the bytes from..to of the stream into the hash.
 void HashRange(core::Stream& stream, int64_t from, int64_t to, crypto::Hash& hash) {
   std::vector<uint8_t> buffer(1 << 20);
@@ -129,31 +120,36 @@ std::vector<uint8_t> PSPDFSignature::Sign(const std::vector<uint8_t>& bytes) con
 }
 
 void PSPDFSignature::WriteParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/Type /Sig");
-  writer.WriteRaw("/Filter /Adobe.PPKMS");
-  writer.WriteRaw("/SubFilter /adbe.pkcs7.sha1");
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Type", "Sig");
+  params.AddNameEntry(u"Filter", "Adobe.PPKMS");
+  params.AddNameEntry(u"SubFilter", "adbe.pkcs7.sha1");
   // The gaps are zero bytes, which are white space: the dictionary stays valid unfilled.
-  core::Stream& out = writer.OutputStream();
+  // Write records where they went.
   const size_t trial = Sign(std::vector<uint8_t>(20, 0)).size();
-  writer.WriteRaw("/Contents", false);
-  content_ = {out.Position(), static_cast<int64_t>(2 * trial + 2)};
-  WriteZeros(out, content_.Length);
-  writer.WriteRaw("/ByteRange", false);
-  byteRange_ = {out.Position(), kByteRangeRoom};
-  WriteZeros(out, byteRange_.Length);
+  content_ = {};
+  byteRange_ = {};
+  contentGap_ = new PDFPlaceHolder(static_cast<int32_t>(2 * trial + 2));
+  byteRangeGap_ = new PDFPlaceHolder(static_cast<int32_t>(kByteRangeRoom));
+  params.AddEntry(u"Contents", contentGap_, PSPDFEntryEnd::None, true);
+  params.AddEntry(u"ByteRange", byteRangeGap_, PSPDFEntryEnd::None, true);
   if (!options_.Location.empty())
-    writer.WriteRaw("/Location " + writer.EncodeString(options_.Location, true));
+    params.AddEntry(u"Location", PSPDFWriter::MakeString(options_.Location, true));
   if (!options_.Reason.empty())
-    writer.WriteRaw("/Reason " + writer.EncodeString(options_.Reason, true));
+    params.AddEntry(u"Reason", PSPDFWriter::MakeString(options_.Reason, true));
   if (!options_.ContactInfo.empty())
-    writer.WriteRaw("/ContactInfo " + writer.EncodeString(options_.ContactInfo, true));
+    params.AddEntry(u"ContactInfo", PSPDFWriter::MakeString(options_.ContactInfo, true));
   const double now = core::DateTimeNow();
   const double utc = now - platform::text::LocalUtcOffsetMinutes(now) / core::kMinutesPerDay;
   const std::string date = PSPDFDateToString(utc, true);
-  writer.WriteRaw("/M " + writer.EncodeString(core::String(date.begin(), date.end()), false));
+  params.AddEntry(u"M", PSPDFWriter::MakeString(core::String(date.begin(), date.end()), false));
 }
 
 void PSPDFSignature::Write(PSPDFWriter& writer) {
+  if (contentGap_ && contentGap_->IsValid())
+    content_ = {contentGap_->Offset(), contentGap_->Size()};
+  if (byteRangeGap_ && byteRangeGap_->IsValid())
+    byteRange_ = {byteRangeGap_->Offset(), byteRangeGap_->Size()};
   if (!content_.IsSet() || !byteRange_.IsSet()) return;
   core::Stream& out = writer.OutputStream();
   const int64_t restore = out.Position();

@@ -66,6 +66,8 @@ class PSPDFSignature {
   std::vector<uint8_t> Sign(const std::vector<uint8_t>& bytes) const;
 
   const PSPDFSignatureOptions& options_;
+  Ref<PDFPlaceHolder> contentGap_;
+  Ref<PDFPlaceHolder> byteRangeGap_;
   PSPDFPlaceHolder content_;
   PSPDFPlaceHolder byteRange_;
 };

@@ -79,26 +79,28 @@ class PSPDFGlyphRunCIDFont final : public PSPDFGlyphRunFontPart {
   std::string GetSubType() const override { return "/CIDFontType2"; }
   void WriteParams(PSPDFWriter& writer) override {
     PSPDFObject::WriteParams(writer);
-    writer.WriteRaw("/BaseFont /" + font_.EncodeFontName());
-    writer.WriteRaw("/CIDSystemInfo << /Registry " + writer.EncodeString(u"Adobe", false) +
-                    " /Ordering " + writer.EncodeString(u"Identity", false) + " /Supplement 0 >>");
-    writer.WriteRaw("/FontDescriptor " + PSPDFWriter::MakeLinkToObject(descriptor_));
-    writer.WriteRaw("/CIDToGIDMap /Identity");
+    PSPDFDictionary& params = writer.Params();
+    params.AddNameEntry(u"BaseFont", font_.BaseFontName());
+    auto info = MakeRef<PSPDFDictionary>(PSPDFDictionaryStyle::Spaced);
+    info->AddEntry(u"Registry", PSPDFWriter::MakeString(u"Adobe", false));
+    info->AddEntry(u"Ordering", PSPDFWriter::MakeString(u"Identity", false));
+    info->AddIntegerEntry(u"Supplement", 0);
+    params.AddEntry(u"CIDSystemInfo", info);
+    params.AddEntry(u"FontDescriptor", PSPDFWriter::MakeLinkToObject(descriptor_));
+    params.AddNameEntry(u"CIDToGIDMap", "Identity");
     // Runs of consecutive glyphs share one array.
     const std::vector<uint16_t>& used = font_.UsedGlyphs();
-    std::string w = "/W [";
+    auto widths = MakeRef<PSPDFArray>(PSPDFArrayStyle::JoinedPairs);
     for (size_t i = 0; i < used.size();) {
       size_t j = i + 1;
       while (j < used.size() && used[j] == used[j - 1] + 1) ++j;
-      w += std::to_string(used[i]) + " [";
-      for (size_t k = i; k < j; ++k) {
-        if (k > i) w += ' ';
-        w += std::to_string(font_.GlyphWidth(used[k]));
-      }
-      w += "]";
+      widths->AddIntegerElement(used[i]);
+      auto run = MakeRef<PSPDFArray>();
+      for (size_t k = i; k < j; ++k) run->AddIntegerElement(font_.GlyphWidth(used[k]));
+      widths->Add(run.get());
       i = j;
     }
-    writer.WriteRaw(w + "]");
+    params.AddEntry(u"W", widths);
   }
 
  private:
@@ -112,7 +114,7 @@ class PSPDFGlyphRunFontFile final : public PSPDFGlyphRunFontPart {
   PSPDFStreamType GetStreamType() const override { return PSPDFStreamType::pstText; }
   void WriteParams(PSPDFWriter& writer) override {
     PSPDFObject::WriteParams(writer);
-    writer.WriteRaw("/Length1 " + std::to_string(font_.SubsetProgram().size()));
+    writer.Params().AddIntegerEntry(u"Length1", static_cast<int64_t>(font_.SubsetProgram().size()));
   }
   void WriteStreamContent(PSPDFWriter& writer) override {
     const std::vector<uint8_t>& program = font_.SubsetProgram();
@@ -144,18 +146,18 @@ class PSPDFGlyphRunFontDescriptor final : public PSPDFGlyphRunFontPart {
     int32_t flags = 32;
     if (fixedPitch) flags |= 1;
     if (italicAngle != 0) flags |= 64;
-    writer.WriteRaw("/FontName /" + font_.EncodeFontName());
-    writer.WriteRaw("/Flags " + std::to_string(flags));
-    writer.WriteRaw("/FontBBox [" + std::to_string(scaled(GlyphRunWord(head, 36, true))) + " " +
-                    std::to_string(scaled(GlyphRunWord(head, 38, true))) + " " +
-                    std::to_string(scaled(GlyphRunWord(head, 40, true))) + " " +
-                    std::to_string(scaled(GlyphRunWord(head, 42, true))) + "]");
-    writer.WriteRaw("/ItalicAngle " + std::to_string(italicAngle));
-    writer.WriteRaw("/Ascent " + std::to_string(scaled(ascent)));
-    writer.WriteRaw("/Descent " + std::to_string(scaled(descent)));
-    writer.WriteRaw("/CapHeight " + std::to_string(scaled(capHeight)));
-    writer.WriteRaw("/StemV " + std::to_string(50 + weight * weight / 4225));
-    writer.WriteRaw("/FontFile2 " + PSPDFWriter::MakeLinkToObject(fontFile_));
+    PSPDFDictionary& params = writer.Params();
+    params.AddNameEntry(u"FontName", font_.BaseFontName());
+    params.AddIntegerEntry(u"Flags", flags);
+    auto box = MakeRef<PSPDFArray>();
+    for (size_t at : {36, 38, 40, 42}) box->AddIntegerElement(scaled(GlyphRunWord(head, at, true)));
+    params.AddEntry(u"FontBBox", box);
+    params.AddIntegerEntry(u"ItalicAngle", italicAngle);
+    params.AddIntegerEntry(u"Ascent", scaled(ascent));
+    params.AddIntegerEntry(u"Descent", scaled(descent));
+    params.AddIntegerEntry(u"CapHeight", scaled(capHeight));
+    params.AddIntegerEntry(u"StemV", 50 + weight * weight / 4225);
+    params.AddEntry(u"FontFile2", PSPDFWriter::MakeLinkToObject(fontFile_));
   }
 
  private:
@@ -259,7 +261,7 @@ double PSPDFGlyphRunFont::TextWidth(core::StringView text) {
   return w;
 }
 
-std::string PSPDFGlyphRunFont::EncodeFontName() const {
+std::string PSPDFGlyphRunFont::BaseFontName() const {
   // The tag: a hash of the face and the glyphs used, in six capitals.
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
@@ -318,10 +320,13 @@ void PSPDFGlyphRunFont::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFGlyphRunFont::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomFont::WriteParams(writer);
-  writer.WriteRaw("/Encoding /Identity-H");
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Encoding", "Identity-H");
   if (!ttf_) return;
-  writer.WriteRaw("/DescendantFonts [" + PSPDFWriter::MakeLinkToObject(*cidFont_) + "]");
-  writer.WriteRaw("/ToUnicode " + PSPDFWriter::MakeLinkToObject(*toUnicode_));
+  auto descendants = MakeRef<PSPDFArray>();
+  descendants->Add(PSPDFWriter::MakeLinkToObject(*cidFont_));
+  params.AddEntry(u"DescendantFonts", descendants);
+  params.AddEntry(u"ToUnicode", PSPDFWriter::MakeLinkToObject(*toUnicode_));
 }
 
 }  // namespace qv::pdf

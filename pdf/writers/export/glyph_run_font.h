@@ -55,7 +55,7 @@ class PSPDFGlyphRunFont : public PSPDFCustomFont {
   double TextWidth(core::StringView text) override;
   // The face's PostScript name behind a subset tag of six capitals drawn from the glyphs
   // used.
-  std::string EncodeFontName() const override;
+  std::string BaseFontName() const override;
   void PopulateExportList(PSPDFObjectList& list) override;
   void WriteParams(PSPDFWriter& writer) override;
 

@@ -12,6 +12,7 @@
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/export_signature.h"
 #include "pdf/writers/export/page_content.h"
+#include "pdf/writers/export/value_format.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/code_pages.h"
 
@@ -47,17 +48,17 @@ void PSPDFCustomObject::PopulateExportList(PSPDFObjectList& list) {
 void PSPDFCustomObject::SaveTo(PSPDFWriter& writer) {
   BeginObject(writer);
   try {
-    writer.WriteRaw("<<");
     WriteParams(writer);
-    if (GetStreamType() != PSPDFStreamType::pstNone && contentStreamLength_) {
-      writer.WriteRaw("/Length " + PSPDFWriter::MakeLinkToObject(*contentStreamLength_));
+    const bool stream = GetStreamType() != PSPDFStreamType::pstNone && contentStreamLength_;
+    if (stream) {
+      writer.Params().AddEntry(u"Length", PSPDFWriter::MakeLinkToObject(*contentStreamLength_));
       WriteStreamParams(writer);
-      writer.WriteRaw(">>");
+    }
+    writer.WriteParams();
+    if (stream) {
       BeginStream(writer);
       WriteStreamContent(writer);
       writer.EndStream();
-    } else {
-      writer.WriteRaw(">>");
     }
   } catch (...) {
     EndObject(writer);
@@ -67,10 +68,10 @@ void PSPDFCustomObject::SaveTo(PSPDFWriter& writer) {
 }
 
 void PSPDFObject::WriteParams(PSPDFWriter& writer) {
-  std::string type = GetType();
-  if (!type.empty()) writer.WriteRaw("/Type " + type);
-  std::string subType = GetSubType();
-  if (!subType.empty()) writer.WriteRaw("/Subtype " + subType);
+  const std::string type = GetType();
+  if (!type.empty()) writer.Params().AddNameEntry(u"Type", type);
+  const std::string subType = GetSubType();
+  if (!subType.empty()) writer.Params().AddNameEntry(u"Subtype", subType);
 }
 
 PSPDFObjectList::~PSPDFObjectList() {
@@ -106,22 +107,23 @@ void PSPDFObjectList::SaveTo(PSPDFWriter& writer) {
 }
 
 void PSPDFLength::SaveTo(PSPDFWriter& writer) {
-  writer.BeginObject(*this);
-  writer.WriteRaw(std::to_string(length_));
+  writer.BeginObject(*this, false);
+  writer.WriteInteger(length_);
   writer.EndObject();
 }
 
 void PSPDFDocumentInfo::WriteParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/Title " + writer.EncodeString(Title, true));
-  writer.WriteRaw("/Author " + writer.EncodeString(Author, true));
-  writer.WriteRaw("/Subject " + writer.EncodeString(Subject, true));
-  writer.WriteRaw("/Producer " + writer.EncodeString(Producer, true));
-  writer.WriteRaw("/Keywords " + writer.EncodeString(Keywords, true));
-  writer.WriteRaw("/Creator " + writer.EncodeString(Creator, true));
+  PSPDFDictionary& params = writer.Params();
+  params.AddEntry(u"Title", PSPDFWriter::MakeString(Title, true));
+  params.AddEntry(u"Author", PSPDFWriter::MakeString(Author, true));
+  params.AddEntry(u"Subject", PSPDFWriter::MakeString(Subject, true));
+  params.AddEntry(u"Producer", PSPDFWriter::MakeString(Producer, true));
+  params.AddEntry(u"Keywords", PSPDFWriter::MakeString(Keywords, true));
+  params.AddEntry(u"Creator", PSPDFWriter::MakeString(Creator, true));
   if (Created > 0) {
-    std::string date = PSPDFDateToString(Created, false);
-    writer.WriteRaw("/CreationDate " +
-                    writer.EncodeString(core::String(date.begin(), date.end()), false));
+    const std::string date = PSPDFDateToString(Created, false);
+    params.AddEntry(u"CreationDate",
+                    PSPDFWriter::MakeString(core::String(date.begin(), date.end()), false));
   }
 }
 
@@ -161,9 +163,15 @@ std::unique_ptr<platform::fonts::Font> PSPDFCustomFont::CreateFont() const {
 }
 
 std::string PSPDFCustomFont::EncodeFontName() const {
-  // The name in UTF-8; blanks, delimiters and every byte outside 33..126 as #XX.
+  // Blanks, delimiters and every byte outside 33..126 as #XX.
   std::string s;
-  syntax::AppendNameEscaped(s, core::U8(familyName_));
+  syntax::AppendNameEscaped(s, BaseFontName());
+  return s;
+}
+
+std::string PSPDFCustomFont::BaseFontName() const {
+  // The name in UTF-8 and the style.
+  std::string s = core::U8(familyName_);
   bool bold = style_.Has(platform::fonts::FontStyle::Bold);
   bool italic = style_.Has(platform::fonts::FontStyle::Italic);
   if (bold || italic) {
@@ -180,8 +188,8 @@ int32_t PSPDFCustomFont::CodePage() const {
 
 void PSPDFCustomFont::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Name /" + name_);
-  writer.WriteRaw("/BaseFont /" + EncodeFontName());
+  writer.Params().AddNameEntry(u"Name", name_);
+  writer.Params().AddNameEntry(u"BaseFont", BaseFontName());
 }
 
 PSPDFCustomFont* PSPDFFontList::Append(std::unique_ptr<PSPDFCustomFont> font) {
@@ -227,28 +235,26 @@ void PSPDFResources::PopulateExportList(PSPDFObjectList& list) {
 }
 
 void PSPDFResources::WriteParams(PSPDFWriter& writer) {
-  std::string fonts = "/Font <<";
-  for (size_t i = 0; i < fontList_->Count(); ++i) {
-    if (i) fonts += ' ';
-    fonts += "/" + fontList_->GetItem(i)->Name() + " " +
-             PSPDFWriter::MakeLinkToObject(*fontList_->GetItem(i));
-  }
-  writer.WriteRaw(fonts + ">>");
-  writer.WriteRaw("/ProcSet [/PDF /Text /ImageC]");
-  std::string images = "/XObject <<";
-  for (size_t i = 0; i < imageList_->Count(); ++i) {
-    if (i) images += ' ';
-    images += "/" + imageList_->GetItem(i)->Name() + " " +
-              PSPDFWriter::MakeLinkToObject(*imageList_->GetItem(i));
-  }
-  writer.WriteRaw(images + ">>");
+  PSPDFDictionary& params = writer.Params();
+  auto fonts = MakeRef<PSPDFDictionary>();
+  for (size_t i = 0; i < fontList_->Count(); ++i)
+    fonts->AddEntry(core::U16(fontList_->GetItem(i)->Name()),
+                    PSPDFWriter::MakeLinkToObject(*fontList_->GetItem(i)));
+  params.AddEntry(u"Font", fonts);
+  auto procSet = MakeRef<PSPDFArray>();
+  for (const char* name : {"PDF", "Text", "ImageC"}) procSet->AddNameElement(name);
+  params.AddEntry(u"ProcSet", procSet);
+  auto images = MakeRef<PSPDFDictionary>();
+  for (size_t i = 0; i < imageList_->Count(); ++i)
+    images->AddEntry(core::U16(imageList_->GetItem(i)->Name()),
+                     PSPDFWriter::MakeLinkToObject(*imageList_->GetItem(i)));
+  params.AddEntry(u"XObject", images);
   if (patterns_->Count() > 0) {
-    writer.WriteRaw("/Pattern");
-    writer.WriteRaw("<<");
+    auto patterns = MakeRef<PSPDFDictionary>(PSPDFDictionaryStyle::Lines);
     for (size_t i = 0; i < patterns_->Count(); ++i)
-      writer.WriteRaw(patterns_->GetItem(i)->Name() + " " +
-                      PSPDFWriter::MakeLinkToObject(*patterns_->GetItem(i)));
-    writer.WriteRaw(">>");
+      patterns->AddEntry(core::U16(patterns_->GetItem(i)->Name().substr(1)),
+                         PSPDFWriter::MakeLinkToObject(*patterns_->GetItem(i)));
+    params.AddEntry(u"Pattern", patterns);
   }
 }
 
@@ -259,10 +265,11 @@ void PSPDFPageList::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFPageList::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  std::string kids = "/Kids [";
+  auto kids = MakeRef<PSPDFArray>(PSPDFArrayStyle::Trailing);
   for (size_t i = 0; i < list_.Count(); ++i)
-    kids += PSPDFWriter::MakeLinkToObject(*list_.Item(i)) + " ";
-  writer.WriteRaw(kids + "] /Count " + std::to_string(PageCount()));
+    kids->Add(PSPDFWriter::MakeLinkToObject(*list_.Item(i)));
+  writer.Params().AddEntry(u"Kids", kids, PSPDFEntryEnd::Space);
+  writer.Params().AddIntegerEntry(u"Count", PageCount());
 }
 
 PSPDFPage* PSPDFPageList::Page(size_t index) const {
@@ -292,25 +299,30 @@ void PSPDFPage::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFPage::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Parent " + PSPDFWriter::MakeLinkToObject(parent_));
-  writer.WriteRaw("/MediaBox [0 0 " + std::to_string(pageWidth_) + " " +
-                  std::to_string(pageHeight_) + "]");
-  writer.WriteRaw("/Resources " + PSPDFWriter::MakeLinkToObject(PageResources()));
-  writer.WriteRaw("/Contents " + PSPDFWriter::MakeLinkToObject(*content_));
-  std::string annots = "/Annots [";
+  PSPDFDictionary& params = writer.Params();
+  params.AddEntry(u"Parent", PSPDFWriter::MakeLinkToObject(parent_));
+  auto mediaBox = MakeRef<PSPDFArray>();
+  for (int32_t v : {0, 0, pageWidth_, pageHeight_}) mediaBox->AddIntegerElement(v);
+  params.AddEntry(u"MediaBox", mediaBox);
+  params.AddEntry(u"Resources", PSPDFWriter::MakeLinkToObject(PageResources()));
+  params.AddEntry(u"Contents", PSPDFWriter::MakeLinkToObject(*content_));
+  auto annots = MakeRef<PSPDFArray>(PSPDFArrayStyle::Trailing);
   for (size_t i = 0; i < annotationList_.Count(); ++i)
-    annots += PSPDFWriter::MakeLinkToObject(*annotationList_.Item(i)) + " ";
-  writer.WriteRaw(annots + "]");
+    annots->Add(PSPDFWriter::MakeLinkToObject(*annotationList_.Item(i)));
+  params.AddEntry(u"Annots", annots);
 }
 
 void PSPDFCustomAnnotation::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/F 132 /Rect [0 0 0 0 ]");
+  writer.Params().AddIntegerEntry(u"F", 132, PSPDFEntryEnd::Space);
+  auto rect = MakeRef<PSPDFArray>(PSPDFArrayStyle::Trailing);
+  for (int i = 0; i < 4; ++i) rect->AddIntegerElement(0);
+  writer.Params().AddEntry(u"Rect", rect);
 }
 
 void PSPDFCustomField::WriteFieldParams(PSPDFWriter& writer) {
-  writer.WriteRaw("/FT " + GetType());
-  writer.WriteRaw("/T " + writer.EncodeString(name_, true));
+  writer.Params().AddNameEntry(u"FT", GetType());
+  writer.Params().AddEntry(u"T", PSPDFWriter::MakeString(name_, true));
 }
 
 PSPDFWidgetAnnotation::PSPDFWidgetAnnotation(PSPDFPage& page,
@@ -326,9 +338,9 @@ void PSPDFWidgetAnnotation::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFWidgetAnnotation::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomAnnotation::WriteParams(writer);
-  writer.WriteRaw("/H /N");
-  writer.WriteRaw("/V " + PSPDFWriter::MakeLinkToObject(*field_));
-  writer.WriteRaw("/P " + PSPDFWriter::MakeLinkToObject(page_));
+  writer.Params().AddNameEntry(u"H", "N");
+  writer.Params().AddEntry(u"V", PSPDFWriter::MakeLinkToObject(*field_));
+  writer.Params().AddEntry(u"P", PSPDFWriter::MakeLinkToObject(page_));
   field_->WriteFieldParams(writer);
 }
 
@@ -339,13 +351,14 @@ void PSPDFAcroForm::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFAcroForm::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Q 0");
-  writer.WriteRaw("/DR null");
-  writer.WriteRaw("/SigFlags 3");
-  std::string fields = "/Fields [";
+  PSPDFDictionary& params = writer.Params();
+  params.AddIntegerEntry(u"Q", 0);
+  params.AddEntry(u"DR", new PDFNull());
+  params.AddIntegerEntry(u"SigFlags", 3);
+  auto fields = MakeRef<PSPDFArray>(PSPDFArrayStyle::Trailing);
   for (size_t i = 0; i < fieldList_.Count(); ++i)
-    fields += PSPDFWriter::MakeLinkToObject(*fieldList_.Item(i)) + " ";
-  writer.WriteRaw(fields + "]");
+    fields->Add(PSPDFWriter::MakeLinkToObject(*fieldList_.Item(i)));
+  params.AddEntry(u"Fields", fields);
 }
 
 PSPDFCatalog::PSPDFCatalog(PSPDFFile& parent)
@@ -394,8 +407,8 @@ void PSPDFCatalog::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFCatalog::WriteParams(PSPDFWriter& writer) {
   PSPDFObject::WriteParams(writer);
-  writer.WriteRaw("/Pages " + PSPDFWriter::MakeLinkToObject(*pageList_));
-  if (signature_) writer.WriteRaw("/AcroForm " + PSPDFWriter::MakeLinkToObject(*acroForm_));
+  writer.Params().AddEntry(u"Pages", PSPDFWriter::MakeLinkToObject(*pageList_));
+  if (signature_) writer.Params().AddEntry(u"AcroForm", PSPDFWriter::MakeLinkToObject(*acroForm_));
 }
 
 // The file.

@@ -126,7 +126,11 @@ class PSPDFCustomFont : public PSPDFObject {
   virtual bool Compare(const platform::fonts::Font& font) const;
   // A platform font with this font's charset, style and family.
   virtual std::unique_ptr<platform::fonts::Font> CreateFont() const;
-  virtual std::string EncodeFontName() const;
+  // The font's name as written: BaseFontName with its blanks, delimiters and other bytes
+  // escaped.
+  std::string EncodeFontName() const;
+  // The font's name in UTF-8 with its style (",Bold", ",Italic", ",BoldItalic").
+  virtual std::string BaseFontName() const;
   // The string operand (a literal or hexadecimal PDF string) of the text.
   virtual std::string EncodeText(core::StringView text) = 0;
   // The advance of the text in thousandths of an em.

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "core/stream.h"
 #include "pdf/objects/cross_reference.h"
 #include "pdf/objects/filters.h"
 #include "pdf/writers/export/export_security.h"
 #include "pdf/writers/export/pdf_file.h"
-#include "pdf/writers/export/value_format.h"
 #include "platform/text/encoding.h"
 
 namespace qv::pdf {
@@ -47,29 +47,36 @@ std::string PSPDFToAnsi(core::StringView text) {
 PSPDFWriter::PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG,
                          bool compressStreams, PSPDFEncryptCustomHelper* encryptHelper)
     : stream_(stream),
-      currentStream_(&stream),
       compressStreams_(compressStreams),
       useJPEGCompression_(useJPEG),
       jpegQuality_(jpegQuality),
       encryptHelper_(encryptHelper) {
+  writer_ = std::make_unique<PDFWriter>(
+      &stream, false,
+      encryptHelper && encryptHelper->Enabled() ? encryptHelper->EncryptionInfo() : nullptr);
+  writer_->SetLayout(layout_);
   std::string header;
   cross_reference::AppendHeader(header, "1.4");
-  WriteRaw(header, false);
+  writer_->WriteAscii(header);
 }
 
 PSPDFWriter::~PSPDFWriter() = default;
 
+void PSPDFWriter::WriteBytes(const void* data, size_t size) {
+  if (!size) return;
+  if (tempBufferStream_)
+    tempBufferStream_->WriteBuffer(data, static_cast<int64_t>(size));
+  else
+    writer_->WriteBytes(std::span(static_cast<const uint8_t*>(data), size));
+}
+
 void PSPDFWriter::WriteRaw(std::string_view bytes, bool lineEnd) {
-  if (!bytes.empty()) currentStream_->WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
-  if (lineEnd) currentStream_->WriteBuffer("\r\n", 2);
+  WriteBytes(bytes.data(), bytes.size());
+  if (lineEnd) WriteBytes("\r\n", 2);
 }
 
 void PSPDFWriter::WriteString(core::StringView text, bool lineEnd) {
   WriteRaw(PSPDFToAnsi(text), lineEnd);
-}
-
-void PSPDFWriter::WriteBytes(const void* data, size_t size) {
-  if (size) currentStream_->WriteBuffer(data, static_cast<int64_t>(size));
 }
 
 void PSPDFWriter::WriteStream(core::Stream& stream) {
@@ -78,48 +85,16 @@ void PSPDFWriter::WriteStream(core::Stream& stream) {
   while (!chunk.empty()) {
     int64_t n = stream.Read(chunk.data(), static_cast<int64_t>(chunk.size()));
     if (n <= 0) break;
-    currentStream_->WriteBuffer(chunk.data(), n);
+    WriteBytes(chunk.data(), static_cast<size_t>(n));
   }
 }
 
-void PSPDFWriter::BeginParamsSet(bool lineEnd) {
-  WriteRaw("<<", lineEnd);
-}
-void PSPDFWriter::EndParamsSet() {
-  WriteRaw(">>");
+PDFReference* PSPDFWriter::MakeLinkToObject(const PSPDFCustomObject& object) {
+  return new PDFReference(object.Index(), 0);
 }
 
-std::string PSPDFWriter::MakeLinkToObject(const PSPDFCustomObject& object) {
-  return cross_reference::ObjectReference(object.Index());
-}
-
-int32_t PSPDFWriter::CurrentObjectNumber() const {
-  return currentObject_ ? currentObject_->Index() : 0;
-}
-
-std::string PSPDFWriter::EncodeString(core::StringView text, bool hex) {
-  if (text.empty()) return "()";
-  bool secure = encryptHelper_ && encryptHelper_->Enabled();
-  if (!secure) {
-    if (hex) return "<FEFF" + PSPDFHexText(text) + ">";
-    return "(" + PSPDFEscapeLiteral(PSPDFToAnsi(text)) + ")";
-  }
-  std::string bytes;
-  if (hex) {
-    bytes.reserve(text.size() * 2 + 2);
-    bytes += '\xFE';
-    bytes += '\xFF';
-    for (char16_t c : text) {
-      bytes += static_cast<char>(c >> 8);
-      bytes += static_cast<char>(c & 0xFF);
-    }
-  } else {
-    bytes = PSPDFToAnsi(text);
-  }
-  encryptHelper_->EncryptBuffer(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size(),
-                                CurrentObjectNumber());
-  if (hex) return "<" + PSPDFHexBytes(bytes) + ">";
-  return "(" + PSPDFEscapeLiteral(bytes) + ")";
+PSPDFTextString* PSPDFWriter::MakeString(core::StringView text, bool hex) {
+  return new PSPDFTextString(text, hex);
 }
 
 PSPDFStreamEncoding PSPDFWriter::GetStreamEncoding(PSPDFStreamType type) const {
@@ -129,25 +104,36 @@ PSPDFStreamEncoding PSPDFWriter::GetStreamEncoding(PSPDFStreamType type) const {
   return PSPDFStreamEncoding::pseFlate;
 }
 
-void PSPDFWriter::BeginObject(PSPDFCustomObject& object) {
+void PSPDFWriter::BeginObject(PSPDFCustomObject& object, bool dictionary) {
   currentObject_ = &object;
   if (!catalog_ && dynamic_cast<PSPDFCatalog*>(&object)) catalog_ = &object;
   if (!documentInfo_ && dynamic_cast<PSPDFDocumentInfo*>(&object)) documentInfo_ = &object;
   if (!encryptInfo_ && object.IsEncryptInfo()) encryptInfo_ = &object;
-  objectsOffsets_.AddNext(stream_.Position());
-  WriteRaw(cross_reference::ObjectHeader(object.Index()));
+  objectsOffsets_.AddNext(writer_->Stream().Position());
+  writer_->BeginWriteObject(object.Index());
+  params_ = dictionary ? new PSPDFDictionary(PSPDFDictionaryStyle::Lines) : nullptr;
+}
+
+void PSPDFWriter::WriteParams() {
+  params_->Write(*writer_);
+  params_ = nullptr;
+}
+
+void PSPDFWriter::WriteInteger(int64_t value) {
+  writer_->WriteInteger(value);
 }
 
 void PSPDFWriter::EndObject() {
   currentObject_ = nullptr;
-  WriteRaw(cross_reference::kObjectEnd);
-  WriteRaw("");
+  if (params_) writer_->WriteOpenDictionary();
+  params_ = nullptr;
+  // A stream left open by a failure is dropped.
+  tempBufferStream_.reset();
+  writer_->EndWriteObject();
 }
 
 void PSPDFWriter::BeginStream(PSPDFStreamType type, bool noCompression) {
-  WriteRaw("stream");
   tempBufferStream_ = std::make_unique<core::MemoryStream>();
-  currentStream_ = tempBufferStream_.get();
   deflateBuffer_ =
       compressStreams_ && !noCompression && GetStreamEncoding(type) != PSPDFStreamEncoding::pseDCT;
 }
@@ -155,24 +141,27 @@ void PSPDFWriter::BeginStream(PSPDFStreamType type, bool noCompression) {
 void PSPDFWriter::EndStream() {
   if (!tempBufferStream_) return;
   std::unique_ptr<core::MemoryStream> buffer = std::move(tempBufferStream_);
-  currentStream_ = &stream_;
-  if (deflateBuffer_) {
-    buffer->Data() = Deflated(buffer->Data());
-  }
+  if (deflateBuffer_) buffer->Data() = Deflated(buffer->Data());
   deflateBuffer_ = false;
-  if (encryptHelper_) encryptHelper_->EncryptStream(*buffer, CurrentObjectNumber());
+  if (writer_->EncryptionInfo() && !buffer->Data().empty())
+    buffer->Data() = writer_->Encrypt(buffer->Data());
   if (currentObject_ && currentObject_->ContentStreamLength())
     currentObject_->ContentStreamLength()->SetLength(buffer->Size());
-  buffer->SetPosition(0);
-  WriteStream(*buffer);
-  WriteRaw("");
-  WriteRaw("endstream");
+  layout_.BeginStreamData(*writer_);
+  writer_->WriteBytes(buffer->Data());
+  layout_.EndStreamData(*writer_);
 }
 
 void PSPDFWriter::WriteStreamFilter(PSPDFStreamType type) {
   PSPDFStreamEncoding e = GetStreamEncoding(type);
   if (compressStreams_ || e == PSPDFStreamEncoding::pseDCT)
-    WriteRaw(e == PSPDFStreamEncoding::pseDCT ? "/Filter /DCTDecode" : "/Filter /FlateDecode");
+    params_->AddNameEntry(u"Filter",
+                          e == PSPDFStreamEncoding::pseDCT ? "DCTDecode" : "FlateDecode");
+}
+
+core::Stream& PSPDFWriter::OutputStream() const {
+  writer_->Stream().Flush();
+  return stream_;
 }
 
 void PSPDFWriter::Finish() {
@@ -180,8 +169,7 @@ void PSPDFWriter::Finish() {
   finished_ = true;
   // A stream left open by a failure is dropped; the tail goes to the file itself.
   tempBufferStream_.reset();
-  currentStream_ = &stream_;
-  const int64_t tableOffset = stream_.Position();
+  const int64_t tableOffset = writer_->Stream().Position();
   cross_reference::TrailerEntries trailer;
   trailer.Size = static_cast<int64_t>(objectsOffsets_.Count()) + 1;
   if (catalog_) trailer.Root = catalog_->Index();
@@ -197,7 +185,8 @@ void PSPDFWriter::Finish() {
   objectsOffsets_.AppendTable(tail);
   cross_reference::AppendTrailer(tail, trailer);
   cross_reference::AppendStartXRef(tail, tableOffset, " ");
-  WriteRaw(tail, false);
+  writer_->WriteAscii(tail);
+  writer_->Stream().Flush();
 }
 
 }  // namespace qv::pdf

@@ -1,5 +1,6 @@
-// The token writer of the export writer: header, numbered objects, streams (deflated and
-// encrypted as the file asks), the classic cross-reference table and the trailer.
+// The object writer of the export writer: header, numbered objects with their dictionaries,
+// streams (deflated and encrypted as the file asks), the classic cross-reference table and the
+// trailer.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "core/exception.h"
 #include "core/strings.h"
 #include "pdf/objects/cross_reference.h"
+#include "pdf/objects/writer.h"
+#include "pdf/writers/export/export_layout.h"
 
 namespace qv::core {
 class Stream;
@@ -35,9 +38,11 @@ class PSPDFException : public core::Exception {
 // become "?".
 std::string PSPDFToAnsi(core::StringView text);
 
-// One writer per save. It writes the header when made; Finish writes the tail (the
-// cross-reference table, the trailer, "startxref" and "%%EOF"), also after a failed save.
-// The output stream and the encryption object belong to the caller.
+// One writer per save, over the object layer's token writer with the export layout. It
+// writes the header when made; each object's dictionary is filled (Params) and written
+// whole, a stream's data collected and then deflated and encrypted as the file asks. Finish
+// writes the tail (the cross-reference table, the trailer, "startxref" and "%%EOF"), also
+// after a failed save. The output stream and the encryption object belong to the caller.
 class PSPDFWriter {
  public:
   PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG, bool compressStreams,
@@ -46,30 +51,41 @@ class PSPDFWriter {
   PSPDFWriter(const PSPDFWriter&) = delete;
   PSPDFWriter& operator=(const PSPDFWriter&) = delete;
 
+  // Stream data of the object being written (between BeginStream and EndStream).
   void WriteString(core::StringView text, bool lineEnd = true);
   // Bytes already in their final form (ASCII operators, encoded strings).
   void WriteRaw(std::string_view bytes, bool lineEnd = true);
   void WriteBytes(const void* data, size_t size);
   // Copies the stream from its current position to its end, in chunks of 1 MiB.
   void WriteStream(core::Stream& stream);
-  void BeginParamsSet(bool lineEnd = true);
-  void EndParamsSet();
-  static std::string MakeLinkToObject(const PSPDFCustomObject& object);
-  std::string EncodeString(core::StringView text, bool hex);
+
+  // The dictionary of the object being written; WriteParams fill it.
+  PSPDFDictionary& Params() const { return *params_; }
+  // A reference to the object ("n 0 R").
+  static PDFReference* MakeLinkToObject(const PSPDFCustomObject& object);
+  // A text string of the file: UTF-16 in hex or Windows-1252 as a literal.
+  static PSPDFTextString* MakeString(core::StringView text, bool hex);
   PSPDFStreamEncoding GetStreamEncoding(PSPDFStreamType type) const;
 
-  void BeginObject(PSPDFCustomObject& object);
+  // "n 0 obj" and, for an object with a dictionary, a new, empty Params.
+  void BeginObject(PSPDFCustomObject& object, bool dictionary = true);
+  // Writes Params.
+  void WriteParams();
+  // An object that is a bare integer (a stream's length).
+  void WriteInteger(int64_t value);
+  // "endobj"; a dictionary a failure left unwritten is only opened.
   void EndObject();
   void BeginStream(PSPDFStreamType type, bool noCompression);
   void EndStream();
+  // Adds the stream's "/Filter" to Params.
   void WriteStreamFilter(PSPDFStreamType type);
   // Writes the tail once; later calls do nothing.
   void Finish();
 
   PSPDFCustomObject* CurrentObject() const { return currentObject_; }
-  core::Stream& CurrentStream() const { return *currentStream_; }
-  // The file's own stream, past any stream buffer (the signature's gaps go here).
-  core::Stream& OutputStream() const { return stream_; }
+  // The file's own stream, its buffered bytes written through (the signature's gaps are
+  // filled here after the save).
+  core::Stream& OutputStream() const;
   bool CompressStreams() const { return compressStreams_; }
   bool UseJPEGCompression() const { return useJPEGCompression_; }
   int32_t JPEGQuality() const { return jpegQuality_; }
@@ -78,10 +94,10 @@ class PSPDFWriter {
   const PDFCrossReferenceTable& ObjectsOffsets() const { return objectsOffsets_; }
 
  private:
-  int32_t CurrentObjectNumber() const;
-
   core::Stream& stream_;
-  core::Stream* currentStream_;
+  PSPDFLayout layout_;
+  std::unique_ptr<PDFWriter> writer_;
+  Ref<PSPDFDictionary> params_;
   std::unique_ptr<core::MemoryStream> tempBufferStream_;
   bool deflateBuffer_ = false;
   PSPDFCustomObject* currentObject_ = nullptr;
