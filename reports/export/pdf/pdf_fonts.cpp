@@ -65,13 +65,6 @@ std::string Hex4(uint32_t v) {
   return s;
 }
 
-std::string HexBytes(std::string_view bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string s = "<";
-  for (unsigned char c : bytes) s += digits[c >> 4], s += digits[c & 0xF];
-  return s + ">";
-}
-
 uint32_t ReadBe32(std::span<const uint8_t> d, size_t at) {
   return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
 }
@@ -425,39 +418,39 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
         options.PartialEmbedding && trueType && font.IsCreatePartial(options.LocaleName);
     const std::vector<uint8_t>& program = partial ? font.FontDataPartial : font.FontData;
     programNo = poh.UpdateXRef();
-    WriteAnsiLn(out, ObjHeader(programNo));
-    out.WriteBuffer("<<", 2);
     auto data = std::make_unique<core::MemoryStream>();
     data->WriteBuffer(program.data(), int64_t(program.size()));
-    poh.WriteStreamObject(out, std::move(data), options.Compressed, programNo);
+    auto stream = pdf::MakeRef<PDFReportDictionary>();
+    poh.WriteStreamObject(out, programNo, *stream, std::move(data), options.Compressed);
   }
+  // The name as GetFontName escaped it.
+  const auto fontName = [&name] { return pdf::MakeRef<PDFReportEscapedName>(name); };
 
   const ExportTextMetric* m = font.TextMetric();
   const ExportTextMetric none;
   const ExportTextMetric& tm = m ? *m : none;
   const int32_t descriptorNo = poh.UpdateXRef();
   const long double stem = std::nearbyint(std::pow(tm.Weight / 65.0L, 2)) + 50;
-  WriteAnsiLn(out, ObjHeader(descriptorNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /FontDescriptor");
-  WriteAnsiLn(out, "/FontName /" + name);
-  WriteAnsiLn(out, "/Flags 32");
-  WriteAnsiLn(out, "/FontBBox [" + std::to_string(tm.FontBoxLeft) + " " +
-                       std::to_string(tm.FontBoxBottom) + " " + std::to_string(tm.FontBoxRight) +
-                       " " + std::to_string(tm.FontBoxTop) + " ]");
+  auto descriptor = pdf::MakeRef<PDFReportDictionary>();
+  descriptor->AddName(u"Type", "FontDescriptor");
+  descriptor->Add(u"FontName", fontName());
+  descriptor->Add(u"Flags", 32);
+  auto box = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
+  for (const int32_t v : {tm.FontBoxLeft, tm.FontBoxBottom, tm.FontBoxRight, tm.FontBoxTop})
+    box->Add(v);
+  descriptor->Add(u"FontBBox", box);
   // The metric holds tenths of a degree; the key takes degrees.
-  WriteAnsiLn(out, "/ItalicAngle " + core::U8(FormatPDFNumber(1, tm.ItalicAngle / 10.0L)));
-  WriteAnsiLn(out, "/Ascent " + std::to_string(tm.Ascent));
-  WriteAnsiLn(out, "/Descent " + std::to_string(-std::abs(tm.Descent)));
-  WriteAnsiLn(out, "/Leading " + std::to_string(tm.InternalLeading));
-  WriteAnsiLn(out, "/CapHeight " + std::to_string(tm.Height));
-  WriteAnsiLn(out, "/StemV " + core::U8(FormatPDFNumber(0, stem)));
-  WriteAnsiLn(out, "/AvgWidth " + std::to_string(tm.AveCharWidth));
-  WriteAnsiLn(out, "/MaxWidth " + std::to_string(tm.MaxCharWidth));
-  WriteAnsiLn(out, "/MissingWidth " + std::to_string(tm.AveCharWidth));
-  if (programNo) WriteAnsiLn(out, "/FontFile2 " + ObjRef(programNo));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  descriptor->AddNumber(u"ItalicAngle", core::U8(FormatPDFNumber(1, tm.ItalicAngle / 10.0L)));
+  descriptor->Add(u"Ascent", tm.Ascent);
+  descriptor->Add(u"Descent", -std::abs(tm.Descent));
+  descriptor->Add(u"Leading", tm.InternalLeading);
+  descriptor->Add(u"CapHeight", tm.Height);
+  descriptor->AddNumber(u"StemV", core::U8(FormatPDFNumber(0, stem)));
+  descriptor->Add(u"AvgWidth", tm.AveCharWidth);
+  descriptor->Add(u"MaxWidth", tm.MaxCharWidth);
+  descriptor->Add(u"MissingWidth", tm.AveCharWidth);
+  if (programNo) descriptor->AddReference(u"FontFile2", programNo);
+  poh.WriteObject(out, descriptorNo, *descriptor);
 
   const int32_t unicodeNo = poh.UpdateXRef();
   std::string cmapName = name;
@@ -504,54 +497,49 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
   line("CMapName currentdict /CMap defineresource pop");
   line("end");
   line("end");
-  WriteAnsiLn(out, ObjHeader(unicodeNo));
-  out.WriteBuffer("<<", 2);
   auto cmapStream = std::make_unique<core::MemoryStream>();
   cmapStream->WriteBuffer(cmap.data(), int64_t(cmap.size()));
-  poh.WriteStreamObject(out, std::move(cmapStream), options.Compressed, unicodeNo);
+  auto unicode = pdf::MakeRef<PDFReportDictionary>();
+  poh.WriteStreamObject(out, unicodeNo, *unicode, std::move(cmapStream), options.Compressed);
 
   const int32_t systemNo = poh.UpdateXRef();
-  auto text = [&](std::string_view s) {
-    return HexBytes(poh.Protection() ? poh.EncryptString(systemNo, s) : std::string(s));
-  };
-  WriteAnsiLn(out, ObjHeader(systemNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Registry " + text("Adobe"));
-  WriteAnsiLn(out, "/Ordering " + text("Identity"));
-  WriteAnsiLn(out, "/Supplement 0");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto system = pdf::MakeRef<PDFReportDictionary>();
+  system->Add(u"Registry", PDFReportHexString("Adobe"));
+  system->Add(u"Ordering", PDFReportHexString("Identity"));
+  system->Add(u"Supplement", 0);
+  poh.WriteObject(out, systemNo, *system);
 
   const int32_t descendantNo = poh.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(descendantNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Font");
-  WriteAnsiLn(out, "/Subtype /CIDFontType2");
-  WriteAnsiLn(out, "/BaseFont /" + name);
-  WriteAnsiLn(out, "/CIDToGIDMap /Identity");
-  WriteAnsiLn(out, "/CIDSystemInfo " + ObjRef(systemNo));
-  WriteAnsiLn(out, "/FontDescriptor " + ObjRef(descriptorNo));
-  std::string widths = "/W [ ";
+  auto descendant = pdf::MakeRef<PDFReportDictionary>();
+  descendant->AddName(u"Type", "Font");
+  descendant->AddName(u"Subtype", "CIDFontType2");
+  descendant->Add(u"BaseFont", fontName());
+  descendant->AddName(u"CIDToGIDMap", "Identity");
+  descendant->AddReference(u"CIDSystemInfo", systemNo);
+  descendant->AddReference(u"FontDescriptor", descriptorNo);
+  // Each code with its width alone in an array ("c [w]"); a width of -1 is written as 0.
+  auto widths = pdf::MakeRef<PDFReportArray>(PDFElementLayout::Padded);
   for (size_t i = 0; i < font.UsedAlphabet.size(); ++i) {
     const int32_t w = i < font.Widths.size() ? font.Widths[i] : 0;
-    widths += std::to_string(font.UsedAlphabet[i]) +
-              (w == -1 ? std::string(" [0] ") : " [" + std::to_string(w) + "] ");
+    widths->Add(static_cast<int32_t>(font.UsedAlphabet[i]));
+    auto width = pdf::MakeRef<PDFReportArray>();
+    width->Add(w == -1 ? 0 : w);
+    widths->Add(width.get());
   }
-  WriteAnsiLn(out, widths + "]");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  descendant->Add(u"W", widths);
+  poh.WriteObject(out, descendantNo, *descendant);
 
   poh.CRS().SetOffset(font.Reference, out.Position());
-  WriteAnsiLn(out, ObjHeader(font.Reference));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Font");
-  WriteAnsiLn(out, "/Subtype /Type0");
-  WriteAnsiLn(out, "/BaseFont /" + name);
-  WriteAnsiLn(out, "/Encoding /Identity-H");
-  WriteAnsiLn(out, "/DescendantFonts [" + ObjRef(descendantNo) + "]");
-  WriteAnsiLn(out, "/ToUnicode " + ObjRef(unicodeNo));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto type0 = pdf::MakeRef<PDFReportDictionary>();
+  type0->AddName(u"Type", "Font");
+  type0->AddName(u"Subtype", "Type0");
+  type0->Add(u"BaseFont", fontName());
+  type0->AddName(u"Encoding", "Identity-H");
+  auto descendants = pdf::MakeRef<PDFReportArray>();
+  descendants->AddReference(descendantNo);
+  type0->Add(u"DescendantFonts", descendants);
+  type0->AddReference(u"ToUnicode", unicodeNo);
+  poh.WriteObject(out, font.Reference, *type0);
 }
 
 }  // namespace qv::report

@@ -181,20 +181,13 @@ int32_t PDFObjectsHelper::FindXObject(const PDFXObjectHash& digest) const {
 
 namespace {
 
-// The stream data of an image, mask or pattern: encrypted with the object's key under
-// protection, then CR LF, "endstream" and the object's end.
-void WriteImageData(const PDFObjectsHelper& helper, core::Stream& out, std::string_view data,
-                    int32_t n) {
-  WriteAnsiLn(out, "stream");
-  if (helper.Protection()) {
-    const std::string encrypted = helper.EncryptString(n, data);
-    out.WriteBuffer(encrypted.data(), static_cast<int64_t>(encrypted.size()));
-  } else {
-    out.WriteBuffer(data.data(), static_cast<int64_t>(data.size()));
-  }
-  WriteAnsiLn(out, "");
-  WriteAnsiLn(out, "endstream");
-  WriteObjectEnd(out);
+// An image, mask or pattern object: its dictionary with "/Length", then the data (encrypted
+// with the object's key under protection) ended by CR LF.
+void WriteImageObject(const PDFObjectsHelper& helper, core::Stream& out, int32_t n,
+                      PDFReportDictionary& dictionary, std::string_view data) {
+  dictionary.Add(u"Length", pdf::MakeRef<pdf::PDFInteger>(static_cast<int64_t>(data.size())));
+  dictionary.SetStreamData(data, true);
+  helper.WriteObject(out, n, dictionary);
 }
 
 }  // namespace
@@ -204,24 +197,21 @@ int32_t PDFObjectsHelper::OutXObjectImage(const PDFXObjectHash& digest, const Im
   core::Stream& out = *pdfStream_;
   const int32_t n = UpdateXRef();
   const int32_t index = xObjects_->Add(n, digest);
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /XObject");
-  WriteAnsiLn(out, "/Subtype /Image");
-  WriteAnsiLn(out, "/ColorSpace /" + std::string(PDFColorSpaceName(colorSpace_)));
-  WriteAnsiLn(out, "/BitsPerComponent 8");
+  auto dictionary = pdf::MakeRef<PDFReportDictionary>();
+  dictionary->AddName(u"Type", "XObject");
+  dictionary->AddName(u"Subtype", "Image");
+  dictionary->AddName(u"ColorSpace", PDFColorSpaceName(colorSpace_));
+  dictionary->Add(u"BitsPerComponent", 8);
   if (!image.Jpeg) {
-    WriteAnsiLn(out, "/Filter /FlateDecode");
-    WriteAnsiLn(out, "/Predictor 15");
+    dictionary->AddName(u"Filter", "FlateDecode");
+    dictionary->Add(u"Predictor", 15);
   } else {
-    WriteAnsiLn(out, "/Filter /DCTDecode");
+    dictionary->AddName(u"Filter", "DCTDecode");
   }
-  WriteAnsiLn(out, "/Width " + std::to_string(image.Width));
-  WriteAnsiLn(out, "/Height " + std::to_string(image.Height));
-  if (withMask) WriteAnsiLn(out, "/SMask " + ObjRef(maskId));
-  WriteAnsiLn(out, "/Length " + std::to_string(image.Data.size()));
-  WriteAnsiLn(out, ">>");
-  WriteImageData(*this, out, image.Data, n);
+  dictionary->Add(u"Width", image.Width);
+  dictionary->Add(u"Height", image.Height);
+  if (withMask) dictionary->AddReference(u"SMask", maskId);
+  WriteImageObject(*this, out, n, *dictionary, image.Data);
   return index;
 }
 
@@ -237,20 +227,22 @@ void PDFObjectsHelper::SaveMask(const ImageForm& image, uint32_t matteColor, int
     core::Stream& out = *pdfStream_;
     maskId = UpdateXRef();
     xObjects_->Add(maskId, maskDigest);
-    WriteAnsiLn(out, ObjHeader(maskId));
-    WriteAnsiLn(out, "<<");
-    WriteAnsiLn(out, "/Type /XObject");
-    WriteAnsiLn(out, "/Subtype /Image");
-    WriteAnsiLn(out, "/ColorSpace /DeviceGray");
-    if (matteColor != pg::kColorNone)
-      WriteAnsiLn(out, "/Matte [" + ColorComponents(matteColor) + "]");
-    WriteAnsiLn(out, "/BitsPerComponent 8");
-    WriteAnsiLn(out, "/Filter /FlateDecode");
-    WriteAnsiLn(out, "/Width " + std::to_string(image.Width));
-    WriteAnsiLn(out, "/Height " + std::to_string(image.Height));
-    WriteAnsiLn(out, "/Interpolate false");
-    WriteAnsiLn(out, "/Length " + std::to_string(packed.size()) + " >>");
-    WriteImageData(*this, out, packed, maskId);
+    auto dictionary = pdf::MakeRef<PDFReportDictionary>();
+    dictionary->AddName(u"Type", "XObject");
+    dictionary->AddName(u"Subtype", "Image");
+    dictionary->AddName(u"ColorSpace", "DeviceGray");
+    if (matteColor != pg::kColorNone) {
+      auto matte = pdf::MakeRef<PDFReportArray>();
+      matte->AddNumbers(ColorComponents(matteColor));
+      dictionary->Add(u"Matte", matte);
+    }
+    dictionary->Add(u"BitsPerComponent", 8);
+    dictionary->AddName(u"Filter", "FlateDecode");
+    dictionary->Add(u"Width", image.Width);
+    dictionary->Add(u"Height", image.Height);
+    dictionary->Add(u"Interpolate", false);
+    dictionary->CloseOnLastLine();
+    WriteImageObject(*this, out, maskId, *dictionary, packed);
   }
   imageDigest = DigestOfBytes(packed, image.Data);
   imageIndex = FindXObject(imageDigest);
@@ -286,24 +278,27 @@ int32_t PDFObjectsHelper::OutPattern(int32_t imageIndex, int32_t width, int32_t 
     core::Stream& out = *pdfStream_;
     n = UpdateXRef();
     xObjects_->Add(n, digest);
-    const std::string image = "/Im" + std::to_string(imageIndex);
-    const std::string content = "q " + image + " Do Q\r\n";
-    WriteAnsiLn(out, ObjHeader(n));
-    WriteAnsiLn(out, "<<");
-    WriteAnsiLn(out, "/Type /Pattern");
-    WriteAnsiLn(out, "/PatternType 1");
-    WriteAnsiLn(out, "/PaintType 1");
-    WriteAnsiLn(out, "/TilingType 2");
-    WriteAnsiLn(out, "/BBox [0 0 1 1]");
-    WriteAnsiLn(out, "/XStep 1");
-    WriteAnsiLn(out, "/YStep 1");
-    WriteAnsiLn(out, "/Resources << /XObject << " + image + " " +
-                         ObjRef(xObjects_->GetId(imageIndex)) + " >> >>");
-    WriteAnsiLn(out,
-                "/Matrix [" + std::to_string(width) + " 0 0 " + std::to_string(height) + " 0 0]");
-    WriteAnsiLn(out, "/Length " + std::to_string(content.size()));
-    WriteAnsiLn(out, ">>");
-    WriteImageData(*this, out, content, n);
+    const core::String image = u"Im" + core::IntToStr(imageIndex);
+    const std::string content = "q /" + core::U8(image) + " Do Q\r\n";
+    auto dictionary = pdf::MakeRef<PDFReportDictionary>();
+    dictionary->AddName(u"Type", "Pattern");
+    dictionary->Add(u"PatternType", 1);
+    dictionary->Add(u"PaintType", 1);
+    dictionary->Add(u"TilingType", 2);
+    auto box = pdf::MakeRef<PDFReportArray>();
+    for (const int32_t v : {0, 0, 1, 1}) box->Add(v);
+    dictionary->Add(u"BBox", box);
+    dictionary->Add(u"XStep", 1);
+    dictionary->Add(u"YStep", 1);
+    auto images = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+    images->AddReference(image, xObjects_->GetId(imageIndex));
+    auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+    resources->Add(u"XObject", images);
+    dictionary->Add(u"Resources", resources);
+    auto matrix = pdf::MakeRef<PDFReportArray>();
+    for (const int32_t v : {width, 0, 0, height, 0, 0}) matrix->Add(v);
+    dictionary->Add(u"Matrix", matrix);
+    WriteImageObject(*this, out, n, *dictionary, content);
   }
   return patterns_ ? patterns_->Add(n) : -1;
 }

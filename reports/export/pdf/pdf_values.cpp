@@ -85,7 +85,9 @@ void PDFReportLayout::CloseDictionary(pdf::PDFWriter& writer, int depth, size_t 
     writer.WriteAscii(">>");
     return;
   }
-  writer.WriteAscii(EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ? " >>" : "\r\n>>");
+  const bool lastLine = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ||
+                        (dictionary && dictionary->ClosesOnLastLine());
+  writer.WriteAscii(lastLine ? " >>" : "\r\n>>");
 }
 
 void PDFReportLayout::BeginStreamData(pdf::PDFWriter& writer) const {
@@ -123,8 +125,13 @@ bool PDFReportDictionary::OnSameLine(size_t index) const {
   return std::find(sameLine_.begin(), sameLine_.end(), index) != sameLine_.end();
 }
 
-void PDFReportDictionary::SetStreamData(std::unique_ptr<core::Stream> data) {
+void PDFReportDictionary::SetStreamData(std::unique_ptr<core::Stream> data, bool crlf) {
   streamData_ = std::move(data);
+  dataEndsWithCRLF_ = crlf;
+}
+
+void PDFReportDictionary::SetStreamData(std::string_view data, bool crlf) {
+  SetStreamData(std::make_unique<core::MemoryStream>(data.data(), data.size()), crlf);
 }
 
 void PDFReportDictionary::WriteStreamData(pdf::PDFWriter& writer) {
@@ -147,7 +154,10 @@ void PDFReportDictionary::WriteStreamData(pdf::PDFWriter& writer) {
       writer.WriteBytes(std::span(block.data(), static_cast<size_t>(got)));
     }
   }
-  writer.Layout().EndStreamData(writer);
+  if (dataEndsWithCRLF_)
+    writer.WriteAscii("\r\nendstream");
+  else
+    writer.Layout().EndStreamData(writer);
 }
 
 void PDFReportDictionary::AddName(core::StringView key, std::string_view name) {

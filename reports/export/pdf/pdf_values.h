@@ -82,9 +82,13 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   // The entry goes on the line of the one before it, after a space.
   void AddOnSameLine(core::StringView key, pdf::PDFBase* value);
   bool OnSameLine(size_t index) const;
+  // ">>" after a space on the last entry's line rather than on a line of its own.
+  void CloseOnLastLine() { closeOnLastLine_ = true; }
+  bool ClosesOnLastLine() const { return closeOnLastLine_; }
   // The data written after the dictionary as its stream (encrypted for the object under
-  // protection).
-  void SetStreamData(std::unique_ptr<core::Stream> data);
+  // protection), ended by LF, or by CR LF when `crlf`.
+  void SetStreamData(std::unique_ptr<core::Stream> data, bool crlf = false);
+  void SetStreamData(std::string_view data, bool crlf = false);
   void Write(pdf::PDFWriter& writer) override;
   void WriteStreamData(pdf::PDFWriter& writer) override;
 
@@ -97,6 +101,8 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   PDFEntryLayout layout_;
   size_t ownCount_ = SIZE_MAX;
   std::vector<size_t> sameLine_;
+  bool closeOnLastLine_ = false;
+  bool dataEndsWithCRLF_ = false;
   std::unique_ptr<core::Stream> streamData_;
 };
 
