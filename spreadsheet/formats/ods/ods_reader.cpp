@@ -18,6 +18,7 @@
 #include "platform/storage/xml_reader.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/common/reused_records.h"
 #include "spreadsheet/formats/ods/ods_formula.h"
 #include "spreadsheet/formats/ods/ods_settings.h"
 #include "spreadsheet/formats/ods/ods_styles.h"
@@ -192,37 +193,6 @@ bool ODSErrorOfText(core::StringView text, SpreadSheetFormulaErrorCode& error) {
 
 }  // namespace
 
-// Records used again and again: emptied, they are kept with their texts' and lists' room, so
-// that the next use (a worker's next batch, the next row) makes its records in the same ones.
-template <typename Record>
-class OdsReusedRecords {
- public:
-  // The next record: a new one, or a kept one that `renew` makes fresh.
-  template <typename Renew>
-  Record& Next(Renew&& renew) {
-    if (used_ == records_.size()) {
-      ++used_;
-      return records_.emplace_back();
-    }
-    Record& record = records_[used_++];
-    renew(record);
-    return record;
-  }
-  Record& back() { return records_[used_ - 1]; }
-  void pop_back() { --used_; }
-  void clear() { used_ = 0; }
-  size_t size() const { return used_; }
-  Record& operator[](size_t i) { return records_[i]; }
-  Record* begin() { return records_.data(); }
-  Record* end() { return records_.data() + used_; }
-  const Record* begin() const { return records_.data(); }
-  const Record* end() const { return records_.data() + used_; }
-
- private:
-  std::vector<Record> records_;
-  size_t used_ = 0;
-};
-
 // A cell's values: what a fresh record holds, stated once.
 struct ODSCellValues {
   enum class Kind : uint8_t { None, Number, Currency, DateTime, Duration, Boolean, Text, Error };
@@ -264,7 +234,7 @@ struct ODSCellRecord : ODSCellValues {
 };
 
 // A row's cell records.
-class ODSCellRecords : public OdsReusedRecords<ODSCellRecord> {
+class ODSCellRecords : public ReusedRecords<ODSCellRecord> {
  public:
   // A fresh record at the end.
   ODSCellRecord& emplace_back() {
@@ -391,7 +361,7 @@ class OdsRecordBatch {
   void Clear() { records_.clear(); }
 
  private:
-  OdsReusedRecords<OdsTableRecord> records_;
+  ReusedRecords<OdsTableRecord> records_;
 };
 
 // What a child of a table (or of a group or header in it) is to the reader.
@@ -405,20 +375,10 @@ enum class OdsTableChild : uint8_t {
   Unknown,    // skipped
 };
 
-// The reader's place in the content part and the reading of tables' rows, columns and cells.
-// The reading thread reads through one; for a large part a worker reads the spreadsheet's
-// tables through one of its own. This reading touches only the XML reader, its own state and
-// the style set, which is complete before the first table.
-struct OdsCellReading {
-  virtual ~OdsCellReading() = default;
-  XmlReader* xml = nullptr;
+// The styles rows and cells name, looked up in the style set (complete before the first table);
+// the last name of each kind is kept, as rows and cells repeat their style names.
+struct OdsStyleLookup {
   const ods::StyleSet* styleSet = nullptr;
-  std::string_view attribute;
-  core::String hyperlink;
-  // Ends the load at malformed XML.
-  [[noreturn]] virtual void Malformed() { throw OdsRowsMalformed(); }
-
-  // The last cell style name looked up, as cells repeat their style names.
   std::string lastStyleName;
   SpreadSheetCellStyleHandle* lastStyle = nullptr;
   SpreadSheetCellStyleHandle* FindCellStyle(std::string_view name) {
@@ -428,7 +388,6 @@ struct OdsCellReading {
     }
     return lastStyle;
   }
-  // The same for rows, whose style names repeat too.
   std::string lastRowStyleName;
   const ods::TableItemStyle* lastRowStyle = nullptr;
   const ods::TableItemStyle* FindRowStyle(std::string_view name) {
@@ -438,6 +397,315 @@ struct OdsCellReading {
     }
     return lastRowStyle;
   }
+};
+
+// The values of a tag's attributes that the records take, by name, as either way of reading
+// hands them over one at a time: the first of a name counts, as a lookup by name finds it.
+template <typename Name>
+class OdsTagValues {
+ public:
+  void Clear() { found_ = 0; }
+  void Take(Name name, std::string_view value) {
+    const uint32_t bit = 1u << static_cast<size_t>(name);
+    if (!(found_ & bit)) {
+      found_ |= bit;
+      values_[static_cast<size_t>(name)] = value;
+    }
+  }
+  // Whether the tag has the attribute, its value into `value`.
+  bool Has(Name name, std::string_view& value) const {
+    const size_t i = static_cast<size_t>(name);
+    value = values_[i];
+    return (found_ & (1u << i)) != 0;
+  }
+
+ private:
+  std::array<std::string_view, static_cast<size_t>(Name::Count)> values_;
+  uint32_t found_ = 0;
+};
+
+// The records of a row and its cells, made from the parts either way of reading takes of the
+// XML (the reader's elements, or the bytes a plain row is scanned from): the row's and each
+// cell's attributes in the table and office namespaces, and each paragraph of a cell's text.
+// A row goes BeginRow, RowAttribute..., RowAttributesTaken, then for each cell BeginCell,
+// CellAttribute..., CellAttributesTaken, Paragraph... (while ReadsParagraphs), EndCell; then
+// EndRow. The attributes' values are taken before the reader moves on from the element.
+class OdsRowRecords {
+ public:
+  explicit OdsRowRecords(OdsStyleLookup& styles) : styles_(styles) {}
+
+  void BeginRow(OdsTableRecord& row) {
+    row_ = &row;
+    rowValues_.Clear();
+    column_ = objectCells_ = 0;
+  }
+  // An attribute of the row in the table namespace, by its local name.
+  void RowAttribute(std::string_view local, std::string_view value) {
+    const Name name = Named(local);
+    if (name != Name::Count && !InOffice(name)) rowValues_.Take(name, value);
+  }
+  void RowAttributesTaken() {
+    OdsTableRecord& read = *row_;
+    std::string_view value;
+    read.HasRepeat = rowValues_.Has(Name::RowsRepeated, value);
+    if (read.HasRepeat) read.Repeat.assign(value);
+    read.ItemStyle = nullptr;
+    if (rowValues_.Has(Name::StyleName, value)) read.ItemStyle = styles_.FindRowStyle(value);
+    read.Hidden = rowValues_.Has(Name::Visibility, value) && value == "collapse";
+    read.CellStyle = nullptr;
+    if (rowValues_.Has(Name::DefaultCellStyleName, value))
+      read.CellStyle = styles_.FindCellStyle(value);
+  }
+  // A fresh record for the row's next cell (a covered one: spanning nothing).
+  ODSCellRecord& BeginCell(bool covered) {
+    cellValues_.Clear();
+    covered_ = covered;
+    paragraphs_ = 0;
+    text_.clear();
+    hyperlink_.clear();
+    return row_->Cells.emplace_back();
+  }
+  // An attribute of the cell, `inNamespace` telling whether it is in the namespace of its
+  // name (office or table).
+  template <typename InNamespace>
+  void CellAttribute(std::string_view local, InNamespace&& inNamespace, std::string_view value) {
+    const Name name = Named(local);
+    if (name != Name::Count && inNamespace(InOffice(name))) cellValues_.Take(name, value);
+  }
+  void CellAttributesTaken(bool hasChildren) {
+    way_ =
+        CellFromAttributes(row_->Cells.back(), int64_t{kMaxColumnIndex} + 1 - column_, hasChildren);
+  }
+  // Whether the cell's paragraphs are read: the shown text of a cell whose value is known
+  // already is skipped unread.
+  bool ReadsParagraphs() const {
+    return (row_->Cells.back().ValueKind == ODSCellRecord::Kind::None && !way_.StringValue) ||
+           way_.MayBeError;
+  }
+  // The cell's next paragraph, `append` adding its text to the cell's: a line feed between
+  // paragraphs, and no more than a cell keeps.
+  template <typename Append>
+  void Paragraph(Append&& append) {
+    if (paragraphs_++ > 0 && text_.size() < kMaxODSCellText) text_ += u'\n';
+    append(text_);
+    if (text_.size() > kMaxODSCellText) text_.resize(kMaxODSCellText);
+  }
+  // The target of the last link in the cell's text, set as its paragraphs are read.
+  core::String& Hyperlink() { return hyperlink_; }
+  void EndCell() {
+    FinishCell(row_->Cells.back());
+    CellRead();
+  }
+  // The row read to its end.
+  void EndRow() {
+    row_->ObjectCells = objectCells_;
+    row_->Complete = true;
+  }
+
+ private:
+  // The attributes of rows and cells the records take: the cells' in the table namespace, in
+  // the office namespace, then the rows' own (in the table namespace, as "style-name").
+  enum class Name : uint8_t {
+    ColumnsRepeated,
+    ColumnsSpanned,
+    RowsSpanned,
+    MatrixColumns,
+    MatrixRows,
+    Formula,
+    StyleName,
+    ValueType,
+    Value,
+    DateValue,
+    TimeValue,
+    BooleanValue,
+    StringValue,
+    RowsRepeated,
+    Visibility,
+    DefaultCellStyleName,
+    Count
+  };
+  static bool InOffice(Name name) { return name >= Name::ValueType && name <= Name::StringValue; }
+  // An attribute by its local name, Count for another.
+  static Name Named(std::string_view local) {
+    // The length picks the candidates: only five names have the same one.
+    switch (local.size()) {
+      case 5:
+        if (ODSSame(local, "value")) return Name::Value;
+        break;
+      case 7:
+        if (ODSSame(local, "formula")) return Name::Formula;
+        break;
+      case 10:
+        if (ODSSame(local, "value-type")) return Name::ValueType;
+        if (ODSSame(local, "style-name")) return Name::StyleName;
+        if (ODSSame(local, "date-value")) return Name::DateValue;
+        if (ODSSame(local, "time-value")) return Name::TimeValue;
+        if (ODSSame(local, "visibility")) return Name::Visibility;
+        break;
+      case 12:
+        if (ODSSame(local, "string-value")) return Name::StringValue;
+        break;
+      case 13:
+        if (ODSSame(local, "boolean-value")) return Name::BooleanValue;
+        break;
+      case 19:
+        if (ODSSame(local, "number-rows-spanned")) return Name::RowsSpanned;
+        break;
+      case 20:
+        if (ODSSame(local, "number-rows-repeated")) return Name::RowsRepeated;
+        break;
+      case 22:
+        if (ODSSame(local, "number-columns-spanned")) return Name::ColumnsSpanned;
+        break;
+      case 23:
+        if (ODSSame(local, "number-columns-repeated")) return Name::ColumnsRepeated;
+        if (ODSSame(local, "default-cell-style-name")) return Name::DefaultCellStyleName;
+        break;
+      case 26:
+        if (ODSSame(local, "number-matrix-rows-spanned")) return Name::MatrixRows;
+        break;
+      case 29:
+        if (ODSSame(local, "number-matrix-columns-spanned")) return Name::MatrixColumns;
+        break;
+    }
+    return Name::Count;
+  }
+
+  // What the reading of a cell's paragraphs needs of its attributes.
+  struct CellTextWay {
+    bool TextType = false;     // a string or no value type
+    bool StringValue = false;  // the text given by office:string-value
+    // A formula's number 0, which its text may show to be an error ("#NAME?").
+    bool MayBeError = false;
+  };
+
+  // The attributes taken into `record`, a fresh one.
+  CellTextWay CellFromAttributes(ODSCellRecord& record, int64_t columnsLeft, bool hasChildren) {
+    std::string_view attribute;
+    const auto has = [&](Name name) { return cellValues_.Has(name, attribute); };
+    if (has(Name::ColumnsRepeated))
+      record.Repeat = ODSCount(attribute, std::max<int64_t>(columnsLeft, 1));
+    if (has(Name::ColumnsSpanned))
+      record.ColumnsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
+    if (has(Name::RowsSpanned))
+      record.RowsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
+    if (has(Name::MatrixColumns))
+      record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
+    if (has(Name::MatrixRows))
+      record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
+    if (has(Name::Formula)) {
+      // Converted once; only a text naming a name with its prefix ("$$") is copied again.
+      ODSAssignUtf16(record.Formula, attribute);
+      if (attribute.find('$') != std::string_view::npos)
+        record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(std::move(record.Formula));
+    }
+    if (has(Name::StyleName)) record.Style = styles_.FindCellStyle(attribute);
+    record.HasChildren = hasChildren;
+    std::string_view type;
+    if (has(Name::ValueType)) type = attribute;
+    const bool textType = ODSSame(type, "string") || type.empty();
+    using Kind = ODSCellRecord::Kind;
+    const bool currency = ODSSame(type, "currency");
+    if (ODSSame(type, "float") || ODSSame(type, "percentage") || currency) {
+      // A value that is no number counts as 0.
+      if (!has(Name::Value) || !ODSDouble(attribute, record.Number)) record.Number = 0;
+      record.ValueKind = Kind::Number;
+      if (currency) {
+        record.Number = std::round(record.Number * 10000);
+        record.ValueKind = std::fabs(record.Number) < 9.2e18 ? Kind::Currency : Kind::Number;
+        if (record.ValueKind == Kind::Number) record.Number /= 10000;
+      }
+    } else if (ODSSame(type, "date")) {
+      if (has(Name::DateValue) && ODSDateValue(attribute, record.Number))
+        record.ValueKind = Kind::DateTime;
+    } else if (ODSSame(type, "time")) {
+      if (has(Name::TimeValue) && ODSDurationValue(attribute, record.Number))
+        record.ValueKind = Kind::Duration;
+    } else if (ODSSame(type, "boolean")) {
+      if (has(Name::BooleanValue)) {
+        record.Boolean = attribute == "true" || attribute == "1";
+        record.ValueKind = Kind::Boolean;
+      }
+    }
+    CellTextWay way;
+    way.TextType = textType;
+    if (ODSSame(type, "string") && has(Name::StringValue)) {
+      ODSAssignUtf16(record.Text, attribute);
+      way.StringValue = true;
+    }
+    // An error result is stored as the number 0, or an empty text, with the error's text
+    // shown.
+    way.MayBeError =
+        !record.Formula.empty() && ((record.ValueKind == Kind::Number && record.Number == 0) ||
+                                    (way.StringValue && record.Text.empty()));
+    return way;
+  }
+  // The cell's value from its paragraphs' text and hyperlink.
+  void FinishCell(ODSCellRecord& record) {
+    using Kind = ODSCellRecord::Kind;
+    const bool stringValue = way_.StringValue;
+    SpreadSheetFormulaErrorCode error = SpreadSheetFormulaErrorCode::ecNone;
+    if (way_.MayBeError && paragraphs_ == 1 && ODSErrorOfText(text_, error)) {
+      record.ValueKind = Kind::Error;
+      record.Number = static_cast<double>(error);
+    }
+    if (record.ValueKind == Kind::None && (way_.TextType || paragraphs_ > 0)) {
+      if (!stringValue) {
+        // The record's room goes to the next cell's text.
+        record.Text.swap(text_);
+        record.Hyperlink = std::move(hyperlink_);
+      }
+      if (stringValue || paragraphs_ > 0) record.ValueKind = Kind::Text;
+    }
+    // Runs only when some text has a font of its own.
+    if (stringValue || record.ValueKind != Kind::Text ||
+        std::all_of(record.Runs.begin(), record.Runs.end(),
+                    [](const auto& run) { return run.second == nullptr; }))
+      record.Runs.clear();
+  }
+  // The row's last cell, just made at the row's column, and the columns it moves over.
+  void CellRead() {
+    OdsTableRecord& read = *row_;
+    ODSCellRecord& record = read.Cells.back();
+    // Cells beyond the last column are dropped.
+    if (column_ > kMaxColumnIndex) {
+      read.Cells.pop_back();
+      return;
+    }
+    if (covered_) record.ColumnsSpanned = record.RowsSpanned = 1;
+    // A long run of styled empty cells styles the whole row.
+    if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
+        !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+      read.CellStyle = record.Style;
+      record.Style = nullptr;
+    }
+    column_ += record.Repeat;
+    if (record.MakesObject()) objectCells_ += record.Repeat;
+  }
+
+  OdsStyleLookup& styles_;
+  OdsTableRecord* row_ = nullptr;
+  OdsTagValues<Name> rowValues_, cellValues_;
+  CellTextWay way_;
+  bool covered_ = false;
+  int64_t column_ = 0, objectCells_ = 0;
+  int32_t paragraphs_ = 0;
+  core::String text_;  // the cell's text, its room kept from cell to cell
+  core::String hyperlink_;
+};
+
+// The reader's place in the content part and the reading of tables' rows, columns and cells.
+// The reading thread reads through one; for a large part a worker reads the spreadsheet's
+// tables through one of its own. This reading touches only the XML reader, its own state and
+// the style set, which is complete before the first table.
+struct OdsCellReading : OdsStyleLookup {
+  virtual ~OdsCellReading() = default;
+  XmlReader* xml = nullptr;
+  std::string_view attribute;
+  OdsRowRecords records{*this};
+  // Ends the load at malformed XML.
+  [[noreturn]] virtual void Malformed() { throw OdsRowsMalformed(); }
+
   bool Is(std::string_view ns, std::string_view local) const {
     return ODSSame(xml->LocalNameUtf8(), local) && ODSSame(xml->NamespaceUriUtf8(), ns);
   }
@@ -520,129 +788,43 @@ struct OdsCellReading {
         } else if (Is(kTextNs, "line-break")) {
           out += u"\r\n";
         } else if (Is(kTextNs, "a") && Attr(kXlinkNs, "href")) {
-          hyperlink = core::U16(attribute);
+          records.Hyperlink() = core::U16(attribute);
         }
       }
       if (out.size() > kMaxODSCellText) out.resize(kMaxODSCellText);
     }
   }
 
-  // The attributes of a cell element, taken in one pass over them (the first of a name
-  // counts, as a lookup by name finds it).
-  enum class CellAttribute : uint8_t {
-    ColumnsRepeated,
-    ColumnsSpanned,
-    RowsSpanned,
-    MatrixColumns,
-    MatrixRows,
-    Formula,
-    StyleName,
-    ValueType,
-    Value,
-    DateValue,
-    TimeValue,
-    BooleanValue,
-    StringValue,
-    Count
-  };
-  std::array<std::string_view, static_cast<size_t>(CellAttribute::Count)> cellAttributes;
-  uint32_t cellAttributesFound = 0;
-  // A cell attribute by its local name, Count for another; `office` tells its namespace.
-  static CellAttribute CellAttributeNamed(std::string_view local, bool& office) {
-    // The length picks the candidates: only four names have the same one.
-    office = true;
-    switch (local.size()) {
-      case 5:
-        if (ODSSame(local, "value")) return CellAttribute::Value;
-        break;
-      case 10:
-        if (ODSSame(local, "value-type")) return CellAttribute::ValueType;
-        if (ODSSame(local, "date-value")) return CellAttribute::DateValue;
-        if (ODSSame(local, "time-value")) return CellAttribute::TimeValue;
-        break;
-      case 12:
-        if (ODSSame(local, "string-value")) return CellAttribute::StringValue;
-        break;
-      case 13:
-        if (ODSSame(local, "boolean-value")) return CellAttribute::BooleanValue;
-        break;
-    }
-    office = false;
-    switch (local.size()) {
-      case 7:
-        if (ODSSame(local, "formula")) return CellAttribute::Formula;
-        break;
-      case 10:
-        if (ODSSame(local, "style-name")) return CellAttribute::StyleName;
-        break;
-      case 19:
-        if (ODSSame(local, "number-rows-spanned")) return CellAttribute::RowsSpanned;
-        break;
-      case 22:
-        if (ODSSame(local, "number-columns-spanned")) return CellAttribute::ColumnsSpanned;
-        break;
-      case 23:
-        if (ODSSame(local, "number-columns-repeated")) return CellAttribute::ColumnsRepeated;
-        break;
-      case 26:
-        if (ODSSame(local, "number-matrix-rows-spanned")) return CellAttribute::MatrixRows;
-        break;
-      case 29:
-        if (ODSSame(local, "number-matrix-columns-spanned")) return CellAttribute::MatrixColumns;
-        break;
-    }
-    return CellAttribute::Count;
-  }
-  // One attribute of the cell, `inNamespace` telling whether it is in the namespace of its
-  // name (office or table).
-  template <typename InNamespace>
-  void GatherCellAttribute(std::string_view local, InNamespace&& inNamespace,
-                           std::string_view value) {
-    bool office = false;
-    const CellAttribute which = CellAttributeNamed(local, office);
-    if (which == CellAttribute::Count || !inNamespace(office)) return;
-    const uint32_t bit = 1u << static_cast<size_t>(which);
-    if (!(cellAttributesFound & bit)) {
-      cellAttributesFound |= bit;
-      cellAttributes[static_cast<size_t>(which)] = value;
-    }
-  }
-  void GatherCellAttributes() {
-    cellAttributesFound = 0;
-    const size_t count = xml->AttributeCount();
-    for (size_t i = 0; i < count; ++i) {
+  // The row at the reader: its attributes and cells, up to its end.
+  void ReadRowCells(OdsTableRecord& read) {
+    records.BeginRow(read);
+    for (size_t i = 0, count = xml->AttributeCount(); i < count; ++i) {
       std::string_view local, uri, value;
       xml->AttributeUtf8(i, local, uri, value);
-      GatherCellAttribute(
+      if (ODSSame(uri, kTableNs)) records.RowAttribute(local, value);
+    }
+    records.RowAttributesTaken();
+    ForEachChild([&](bool& consumed) {
+      const std::string_view local = xml->LocalNameUtf8();
+      const bool covered = ODSSame(local, "covered-table-cell");
+      if ((!covered && !ODSSame(local, "table-cell")) ||
+          !ODSSame(xml->NamespaceUriUtf8(), kTableNs))
+        return;
+      consumed = true;
+      ReadCell(covered);
+    });
+    records.EndRow();
+  }
+  // The cell at the reader, the row's next.
+  void ReadCell(bool covered) {
+    ODSCellRecord& record = records.BeginCell(covered);
+    for (size_t i = 0, count = xml->AttributeCount(); i < count; ++i) {
+      std::string_view local, uri, value;
+      xml->AttributeUtf8(i, local, uri, value);
+      records.CellAttribute(
           local, [uri](bool office) { return ODSSame(uri, office ? kOfficeNs : kTableNs); }, value);
     }
-  }
-  bool HasCellAttribute(CellAttribute which) {
-    const size_t i = static_cast<size_t>(which);
-    attribute = cellAttributes[i];
-    return (cellAttributesFound & (1u << i)) != 0;
-  }
-
-  // What the reading of a cell's paragraphs needs of its attributes.
-  struct CellTextWay {
-    bool TextType = false;     // a string or no value type
-    bool StringValue = false;  // the text given by office:string-value
-    // A formula's number 0, which its text may show to be an error ("#NAME?").
-    bool MayBeError = false;
-  };
-  // Whether the cell's paragraphs are read: the shown text of a cell whose value is known
-  // already is skipped unread.
-  static bool ReadsParagraphs(const ODSCellRecord& record, CellTextWay way) {
-    return (record.ValueKind == ODSCellRecord::Kind::None && !way.StringValue) || way.MayBeError;
-  }
-
-  // The cell at the reader into `record`, a fresh one.
-  void ReadCell(ODSCellRecord& record, int64_t columnsLeft) {
-    GatherCellAttributes();
-    const CellTextWay way = CellFromAttributes(record, columnsLeft, !xml->IsEmptyElement());
-    core::String text;
-    hyperlink.clear();
-    int32_t paragraphs = 0;
+    records.CellAttributesTaken(!xml->IsEmptyElement());
     ForEachChild([&](bool& consumed) {
       const std::string_view local = xml->LocalNameUtf8();
       if (!ODSSame(local, "p")) {
@@ -655,147 +837,11 @@ struct OdsCellReading {
         }
         return;
       }
-      if (!ODSSame(xml->NamespaceUriUtf8(), kTextNs)) return;
-      if (!ReadsParagraphs(record, way)) return;
+      if (!ODSSame(xml->NamespaceUriUtf8(), kTextNs) || !records.ReadsParagraphs()) return;
       consumed = true;
-      if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
-      ReadInline(text, record);
-      if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
+      records.Paragraph([&](core::String& text) { ReadInline(text, record); });
     });
-    FinishCell(record, way, text, paragraphs);
-  }
-
-  // The attributes gathered (cellAttributes) into `record`, a fresh one.
-  CellTextWay CellFromAttributes(ODSCellRecord& record, int64_t columnsLeft, bool hasChildren) {
-    const auto has = [this](CellAttribute which) { return HasCellAttribute(which); };
-    if (has(CellAttribute::ColumnsRepeated))
-      record.Repeat = ODSCount(attribute, std::max<int64_t>(columnsLeft, 1));
-    if (has(CellAttribute::ColumnsSpanned))
-      record.ColumnsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
-    if (has(CellAttribute::RowsSpanned))
-      record.RowsSpanned = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (has(CellAttribute::MatrixColumns))
-      record.MatrixColumns = static_cast<int32_t>(ODSCount(attribute, kMaxColumnIndex + 1));
-    if (has(CellAttribute::MatrixRows))
-      record.MatrixRows = static_cast<int32_t>(ODSCount(attribute, kMaxRowIndex + 1));
-    if (has(CellAttribute::Formula)) {
-      // Converted once; only a text naming a name with its prefix ("$$") is copied again.
-      ODSAssignUtf16(record.Formula, attribute);
-      if (attribute.find('$') != std::string_view::npos)
-        record.Formula = SpreadSheetODSFormula::WithoutNamePrefixes(std::move(record.Formula));
-    }
-    if (has(CellAttribute::StyleName)) record.Style = FindCellStyle(attribute);
-    record.HasChildren = hasChildren;
-    // A view of the element's attributes: what the children need of it is taken first.
-    std::string_view type;
-    if (has(CellAttribute::ValueType)) type = attribute;
-    const bool textType = ODSSame(type, "string") || type.empty();
-    using Kind = ODSCellRecord::Kind;
-    const bool currency = ODSSame(type, "currency");
-    if (ODSSame(type, "float") || ODSSame(type, "percentage") || currency) {
-      // A value that is no number counts as 0.
-      if (!has(CellAttribute::Value) || !ODSDouble(attribute, record.Number)) record.Number = 0;
-      record.ValueKind = Kind::Number;
-      if (currency) {
-        record.Number = std::round(record.Number * 10000);
-        record.ValueKind = std::fabs(record.Number) < 9.2e18 ? Kind::Currency : Kind::Number;
-        if (record.ValueKind == Kind::Number) record.Number /= 10000;
-      }
-    } else if (ODSSame(type, "date")) {
-      if (has(CellAttribute::DateValue) && ODSDateValue(attribute, record.Number))
-        record.ValueKind = Kind::DateTime;
-    } else if (ODSSame(type, "time")) {
-      if (has(CellAttribute::TimeValue) && ODSDurationValue(attribute, record.Number))
-        record.ValueKind = Kind::Duration;
-    } else if (ODSSame(type, "boolean")) {
-      if (has(CellAttribute::BooleanValue)) {
-        record.Boolean = attribute == "true" || attribute == "1";
-        record.ValueKind = Kind::Boolean;
-      }
-    }
-    CellTextWay way;
-    way.TextType = textType;
-    if (ODSSame(type, "string") && has(CellAttribute::StringValue)) {
-      ODSAssignUtf16(record.Text, attribute);
-      way.StringValue = true;
-    }
-    // An error result is stored as the number 0, or an empty text, with the error's text
-    // shown.
-    way.MayBeError =
-        !record.Formula.empty() && ((record.ValueKind == Kind::Number && record.Number == 0) ||
-                                    (way.StringValue && record.Text.empty()));
-    return way;
-  }
-  // The cell's value from its paragraphs' text (`paragraphs` of them read) and hyperlink.
-  void FinishCell(ODSCellRecord& record, CellTextWay way, core::String& text, int32_t paragraphs) {
-    using Kind = ODSCellRecord::Kind;
-    const bool stringValue = way.StringValue;
-    SpreadSheetFormulaErrorCode error = SpreadSheetFormulaErrorCode::ecNone;
-    if (way.MayBeError && paragraphs == 1 && ODSErrorOfText(text, error)) {
-      record.ValueKind = Kind::Error;
-      record.Number = static_cast<double>(error);
-    }
-    if (record.ValueKind == Kind::None && (way.TextType || paragraphs > 0)) {
-      if (!stringValue) {
-        // The record's room goes to the next cell's text.
-        record.Text.swap(text);
-        record.Hyperlink = std::move(hyperlink);
-      }
-      if (stringValue || paragraphs > 0) record.ValueKind = Kind::Text;
-    }
-    // Runs only when some text has a font of its own.
-    if (stringValue || record.ValueKind != Kind::Text ||
-        std::all_of(record.Runs.begin(), record.Runs.end(),
-                    [](const auto& run) { return run.second == nullptr; }))
-      record.Runs.clear();
-  }
-
-  // The row at the reader: its attributes and cells, up to its end.
-  void ReadRowCells(OdsTableRecord& read) {
-    RowFromAttributes(read, [this](std::string_view local) { return Attr(kTableNs, local); });
-    int64_t column = 0, objectCells = 0;
-    ForEachChild([&](bool& consumed) {
-      const std::string_view local = xml->LocalNameUtf8();
-      const bool covered = ODSSame(local, "covered-table-cell");
-      if ((!covered && !ODSSame(local, "table-cell")) ||
-          !ODSSame(xml->NamespaceUriUtf8(), kTableNs))
-        return;
-      consumed = true;
-      ODSCellRecord& record = read.Cells.emplace_back();
-      ReadCell(record, int64_t{kMaxColumnIndex} + 1 - column);
-      CellRead(read, covered, column, objectCells);
-    });
-    read.ObjectCells = objectCells;
-  }
-  // A row's attributes, `attr` taking one by its local name in the table namespace (into
-  // `attribute`).
-  template <typename A>
-  void RowFromAttributes(OdsTableRecord& read, A&& attr) {
-    read.HasRepeat = attr("number-rows-repeated");
-    if (read.HasRepeat) read.Repeat.assign(attribute);
-    read.ItemStyle = nullptr;
-    if (attr("style-name")) read.ItemStyle = FindRowStyle(attribute);
-    read.Hidden = attr("visibility") && attribute == "collapse";
-    read.CellStyle = nullptr;
-    if (attr("default-cell-style-name")) read.CellStyle = FindCellStyle(attribute);
-  }
-  // The row's last cell, just read at `column`, and the columns it moves over.
-  void CellRead(OdsTableRecord& read, bool covered, int64_t& column, int64_t& objectCells) {
-    ODSCellRecord& record = read.Cells.back();
-    // Cells beyond the last column are dropped.
-    if (column > kMaxColumnIndex) {
-      read.Cells.pop_back();
-      return;
-    }
-    if (covered) record.ColumnsSpanned = record.RowsSpanned = 1;
-    // A long run of styled empty cells styles the whole row.
-    if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
-        !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
-      read.CellStyle = record.Style;
-      record.Style = nullptr;
-    }
-    column += record.Repeat;
-    if (record.MakesObject()) objectCells += record.Repeat;
+    records.EndCell();
   }
 
   // A column's attributes.
@@ -903,9 +949,7 @@ struct OdsRecordWalk {
           switch (child) {
             case OdsTableChild::Row: {
               consumed = true;
-              OdsTableRecord& row = Add(Kind::Row);
-              reading.ReadRowCells(row);
-              row.Complete = true;
+              reading.ReadRowCells(Add(Kind::Row));
               Added();
               break;
             }
@@ -1020,7 +1064,6 @@ struct OdsRecordWalk {
   std::vector<std::string_view> paragraphs_;
   std::vector<PlainCell> cells_;
   uint32_t rowAttributes_ = 0;
-  core::String text_;  // a cell's text, its room kept from cell to cell
 
   // The attributes scanned last kept with their namespaces; false at a prefix not looked up,
   // which may stand for anything.
@@ -1180,47 +1223,31 @@ struct OdsRecordWalk {
     }
     return static_cast<size_t>(done - begin);
   }
-  // The row scanned last as the reader's reading makes it.
+  // The row scanned last made into records as the reader's reading makes them.
   void PlainRow() {
-    OdsTableRecord& row = Add(Kind::Row);
-    const std::span<const PlainAttribute> rowAttributes(attributes_.data(), rowAttributes_);
-    reading.RowFromAttributes(row, [&](std::string_view local) {
-      for (const PlainAttribute& attribute : rowAttributes)
-        if (attribute.In == Ns::Table && ODSSame(attribute.Local, local)) {
-          reading.attribute = attribute.Value;
-          return true;
-        }
-      return false;
-    });
-    int64_t column = 0, objectCells = 0;
-    core::String& text = text_;
+    OdsRowRecords& records = reading.records;
+    records.BeginRow(Add(Kind::Row));
+    for (uint32_t i = 0; i < rowAttributes_; ++i)
+      if (attributes_[i].In == Ns::Table)
+        records.RowAttribute(attributes_[i].Local, attributes_[i].Value);
+    records.RowAttributesTaken();
     for (const PlainCell& cell : cells_) {
-      ODSCellRecord& record = row.Cells.emplace_back();
-      reading.cellAttributesFound = 0;
+      records.BeginCell(cell.Covered);
       for (uint32_t i = cell.AttributesBegin; i < cell.AttributesEnd; ++i) {
         const PlainAttribute& attribute = attributes_[i];
-        reading.GatherCellAttribute(
+        records.CellAttribute(
             attribute.Local,
             [&attribute](bool office) { return attribute.In == (office ? Ns::Office : Ns::Table); },
             attribute.Value);
       }
-      const OdsCellReading::CellTextWay way =
-          reading.CellFromAttributes(record, int64_t{kMaxColumnIndex} + 1 - column, !cell.Empty);
-      text.clear();
-      int32_t paragraphs = 0;
-      for (uint32_t i = cell.ParagraphsBegin;
-           i < cell.ParagraphsEnd && OdsCellReading::ReadsParagraphs(record, way); ++i) {
-        if (paragraphs++ > 0 && text.size() < kMaxODSCellText) text += u'\n';
-        const std::string_view paragraph = paragraphs_[i];
-        core::AppendUtf8AsUtf16(text, paragraph);
-        if (text.size() > kMaxODSCellText) text.resize(kMaxODSCellText);
-      }
-      reading.hyperlink.clear();
-      reading.FinishCell(record, way, text, paragraphs);
-      reading.CellRead(row, cell.Covered, column, objectCells);
+      records.CellAttributesTaken(!cell.Empty);
+      for (uint32_t i = cell.ParagraphsBegin; i < cell.ParagraphsEnd && records.ReadsParagraphs();
+           ++i)
+        records.Paragraph(
+            [&](core::String& text) { core::AppendUtf8AsUtf16(text, paragraphs_[i]); });
+      records.EndCell();
     }
-    row.ObjectCells = objectCells;
-    row.Complete = true;
+    records.EndRow();
     Added();
   }
 };

@@ -15,6 +15,7 @@
 #include "platform/storage/xml_values.h"
 #include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/common/format_helpers.h"
+#include "spreadsheet/formats/common/reused_records.h"
 #include "spreadsheet/formats/xlsx/xlsx_comments.h"
 #include "spreadsheet/formats/xlsx/xlsx_conditional_formatting.h"
 #include "spreadsheet/formats/xlsx/xlsx_drawing.h"
@@ -1297,7 +1298,7 @@ struct XlsxCellRecord {
 };
 
 struct XlsxCellBatch {
-  std::vector<XlsxCellRecord> Records;
+  ReusedRecords<XlsxCellRecord> Records;
   std::string Bytes;
   String Units;
   // The keys of the formulas with text, in their order (an empty key where the walk made
@@ -1610,7 +1611,7 @@ class XlsxRowRecords {
     holding_ = false;
     if (keep) return;
     XlsxCellBatch& batch = *batch_;
-    batch.Records.resize(mark_[0]);
+    batch.Records.TakeBack(mark_[0]);
     batch.Bytes.resize(mark_[1]);
     batch.Units.resize(mark_[2]);
     batch.Keys.resize(mark_[3]);
@@ -1622,7 +1623,7 @@ class XlsxRowRecords {
   // A new record; the one before it may have been handed on.
   Record& Add(Record::Kind kind) {
     if (!holding_ && batch_->Records.size() >= perBatch_) batch_ = &hand_(false);
-    Record& record = batch_->Records.emplace_back();
+    Record& record = batch_->Records.Next([](Record& kept) { kept = Record(); });
     record.What = kind;
     return record;
   }
