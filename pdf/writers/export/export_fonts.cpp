@@ -526,12 +526,7 @@ void PSPDFCIDFont::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFCIDFont::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomFont::WriteParams(writer);
-  PSPDFDictionary& params = writer.Params();
-  params.AddNameEntry(u"Encoding", "Identity-H");
-  auto descendants = MakeRef<PSPDFArray>();
-  descendants->Add(PSPDFWriter::MakeLinkToObject(*fontInfo_));
-  params.AddEntry(u"DescendantFonts", descendants);
-  params.AddEntry(u"ToUnicode", PSPDFWriter::MakeLinkToObject(*conversionTable_));
+  AddCompositeEntries(writer, fontInfo_.get(), conversionTable_.get());
 }
 
 // The fallback search.

@@ -320,13 +320,8 @@ void PSPDFGlyphRunFont::PopulateExportList(PSPDFObjectList& list) {
 
 void PSPDFGlyphRunFont::WriteParams(PSPDFWriter& writer) {
   PSPDFCustomFont::WriteParams(writer);
-  PSPDFDictionary& params = writer.Params();
-  params.AddNameEntry(u"Encoding", "Identity-H");
-  if (!ttf_) return;
-  auto descendants = MakeRef<PSPDFArray>();
-  descendants->Add(PSPDFWriter::MakeLinkToObject(*cidFont_));
-  params.AddEntry(u"DescendantFonts", descendants);
-  params.AddEntry(u"ToUnicode", PSPDFWriter::MakeLinkToObject(*toUnicode_));
+  // A face that could not be read has no descendant to list.
+  AddCompositeEntries(writer, ttf_ ? cidFont_.get() : nullptr, toUnicode_.get());
 }
 
 }  // namespace qv::pdf

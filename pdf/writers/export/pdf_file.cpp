@@ -192,6 +192,17 @@ void PSPDFCustomFont::WriteParams(PSPDFWriter& writer) {
   writer.Params().AddNameEntry(u"BaseFont", BaseFontName());
 }
 
+void PSPDFCustomFont::AddCompositeEntries(PSPDFWriter& writer, const PSPDFCustomObject* descendant,
+                                          const PSPDFCustomObject* toUnicode) {
+  PSPDFDictionary& params = writer.Params();
+  params.AddNameEntry(u"Encoding", "Identity-H");
+  if (!descendant) return;
+  auto descendants = MakeRef<PSPDFArray>();
+  descendants->Add(PSPDFWriter::MakeLinkToObject(*descendant));
+  params.AddEntry(u"DescendantFonts", descendants);
+  if (toUnicode) params.AddEntry(u"ToUnicode", PSPDFWriter::MakeLinkToObject(*toUnicode));
+}
+
 PSPDFCustomFont* PSPDFFontList::Append(std::unique_ptr<PSPDFCustomFont> font) {
   PSPDFCustomFont* f = font.release();
   PSPDFObjectList::Add(f);

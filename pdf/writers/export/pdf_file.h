@@ -148,6 +148,10 @@ class PSPDFCustomFont : public PSPDFObject {
   PSPDFFontList& Owner() const { return owner_; }
 
  protected:
+  // A composite font's entries: "/Encoding /Identity-H", then, with a descendant font, the
+  // "/DescendantFonts" naming it and the "/ToUnicode" map.
+  static void AddCompositeEntries(PSPDFWriter& writer, const PSPDFCustomObject* descendant,
+                                  const PSPDFCustomObject* toUnicode);
   PSPDFFontList& owner_;
   int32_t charset_;
   bool embed_;
