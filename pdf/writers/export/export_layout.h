@@ -98,7 +98,8 @@ class PSPDFTextString : public PDFValue {
 // A name of one character per byte, from its bytes with or without the leading "/".
 PDFName* PSPDFMakeName(std::string_view name);
 
-// The export writer's layout. It follows the dictionaries and arrays being written, so one
+// The export writer's layout. It follows the dictionaries and arrays being written (the
+// export's own classes above, which every nested value of its dictionaries is), so one
 // layout serves one writer at a time.
 class PSPDFLayout final : public PDFWriterLayout {
  public:
