@@ -310,16 +310,16 @@ class PDFExport : public BaseDialogExportFilter {
   void ExportImageButton(PictureView& picture);
   // The appearance drawn by `draw` into a fresh content stream, written as a form XObject
   // over the view's size with the resources `draw` returns; returns its number.
-  int32_t WriteAppearance(View& view, const std::string& procSet,
-                          const std::function<std::string()>& draw);
-  // Numbers the next field, lists it in the form and the page's annotations and opens its
-  // widget dictionary; returns the number.
-  int32_t BeginWidget();
+  int32_t WriteAppearance(View& view, std::initializer_list<const char16_t*> procSet,
+                          const std::function<pdf::Ref<PDFReportDictionary>()>& draw);
+  // Numbers the next field, lists it in the form and the page's annotations and puts the
+  // widget's first entries into its dictionary; returns the number.
+  int32_t BeginWidget(PDFReportDictionary& widget);
   // The field's name: the object's name and the field's serial number.
-  std::string FieldName(View& view, int32_t n) const;
-  // The default appearance of a field's font, as a hex string of object n.
-  std::string DefaultAppearance(const platform::fonts::Font& font, const PDFFont& pdfFont,
-                                int32_t n) const;
+  pdf::Ref<PDFReportText> FieldName(View& view) const;
+  // The default appearance of a field's font, as a hex string.
+  pdf::Ref<pdf::PDFBytes> DefaultAppearance(const platform::fonts::Font& font,
+                                            const PDFFont& pdfFont) const;
   void WriteAcroForm();
   // The view's metafile replayed into the content stream; outside form mode its frame
   // follows.

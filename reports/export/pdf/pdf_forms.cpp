@@ -30,11 +30,32 @@ std::string Float2(long double v) {
   return core::U8(foundation::FloatToText(v, 2, u'.'));
 }
 
-std::string FontResources(const std::vector<const PDFFont*>& fonts) {
-  if (fonts.empty()) return {};
-  std::string s = " /Font << ";
-  for (const PDFFont* f : fonts) s += f->FName + " " + ObjRef(f->Reference) + " ";
-  return s + ">>";
+// The fonts by their register names ("/F0 a 0 R ...").
+pdf::Ref<PDFReportDictionary> FontDictionary(const std::vector<const PDFFont*>& fonts) {
+  auto dictionary = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  for (const PDFFont* f : fonts)
+    dictionary->AddReference(core::U16(f->FName.substr(1)), f->Reference);
+  return dictionary;
+}
+
+// An appearance's resources: its fonts; none without fonts.
+pdf::Ref<PDFReportDictionary> FontResources(const std::vector<const PDFFont*>& fonts) {
+  auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  if (!fonts.empty()) resources->Add(u"Font", FontDictionary(fonts));
+  return resources;
+}
+
+pdf::Ref<PDFReportArray> NumberArray(PDFElementLayout layout,
+                                     std::initializer_list<std::string> digits) {
+  auto array = pdf::MakeRef<PDFReportArray>(layout);
+  for (const std::string& d : digits) array->AddNumber(d);
+  return array;
+}
+
+pdf::Ref<PDFReportDictionary> NormalAppearance(int32_t appearance) {
+  auto ap = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  ap->AddReference(u"N", appearance);
+  return ap;
 }
 
 // Puts every glyph of the text into the font's subset.
@@ -79,20 +100,20 @@ String PDFExport::ParseCharSubset(core::StringView text) {
   return result;
 }
 
-std::string PDFExport::FieldName(View& view, int32_t n) const {
-  return PDFTextString(view.Name() + core::IntToStr(static_cast<int32_t>(acroFormsRefs_.size())),
-                       n);
+pdf::Ref<PDFReportText> PDFExport::FieldName(View& view) const {
+  return pdf::MakeRef<PDFReportText>(view.Name() +
+                                     core::IntToStr(static_cast<int32_t>(acroFormsRefs_.size())));
 }
 
-std::string PDFExport::DefaultAppearance(const platform::fonts::Font& font, const PDFFont& pdfFont,
-                                         int32_t n) const {
+pdf::Ref<pdf::PDFBytes> PDFExport::DefaultAppearance(const platform::fonts::Font& font,
+                                                     const PDFFont& pdfFont) const {
   const uint32_t color = font.Color() == kClNone ? 0 : font.Color();
-  return PDFHexString(
-      poh_.Color2Fill(color) + " " + pdfFont.FName + " " + Number3(font.Size()) + " Tf", n);
+  return PDFReportHexString(poh_.Color2Fill(color) + " " + pdfFont.FName + " " +
+                            Number3(font.Size()) + " Tf");
 }
 
-int32_t PDFExport::WriteAppearance(View& view, const std::string& procSet,
-                                   const std::function<std::string()>& draw) {
+int32_t PDFExport::WriteAppearance(View& view, std::initializer_list<const char16_t*> procSet,
+                                   const std::function<pdf::Ref<PDFReportDictionary>()>& draw) {
   // The page's content stream waits while the appearance is drawn into its own.
   std::unique_ptr<core::MemoryStream> page = std::move(outStream_);
   outStream_ = std::make_unique<core::MemoryStream>();
@@ -101,31 +122,30 @@ int32_t PDFExport::WriteAppearance(View& view, const std::string& procSet,
     std::unique_ptr<core::MemoryStream>& page;
     ~Restore() { e.outStream_ = std::move(page); }
   } restore{*this, page};
-  const std::string resources = draw();
+  pdf::Ref<PDFReportDictionary> resources = draw();
   core::Stream& out = *pdf_;
   const int32_t n = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /XObject");
-  WriteAnsiLn(out, "/Subtype /Form");
-  WriteAnsiLn(out, "/BBox [ 0 0 " + Float2(0.75L * view.Width()) + " " +
-                       Float2(0.75L * view.Height()) + " ]");
-  WriteAnsiLn(out, "/Resources <<" + resources + " /ProcSet " + procSet + " >>");
-  poh_.WriteStreamObject(out, std::exchange(outStream_, std::make_unique<core::MemoryStream>()),
-                         Compressed, n);
+  auto form = pdf::MakeRef<PDFReportDictionary>();
+  form->AddName(u"Type", "XObject");
+  form->AddName(u"Subtype", "Form");
+  form->Add(u"BBox", NumberArray(PDFElementLayout::Padded, {"0", "0", Float2(0.75L * view.Width()),
+                                                            Float2(0.75L * view.Height())}));
+  auto names = pdf::MakeRef<PDFReportArray>();
+  for (const char16_t* name : procSet) names->AddName(name);
+  resources->Add(u"ProcSet", names);
+  form->Add(u"Resources", resources);
+  poh_.WriteStreamObject(
+      out, n, *form, std::exchange(outStream_, std::make_unique<core::MemoryStream>()), Compressed);
   return n;
 }
 
-int32_t PDFExport::BeginWidget() {
-  core::Stream& out = *pdf_;
+int32_t PDFExport::BeginWidget(PDFReportDictionary& widget) {
   const int32_t n = poh_.UpdateXRef();
   acroFormsRefs_.push_back(n);
   if (pageAnnots_) pageAnnots_->Add(n);
-  WriteAnsiLn(out, ObjHeader(n));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, "/F 4");
+  widget.AddName(u"Type", "Annot");
+  widget.AddName(u"Subtype", "Widget");
+  widget.Add(u"F", 4);
   return n;
 }
 
@@ -136,7 +156,7 @@ void PDFExport::ExportTextField(CustomMemoView& memo, bool metafileAppearance) {
   UseGlyphs(fieldFont, ParseCharSubset(InteractiveFormsFontSubset));
 
   long double offset = 0;
-  const int32_t appearance = WriteAppearance(memo, "[/PDF /Text /Form]", [&] {
+  const int32_t appearance = WriteAppearance(memo, {u"PDF", u"Text", u"Form"}, [&] {
     if (!metafileAppearance) {
       offset = 0.75L * ExportMemoText(memo, true, -1);
       return FontResources({&GetObjFont(poh_, *fonts_, font, partialEmbedding_)});
@@ -164,25 +184,23 @@ void PDFExport::ExportTextField(CustomMemoView& memo, bool metafileAppearance) {
   r.Left += 0.75L * std::max<long double>(memo.GapX() - 2, 0);
   r.Top -= offset;
   const HAlign align = memo.GetHAlign();
-  const int32_t n = BeginWidget();
-  WriteAnsiLn(out, "/FT /Tx");
-  WriteAnsiLn(out, params.MultiLine ? "/Ff 4096" : "/Ff 0");
-  if (params.MaxLength > 0) WriteAnsiLn(out, "/MaxLen " + std::to_string(params.MaxLength));
-  WriteAnsiLn(out, "/H /N");
-  WriteAnsiLn(out, "/AP << /N " + ObjRef(appearance) + " >>");
-  WriteAnsiLn(out, "/DA " + DefaultAppearance(font, fieldFont, n));
-  WriteAnsiLn(out, std::string("/Q ") + (align == HAlign::haRight    ? "2"
-                                         : align == HAlign::haCenter ? "1"
-                                                                     : "0"));
-  WriteAnsiLn(out, "/Rect [ " + Number3(r.Left) + " " + Number3(r.Bottom) + " " + Number3(r.Right) +
-                       " " + Number3(r.Top) + " ]");
-  WriteAnsiLn(out, "/T " + FieldName(memo, n));
+  auto widget = pdf::MakeRef<PDFReportDictionary>();
+  const int32_t n = BeginWidget(*widget);
+  widget->AddName(u"FT", "Tx");
+  widget->Add(u"Ff", params.MultiLine ? 4096 : 0);
+  if (params.MaxLength > 0) widget->Add(u"MaxLen", params.MaxLength);
+  widget->AddName(u"H", "N");
+  widget->Add(u"AP", NormalAppearance(appearance));
+  widget->Add(u"DA", DefaultAppearance(font, fieldFont));
+  widget->Add(u"Q", align == HAlign::haRight ? 2 : align == HAlign::haCenter ? 1 : 0);
+  widget->Add(u"Rect", NumberArray(PDFElementLayout::Padded, {Number3(r.Left), Number3(r.Bottom),
+                                                              Number3(r.Right), Number3(r.Top)}));
+  widget->Add(u"T", FieldName(memo));
   // The value is the memo's text without the line break that ends its last line.
   String value = memo.GetText();
   if (value.ends_with(u"\r\n")) value.resize(value.size() - 2);
-  WriteAnsiLn(out, "/V " + PDFTextString(value, n));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  widget->Add(u"V", pdf::MakeRef<PDFReportText>(value));
+  poh_.WriteObject(out, n, *widget);
 }
 
 void PDFExport::ExportChoiceField(CustomListControlView& view) {
@@ -192,41 +210,44 @@ void PDFExport::ExportChoiceField(CustomListControlView& view) {
   if (std::find(fieldFonts.begin(), fieldFonts.end(), &pdfFont) == fieldFonts.end())
     fieldFonts.push_back(&pdfFont);
   pdfFont.Update(font);
-  const int32_t appearance = WriteAppearance(view, "[/PDF /Text /Form]", [&] {
+  const int32_t appearance = WriteAppearance(view, {u"PDF", u"Text", u"Form"}, [&] {
     ExportListControl(view, true);
     return FontResources({&pdfFont});
   });
 
   core::Stream& out = *pdf_;
-  const int32_t n = BeginWidget();
-  WriteAnsiLn(out, "/Rect [ " + stLeft_ + " " + stBottom_ + " " + stRight_ + " " + stTop_ + " ]");
-  WriteAnsiLn(out, "/FT /Ch");
-  WriteAnsiLn(out, "/P " + ObjRef(currentPageNo_));
-  WriteAnsiLn(out, "/T " + FieldName(view, n));
+  auto widget = pdf::MakeRef<PDFReportDictionary>();
+  const int32_t n = BeginWidget(*widget);
+  widget->Add(u"Rect",
+              NumberArray(PDFElementLayout::Padded, {stLeft_, stBottom_, stRight_, stTop_}));
+  widget->AddName(u"FT", "Ch");
+  widget->AddReference(u"P", currentPageNo_);
+  widget->Add(u"T", FieldName(view));
   const std::vector<String>& items = view.Items();
   if (auto* list = dynamic_cast<ListBoxView*>(&view)) {
     const int32_t index = list->ItemIndex();
     const String selected =
         index >= 0 && static_cast<size_t>(index) < items.size() ? items[size_t(index)] : String();
-    WriteAnsiLn(out, "/V " + PDFTextString(selected, n));
-    WriteAnsiLn(out, "/DV " + PDFTextString(selected, n));
-    WriteAnsiLn(out, "/TI " + std::to_string(list->TopLineIndex()));
+    widget->Add(u"V", pdf::MakeRef<PDFReportText>(selected));
+    widget->Add(u"DV", pdf::MakeRef<PDFReportText>(selected));
+    widget->Add(u"TI", list->TopLineIndex());
   } else if (auto* combo = dynamic_cast<ComboBoxView*>(&view)) {
-    WriteAnsiLn(out, "/Ff 131072");
-    WriteAnsiLn(out, "/V " + PDFTextString(combo->Text(), n));
-    WriteAnsiLn(out, "/DV " + PDFTextString(combo->Text(), n));
+    widget->Add(u"Ff", 131072);
+    widget->Add(u"V", pdf::MakeRef<PDFReportText>(combo->Text()));
+    widget->Add(u"DV", pdf::MakeRef<PDFReportText>(combo->Text()));
   }
-  WriteAnsiLn(out, "/Opt[");
+  auto options = pdf::MakeRef<PDFReportArray>(PDFElementLayout::Lines);
   for (const String& item : items) {
     UseGlyphs(pdfFont, item);
-    WriteAnsiLn(out, PDFTextString(item, n));
+    options->Add(pdf::MakeRef<PDFReportText>(item).get());
   }
-  WriteAnsiLn(out, "]");
-  WriteAnsiLn(out, "/DR << /Font << " + pdfFont.FName + " " + ObjRef(pdfFont.Reference) + " >> >>");
-  WriteAnsiLn(out, "/DA " + DefaultAppearance(font, pdfFont, n));
-  WriteAnsiLn(out, "/AP << /N " + ObjRef(appearance) + " >>");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  widget->AddWithForm(u"Opt", options, PDFReportDictionary::kValueAfterKey);
+  auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  resources->Add(u"Font", FontDictionary({&pdfFont}));
+  widget->Add(u"DR", resources);
+  widget->Add(u"DA", DefaultAppearance(font, pdfFont));
+  widget->Add(u"AP", NormalAppearance(appearance));
+  poh_.WriteObject(out, n, *widget);
   ExportFill(view);
   ExportFrame(view.GetFrame(), GetObjectRect(view));
 }
@@ -238,7 +259,7 @@ void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) 
   copy.SetBounds(box.AbsLeft(), box.AbsTop(), box.Width(), box.Height());
   auto appearance = [&](bool checked) {
     copy.SetChecked(checked);
-    return WriteAppearance(box, "[/PDF /Text /Form]", [&] {
+    return WriteAppearance(box, {u"PDF", u"Text", u"Form"}, [&] {
       StartBBoxMode(0.75L * box.Height());
       struct Close {
         PDFExport& e;
@@ -250,7 +271,7 @@ void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) 
       } close{*this, metafileAppearance};
       if (!metafileAppearance) {
         ExportCheckBox(copy, true);
-        return std::string();
+        return pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
       }
       poh_.StartBBox();
       ExportViaMetafile(copy, true);
@@ -261,17 +282,25 @@ void PDFExport::ExportCheckBoxField(CheckBoxView& box, bool metafileAppearance) 
   const int32_t off = appearance(false);
 
   core::Stream& out = *pdf_;
-  const char* state = box.Checked() ? "/Yes" : "/Off";
-  const int32_t n = BeginWidget();
-  WriteAnsiLn(out, "/AP << /N << /Off " + ObjRef(off) + " /Yes " + ObjRef(on) + " >> >> ");
-  WriteAnsiLn(out, "/FT /Btn ");
-  WriteAnsiLn(out, "/H /N ");
-  WriteAnsiLn(out, std::string("/AS ") + state);
-  WriteAnsiLn(out, "/Rect [" + stLeft_ + " " + stBottom_ + " " + stRight_ + " " + stTop_ + "]");
-  WriteAnsiLn(out, "/T " + FieldName(box, n));
-  WriteAnsiLn(out, std::string("/V ") + state);
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  const char* state = box.Checked() ? "Yes" : "Off";
+  auto widget = pdf::MakeRef<PDFReportDictionary>();
+  const int32_t n = BeginWidget(*widget);
+  auto states = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  states->AddReference(u"Off", off);
+  states->AddReference(u"Yes", on);
+  auto ap = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  ap->Add(u"N", states);
+  widget->AddWithForm(u"AP", ap, PDFReportDictionary::kSpaceAfterValue);
+  widget->AddWithForm(u"FT", pdf::MakeRef<pdf::PDFName>(u"Btn"),
+                      PDFReportDictionary::kSpaceAfterValue);
+  widget->AddWithForm(u"H", pdf::MakeRef<pdf::PDFName>(u"N"),
+                      PDFReportDictionary::kSpaceAfterValue);
+  widget->AddName(u"AS", state);
+  widget->Add(u"Rect",
+              NumberArray(PDFElementLayout::Tight, {stLeft_, stBottom_, stRight_, stTop_}));
+  widget->Add(u"T", FieldName(box));
+  widget->AddName(u"V", state);
+  poh_.WriteObject(out, n, *widget);
   ExportCheckBox(box, false);
 }
 
@@ -286,37 +315,42 @@ void PDFExport::ExportImageButton(PictureView& picture) {
 
   core::Stream& out = *pdf_;
   const int32_t action = poh_.UpdateXRef();
-  WriteAnsiLn(out, ObjHeader(action));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/S /JavaScript");
-  WriteAnsiLn(out, "/JS " + PDFHexString("event.target.buttonImportIcon();", action));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto script = pdf::MakeRef<PDFReportDictionary>();
+  script->AddName(u"S", "JavaScript");
+  script->Add(u"JS", PDFReportHexString("event.target.buttonImportIcon();"));
+  poh_.WriteObject(out, action, *script);
 
-  const int32_t appearance = WriteAppearance(picture, "[/PDF /Text /ImageC]", [&] {
+  const int32_t appearance = WriteAppearance(picture, {u"PDF", u"Text", u"ImageC"}, [&] {
     StartBBoxMode(0.75L * picture.Height());
     struct Close {
       PDFExport& e;
       ~Close() { e.EndBBoxMode(); }
     } close{*this};
+    auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
     const int32_t image = ExportAsPicture(picture, -1, true);
-    if (image < 0) return std::string();
-    return " /XObject << /Im" + std::to_string(image) + " " + ObjRef(xObjects_.GetId(image)) +
-           " >>";
+    if (image < 0) return resources;
+    auto images = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+    images->AddReference(u"Im" + core::IntToStr(image), xObjects_.GetId(image));
+    resources->Add(u"XObject", images);
+    return resources;
   });
 
-  const int32_t n = BeginWidget();
-  WriteAnsiLn(out, "/FT /Btn");
-  WriteAnsiLn(out, "/Ff 65536");
-  WriteAnsiLn(out, "/H /N");
-  WriteAnsiLn(out, "/AP << /N " + ObjRef(appearance) + " >> ");
-  WriteAnsiLn(out, "/Rect [ " + Float2(r.Left) + " " + Float2(r.Bottom) + " " + Float2(r.Right) +
-                       " " + Float2(r.Top) + " ]");
-  WriteAnsiLn(out, "/T " + FieldName(picture, n));
-  WriteAnsiLn(out, "/A " + ObjRef(action));
-  WriteAnsiLn(out, "/MK << /BC [0.75293] /BG [1.0 1.0 1.0] /TP 1 >> ");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto widget = pdf::MakeRef<PDFReportDictionary>();
+  const int32_t n = BeginWidget(*widget);
+  widget->AddName(u"FT", "Btn");
+  widget->Add(u"Ff", 65536);
+  widget->AddName(u"H", "N");
+  widget->AddWithForm(u"AP", NormalAppearance(appearance), PDFReportDictionary::kSpaceAfterValue);
+  widget->Add(u"Rect", NumberArray(PDFElementLayout::Padded, {Float2(r.Left), Float2(r.Bottom),
+                                                              Float2(r.Right), Float2(r.Top)}));
+  widget->Add(u"T", FieldName(picture));
+  widget->AddReference(u"A", action);
+  auto look = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+  look->Add(u"BC", NumberArray(PDFElementLayout::Tight, {"0.75293"}));
+  look->Add(u"BG", NumberArray(PDFElementLayout::Tight, {"1.0", "1.0", "1.0"}));
+  look->Add(u"TP", 1);
+  widget->AddWithForm(u"MK", look, PDFReportDictionary::kSpaceAfterValue);
+  poh_.WriteObject(out, n, *widget);
   ExportFill(picture);
   ExportFrame(picture.GetFrame(), GetObjectRect(picture));
 }
@@ -328,23 +362,19 @@ void PDFExport::WriteAcroForm() {
 }
 
 void PDFExport::WriteAcroFormObject(int32_t number) {
-  core::Stream& out = *pdf_;
-  WriteAnsiLn(out, ObjHeader(number));
-  WriteAnsiLn(out, "<<");
+  auto form = pdf::MakeRef<PDFReportDictionary>();
   const std::vector<PDFFont*>& fonts = poh_.AcroFonts();
   if (!fonts.empty()) {
-    std::string line = "/DR << /Font << ";
-    for (const PDFFont* f : fonts) line += f->FName + " " + ObjRef(f->Reference) + " ";
-    WriteAnsiLn(out, line + ">> >>");
+    auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
+    resources->Add(u"Font", FontDictionary({fonts.begin(), fonts.end()}));
+    form->Add(u"DR", resources);
   }
-  std::string fields = "/Fields [";
-  for (size_t i = 0; i < acroFormsRefs_.size(); ++i)
-    fields += (i ? " " : "") + ObjRef(acroFormsRefs_[i]);
-  WriteAnsiLn(out, fields + "]");
+  auto fields = pdf::MakeRef<PDFReportArray>();
+  fields->AddRefs(acroFormsRefs_);
+  form->Add(u"Fields", fields);
   if (IsSignatureExists({PDFSignatureKind::skInvisible, PDFSignatureKind::skVisible}))
-    WriteAnsiLn(out, "/SigFlags 3");
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+    form->Add(u"SigFlags", 3);
+  poh_.WriteObject(*pdf_, number, *form);
 }
 
 }  // namespace qv::report

@@ -64,23 +64,29 @@ void PDFReportLayout::BeforeKey(pdf::PDFWriter& writer, int depth, size_t index)
   Frame* frame = FrameAt(depth);
   const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
   if (frame) frame->Index = index;
+  if (index > 0 && dictionary && (dictionary->FormOf(index - 1) & dictionary->kSpaceAfterValue))
+    writer.WriteSpace();
   // Between own entries, and once after the last of them before the stream's.
   if (index == 0 || index > OwnCountOf(dictionary)) return;
   const bool oneLine = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ||
-                       (dictionary && dictionary->OnSameLine(index));
+                       (dictionary && (dictionary->FormOf(index) & dictionary->kOnSameLine));
   writer.WriteAscii(oneLine ? " " : "\r\n");
 }
 
 void PDFReportLayout::BeforeValue(pdf::PDFWriter& writer, const pdf::PDFBase& value,
                                   int depth) const {
   const Frame* frame = FrameAt(depth);
-  if (frame && frame->Index >= OwnCountOf(frame->Dictionary) && value.StartsWithDelimiter()) return;
+  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (dictionary && (dictionary->FormOf(frame->Index) & dictionary->kValueAfterKey)) return;
+  if (dictionary && frame->Index >= dictionary->OwnCount() && value.StartsWithDelimiter()) return;
   writer.WriteSpace();
 }
 
 void PDFReportLayout::CloseDictionary(pdf::PDFWriter& writer, int depth, size_t count) const {
   const Frame* frame = FrameAt(depth);
   const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (count > 0 && dictionary && (dictionary->FormOf(count - 1) & dictionary->kSpaceAfterValue))
+    writer.WriteSpace();
   if (count == 0 || count > OwnCountOf(dictionary)) {
     writer.WriteAscii(">>");
     return;
@@ -116,13 +122,11 @@ void PDFReportDictionary::Write(pdf::PDFWriter& writer) {
   layout->Leave();
 }
 
-void PDFReportDictionary::AddOnSameLine(core::StringView key, pdf::PDFBase* value) {
-  sameLine_.push_back(static_cast<size_t>(Count()));
+void PDFReportDictionary::AddWithForm(core::StringView key, pdf::PDFBase* value, uint8_t form) {
+  const size_t index = static_cast<size_t>(Count());
+  if (forms_.size() <= index) forms_.resize(index + 1, 0);
+  forms_[index] = form;
   Add(key, value);
-}
-
-bool PDFReportDictionary::OnSameLine(size_t index) const {
-  return std::find(sameLine_.begin(), sameLine_.end(), index) != sameLine_.end();
 }
 
 void PDFReportDictionary::SetStreamData(std::unique_ptr<core::Stream> data, bool crlf) {

@@ -79,9 +79,22 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   // The number of entries before the stream's own (all when there are none).
   size_t OwnCount() const { return ownCount_; }
   void MarkStreamEntries() { ownCount_ = static_cast<size_t>(Count()); }
-  // The entry goes on the line of the one before it, after a space.
-  void AddOnSameLine(core::StringView key, pdf::PDFBase* value);
-  bool OnSameLine(size_t index) const;
+  // How one entry stands apart from its neighbours, where it is not as the layout says.
+  enum EntryForm : uint8_t {
+    kOnSameLine = 1,       // on the line of the entry before it, after a space
+    kValueAfterKey = 2,    // the value right after the key ("/Opt[")
+    kSpaceAfterValue = 4,  // a space after the value, before what follows
+  };
+  void AddWithForm(core::StringView key, pdf::PDFBase* value, uint8_t form);
+  template <typename T>
+  void AddWithForm(core::StringView key, const pdf::Ref<T>& value, uint8_t form) {
+    AddWithForm(key, static_cast<pdf::PDFBase*>(value.get()), form);
+  }
+  void AddOnSameLine(core::StringView key, pdf::PDFBase* value) {
+    AddWithForm(key, value, kOnSameLine);
+  }
+  // The entry's form (0 for one added without).
+  uint8_t FormOf(size_t index) const { return index < forms_.size() ? forms_[index] : 0; }
   // ">>" after a space on the last entry's line rather than on a line of its own.
   void CloseOnLastLine() { closeOnLastLine_ = true; }
   bool ClosesOnLastLine() const { return closeOnLastLine_; }
@@ -100,7 +113,7 @@ class PDFReportDictionary : public pdf::PDFDictionary {
  private:
   PDFEntryLayout layout_;
   size_t ownCount_ = SIZE_MAX;
-  std::vector<size_t> sameLine_;
+  std::vector<uint8_t> forms_;
   bool closeOnLastLine_ = false;
   bool dataEndsWithCRLF_ = false;
   std::unique_ptr<core::Stream> streamData_;
