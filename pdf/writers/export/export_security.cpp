@@ -6,6 +6,7 @@
 #include <span>
 
 #include "pdf/objects/standard_security.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/objects/utils.h"
 #include "pdf/writers/export/pdf_writer.h"
 #include "platform/crypto/random.h"
@@ -123,11 +124,9 @@ void PSPDFEncryptCustomHelper::CalculateFileID() {
   // Any 16 random bytes serve as the identifier; its hex form is written to the trailer.
   crypto::RandomBytes(fileKey_);
   fileID_.clear();
-  static const char* digits = "0123456789abcdef";
-  for (uint8_t b : fileKey_) {
-    fileID_ += digits[b >> 4];
-    fileID_ += digits[b & 15];
-  }
+  syntax::AppendHexBytes(
+      fileID_, std::string_view(reinterpret_cast<const char*>(fileKey_.data()), fileKey_.size()),
+      false);
 }
 
 PSPDFEncryptCustomHelper::Key32 PSPDFEncryptCustomHelper::CalculateOwnerKey(

@@ -5,6 +5,7 @@
 
 #include "core/date_time.h"
 #include "core/stream.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/export/pdf_writer.h"
 #include "pdf/writers/export/value_format.h"
 #include "platform/crypto/certificate.h"
@@ -168,14 +169,14 @@ void PSPDFSignature::Write(PSPDFWriter& writer) {
   const std::vector<uint8_t> signature = Sign(sha1.Final());
   if (static_cast<int64_t>(2 * signature.size() + 2) > content_.Length)
     throw PSPDFException(std::string_view("The signature does not fit the room reserved for it"));
+  // The hexadecimal string, the rest of its gap left zero bytes before its ">".
+  std::string hex;
+  syntax::AppendHexBytes(
+      hex, std::string_view(reinterpret_cast<const char*>(signature.data()), signature.size()));
   std::string contents(static_cast<size_t>(content_.Length), '\0');
   contents.front() = '<';
+  contents.replace(1, hex.size(), hex);
   contents.back() = '>';
-  static const char* digits = "0123456789ABCDEF";
-  for (size_t i = 0; i < signature.size(); ++i) {
-    contents[1 + 2 * i] = digits[signature[i] >> 4];
-    contents[2 + 2 * i] = digits[signature[i] & 15];
-  }
   out.SetPosition(c);
   out.WriteBuffer(contents.data(), static_cast<int64_t>(contents.size()));
   out.SetPosition(restore);

@@ -6,6 +6,7 @@
 
 #include "core/file_utils.h"
 #include "core/stream.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/export/pdf_writer.h"
 #include "pdf/writers/export/truetype_file.h"
 #include "pdf/writers/export/value_format.h"
@@ -66,8 +67,10 @@ std::string GlyphRunPostScriptName(std::span<const uint8_t> program) {
 }
 
 std::string GlyphRunHex4(uint16_t v) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  return {kHex[v >> 12], kHex[(v >> 8) & 15], kHex[(v >> 4) & 15], kHex[v & 15]};
+  std::string hex;
+  const char16_t unit = v;
+  syntax::AppendHexText(hex, std::u16string_view(&unit, 1));
+  return hex;
 }
 
 // The descendant CIDFontType2 font: glyph indices as CIDs, the widths of the glyphs used.
