@@ -178,20 +178,6 @@ void PDFExport::SetCurvePrecision(int32_t precision) {
 
 // ---------------------------------------------------------------- strings
 
-std::string PDFExport::PDFTextString(core::StringView text, int32_t n) const {
-  std::string bytes = "\xFE\xFF";
-  bytes.reserve(2 + text.size() * 2);
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c >> 8);
-    bytes += static_cast<char>(c & 0xFF);
-  }
-  return "<" + AnsiToHex(poh_.EncryptString(n, bytes)) + ">";
-}
-
-std::string PDFExport::PDFHexString(std::string_view bytes, int32_t n) const {
-  return "<" + AnsiToHex(poh_.EncryptString(n, bytes)) + ">";
-}
-
 std::string PDFExport::PrepareLinkTarget(core::StringView text) {
   bool literal = true;
   int depth = 0;
@@ -850,7 +836,7 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
     pageDictionary->Add(u"Annots", annots);
   }
   poh_.WriteObject(out, currentPageNo_, *pageDictionary);
-  KeepSignaturePage(pageStart, out.Position());
+  KeepSignaturePage(*pageDictionary);
 }
 
 void PDFExport::Finish() {

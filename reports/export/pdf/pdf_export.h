@@ -241,10 +241,6 @@ class PDFExport : public BaseDialogExportFilter {
   // 0, so drawing lands with the form's lower-left corner as origin; EndBBoxMode restores.
   void StartBBoxMode(long double height);
   void EndBBoxMode() { pdfState_.reset(); }
-  // The text as "<FEFF...>" (UTF-16BE hex), encrypted for object n under protection.
-  std::string PDFTextString(core::StringView text, int32_t n) const;
-  // 8-bit bytes as upper-case hex between "<" and ">", encrypted likewise.
-  std::string PDFHexString(std::string_view bytes, int32_t n) const;
   // The characters of a character-set text: items separated by ",", "#" and up to six
   // digits for a character code (no digits: the character before again), x-y for x and
   // every character after it up to y, anything else for itself.
@@ -289,7 +285,7 @@ class PDFExport : public BaseDialogExportFilter {
                            const std::string& rect, bool withDictionary);
   // On the signature page, before its dictionary; then its dictionary kept for updates.
   void WritePageSignatureField(int32_t pageIndex);
-  void KeepSignaturePage(int64_t dictStart, int64_t dictEnd);
+  void KeepSignaturePage(PDFReportDictionary& page);
   void ReportSignatureFailure(const PDFSignature& signature, const PDFSignatureData& data,
                               bool afterWriting);
   // Fills the gaps of the complete file: the byte range, then the signature.

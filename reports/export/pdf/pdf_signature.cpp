@@ -361,29 +361,29 @@ int32_t PDFExport::DrawSignatureAppearance(DigitalSignatureView& view, const PDF
 }
 
 void PDFExport::WriteSignatureDictionary(int32_t number, const PDFSignatureData& data) {
-  core::Stream& out = *pdf_;
   PDFSigningState& s = *signing_;
-  WriteAnsiLn(out, ObjHeader(number));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Sig");
+  auto signature = pdf::MakeRef<PDFReportDictionary>();
+  signature->AddName(u"Type", "Sig");
   const SignatureFormat format = data.SD.Format;
-  WriteAnsiLn(out, format == SignatureFormat::sfCADES_BES ? "/Filter /Adobe.PPKLite"
-                                                          : "/Filter /Adobe.PPKMS");
-  WriteAnsiLn(out, "/SubFilter /adbe.pkcs7.detached");
-  WriteAnsiLn(out, "/Reason " + PDFTextString(data.Reason, number));
-  WriteAnsiLn(out, "/Location " + PDFTextString(data.Location, number));
-  WriteAnsiLn(out, "/ContactInfo " + PDFTextString(data.ContactInfo, number));
-  WriteAnsiLn(out, "/M " + PDFHexString("D:" + creationDateTime_, number));
-  WriteAnsi(out, "/ByteRange [");
-  s.ByteRangeIndex = out.Position();
-  WriteAnsiLn(out, std::string(kByteRangeRoom, ' '));
-  WriteAnsi(out, "/Contents<");
-  s.ContentPosition = out.Position() - 1;
-  WriteAnsi(out, std::string(static_cast<size_t>(SignaturePlaceholderSize(format)), '0'));
-  WriteAnsi(out, ">");
-  s.ContentEndPosition = out.Position();
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  signature->AddName(u"Filter",
+                     format == SignatureFormat::sfCADES_BES ? "Adobe.PPKLite" : "Adobe.PPKMS");
+  signature->AddName(u"SubFilter", "adbe.pkcs7.detached");
+  signature->Add(u"Reason", pdf::MakeRef<PDFReportText>(data.Reason));
+  signature->Add(u"Location", pdf::MakeRef<PDFReportText>(data.Location));
+  signature->Add(u"ContactInfo", pdf::MakeRef<PDFReportText>(data.ContactInfo));
+  signature->Add(u"M", PDFReportHexString("D:" + creationDateTime_));
+  // SignDocument writes "0 a b c]" into the byte range's room and the signature's hex
+  // digits between the contents' brackets.
+  auto byteRange = pdf::MakeRef<PDFReportPlaceholder>("[", ' ', kByteRangeRoom, "");
+  signature->Add(u"ByteRange", byteRange);
+  auto contents = pdf::MakeRef<PDFReportPlaceholder>(
+      "<", '0', static_cast<size_t>(SignaturePlaceholderSize(format)), ">");
+  signature->AddWithForm(u"Contents", contents, PDFReportDictionary::kValueAfterKey);
+  signature->CloseOnLastLine(false);
+  poh_.WriteObject(*pdf_, number, *signature);
+  s.ByteRangeIndex = byteRange->Start();
+  s.ContentPosition = contents->Start() - 1;
+  s.ContentEndPosition = contents->End();
   s.PlaceholderWritten = true;
 }
 
@@ -399,19 +399,19 @@ void PDFExport::WriteSignatureField(int32_t pageNo, const PDFSignatureData& data
   }
   s.WidgetNo = poh_.UpdateXRef();
   acroFormsRefs_.push_back(s.WidgetNo);
-  WriteAnsiLn(out, ObjHeader(s.WidgetNo));
-  WriteAnsiLn(out, "<<");
-  WriteAnsiLn(out, "/Type /Annot");
-  WriteAnsiLn(out, "/Subtype /Widget");
-  WriteAnsiLn(out, IsPDFA() ? std::string("/Rect [ 0 0 0 0 ]") : "/Rect [" + rect + "]");
-  WriteAnsiLn(out, "/FT /Sig");
-  WriteAnsiLn(out, "/F 132");
-  WriteAnsiLn(out, "/P " + ObjRef(pageNo));
-  WriteAnsiLn(out, "/T " + PDFTextString(u"Signature" + core::U16(std::to_string(signatureIndex)),
-                                         s.WidgetNo));
-  if (withDictionary) WriteAnsiLn(out, "/V " + ObjRef(s.SignatureDictNo));
-  WriteAnsiLn(out, ">>");
-  WriteObjectEnd(out);
+  auto widget = pdf::MakeRef<PDFReportDictionary>();
+  widget->AddName(u"Type", "Annot");
+  widget->AddName(u"Subtype", "Widget");
+  auto box =
+      pdf::MakeRef<PDFReportArray>(IsPDFA() ? PDFElementLayout::Padded : PDFElementLayout::Tight);
+  box->AddNumbers(IsPDFA() ? std::string_view("0 0 0 0") : std::string_view(rect));
+  widget->Add(u"Rect", box);
+  widget->AddName(u"FT", "Sig");
+  widget->Add(u"F", 132);
+  widget->AddReference(u"P", pageNo);
+  widget->Add(u"T", pdf::MakeRef<PDFReportText>(u"Signature" + core::IntToStr(signatureIndex)));
+  if (withDictionary) widget->AddReference(u"V", s.SignatureDictNo);
+  poh_.WriteObject(out, s.WidgetNo, *widget);
 }
 
 void PDFExport::WritePageSignatureField(int32_t pageIndex) {
@@ -425,28 +425,13 @@ void PDFExport::WritePageSignatureField(int32_t pageIndex) {
   if (pageAnnots_) pageAnnots_->Add(s.WidgetNo);
 }
 
-void PDFExport::KeepSignaturePage(int64_t dictStart, int64_t dictEnd) {
+void PDFExport::KeepSignaturePage(PDFReportDictionary& page) {
   if (!signing_ || signing_->SignaturePageIndex != currentPageIndex_) return;
   PDFSigningState& s = *signing_;
   s.SignaturePageNo = currentPageNo_;
-  std::string text(static_cast<size_t>(dictEnd - dictStart), '\0');
-  const int64_t end = pdf_->Position();
-  pdf_->SetPosition(dictStart);
-  pdf_->ReadBuffer(text.data(), dictEnd - dictStart);
-  pdf_->SetPosition(end);
-  // Keep the lines between the opening "<<" and the closing ">>" but the annotations,
-  // which an update writes anew.
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t next = text.find("\r\n", pos);
-    if (next == std::string::npos) next = text.size();
-    lines.push_back(text.substr(pos, next - pos));
-    pos = next + 2;
-  }
-  s.SignaturePageDict.clear();
-  for (size_t i = 2; i + 2 < lines.size(); ++i)
-    if (lines[i].rfind("/Annots", 0) != 0) s.SignaturePageDict += lines[i] + "\r\n";
+  // The annotations go: an update writes them anew, after the page's other entries.
+  s.SignaturePage = &page;
+  page.Remove(u"Annots");
   s.SignaturePageAnnots.clear();
   if (pageAnnots_)
     for (int32_t i = 0; i < pageAnnots_->Count(); ++i)
@@ -502,18 +487,13 @@ void PDFExport::WriteIncrementalUpdate(PDFIncrementalSignature& update) {
   const int32_t pageNo = s.SignaturePageNo ? s.SignaturePageNo : update.PageNo;
   WriteSignatureField(pageNo, update.Data, update.SignatureIndex, update.Rect, true);
   // The page again under its own number, with the new widget among its annotations.
-  if (s.SignaturePageNo == pageNo && !s.SignaturePageDict.empty()) {
+  if (s.SignaturePageNo == pageNo && s.SignaturePage) {
     s.SignaturePageAnnots.push_back(s.WidgetNo);
     poh_.CRS().SetOffset(pageNo, out.Position());
-    WriteAnsiLn(out, ObjHeader(pageNo));
-    WriteAnsiLn(out, "<<");
-    WriteAnsi(out, s.SignaturePageDict);
-    std::string annots = "/Annots [";
-    for (size_t i = 0; i < s.SignaturePageAnnots.size(); ++i)
-      annots += (i ? " " : "") + ObjRef(s.SignaturePageAnnots[i]);
-    WriteAnsiLn(out, annots + "]");
-    WriteAnsiLn(out, ">>");
-    WriteObjectEnd(out);
+    auto annots = pdf::MakeRef<PDFReportArray>();
+    annots->AddRefs(s.SignaturePageAnnots);
+    s.SignaturePage->Add(u"Annots", annots);
+    poh_.WriteObject(out, pageNo, *s.SignaturePage);
   }
   if (acroFormNo_) {
     poh_.CRS().SetOffset(acroFormNo_, out.Position());

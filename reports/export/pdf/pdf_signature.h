@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/strings.h"
+#include "reports/export/pdf/pdf_values.h"
 #include "reports/export/pdf/signature.h"
 #include "reports/model/views/signature_view.h"
 
@@ -115,10 +116,10 @@ struct PDFSigningState {
   std::string SignRect;
   int64_t ByteRangeIndex = 0, ContentPosition = 0, ContentEndPosition = 0;
   int32_t SignatureDictNo = 0, WidgetNo = 0;
-  // The signature page's dictionary as written (without its closing ">>" line), kept
-  // so that an update can write it again with one more annotation.
+  // The signature page's dictionary as written, kept so that an update can write it again
+  // with one more annotation.
   int32_t SignaturePageNo = 0;
-  std::string SignaturePageDict;
+  pdf::Ref<PDFReportDictionary> SignaturePage;
   std::vector<int32_t> SignaturePageAnnots;
   std::vector<PDFIncrementalSignature> Updates;
 };

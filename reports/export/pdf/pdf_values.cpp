@@ -91,9 +91,10 @@ void PDFReportLayout::CloseDictionary(pdf::PDFWriter& writer, int depth, size_t 
     writer.WriteAscii(">>");
     return;
   }
-  const bool lastLine = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ||
-                        (dictionary && dictionary->ClosesOnLastLine());
-  writer.WriteAscii(lastLine ? " >>" : "\r\n>>");
+  const uint8_t close = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ? 1
+                        : dictionary ? dictionary->CloseForm()
+                                     : 0;
+  writer.WriteAscii(close == 1 ? " >>" : close == 2 ? ">>" : "\r\n>>");
 }
 
 void PDFReportLayout::BeginStreamData(pdf::PDFWriter& writer) const {
@@ -223,6 +224,14 @@ void PDFReportText::Write(pdf::PDFWriter& writer) {
 void PDFReportEscapedName::Write(pdf::PDFWriter& writer) {
   writer.WriteByte('/');
   writer.WriteAscii(escaped_);
+}
+
+void PDFReportPlaceholder::Write(pdf::PDFWriter& writer) {
+  writer.WriteAscii(open_);
+  start_ = writer.Stream().Position();
+  writer.WriteAscii(std::string(length_, fill_));
+  writer.WriteAscii(close_);
+  end_ = writer.Stream().Position();
 }
 
 pdf::PDFBytes* PDFReportHexString(std::string_view bytes) {

@@ -95,9 +95,11 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   }
   // The entry's form (0 for one added without).
   uint8_t FormOf(size_t index) const { return index < forms_.size() ? forms_[index] : 0; }
-  // ">>" after a space on the last entry's line rather than on a line of its own.
-  void CloseOnLastLine() { closeOnLastLine_ = true; }
-  bool ClosesOnLastLine() const { return closeOnLastLine_; }
+  // ">>" on the last entry's line (after a space, or right after the value) rather than
+  // on a line of its own.
+  void CloseOnLastLine(bool space = true) { closeOnLastLine_ = space ? 1 : 2; }
+  // 0: on a line of its own, 1: after a space, 2: right after the last value.
+  uint8_t CloseForm() const { return closeOnLastLine_; }
   // The data written after the dictionary as its stream (encrypted for the object under
   // protection), ended by LF, or by CR LF when `crlf`.
   void SetStreamData(std::unique_ptr<core::Stream> data, bool crlf = false);
@@ -114,7 +116,7 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   PDFEntryLayout layout_;
   size_t ownCount_ = SIZE_MAX;
   std::vector<uint8_t> forms_;
-  bool closeOnLastLine_ = false;
+  uint8_t closeOnLastLine_ = 0;
   bool dataEndsWithCRLF_ = false;
   std::unique_ptr<core::Stream> streamData_;
 };
@@ -182,6 +184,26 @@ class PDFReportStringToken : public pdf::PDFValue {
 
  private:
   std::string token_;
+};
+
+// Room kept in the written object for what is known only when the file is complete (a
+// signature's byte range and contents): the opening text, `length` fill characters and
+// the closing text, never encrypted, with the output positions after the opening and
+// after the closing text recorded as written.
+class PDFReportPlaceholder : public pdf::PDFValue {
+ public:
+  PDFReportPlaceholder(std::string open, char fill, size_t length, std::string close)
+      : open_(std::move(open)), close_(std::move(close)), fill_(fill), length_(length) {}
+  void Write(pdf::PDFWriter& writer) override;
+  bool StartsWithDelimiter() const override { return true; }
+  int64_t Start() const { return start_; }
+  int64_t End() const { return end_; }
+
+ private:
+  std::string open_, close_;
+  char fill_;
+  size_t length_;
+  int64_t start_ = -1, end_ = -1;
 };
 
 // Bytes encrypted for the object under protection, written as hexadecimal.
