@@ -358,7 +358,7 @@ void PdfDictionary::WriteIndirect(PDFWriter& writer) {
 PdfStream::PdfStream(PdfDocument* doc)
     : PdfDictionary(doc ? &doc->Xref() : nullptr),
       data_(std::make_unique<core::MemoryStream>()),
-      writer_(std::make_unique<PdfWrite>(doc, *data_)) {
+      writer_(std::make_unique<PdfWrite>(*data_)) {
   AddItem("Length", 0);
   if (doc && doc->CompressionMethod() == PdfCompressionMethod::cmFlateDecode)
     filter_ = "FlateDecode";

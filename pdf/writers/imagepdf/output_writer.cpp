@@ -27,8 +27,8 @@ std::string PdfRealText(double value) {
   return out;
 }
 
-PdfWrite::PdfWrite(PdfDocument* doc, core::Stream& destination)
-    : doc_(doc), dest_(destination), start_(destination.Position()) {}
+PdfWrite::PdfWrite(core::Stream& destination)
+    : dest_(destination), start_(destination.Position()) {}
 
 PdfWrite::~PdfWrite() = default;
 

@@ -12,14 +12,12 @@
 
 namespace qv::pdf {
 
-class PdfDocument;
-
 // Writes PDF syntax into `destination` through a 512-byte buffer; blocks that do not fit
 // go to the destination directly. Position() counts from where the destination stood when
 // the writer was made. Every Add returns the writer so that calls chain.
 class PdfWrite {
  public:
-  PdfWrite(PdfDocument* doc, core::Stream& destination);
+  explicit PdfWrite(core::Stream& destination);
   ~PdfWrite();
   PdfWrite(const PdfWrite&) = delete;
   PdfWrite& operator=(const PdfWrite&) = delete;
@@ -51,14 +49,12 @@ class PdfWrite {
   void Save();  // flushes the buffer
   // Everything written so far, read back from the destination after a flush.
   std::string ToPDFString();
-  PdfDocument* Doc() const { return doc_; }
 
  private:
   void Room(size_t n) {
     if (used_ + n > sizeof buffer_) Save();
   }
 
-  PdfDocument* doc_;
   core::Stream& dest_;
   int64_t start_ = 0;
   int64_t flushed_ = 0;

@@ -11,7 +11,7 @@ namespace {
 
 std::string Written(const std::function<void(PdfWrite&)>& write) {
   core::MemoryStream out;
-  PdfWrite w(nullptr, out);
+  PdfWrite w(out);
   write(w);
   return w.ToPDFString();
 }
