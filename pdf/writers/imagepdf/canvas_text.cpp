@@ -230,15 +230,21 @@ PdfFont* PdfCanvas::SetFont(const PdfLogFont& logFont, float size) {
 // ---- showing text ----
 
 void PdfCanvas::AddEscapeText(std::string_view text, PdfFont* font) {
-  // The no-break space is shown as a space.
-  std::string shown(text);
-  for (char& c : shown) {
+  bool noBreakSpace = false;
+  for (char c : text) {
     const auto u = static_cast<unsigned char>(c);
     if (font) font->AddUsedWinAnsiChar(u);
-    if (u == 0xA0) c = ' ';
+    noBreakSpace = noBreakSpace || u == 0xA0;
+  }
+  // The no-break space is shown as a space.
+  std::string shown;
+  if (noBreakSpace) {
+    shown.assign(text);
+    std::replace(shown.begin(), shown.end(), char(0xA0), ' ');
+    text = shown;
   }
   std::string escaped;
-  syntax::AppendLiteralEscaped(escaped, shown);
+  syntax::AppendLiteralEscaped(escaped, text);
   contents_->Writer().Add(std::string_view(escaped));
 }
 
@@ -302,9 +308,11 @@ void PdfCanvas::AddUnicodeTextRuns(core::StringView text, bool nextLine) {
     first = false;
   };
   PdfFontTrueType* openRun = nullptr;  // the companion whose glyph run is open
+  core::String glyphRun;               // its glyphs, written when it closes
   auto closeGlyphRun = [&] {
     if (!openRun) return;
-    w.Add('>');
+    w.Add('<').AddHexText(glyphRun).Add('>');
+    glyphRun.clear();
     show();
     openRun = nullptr;
   };
@@ -313,17 +321,17 @@ void PdfCanvas::AddUnicodeTextRuns(core::StringView text, bool nextLine) {
     const int32_t code = UnicodeToWindows1252(text[i]);
     if (!winAnsi || (!symbol && code >= 1)) {
       if (winAnsi && page.Font != winAnsi) SetPDFFont(winAnsi, size);
-      PdfFont* font = page.Font;
-      w.Add('(');
+      std::string codes;
       for (; i < text.size(); ++i) {
         int32_t c = UnicodeToWindows1252(text[i]);
         if (c < 1) {
           if (winAnsi) break;
           c = '?';
         }
-        const char ch = char(c);
-        AddEscapeText(std::string_view(&ch, 1), font);
+        codes.push_back(char(c));
       }
+      w.Add('(');
+      AddEscapeText(codes, page.Font);
       w.Add(')');
       show();
       continue;
@@ -351,10 +359,9 @@ void PdfCanvas::AddUnicodeTextRuns(core::StringView text, bool nextLine) {
       if (openRun != companion) {
         closeGlyphRun();
         SetPDFFont(companion, size);
-        w.Add('<');
         openRun = companion;
       }
-      w.AddHex4(glyph);
+      glyphRun.push_back(char16_t(glyph));
       if (symbol) {
         ++i;
         break;
@@ -385,13 +392,13 @@ bool PdfCanvas::AddUnicodeTextShaped(core::StringView text, bool nextLine) {
       continue;
     }
     SetPDFFont(winAnsi->UnicodeFont(), Page().FontSize);
-    w.Add('<');
+    core::String used;
     for (const platform::fonts::PlacedGlyph& g : glyphs) {
       if (g.Advance == 0 && !g.Diacritic) continue;
       const char16_t source = g.Cluster < part.size() ? part[g.Cluster] : char16_t(0);
-      w.AddHex4(winAnsi->FindUsedGlyph(g.Glyph, source));
+      used.push_back(char16_t(winAnsi->FindUsedGlyph(g.Glyph, source)));
     }
-    w.Add('>');
+    w.Add('<').AddHexText(used).Add('>');
     Op(" Tj");
   }
   return true;
@@ -403,11 +410,11 @@ void PdfCanvas::ShowGlyph(std::span<const uint16_t> glyphs) {
   if (!font) return;
   PdfFontTrueType* winAnsi = font->WinAnsiFont();
   SetPDFFont(winAnsi->UnicodeFont(), Page().FontSize);
-  PdfWrite& w = contents_->Writer();
-  w.Add('<');
+  core::String used;
+  used.reserve(glyphs.size());
   for (uint16_t g : glyphs)
-    w.AddHex4(winAnsi->FindUsedGlyph(g, winAnsi->Face()->CharacterOfGlyph(g)));
-  w.Add('>');
+    used.push_back(char16_t(winAnsi->FindUsedGlyph(g, winAnsi->Face()->CharacterOfGlyph(g))));
+  contents_->Writer().Add('<').AddHexText(used).Add('>');
   Op(" Tj");
 }
 

@@ -1,6 +1,7 @@
 // Number formatting, escaping and buffering of the output writer.
 #include "pdf/writers/imagepdf/output_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -129,8 +130,12 @@ PdfWrite& PdfWrite::AddColorStr(int32_t color) {
 }
 
 PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  // Resource names ("F0", "ZuzEri1") need no escape: they go straight to the buffer.
+  if (std::none_of(name.begin(), name.end(), [](char c) { return syntax::NeedsNameEscape(c); }))
+    return Add(name);
   scratch_.clear();
-  syntax::AppendNameEscaped(scratch_, name.substr(0, name.find('\0')));
+  syntax::AppendNameEscaped(scratch_, name);
   return Add(std::string_view(scratch_));
 }
 
@@ -141,9 +146,13 @@ PdfWrite& PdfWrite::AddHex(std::string_view bytes) {
 }
 
 PdfWrite& PdfWrite::AddHex4(uint16_t value) {
-  scratch_.clear();
   const char16_t unit = value;
-  syntax::AppendHexText(scratch_, std::u16string_view(&unit, 1));
+  return AddHexText(core::StringView(&unit, 1));
+}
+
+PdfWrite& PdfWrite::AddHexText(core::StringView units) {
+  scratch_.clear();
+  syntax::AppendHexText(scratch_, units);
   return Add(std::string_view(scratch_));
 }
 

@@ -42,6 +42,8 @@ class PdfWrite {
   PdfWrite& AddEscapeName(std::string_view name);
   PdfWrite& AddHex(std::string_view bytes);
   PdfWrite& AddHex4(uint16_t value);
+  // Four digits per UTF-16 code unit (glyph numbers of a hexadecimal string).
+  PdfWrite& AddHexText(core::StringView units);
   // The lowest `bytes` bytes of `value`, most significant first.
   PdfWrite& AddIntegerBin(uint32_t value, int bytes);
 
