@@ -1,6 +1,9 @@
 // String and name escapes of the PDF writers.
 #include "pdf/objects/syntax.h"
 
+#include <array>
+#include <cstring>
+
 namespace qv::pdf::syntax {
 
 namespace {
@@ -10,41 +13,55 @@ constexpr char kLowerHex[] = "0123456789abcdef";
 
 }  // namespace
 
-void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls, bool octalNul) {
-  out.reserve(out.size() + bytes.size() + 8);
+char* WriteLiteralEscaped(char* out, std::string_view bytes, bool controls, bool octalNul) {
   for (char c : bytes) {
     switch (c) {
       case '\0':
-        if (octalNul)
-          out += "\\000";
-        else
-          out += c;
+        if (octalNul) {
+          std::memcpy(out, "\\000", 4);
+          out += 4;
+        } else {
+          *out++ = c;
+        }
         break;
       case '(':
       case ')':
       case '\\':
-        out += '\\';
-        out += c;
+        *out++ = '\\';
+        *out++ = c;
         break;
       case '\r':
-        out += "\\r";
+        *out++ = '\\';
+        *out++ = 'r';
         break;
       case '\n':
-        out += "\\n";
+        *out++ = '\\';
+        *out++ = 'n';
         break;
       case '\b':
       case '\t':
       case '\f':
         if (controls) {
-          out += '\\';
-          out += c == '\b' ? 'b' : c == '\t' ? 't' : 'f';
+          *out++ = '\\';
+          *out++ = c == '\b' ? 'b' : c == '\t' ? 't' : 'f';
         } else {
-          out += c;
+          *out++ = c;
         }
         break;
       default:
-        out += c;
+        *out++ = c;
     }
+  }
+  return out;
+}
+
+void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls, bool octalNul) {
+  out.reserve(out.size() + bytes.size() + 8);
+  char chunk[1024];
+  while (!bytes.empty()) {
+    const std::string_view part = bytes.substr(0, sizeof chunk / 4);
+    out.append(chunk, WriteLiteralEscaped(chunk, part, controls, octalNul));
+    bytes.remove_prefix(part.size());
   }
 }
 
@@ -65,16 +82,28 @@ void AppendHexBytes(std::string& out, std::string_view bytes, bool upper) {
   }
 }
 
+char* WriteHexText(char* out, std::u16string_view text) {
+  // Two digits per byte from a table: glyph runs are long and written often.
+  static constexpr auto kPairs = [] {
+    std::array<char, 512> pairs{};
+    for (size_t i = 0; i < 256; ++i) {
+      pairs[2 * i] = kUpperHex[i >> 4];
+      pairs[2 * i + 1] = kUpperHex[i & 15];
+    }
+    return pairs;
+  }();
+  for (char16_t c : text) {
+    std::memcpy(out, &kPairs[2 * size_t(c >> 8)], 2);
+    std::memcpy(out + 2, &kPairs[2 * size_t(c & 0xFF)], 2);
+    out += 4;
+  }
+  return out;
+}
+
 void AppendHexText(std::string& out, std::u16string_view text) {
   const size_t at = out.size();
   out.resize(at + text.size() * 4);
-  char* p = out.data() + at;
-  for (char16_t c : text) {
-    *p++ = kUpperHex[(c >> 12) & 15];
-    *p++ = kUpperHex[(c >> 8) & 15];
-    *p++ = kUpperHex[(c >> 4) & 15];
-    *p++ = kUpperHex[c & 15];
-  }
+  WriteHexText(out.data() + at, text);
 }
 
 bool NeedsNameEscape(uint8_t b) {

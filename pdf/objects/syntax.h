@@ -19,11 +19,17 @@ namespace qv::pdf::syntax {
 void AppendLiteralEscaped(std::string& out, std::string_view bytes, bool controls = false,
                           bool octalNul = false);
 std::string EscapeLiteral(std::string_view bytes, bool controls = false);
+// The same escapes written to `out`, which has room for four bytes per input byte; the end
+// of what was written. For writers that escape straight into a buffer of their own.
+char* WriteLiteralEscaped(char* out, std::string_view bytes, bool controls = false,
+                          bool octalNul = false);
 
 // Appends two hexadecimal digits per byte, upper case unless asked otherwise.
 void AppendHexBytes(std::string& out, std::string_view bytes, bool upper = true);
 // Appends four upper-case hexadecimal digits per UTF-16 code unit (big-endian).
 void AppendHexText(std::string& out, std::u16string_view text);
+// The same digits written to `out`, which has room for four bytes per code unit; the end.
+char* WriteHexText(char* out, std::u16string_view text);
 
 // Whether a name writes the byte as "#xx": "#" itself, the delimiters, white space and
 // every byte outside 0x21..0x7E.

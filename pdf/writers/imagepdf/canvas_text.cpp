@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
@@ -243,9 +242,7 @@ void PdfCanvas::AddEscapeText(std::string_view text, PdfFont* font) {
     std::replace(shown.begin(), shown.end(), char(0xA0), ' ');
     text = shown;
   }
-  std::string escaped;
-  syntax::AppendLiteralEscaped(escaped, text);
-  contents_->Writer().Add(std::string_view(escaped));
+  contents_->Writer().AddLiteral(text);
 }
 
 void PdfCanvas::ShowText(std::string_view text, bool nextLine) {

@@ -114,6 +114,18 @@ core::String ImagePdfKey(std::string_view key) {
   return core::String(key.begin(), key.end());
 }
 
+// The value under the key (one character per byte) among the entries, or null. Compared in
+// place: the writer's dictionaries are small and looked up often.
+template <typename Entries>
+PDFBase* ImagePdfFind(const Entries& entries, std::string_view key) {
+  for (const auto& e : entries)
+    if (e.Key.size() == key.size() &&
+        std::equal(key.begin(), key.end(), e.Key.begin(),
+                   [](char a, char16_t b) { return char16_t(uint8_t(a)) == b; }))
+      return e.Value.get();
+  return nullptr;
+}
+
 bool IsImagePdfReference(const PDFBase& object) {
   return object.ObjectType() == PDFBaseType::IndirectReference;
 }
@@ -301,9 +313,8 @@ void PdfDictionary::RemoveItem(std::string_view key) {
 }
 
 PDFBase* PdfDictionary::ValueByName(std::string_view key) const {
-  const core::String k = ImagePdfKey(key);
-  PDFBase* value = GetValue(k);
-  if (!value) value = internal_.Get(k);
+  PDFBase* value = ImagePdfFind(Entries(), key);
+  if (!value) value = ImagePdfFind(internal_.Entries(), key);
   return ImagePdfResolved(value, objectMgr_);
 }
 

@@ -68,13 +68,7 @@ PdfWrite& PdfWrite::Add(std::string_view text) {
   return Add(text.data(), text.size());
 }
 
-PdfWrite& PdfWrite::Add(const void* data, size_t size) {
-  if (size == 0) return *this;
-  if (used_ + size <= sizeof buffer_) {
-    std::memcpy(buffer_ + used_, data, size);
-    used_ += size;
-    return *this;
-  }
+PdfWrite& PdfWrite::AddLarge(const void* data, size_t size) {
   Save();
   if (size <= sizeof buffer_ / 2) {
     std::memcpy(buffer_, data, size);
@@ -132,7 +126,8 @@ PdfWrite& PdfWrite::AddColorStr(int32_t color) {
 PdfWrite& PdfWrite::AddEscapeName(std::string_view name) {
   name = name.substr(0, name.find('\0'));
   // Resource names ("F0", "ZuzEri1") need no escape: they go straight to the buffer.
-  if (std::none_of(name.begin(), name.end(), [](char c) { return syntax::NeedsNameEscape(c); }))
+  if (std::none_of(name.begin(), name.end(),
+                   [](char c) { return syntax::NeedsNameEscape(uint8_t(c)); }))
     return Add(name);
   scratch_.clear();
   syntax::AppendNameEscaped(scratch_, name);
@@ -151,9 +146,26 @@ PdfWrite& PdfWrite::AddHex4(uint16_t value) {
 }
 
 PdfWrite& PdfWrite::AddHexText(core::StringView units) {
-  scratch_.clear();
-  syntax::AppendHexText(scratch_, units);
-  return Add(std::string_view(scratch_));
+  // In pieces of a quarter of the buffer, escaped straight into it.
+  constexpr size_t kPiece = sizeof buffer_ / 4 / 4;
+  while (!units.empty()) {
+    const core::StringView piece = units.substr(0, kPiece);
+    Room(piece.size() * 4);
+    used_ = size_t(syntax::WriteHexText(buffer_ + used_, piece) - buffer_);
+    units.remove_prefix(piece.size());
+  }
+  return *this;
+}
+
+PdfWrite& PdfWrite::AddLiteral(std::string_view bytes) {
+  constexpr size_t kPiece = sizeof buffer_ / 4 / 2;
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, kPiece);
+    Room(piece.size() * 4);
+    used_ = size_t(syntax::WriteLiteralEscaped(buffer_ + used_, piece) - buffer_);
+    bytes.remove_prefix(piece.size());
+  }
+  return *this;
 }
 
 PdfWrite& PdfWrite::AddIntegerBin(uint32_t value, int bytes) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,13 @@ class PdfWrite {
   PdfWrite& Add(char c);
   PdfWrite& Add(int32_t value);
   PdfWrite& Add(std::string_view text);
-  PdfWrite& Add(const void* data, size_t size);
+  PdfWrite& Add(const void* data, size_t size) {
+    if (used_ + size > sizeof buffer_) return AddLarge(data, size);
+    if (size == 0) return *this;  // `data` may be null then
+    std::memcpy(buffer_ + used_, data, size);
+    used_ += size;
+    return *this;
+  }
   // `value` (0 when negative) in exactly `digits` digits with leading zeros, then a space.
   PdfWrite& Add(int64_t value, int digits);
   // A real as a value: two decimals at most, trailing zeros and a bare point dropped.
@@ -44,6 +51,8 @@ class PdfWrite {
   PdfWrite& AddHex4(uint16_t value);
   // Four digits per UTF-16 code unit (glyph numbers of a hexadecimal string).
   PdfWrite& AddHexText(core::StringView units);
+  // The inside of a literal string: "(", ")", "\\", CR and LF escaped.
+  PdfWrite& AddLiteral(std::string_view bytes);
   // The lowest `bytes` bytes of `value`, most significant first.
   PdfWrite& AddIntegerBin(uint32_t value, int bytes);
 
@@ -53,6 +62,8 @@ class PdfWrite {
   std::string ToPDFString();
 
  private:
+  // A block that does not fit what is left of the buffer.
+  PdfWrite& AddLarge(const void* data, size_t size);
   void Room(size_t n) {
     if (used_ + n > sizeof buffer_) Save();
   }
