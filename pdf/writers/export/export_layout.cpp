@@ -45,12 +45,16 @@ PDFName* PSPDFMakeName(std::string_view name) {
 
 void PSPDFDictionary::AddEntry(core::StringView key, PDFBase* value, PSPDFEntryEnd end,
                                bool joined) {
+  const int32_t before = Count();
   Add(key, value);
-  // A key added again keeps its place and takes the new spacing.
-  size_t index = 0;
-  for (const auto& entry : Entries()) {
-    if (entry.Key == key) break;
-    ++index;
+  // A new key comes last; a key added again keeps its place and takes the new spacing.
+  size_t index = static_cast<size_t>(Count()) - 1;
+  if (Count() == before) {
+    index = 0;
+    for (const auto& entry : Entries()) {
+      if (entry.Key == key) break;
+      ++index;
+    }
   }
   if (spacing_.size() <= index) spacing_.resize(index + 1);
   spacing_[index] = {end, joined};

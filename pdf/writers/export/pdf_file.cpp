@@ -516,8 +516,7 @@ std::unique_ptr<PSPDFObjectList> PSPDFFile::CreateExportList() {
 
 std::unique_ptr<PSPDFWriter> PSPDFFile::CreateWriter(core::Stream& stream,
                                                      PSPDFEncryptCustomHelper* helper) {
-  return std::make_unique<PSPDFWriter>(stream, jpegQuality_, useJPEGCompression_, compressStreams_,
-                                       helper);
+  return std::make_unique<PSPDFWriter>(stream, useJPEGCompression_, compressStreams_, helper);
 }
 
 void PSPDFFile::AssignObjectNumbers(PSPDFObjectList& list) {

@@ -2,7 +2,6 @@
 #include "pdf/writers/export/pdf_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "core/stream.h"
@@ -15,8 +14,6 @@
 namespace qv::pdf {
 
 namespace {
-
-constexpr int64_t kCopyChunk = 1 << 20;
 
 std::vector<uint8_t> Deflated(const std::vector<uint8_t>& input) {
   return PDFFlateDecodeFilter::Encode(input, 9);
@@ -44,12 +41,11 @@ std::string PSPDFToAnsi(core::StringView text) {
   return out;
 }
 
-PSPDFWriter::PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG,
-                         bool compressStreams, PSPDFEncryptCustomHelper* encryptHelper)
+PSPDFWriter::PSPDFWriter(core::Stream& stream, bool useJPEG, bool compressStreams,
+                         PSPDFEncryptCustomHelper* encryptHelper)
     : stream_(stream),
       compressStreams_(compressStreams),
       useJPEGCompression_(useJPEG),
-      jpegQuality_(jpegQuality),
       encryptHelper_(encryptHelper) {
   writer_ = std::make_unique<PDFWriter>(
       &stream, false,
@@ -73,20 +69,6 @@ void PSPDFWriter::WriteBytes(const void* data, size_t size) {
 void PSPDFWriter::WriteRaw(std::string_view bytes, bool lineEnd) {
   WriteBytes(bytes.data(), bytes.size());
   if (lineEnd) WriteBytes("\r\n", 2);
-}
-
-void PSPDFWriter::WriteString(core::StringView text, bool lineEnd) {
-  WriteRaw(PSPDFToAnsi(text), lineEnd);
-}
-
-void PSPDFWriter::WriteStream(core::Stream& stream) {
-  std::vector<uint8_t> chunk(static_cast<size_t>(
-      std::min<int64_t>(kCopyChunk, std::max<int64_t>(stream.Size() - stream.Position(), 0))));
-  while (!chunk.empty()) {
-    int64_t n = stream.Read(chunk.data(), static_cast<int64_t>(chunk.size()));
-    if (n <= 0) break;
-    WriteBytes(chunk.data(), static_cast<size_t>(n));
-  }
 }
 
 PDFReference* PSPDFWriter::MakeLinkToObject(const PSPDFCustomObject& object) {

@@ -45,19 +45,16 @@ std::string PSPDFToAnsi(core::StringView text);
 // after a failed save. The output stream and the encryption object belong to the caller.
 class PSPDFWriter {
  public:
-  PSPDFWriter(core::Stream& stream, int32_t jpegQuality, bool useJPEG, bool compressStreams,
+  PSPDFWriter(core::Stream& stream, bool useJPEG, bool compressStreams,
               PSPDFEncryptCustomHelper* encryptHelper);
   ~PSPDFWriter();
   PSPDFWriter(const PSPDFWriter&) = delete;
   PSPDFWriter& operator=(const PSPDFWriter&) = delete;
 
-  // Stream data of the object being written (between BeginStream and EndStream).
-  void WriteString(core::StringView text, bool lineEnd = true);
-  // Bytes already in their final form (ASCII operators, encoded strings).
+  // Stream data of the object being written (between BeginStream and EndStream): bytes
+  // already in their final form (ASCII operators, encoded strings).
   void WriteRaw(std::string_view bytes, bool lineEnd = true);
   void WriteBytes(const void* data, size_t size);
-  // Copies the stream from its current position to its end, in chunks of 1 MiB.
-  void WriteStream(core::Stream& stream);
 
   // The dictionary of the object being written; WriteParams fill it.
   PSPDFDictionary& Params() const { return *params_; }
@@ -82,16 +79,10 @@ class PSPDFWriter {
   // Writes the tail once; later calls do nothing.
   void Finish();
 
-  PSPDFCustomObject* CurrentObject() const { return currentObject_; }
   // The file's own stream, its buffered bytes written through (the signature's gaps are
   // filled here after the save).
   core::Stream& OutputStream() const;
   bool CompressStreams() const { return compressStreams_; }
-  bool UseJPEGCompression() const { return useJPEGCompression_; }
-  int32_t JPEGQuality() const { return jpegQuality_; }
-  PSPDFEncryptCustomHelper* EncryptHelper() const { return encryptHelper_; }
-  // The offset of each object begun, in writing order.
-  const PDFCrossReferenceTable& ObjectsOffsets() const { return objectsOffsets_; }
 
  private:
   core::Stream& stream_;
@@ -104,7 +95,6 @@ class PSPDFWriter {
   PDFCrossReferenceTable objectsOffsets_;
   bool compressStreams_;
   bool useJPEGCompression_;
-  int32_t jpegQuality_;
   PSPDFEncryptCustomHelper* encryptHelper_;
   PSPDFCustomObject* catalog_ = nullptr;
   PSPDFCustomObject* documentInfo_ = nullptr;
