@@ -424,7 +424,7 @@ void WritePDFFontObjects(PDFFont& font, PDFObjectsHelper& poh, core::Stream& out
     poh.WriteStreamObject(out, programNo, *stream, std::move(data), options.Compressed);
   }
   // The name as GetFontName escaped it.
-  const auto fontName = [&name] { return pdf::MakeRef<PDFReportEscapedName>(name); };
+  const auto fontName = [&name] { return PDFReportEscapedName(name); };
 
   const ExportTextMetric* m = font.TextMetric();
   const ExportTextMetric none;

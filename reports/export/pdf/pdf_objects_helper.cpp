@@ -421,7 +421,8 @@ void PDFObjectsHelper::WriteObject(core::Stream& out, int32_t n, pdf::PDFBase& v
 
 void PDFObjectsHelper::WriteStreamObject(core::Stream& out, int32_t n,
                                          PDFReportDictionary& dictionary,
-                                         std::unique_ptr<core::Stream> data, bool compress) const {
+                                         std::unique_ptr<core::Stream> data, bool compress,
+                                         bool header) const {
   if (compress) {
     data->SetPosition(0);
     data = std::make_unique<core::MemoryStream>(
@@ -431,7 +432,7 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& out, int32_t n,
   dictionary.Add(u"Length", pdf::MakeRef<pdf::PDFInteger>(data->Size()));
   if (compress) dictionary.AddName(u"Filter", "FlateDecode");
   dictionary.SetStreamData(std::move(data));
-  WriteObject(out, n, dictionary);
+  WritePDFObject(out, n, dictionary, Encryption(), header);
 }
 
 std::array<uint8_t, 16> PDFObjectsHelper::ObjectKey(int32_t n) const {
@@ -459,44 +460,9 @@ std::string PDFObjectsHelper::EncryptString(int32_t n, std::string_view s) const
 
 void PDFObjectsHelper::WriteStreamObject(core::Stream& target, std::unique_ptr<core::Stream> source,
                                          bool compress, int32_t n) const {
-  std::unique_ptr<core::Stream> data = std::move(source);
-  if (compress) {
-    data->SetPosition(0);
-    data = std::make_unique<core::MemoryStream>(
-        pdf::PDFFlateDecodeFilter::Encode(data->ReadToEnd(), 1));
-    WriteAnsi(target, "/Length " + std::to_string(data->Size()) + "/Filter/FlateDecode");
-  } else {
-    WriteAnsi(target, "/Length " + std::to_string(data->Size()));
-  }
-  WriteAnsiLn(target, ">>");
-  WriteAnsiLn(target, "stream");
-  if (protection_) {
-    EncryptStreamRC4(*data, target, n);
-  } else {
-    // Copied in blocks of at most 1 MiB, straight from memory when the data is there; a
-    // small stream does not pay for a whole block.
-    constexpr int64_t kBlock = int64_t{1} << 20;
-    if (auto* memory = dynamic_cast<core::MemoryStream*>(data.get())) {
-      const std::vector<uint8_t>& bytes = memory->Data();
-      for (size_t at = 0; at < bytes.size(); at += static_cast<size_t>(kBlock))
-        target.WriteBuffer(bytes.data() + at,
-                           std::min<int64_t>(kBlock, static_cast<int64_t>(bytes.size() - at)));
-      WriteAnsi(target, "\n");
-      WriteAnsiLn(target, "endstream");
-      WriteObjectEnd(target);
-      return;
-    }
-    data->SetPosition(0);
-    std::vector<uint8_t> block(static_cast<size_t>(std::clamp<int64_t>(data->Size(), 1, kBlock)));
-    for (;;) {
-      const int64_t got = data->Read(block.data(), static_cast<int64_t>(block.size()));
-      if (got <= 0) break;
-      target.WriteBuffer(block.data(), got);
-    }
-  }
-  WriteAnsi(target, "\n");
-  WriteAnsiLn(target, "endstream");
-  WriteObjectEnd(target);
+  auto dictionary = pdf::MakeRef<PDFReportDictionary>();
+  dictionary->OpenedByCaller();
+  WriteStreamObject(target, n, *dictionary, std::move(source), compress, false);
 }
 
 }  // namespace qv::report

@@ -265,8 +265,10 @@ class PDFObjectsHelper {
   void WriteObject(core::Stream& out, int32_t n, pdf::PDFBase& value) const;
   // A stream object: the dictionary with "/Length" (deflated at level 1 with
   // "/Filter/FlateDecode" when `compress`) after its own entries, then the data.
+  // `header` false: the caller wrote "n 0 obj".
   void WriteStreamObject(core::Stream& out, int32_t n, PDFReportDictionary& dictionary,
-                         std::unique_ptr<core::Stream> data, bool compress) const;
+                         std::unique_ptr<core::Stream> data, bool compress,
+                         bool header = true) const;
   PDFColorSpace ColorSpace() const { return colorSpace_; }
   void SetColorSpace(PDFColorSpace space) { colorSpace_ = space; }
   // The fonts of interactive form fields, and those met while a field box is open (the

@@ -166,8 +166,7 @@ void PDFExport::WriteAttachment(EmbeddedFile& file) {
   const int32_t streamNo = poh_.UpdateXRef();
   auto stream = MakeValue<PDFReportDictionary>();
   stream->AddName(u"Type", "EmbeddedFile");
-  stream->Add(u"Subtype",
-              MakeValue<PDFReportEscapedName>(EmbeddedFileSubtype(core::U8(file.MIME))));
+  stream->Add(u"Subtype", PDFReportEscapedName(EmbeddedFileSubtype(core::U8(file.MIME))));
   const std::string date = "D:" + AttachmentDate(file.ModDate);
   auto params = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
   params->Add(u"CreationDate", PDFReportHexString(date));
@@ -431,7 +430,7 @@ void PDFExport::WriteLinkAnnots() {
       if (protection_)
         action->Add(u"URI", PDFReportHexString(a.HyperlinkBytes));
       else
-        action->Add(u"URI", MakeValue<PDFReportStringToken>(a.Hyperlink));
+        action->Add(u"URI", PDFReportStringToken(a.Hyperlink));
       action->AddName(u"Type", "Action");
       action->AddName(u"S", "URI");
       annot->Add(u"A", action);

@@ -54,6 +54,7 @@ size_t OwnCountOf(const PDFReportDictionary* dictionary) {
 void PDFReportLayout::OpenDictionary(pdf::PDFWriter& writer, int depth, size_t) const {
   const Frame* frame = FrameAt(depth);
   const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
+  if (dictionary && dictionary->IsOpenedByCaller()) return;
   if (EntryLayoutOf(dictionary, depth) != PDFEntryLayout::Lines)
     writer.WriteAscii("<< ");
   else
@@ -170,7 +171,7 @@ void PDFReportDictionary::AddName(core::StringView key, std::string_view name) {
 }
 
 void PDFReportDictionary::AddNumber(core::StringView key, std::string digits) {
-  Add(key, pdf::MakeRef<PDFReportNumber>(std::move(digits)));
+  Add(key, PDFReportNumber(std::move(digits)));
 }
 
 void PDFReportArray::Write(pdf::PDFWriter& writer) {
@@ -189,7 +190,7 @@ void PDFReportArray::Write(pdf::PDFWriter& writer) {
 }
 
 void PDFReportArray::AddNumber(std::string digits) {
-  Add(pdf::MakeRef<PDFReportNumber>(std::move(digits)).get());
+  Add(PDFReportNumber(std::move(digits)).get());
 }
 
 void PDFReportArray::AddNumbers(std::string_view spaced) {
@@ -221,9 +222,20 @@ void PDFReportText::Write(pdf::PDFWriter& writer) {
   writer.WriteHexadecimalString(writer.Encrypt(ValueBytes(Bytes(text_))));
 }
 
-void PDFReportEscapedName::Write(pdf::PDFWriter& writer) {
-  writer.WriteByte('/');
-  writer.WriteAscii(escaped_);
+bool PDFReportToken::StartsWithDelimiter() const {
+  return !text_.empty() && std::string_view("/(<[").find(text_[0]) != std::string_view::npos;
+}
+
+pdf::Ref<PDFReportToken> PDFReportNumber(std::string digits) {
+  return pdf::MakeRef<PDFReportToken>(std::move(digits), pdf::PDFBaseType::Double);
+}
+
+pdf::Ref<PDFReportToken> PDFReportEscapedName(std::string_view escaped) {
+  return pdf::MakeRef<PDFReportToken>("/" + std::string(escaped), pdf::PDFBaseType::Name);
+}
+
+pdf::Ref<PDFReportToken> PDFReportStringToken(std::string token) {
+  return pdf::MakeRef<PDFReportToken>(std::move(token), pdf::PDFBaseType::String);
 }
 
 void PDFReportPlaceholder::Write(pdf::PDFWriter& writer) {
@@ -262,11 +274,14 @@ pdf::PDFBytesArray PDFReportEncryption::Encrypt(std::span<const uint8_t> data, i
 // ---------------------------------------------------------------- objects
 
 void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
-                    const pdf::PDFEncryptionInfoPtr& encryption) {
+                    const pdf::PDFEncryptionInfoPtr& encryption, bool header) {
   const PDFReportLayout layout;
   pdf::PDFWriter writer(&out, false, encryption);
   writer.SetLayout(layout);
-  writer.BeginWriteObject(number);
+  if (header)
+    writer.BeginWriteObject(number);
+  else
+    writer.SetCurrentObjectNumber(number);
   value.Write(writer);
   writer.EndWriteObject();
 }

@@ -95,6 +95,9 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   }
   // The entry's form (0 for one added without).
   uint8_t FormOf(size_t index) const { return index < forms_.size() ? forms_[index] : 0; }
+  // The caller wrote "<<" (and any entries before these) itself.
+  void OpenedByCaller() { openedByCaller_ = true; }
+  bool IsOpenedByCaller() const { return openedByCaller_; }
   // ">>" on the last entry's line (after a space, or right after the value) rather than
   // on a line of its own.
   void CloseOnLastLine(bool space = true) { closeOnLastLine_ = space ? 1 : 2; }
@@ -117,6 +120,7 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   size_t ownCount_ = SIZE_MAX;
   std::vector<uint8_t> forms_;
   uint8_t closeOnLastLine_ = 0;
+  bool openedByCaller_ = false;
   bool dataEndsWithCRLF_ = false;
   std::unique_ptr<core::Stream> streamData_;
 };
@@ -135,16 +139,19 @@ class PDFReportArray : public pdf::PDFArray {
   PDFElementLayout layout_;
 };
 
-// A number in the digits the export formatted (a fixed count of decimals, or trailing
-// zeros dropped).
-class PDFReportNumber : public pdf::PDFValue {
+// A token the export formatted itself, written as it is: a number in the export's digits
+// (a fixed count of decimals, or trailing zeros dropped), a name escaped by the export's
+// own rule (a MIME type's "/" as "#2f"), a link target as PrepareLinkTarget forms it.
+class PDFReportToken : public pdf::PDFValue {
  public:
-  explicit PDFReportNumber(std::string digits) : digits_(std::move(digits)) {}
-  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::Double; }
-  void Write(pdf::PDFWriter& writer) override { writer.WriteAscii(digits_); }
+  PDFReportToken(std::string text, pdf::PDFBaseType type) : text_(std::move(text)), type_(type) {}
+  pdf::PDFBaseType ObjectType() const override { return type_; }
+  void Write(pdf::PDFWriter& writer) override { writer.WriteAscii(text_); }
+  bool StartsWithDelimiter() const override;
 
  private:
-  std::string digits_;
+  std::string text_;
+  pdf::PDFBaseType type_;
 };
 
 // A text string as the export writes it: FE FF and the UTF-16BE code units, encrypted for
@@ -162,29 +169,11 @@ class PDFReportText : public pdf::PDFValue {
   core::String text_;
 };
 
-// A name whose bytes the export escaped by a rule of its own (a MIME type's "/" as "#2f").
-class PDFReportEscapedName : public pdf::PDFValue {
- public:
-  explicit PDFReportEscapedName(std::string escaped) : escaped_(std::move(escaped)) {}
-  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::Name; }
-  void Write(pdf::PDFWriter& writer) override;
-  bool StartsWithDelimiter() const override { return true; }
-
- private:
-  std::string escaped_;
-};
-
-// A string token the export formatted itself (a link target as the reader shows it).
-class PDFReportStringToken : public pdf::PDFValue {
- public:
-  explicit PDFReportStringToken(std::string token) : token_(std::move(token)) {}
-  pdf::PDFBaseType ObjectType() const override { return pdf::PDFBaseType::String; }
-  void Write(pdf::PDFWriter& writer) override { writer.WriteAscii(token_); }
-  bool StartsWithDelimiter() const override { return true; }
-
- private:
-  std::string token_;
-};
+// A number in the export's digits, a name ("/" and the bytes the export escaped), a
+// string token.
+pdf::Ref<PDFReportToken> PDFReportNumber(std::string digits);
+pdf::Ref<PDFReportToken> PDFReportEscapedName(std::string_view escaped);
+pdf::Ref<PDFReportToken> PDFReportStringToken(std::string token);
 
 // Room kept in the written object for what is known only when the file is complete (a
 // signature's byte range and contents): the opening text, `length` fill characters and
@@ -227,9 +216,10 @@ class PDFReportEncryption : public pdf::IPDFEncryptionInfo {
   std::string fileKey_;
 };
 
-// "n 0 obj", the value and the object's end, written to the output in the export's layout
-// with its strings encrypted for object n when `encryption` is given.
+// "n 0 obj" (unless `header` is false: the caller wrote it), the value and the object's
+// end, written to the output in the export's layout with its strings encrypted for object
+// n when `encryption` is given.
 void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
-                    const pdf::PDFEncryptionInfoPtr& encryption);
+                    const pdf::PDFEncryptionInfoPtr& encryption, bool header = true);
 
 }  // namespace qv::report
