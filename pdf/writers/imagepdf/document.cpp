@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/file_utils.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/canvas.h"
 #include "pdf/writers/imagepdf/errors.h"
 #include "pdf/writers/imagepdf/fonts.h"
@@ -246,12 +247,10 @@ void PdfDocument::NewDoc() {
     std::array<uint8_t, 16> seed{};
     platform::crypto::RandomBytes(seed);
     fileID_ = platform::crypto::Md5::Of(seed);
-    static const char* kDigits = "0123456789abcdef";
+    // Lower-case digits, as this writer has always written them.
     std::string hex = "<";
-    for (uint8_t b : fileID_) {
-      hex += kDigits[b >> 4];
-      hex += kDigits[b & 15];
-    }
+    syntax::AppendHexBytes(hex, {reinterpret_cast<const char*>(fileID_.data()), fileID_.size()},
+                           false);
     hex += ">";
     auto id = MakeRef<PdfArray>(xref_.get());
     id->AddItem(MakeRef<PdfRawText>(hex));

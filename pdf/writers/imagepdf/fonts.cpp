@@ -12,6 +12,7 @@
 #include "pdf/fonts/glyph_subset.h"
 #include "pdf/fonts/sfnt_directory.h"
 #include "pdf/fonts/standard_fonts_data.h"
+#include "pdf/objects/syntax.h"
 #include "pdf/writers/imagepdf/document.h"
 #include "pdf/writers/imagepdf/errors.h"
 #include "platform/fonts/font_face.h"
@@ -39,9 +40,9 @@ int32_t ImagePdfPerMille(int32_t v, uint32_t unitsPerEm) {
 }
 
 std::string ImagePdfHex4(uint32_t v) {
-  static const char* kDigits = "0123456789ABCDEF";
-  std::string s(4, '0');
-  for (int i = 3; i >= 0; --i, v >>= 4) s[size_t(i)] = kDigits[v & 15];
+  std::string s;
+  const char16_t unit = char16_t(v);
+  syntax::AppendHexText(s, std::u16string_view(&unit, 1));
   return s;
 }
 
