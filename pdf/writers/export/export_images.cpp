@@ -188,8 +188,8 @@ void PSPDFImage::WriteParams(PSPDFWriter& writer) {
     space->AddNameElement("Indexed");
     space->AddNameElement("DeviceRGB");
     space->AddIntegerElement(static_cast<int64_t>(d.Palette.size() / 3) - 1);
-    // The palette is written as it is, also in an encrypted file.
-    space->Add(new PDFCustomBytes(PDFBytesArray(d.Palette.begin(), d.Palette.end())));
+    // A string of the image's object: encrypted with it in a protected file.
+    space->Add(new PDFBytes(PDFBytesArray(d.Palette.begin(), d.Palette.end())));
     params.AddEntry(u"ColorSpace", space);
     if (d.ColorKeyIndex >= 0) {
       auto mask = MakeRef<PSPDFArray>();

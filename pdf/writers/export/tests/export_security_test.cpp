@@ -2,10 +2,14 @@
 // protected files as qpdf and poppler open them with each password.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "core/file_utils.h"
 #include "pdf/writers/export/export_entry.h"
 #include "pdf/writers/export/export_security.h"
+#include "pdf/writers/export/page_content.h"
 #include "pdf/writers/export/tests/export_test_link.h"
+#include "platform/graphics/graphic.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -174,6 +178,39 @@ TEST(PSPDFSecurityTest, ProtectedFilesOpenInQpdfAndPoppler) {
       std::string wrong;
       EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", "--password=wrong", pdf}, wrong), 0);
     }
+  }
+}
+
+// An indexed image's palette is a string of the image's object: it is encrypted with the
+// object, so that a reader decrypts the picture's own colours.
+TEST(PSPDFSecurityTest, AnIndexedImagesPaletteIsEncryptedWithItsObject) {
+  if (qv::test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
+  qv::test::TempDir dir;
+  for (bool protect : {false, true}) {
+    PSPDFFile file;
+    platform::graphics::PngImage png;
+    png.CreateBlank(3, 8, 4, 2);  // a palette picture of one colour, black
+    file.AddPage()->Content().DrawGraphic(std::make_unique<PSPDFGraphicInfo>(png));
+    if (protect) {
+      PSPDFSecurityOptions security;
+      security.Enabled = true;
+      file.SetSecurityOptions(security);
+    }
+    const core::String path = dir.File(protect ? u"protected.pdf" : u"plain.pdf");
+    file.SaveToFile(path);
+    const std::string clear = core::U8(dir.File(u"clear.pdf"));
+    std::string out;
+    ASSERT_EQ(
+        qv::test::RunProgram(
+            {"qpdf", "--qdf", "--object-streams=disable", "--decrypt", core::U8(path), clear}, out),
+        0)
+        << out;
+    const std::vector<uint8_t> bytes = core::ReadFileBytes(dir.File(u"clear.pdf"));
+    const std::string pdf(bytes.begin(), bytes.end());
+    EXPECT_TRUE(std::regex_search(
+        pdf, std::regex(R"(/Indexed\s*/DeviceRGB\s*0\s*<000000>)", std::regex::icase)))
+        << (protect ? "protected" : "plain") << "\n"
+        << pdf.substr(0, 3000);
   }
 }
 
