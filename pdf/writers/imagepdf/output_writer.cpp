@@ -145,27 +145,29 @@ PdfWrite& PdfWrite::AddHex4(uint16_t value) {
   return AddHexText(core::StringView(&unit, 1));
 }
 
-PdfWrite& PdfWrite::AddHexText(core::StringView units) {
-  // In pieces of a quarter of the buffer, escaped straight into it.
-  constexpr size_t kPiece = sizeof buffer_ / 4 / 4;
-  while (!units.empty()) {
-    const core::StringView piece = units.substr(0, kPiece);
+template <typename Text, typename Escape>
+PdfWrite& PdfWrite::AddEscaped(Text text, Escape escape) {
+  // In pieces whose escaped form (four bytes a unit at most) fits half the buffer, escaped
+  // straight into it.
+  constexpr size_t kPiece = sizeof buffer_ / 2 / 4;
+  while (!text.empty()) {
+    const Text piece = text.substr(0, kPiece);
     Room(piece.size() * 4);
-    used_ = size_t(syntax::WriteHexText(buffer_ + used_, piece) - buffer_);
-    units.remove_prefix(piece.size());
+    used_ = size_t(escape(buffer_ + used_, piece) - buffer_);
+    text.remove_prefix(piece.size());
   }
   return *this;
 }
 
+PdfWrite& PdfWrite::AddHexText(core::StringView units) {
+  return AddEscaped(
+      units, [](char* out, core::StringView piece) { return syntax::WriteHexText(out, piece); });
+}
+
 PdfWrite& PdfWrite::AddLiteral(std::string_view bytes) {
-  constexpr size_t kPiece = sizeof buffer_ / 4 / 2;
-  while (!bytes.empty()) {
-    const std::string_view piece = bytes.substr(0, kPiece);
-    Room(piece.size() * 4);
-    used_ = size_t(syntax::WriteLiteralEscaped(buffer_ + used_, piece) - buffer_);
-    bytes.remove_prefix(piece.size());
-  }
-  return *this;
+  return AddEscaped(bytes, [](char* out, std::string_view piece) {
+    return syntax::WriteLiteralEscaped(out, piece);
+  });
 }
 
 PdfWrite& PdfWrite::AddIntegerBin(uint32_t value, int bytes) {

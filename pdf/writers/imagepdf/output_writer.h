@@ -62,6 +62,9 @@ class PdfWrite {
   std::string ToPDFString();
 
  private:
+  // `text` escaped by `escape(out, piece)` into the buffer, piece by piece.
+  template <typename Text, typename Escape>
+  PdfWrite& AddEscaped(Text text, Escape escape);
   // A block that does not fit what is left of the buffer.
   PdfWrite& AddLarge(const void* data, size_t size);
   void Room(size_t n) {
