@@ -2,19 +2,20 @@
 #include "pdf/objects/custom_stream.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "pdf/objects/types.h"
 
 namespace qv::pdf {
 
 PDFCustomStream::PDFCustomStream()
-    : owned_(std::make_unique<core::MemoryStream>()), stream_(owned_.get()) {
-  buffer_.reserve(kBufferSize);
-}
+    : owned_(std::make_unique<core::MemoryStream>()),
+      stream_(owned_.get()),
+      buffer_(new uint8_t[kBufferSize]) {}
 
-PDFCustomStream::PDFCustomStream(core::Stream* stream, bool freeStream) : stream_(stream) {
+PDFCustomStream::PDFCustomStream(core::Stream* stream, bool freeStream)
+    : stream_(stream), buffer_(new uint8_t[kBufferSize]) {
   if (freeStream) owned_.reset(stream);
-  buffer_.reserve(kBufferSize);
 }
 
 PDFCustomStream::~PDFCustomStream() {
@@ -27,9 +28,9 @@ PDFCustomStream::~PDFCustomStream() {
 }
 
 void PDFCustomStream::Flush() {
-  if (buffer_.empty()) return;
-  stream_->WriteBuffer(buffer_.data(), static_cast<int64_t>(buffer_.size()));
-  buffer_.clear();
+  if (used_ == 0) return;
+  stream_->WriteBuffer(buffer_.get(), static_cast<int64_t>(used_));
+  used_ = 0;
 }
 
 int64_t PDFCustomStream::Position() {
@@ -112,9 +113,10 @@ void PDFCustomStream::WriteArray(const void* buffer, size_t count) {
     stream_->WriteBuffer(buffer, static_cast<int64_t>(count));
     return;
   }
-  const auto* bytes = static_cast<const uint8_t*>(buffer);
-  buffer_.insert(buffer_.end(), bytes, bytes + count);
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (used_ + count > kBufferSize) Flush();
+  std::memcpy(buffer_.get() + used_, buffer, count);
+  used_ += count;
+  if (used_ == kBufferSize) Flush();
 }
 
 void PDFCustomStream::WriteShortArray(std::span<const int16_t> values) {

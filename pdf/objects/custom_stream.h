@@ -38,8 +38,8 @@ class PDFCustomStream {
   std::vector<uint8_t> ToAlignedArray();
 
   void WriteByte(uint8_t value) {
-    buffer_.push_back(value);
-    if (buffer_.size() >= kBufferSize) Flush();
+    buffer_[used_++] = value;
+    if (used_ == kBufferSize) Flush();
   }
   void WriteShort(int16_t value);
   void WriteInt(int32_t value);
@@ -67,7 +67,9 @@ class PDFCustomStream {
 
   std::unique_ptr<core::Stream> owned_;
   core::Stream* stream_;
-  std::vector<uint8_t> buffer_;
+  // kBufferSize bytes, the first used_ of them written and not yet flushed.
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t used_ = 0;
 };
 
 // The stream the token writer writes to.

@@ -118,6 +118,21 @@ void PDFWriter::WriteDouble(double value) {
 }
 
 void PDFWriter::WriteName(core::StringView value) {
+  // Most names need no escape: written straight from a small buffer.
+  char plain[64];
+  if (value.size() < sizeof plain) {
+    plain[0] = '/';
+    bool escape = false;
+    for (size_t i = 0; i < value.size() && !escape; ++i) {
+      const auto b = static_cast<uint8_t>(value[i] & 0xFF);
+      escape = syntax::NeedsNameEscape(b);
+      plain[i + 1] = static_cast<char>(b);
+    }
+    if (!escape) {
+      stream_->WriteArray(plain, value.size() + 1);
+      return;
+    }
+  }
   std::string bytes(value.size(), '\0');
   for (size_t i = 0; i < value.size(); ++i) bytes[i] = static_cast<char>(value[i] & 0xFF);
   std::string text = "/";

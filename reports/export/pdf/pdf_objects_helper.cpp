@@ -397,7 +397,19 @@ void LogList::SaveAppend(const core::String& fileName) const {
 
 PDFObjectsHelper::PDFObjectsHelper() = default;
 
+pdf::PDFWriter& PDFObjectsHelper::WriterFor(core::Stream& out) const {
+  pdf::PDFEncryptionInfoPtr encryption = Encryption();
+  if (!writer_ || writerStream_ != &out || writer_->EncryptionInfo() != encryption) {
+    writer_ = std::make_unique<pdf::PDFWriter>(&out, false, std::move(encryption));
+    writer_->SetLayout(layout_);
+    writerStream_ = &out;
+  }
+  return *writer_;
+}
+
 void PDFObjectsHelper::Clear() {
+  writer_.reset();
+  writerStream_ = nullptr;
   acroFonts_.clear();
   bboxFonts_.clear();
   isBBoxReleative_ = false;
@@ -416,7 +428,7 @@ void PDFObjectsHelper::SetEncKey(std::string key) {
 }
 
 void PDFObjectsHelper::WriteObject(core::Stream& out, int32_t n, pdf::PDFBase& value) const {
-  WritePDFObject(out, n, value, Encryption());
+  WritePDFObject(WriterFor(out), n, value);
 }
 
 void PDFObjectsHelper::WriteStreamObject(core::Stream& out, int32_t n,
@@ -432,7 +444,7 @@ void PDFObjectsHelper::WriteStreamObject(core::Stream& out, int32_t n,
   dictionary.Add(u"Length", pdf::MakeRef<pdf::PDFInteger>(data->Size()));
   if (compress) dictionary.AddName(u"Filter", "FlateDecode");
   dictionary.SetStreamData(std::move(data));
-  WritePDFObject(out, n, dictionary, Encryption(), header);
+  WritePDFObject(WriterFor(out), n, dictionary, header);
 }
 
 std::array<uint8_t, 16> PDFObjectsHelper::ObjectKey(int32_t n) const {

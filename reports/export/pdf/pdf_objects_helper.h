@@ -360,9 +360,16 @@ class PDFObjectsHelper {
  private:
   CrossReferenceSection crs_;
   core::Stream* pdfStream_ = nullptr;
+  // The token writer of the objects, kept from one object to the next while the output
+  // and the encryption stay the same (it holds no bytes between objects).
+  pdf::PDFWriter& WriterFor(core::Stream& out) const;
+
   bool protection_ = false;
   std::string encKey_;
   pdf::PDFEncryptionInfoPtr encryption_;
+  PDFReportLayout layout_;
+  mutable std::unique_ptr<pdf::PDFWriter> writer_;
+  mutable core::Stream* writerStream_ = nullptr;
   PDFColorSpace colorSpace_ = PDFColorSpace::csDeviceRGB;
   PDFXObjectArray* xObjects_ = nullptr;
   ReferenceArray* pageXObjects_ = nullptr;

@@ -167,7 +167,7 @@ void PDFReportDictionary::WriteStreamData(pdf::PDFWriter& writer) {
 }
 
 void PDFReportDictionary::AddName(core::StringView key, std::string_view name) {
-  PDFDictionary::AddName(key, core::String(name.begin(), name.end()), false);
+  Add(key, new pdf::PDFName(core::String(name.begin(), name.end())));
 }
 
 void PDFReportDictionary::AddNumber(core::StringView key, std::string digits) {
@@ -273,17 +273,15 @@ pdf::PDFBytesArray PDFReportEncryption::Encrypt(std::span<const uint8_t> data, i
 
 // ---------------------------------------------------------------- objects
 
-void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
-                    const pdf::PDFEncryptionInfoPtr& encryption, bool header) {
-  const PDFReportLayout layout;
-  pdf::PDFWriter writer(&out, false, encryption);
-  writer.SetLayout(layout);
+void WritePDFObject(pdf::PDFWriter& writer, int32_t number, pdf::PDFBase& value, bool header) {
   if (header)
     writer.BeginWriteObject(number);
   else
     writer.SetCurrentObjectNumber(number);
   value.Write(writer);
   writer.EndWriteObject();
+  // The output is written to directly between objects and its position read.
+  writer.Stream().Flush();
 }
 
 }  // namespace qv::report

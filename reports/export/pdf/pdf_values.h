@@ -217,9 +217,9 @@ class PDFReportEncryption : public pdf::IPDFEncryptionInfo {
 };
 
 // "n 0 obj" (unless `header` is false: the caller wrote it), the value and the object's
-// end, written to the output in the export's layout with its strings encrypted for object
-// n when `encryption` is given.
-void WritePDFObject(core::Stream& out, int32_t number, pdf::PDFBase& value,
-                    const pdf::PDFEncryptionInfoPtr& encryption, bool header = true);
+// end, written through the writer (in its layout, its strings encrypted for object n when
+// it encrypts); its buffered bytes then go to its stream.
+void WritePDFObject(pdf::PDFWriter& writer, int32_t number, pdf::PDFBase& value,
+                    bool header = true);
 
 }  // namespace qv::report
