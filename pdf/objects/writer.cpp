@@ -1,6 +1,7 @@
 // Tokens of PDF output.
 #include "pdf/objects/writer.h"
 
+#include <array>
 #include <charconv>
 #include <string>
 
@@ -118,14 +119,21 @@ void PDFWriter::WriteDouble(double value) {
 }
 
 void PDFWriter::WriteName(core::StringView value) {
-  // Most names need no escape: written straight from a small buffer.
+  // Most names need no escape: written straight from a small buffer. The bytes that do
+  // are looked up in a table made once from the escape rule.
+  static const std::array<bool, 256> kEscaped = [] {
+    std::array<bool, 256> table{};
+    for (size_t b = 0; b < table.size(); ++b)
+      table[b] = syntax::NeedsNameEscape(static_cast<uint8_t>(b));
+    return table;
+  }();
   char plain[64];
   if (value.size() < sizeof plain) {
     plain[0] = '/';
     bool escape = false;
     for (size_t i = 0; i < value.size() && !escape; ++i) {
       const auto b = static_cast<uint8_t>(value[i] & 0xFF);
-      escape = syntax::NeedsNameEscape(b);
+      escape = kEscaped[b];
       plain[i + 1] = static_cast<char>(b);
     }
     if (!escape) {

@@ -1,6 +1,7 @@
 #include "reports/export/pdf/pdf_values.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/stream.h"
 #include "pdf/objects/standard_security.h"
@@ -109,11 +110,13 @@ void PDFReportLayout::EndStreamData(pdf::PDFWriter& writer) const {
 // ---------------------------------------------------------------- containers
 
 void PDFReportDictionary::Write(pdf::PDFWriter& writer) {
-  const auto* layout = dynamic_cast<const PDFReportLayout*>(&writer.Layout());
-  if (!layout) {
+  // Written by another writer, the dictionary takes that writer's layout.
+  const pdf::PDFWriterLayout& current = writer.Layout();
+  if (typeid(current) != typeid(PDFReportLayout)) {
     PDFDictionary::Write(writer);
     return;
   }
+  const auto* layout = static_cast<const PDFReportLayout*>(&current);
   layout->Enter(writer.DictionaryDepth(), *this);
   try {
     PDFDictionary::Write(writer);
