@@ -26,6 +26,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/new_user_support.h"
+#include "apps/docs/tests/report_docx.h"
 #include "platform/ui/application.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/services/message_dialog.h"
@@ -51,27 +52,11 @@ namespace {
 constexpr const char* kDocsNewUserChildVariable = "QV_DOCS_NEW_USER_CHILD";
 
 // A flat OpenDocument text of two paragraphs in Liberation Sans.
-constexpr const char* kFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
- </office:font-face-decls>
- <office:styles>
-  <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
-  </style:default-style>
- </office:styles>
- <office:body><office:text>
+std::string NewUserFlatOdt() {
+  return fixtures::FlatOdtText(R"(
   <text:p>Quarterly report of the northern office</text:p>
-  <text:p>Please remove obsolete figures before sending.</text:p>
- </office:text></office:body>
-</office:document>
-)";
+  <text:p>Please remove obsolete figures before sending.</text:p>)");
+}
 
 // What xmllint answers for the XPath expression over the file (its output, trimmed).
 std::string XPath(const core::String& file, const std::string& expression) {
@@ -102,7 +87,7 @@ TEST(DocsNewUserTest, OpenTypeFormatUndoDeleteAWordAndSave) {
   }
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
-  const core::String flat = folder.Write(u"report.fodt", kFlatOdt);
+  const core::String flat = folder.Write(u"report.fodt", NewUserFlatOdt());
   ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
                                   QString::fromStdString(core::U8(folder.Path())),
                                   QString::fromStdString(core::U8(flat))}));

@@ -17,6 +17,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/new_user_support.h"
+#include "apps/docs/tests/report_docx.h"
 #include "platform/imaging/bitmap.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/ui/application.h"
@@ -42,27 +43,12 @@ namespace {
 
 constexpr const char* kPictureChildVariable = "QV_DOCS_PICTURE_CHILD";
 
-constexpr const char* kPictureFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'"/>
- </office:font-face-decls>
- <office:styles>
-  <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt"/>
-  </style:default-style>
- </office:styles>
- <office:body><office:text>
+std::string PictureFlatOdt() {
+  return fixtures::FlatOdtText(R"(
   <text:p>The chart of the quarter belongs here in the text.</text:p>
-  <text:p>Its figures come from the northern office.</text:p>
- </office:text></office:body>
-</office:document>
-)";
+  <text:p>Its figures come from the northern office.</text:p>)",
+                               {}, {}, "Liberation Serif");
+}
 
 std::string PictureXPath(const core::String& file, const std::string& expression) {
   QProcess xmllint;
@@ -102,7 +88,7 @@ TEST(DocsPictureNewUserTest, APictureInsertedComesInLineAndIsDraggedIntoTheNextP
   }
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
-  const core::String flat = folder.Write(u"chart.fodt", kPictureFlatOdt);
+  const core::String flat = folder.Write(u"chart.fodt", PictureFlatOdt());
   ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
                                   QString::fromStdString(core::U8(folder.Path())),
                                   QString::fromStdString(core::U8(flat))}));

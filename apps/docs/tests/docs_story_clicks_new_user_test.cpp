@@ -16,6 +16,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/new_user_support.h"
+#include "apps/docs/tests/report_docx.h"
 #include "platform/ui/application.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/views/rich_text_editor.h"
@@ -39,21 +40,13 @@ namespace {
 constexpr const char* kStoryClicksChildVariable = "QV_DOCS_STORY_CLICKS_CHILD";
 
 // A page with a running head and a footnote in its first paragraph.
-constexpr const char* kStoriesFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?>
-<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
- xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
- xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
- xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"
- xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.2"
- office:mimetype="application/vnd.oasis.opendocument.text">
- <office:font-face-decls>
-  <style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'"/>
- </office:font-face-decls>
- <office:styles>
-  <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt"/>
-  </style:default-style>
- </office:styles>
+std::string StoriesFlatOdt() {
+  return fixtures::FlatOdtText(R"(
+  <text:p>The figures of this report have a note<text:note text:id="ftn1"
+   text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body>
+   <text:p>Source of the figures.</text:p></text:note-body></text:note> in the first line.</text:p>
+  <text:p>The second paragraph ends the report.</text:p>)",
+                               {}, R"(
  <office:automatic-styles>
   <style:page-layout style:name="pm1">
    <style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"
@@ -65,15 +58,9 @@ constexpr const char* kStoriesFlatOdt = R"(<?xml version="1.0" encoding="UTF-8"?
   <style:master-page style:name="Standard" style:page-layout-name="pm1">
    <style:header><text:p>Quarterly running head</text:p></style:header>
   </style:master-page>
- </office:master-styles>
- <office:body><office:text>
-  <text:p>The figures of this report have a note<text:note text:id="ftn1"
-   text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body>
-   <text:p>Source of the figures.</text:p></text:note-body></text:note> in the first line.</text:p>
-  <text:p>The second paragraph ends the report.</text:p>
- </office:text></office:body>
-</office:document>
-)";
+ </office:master-styles>)",
+                               "Liberation Serif");
+}
 
 std::string StoryClicksXPath(const core::String& file, const std::string& expression) {
   QProcess xmllint;
@@ -101,7 +88,7 @@ TEST(DocsStoryClicksNewUserTest, TypingIntoAClickedFootnoteAndIntoTheHeaderIsSav
   }
   wp::RegisterWordProcessorFormats();
   test::TempDir folder;
-  const core::String flat = folder.Write(u"notes.fodt", kStoriesFlatOdt);
+  const core::String flat = folder.Write(u"notes.fodt", StoriesFlatOdt());
   ASSERT_TRUE(RunSoffice(folder, {"--convert-to", "docx:MS Word 2007 XML", "--outdir",
                                   QString::fromStdString(core::U8(folder.Path())),
                                   QString::fromStdString(core::U8(flat))}));

@@ -9,7 +9,7 @@
 namespace qv::apps::docs::fixtures {
 
 std::string FlatOdtText(const std::string& body, const std::string& styles,
-                        const std::string& layout) {
+                        const std::string& layout, const std::string& font) {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
  xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
@@ -21,11 +21,13 @@ std::string FlatOdtText(const std::string& body, const std::string& styles,
  xmlns:xlink="http://www.w3.org/1999/xlink" office:version="1.2"
  office:mimetype="application/vnd.oasis.opendocument.text">
  <office:font-face-decls>
-  <style:font-face style:name="Liberation Sans" svg:font-family="'Liberation Sans'"/>
+  <style:font-face style:name=")" +
+         font + R"(" svg:font-family="')" + font + R"('"/>
  </office:font-face-decls>
  <office:styles>
   <style:default-style style:family="paragraph">
-   <style:text-properties style:font-name="Liberation Sans" fo:font-size="12pt"/>
+   <style:text-properties style:font-name=")" +
+         font + R"(" fo:font-size="12pt"/>
   </style:default-style>)" +
          styles + R"(
  </office:styles>)" +

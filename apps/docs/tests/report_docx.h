@@ -14,10 +14,12 @@ class TempDir;
 
 namespace qv::apps::docs::fixtures {
 
-// A flat OpenDocument text (Liberation Sans 12 pt by default) around the body's elements;
-// `styles` goes into the common styles, `layout` (automatic and master styles) after them.
+// A flat OpenDocument text (12 pt of `font`, Liberation Sans by default) around the body's
+// elements; `styles` goes into the common styles, `layout` (automatic and master styles)
+// after them.
 std::string FlatOdtText(const std::string& body, const std::string& styles = {},
-                        const std::string& layout = {});
+                        const std::string& layout = {},
+                        const std::string& font = "Liberation Sans");
 // The flat OpenDocument text of the report.
 std::string ReportFlatOdt();
 // The words the report shows: its first heading, its table's cells and its first body line.
