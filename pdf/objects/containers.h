@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/exception.h"
@@ -34,7 +35,13 @@ class PDFObjectList {
   T* operator[](int32_t index) const { return Items(index); }
   void SetItems(int32_t index, T* item) { items_[CheckIndex(index)].Reset(item); }
 
-  void Add(T* item) { items_.emplace_back(item); }
+  void Add(T* item) { Add(Ref<T>(item)); }
+  // The same, taking over the caller's reference.
+  void Add(Ref<T>&& item) {
+    // Most lists hold a few elements: one allocation takes the first four.
+    if (items_.capacity() == 0) items_.reserve(4);
+    items_.push_back(std::move(item));
+  }
   void Insert(int32_t index, T* item) {
     if (index < 0 || index > Count()) RaiseListIndexError(index, Count());
     items_.emplace(items_.begin() + index, item);
@@ -90,6 +97,7 @@ template <typename T>
 class PDFCustomReferencedObjectDictionary {
  public:
   struct Entry {
+    Entry(core::StringView key, Ref<T>&& value) : Key(key), Value(std::move(value)) {}
     core::String Key;
     Ref<T> Value;
   };
@@ -114,15 +122,17 @@ class PDFCustomReferencedObjectDictionary {
   }
   // Stores the value under the key, replacing (and releasing) a previous value; the
   // key keeps its place.
-  void AddOrSetValue(core::StringView key, T* value) {
+  void AddOrSetValue(core::StringView key, T* value) { AddOrSetValue(key, Ref<T>(value)); }
+  // The same, taking over the caller's reference.
+  void AddOrSetValue(core::StringView key, Ref<T>&& value) {
     const int32_t i = Find(key);
     if (i >= 0) {
-      entries_[static_cast<size_t>(i)].Value.Reset(value);
+      entries_[static_cast<size_t>(i)].Value = std::move(value);
       return;
     }
     // Most dictionaries hold a few entries: one allocation takes the first four.
     if (entries_.empty() && entries_.capacity() == 0) entries_.reserve(4);
-    entries_.push_back(Entry{core::String(key), Ref<T>(value)});
+    entries_.emplace_back(key, std::move(value));
     if (!index_.empty()) {
       index_.emplace(entries_.back().Key, static_cast<uint32_t>(entries_.size() - 1));
     } else if (entries_.size() > kLinearLimit) {
@@ -149,6 +159,7 @@ class PDFCustomReferencedObjectDictionary {
     index_.clear();
     entries_.clear();
   }
+  void Reserve(int32_t capacity) { entries_.reserve(static_cast<size_t>(capacity)); }
 
   // The entries in the order their keys were first added.
   const std::vector<Entry>& Entries() const { return entries_; }

@@ -106,7 +106,7 @@ void PDFCustomStream::WriteEmptyArray(int32_t length) {
   for (int32_t i = 0; i < length; ++i) WriteByte(0);
 }
 
-void PDFCustomStream::WriteArray(const void* buffer, size_t count) {
+void PDFCustomStream::WriteLarge(const void* buffer, size_t count) {
   if (count == 0) return;
   if (count >= kBufferSize) {
     Flush();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -54,7 +55,25 @@ class PDFCustomStream {
   void WriteSpace() { WriteByte(' '); }
   void WriteEmptyArray(int32_t length);
   void WriteArray(std::span<const uint8_t> bytes) { WriteArray(bytes.data(), bytes.size()); }
-  void WriteArray(const void* buffer, size_t count);
+  // Short writes are copied into the buffer here; the rest goes through WriteLarge.
+  void WriteArray(const void* buffer, size_t count) {
+    if (count < kBufferSize - used_) {
+      if (count > 0) std::memcpy(buffer_.get() + used_, buffer, count);
+      used_ += count;
+      return;
+    }
+    WriteLarge(buffer, count);
+  }
+  // Room in the buffer for `count` bytes written in place and then kept by Commit; null
+  // when so many never fit in the buffer.
+  uint8_t* Room(size_t count) {
+    if (count >= kBufferSize - used_) {
+      Flush();
+      if (count >= kBufferSize) return nullptr;
+    }
+    return buffer_.get() + used_;
+  }
+  void Commit(size_t count) { used_ += count; }
   void WriteShortArray(std::span<const int16_t> values);
   void WriteShortArrayEx(std::span<const uint16_t> values);
 
@@ -64,6 +83,8 @@ class PDFCustomStream {
  private:
   static constexpr size_t kBufferSize = 64 * 1024;
   int ReadByteOrMinusOne();
+  // A write that fills the buffer or does not fit in it.
+  void WriteLarge(const void* buffer, size_t count);
 
   std::unique_ptr<core::Stream> owned_;
   core::Stream* stream_;

@@ -58,13 +58,14 @@ PDFDictionary::~PDFDictionary() {
 }
 
 void PDFDictionary::Add(core::StringView key, PDFBase* value) {
-  PDFBase* current = nullptr;
-  if (dictionary_.TryGetValue(key, current) && current == value && value) return;
-  if (!value) {
-    dictionary_.AddOrSetValue(key, new PDFNull());
-    return;
-  }
-  dictionary_.AddOrSetValue(key, value);
+  Store(key, Ref<PDFBase>(value));
+}
+
+void PDFDictionary::Store(core::StringView key, Ref<PDFBase>&& value) {
+  // One search; storing the object the key holds already keeps it (the new reference is
+  // taken before the old one is dropped).
+  if (!value) value = Ref<PDFBase>(new PDFNull());
+  dictionary_.AddOrSetValue(key, std::move(value));
 }
 
 PDFBase* PDFDictionary::GetObject(core::StringView key) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/geometry.h"
@@ -30,6 +31,8 @@ class PDFDictionary : public PDFBase {
   PDFDictionary() = default;
 
   int32_t Count() const { return dictionary_.Count(); }
+  // Room for that many entries before the map grows.
+  void Reserve(int32_t capacity) { dictionary_.Reserve(capacity); }
   PDFStream* StreamRef() const { return streamRef_; }
   void SetStreamRef(PDFStream* stream) { streamRef_ = stream; }
   // Set by the parser of an encrypted document.
@@ -42,6 +45,11 @@ class PDFDictionary : public PDFBase {
   template <typename T>
   void Add(core::StringView key, const Ref<T>& value) {
     Add(key, static_cast<PDFBase*>(value.get()));
+  }
+  // The same, taking over the caller's reference (no count changes on the way).
+  template <typename T>
+  void Add(core::StringView key, Ref<T>&& value) {
+    Store(key, Ref<PDFBase>(std::move(value)));
   }
 
   // Removes the entry and releases its value; false when the key is absent.
@@ -175,6 +183,8 @@ class PDFDictionary : public PDFBase {
   static void WriteStream(PDFWriter& writer, std::span<const uint8_t> data);
 
  private:
+  void Store(core::StringView key, Ref<PDFBase>&& value);
+
   PDFEncryptionInfoPtr encryptionInfo_;
   PDFStream* streamRef_ = nullptr;
   PDFCustomReferencedObjectDictionary<PDFBase> dictionary_;

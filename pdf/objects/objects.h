@@ -304,6 +304,11 @@ class PDFArray : public PDFBase {
 
   // Appends the object itself.
   void Add(PDFBase* value) { elements_.Add(value); }
+  // The same, taking over the caller's reference.
+  template <typename T>
+  void Add(Ref<T>&& value) {
+    elements_.Add(Ref<PDFBase>(std::move(value)));
+  }
   // Puts the object itself before the element at the index (at the end for Count()).
   void Insert(int32_t index, PDFBase* value) { elements_.Insert(index, value); }
   void Delete(int32_t index) { elements_.Delete(index); }

@@ -106,36 +106,35 @@ void AppendHexText(std::string& out, std::u16string_view text) {
   WriteHexText(out.data() + at, text);
 }
 
+namespace {
+
+// The bytes a name writes as "#xx", by byte.
+constexpr std::array<bool, 256> kNameEscape = [] {
+  std::array<bool, 256> table{};
+  for (size_t b = 0; b < table.size(); ++b)
+    table[b] = b < 0x21 || b > 0x7E ||
+               std::string_view("#/()<>[]{}%").find(static_cast<char>(b)) != std::string_view::npos;
+  return table;
+}();
+
+}  // namespace
+
 bool NeedsNameEscape(uint8_t b) {
-  if (b < 0x21 || b > 0x7E) return true;
-  switch (b) {
-    case '#':
-    case '/':
-    case '(':
-    case ')':
-    case '<':
-    case '>':
-    case '[':
-    case ']':
-    case '{':
-    case '}':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
+  return kNameEscape[b];
 }
 
 void AppendNameEscaped(std::string& out, std::string_view bytes) {
-  for (unsigned char b : bytes) {
-    if (NeedsNameEscape(b)) {
-      out += '#';
-      out += kUpperHex[b >> 4];
-      out += kUpperHex[b & 15];
-    } else {
-      out += static_cast<char>(b);
-    }
+  // Runs of plain bytes are appended whole.
+  size_t plain = 0;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (!kNameEscape[b]) continue;
+    out.append(bytes.data() + plain, i - plain);
+    const char escaped[3] = {'#', kUpperHex[b >> 4], kUpperHex[b & 15]};
+    out.append(escaped, 3);
+    plain = i + 1;
   }
+  out.append(bytes.data() + plain, bytes.size() - plain);
 }
 
 size_t ReadLiteralEscaped(std::span<const uint8_t> data, size_t position, std::vector<uint8_t>& out,

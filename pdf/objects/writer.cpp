@@ -109,7 +109,15 @@ PDFBytesArray PDFWriter::Encrypt(std::span<const uint8_t> bytes) {
 }
 
 void PDFWriter::WriteInteger(int64_t value) {
-  char text[24];
+  // Straight into the stream's buffer: at most 20 characters ("-9223372036854775808").
+  constexpr size_t kLongest = 20;
+  if (uint8_t* room = stream_->Room(kLongest)) {
+    char* out = reinterpret_cast<char*>(room);
+    const auto result = std::to_chars(out, out + kLongest, value);
+    stream_->Commit(static_cast<size_t>(result.ptr - out));
+    return;
+  }
+  char text[kLongest];
   const auto result = std::to_chars(text, text + sizeof(text), value);
   stream_->WriteArray(text, static_cast<size_t>(result.ptr - text));
 }
@@ -119,25 +127,24 @@ void PDFWriter::WriteDouble(double value) {
 }
 
 void PDFWriter::WriteName(core::StringView value) {
-  // Most names need no escape: written straight from a small buffer. The bytes that do
-  // are looked up in a table made once from the escape rule.
+  // Most names need no escape: written straight into the stream's buffer. The bytes that
+  // do are looked up in a table made once from the escape rule.
   static const std::array<bool, 256> kEscaped = [] {
     std::array<bool, 256> table{};
     for (size_t b = 0; b < table.size(); ++b)
       table[b] = syntax::NeedsNameEscape(static_cast<uint8_t>(b));
     return table;
   }();
-  char plain[64];
-  if (value.size() < sizeof plain) {
-    plain[0] = '/';
+  if (uint8_t* out = stream_->Room(value.size() + 1)) {
+    out[0] = '/';
     bool escape = false;
-    for (size_t i = 0; i < value.size() && !escape; ++i) {
+    for (size_t i = 0; i < value.size(); ++i) {
       const auto b = static_cast<uint8_t>(value[i] & 0xFF);
-      escape = kEscaped[b];
-      plain[i + 1] = static_cast<char>(b);
+      escape |= kEscaped[b];
+      out[i + 1] = b;
     }
     if (!escape) {
-      stream_->WriteArray(plain, value.size() + 1);
+      stream_->Commit(value.size() + 1);
       return;
     }
   }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/exception.h"
 #include "pdf/objects/cross_reference.h"
@@ -93,6 +96,43 @@ TEST(TokenWriter, BytesEachClassWrites) {
   two->Add(u"A", int32_t{1});
   two->Add(u"B", true);
   EXPECT_EQ(Serialize(two.get()), "<</A 1 /B true>> ");
+}
+
+// Names and integers are written into the stream's buffer in place and short tokens
+// copied into it: whatever their offset against a full buffer, every byte arrives once and
+// in order; a name or a block longer than the buffer goes around it.
+TEST(TokenWriter, TokensAcrossBufferBoundariesKeepEveryByte) {
+  PDFMemoryStream stream;
+  std::string expected;
+  {
+    PDFWriter writer(&stream, false);
+    // Token lengths drift against the buffer's size, so boundaries fall at every offset.
+    for (int32_t i = 0; i < 30000; ++i) {
+      const char letter = static_cast<char>('a' + i % 26);
+      const size_t length = 1 + static_cast<size_t>(i % 13);
+      writer.WriteName(core::String(length, static_cast<char16_t>(letter)));
+      expected += '/' + std::string(length, letter);
+      const int64_t number = int64_t{i} * -7919;
+      writer.WriteInteger(number);
+      expected += std::to_string(number);
+      writer.WriteAscii(i % 3 ? " R" : " 0 obj\r\n");
+      expected += i % 3 ? " R" : " 0 obj\r\n";
+    }
+    writer.WriteInteger(INT64_MIN);
+    expected += std::to_string(INT64_MIN);
+    writer.WriteName(core::String(70000, u'n'));
+    expected += '/' + std::string(70000, 'n');
+    writer.WriteName(u"A B");
+    expected += "/A#20B";
+    const std::vector<uint8_t> block(200000, 'b');
+    writer.WriteBytes(block);
+    expected += std::string(block.size(), 'b');
+    writer.WriteName(core::String(70000, u' '));
+    for (int i = 0; i < 70000; ++i) expected += i ? "#20" : "/#20";
+  }
+  const std::vector<uint8_t>& written = stream.Data();
+  ASSERT_EQ(written.size(), expected.size());
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin()));
 }
 
 // A writer's own layout: entries on lines of their own at the top, nested dictionaries

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/date_time.h"
 #include "core/file_utils.h"
@@ -791,18 +792,15 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
   auto pageDictionary = pdf::MakeRef<PDFReportDictionary>();
   pageDictionary->AddName(u"Type", "Page");
   auto mediaBox = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
-  mediaBox->Add(0);
-  mediaBox->Add(0);
-  mediaBox->AddNumber(FloatText2(width_));
-  mediaBox->AddNumber(FloatText2(height_));
-  pageDictionary->Add(u"MediaBox", mediaBox);
+  mediaBox->AddNumbers("0 0 " + FloatText2(width_) + ' ' + FloatText2(height_));
+  pageDictionary->Add(u"MediaBox", std::move(mediaBox));
   pageDictionary->AddReference(u"Parent", pageTreeNo_);
   if (transparency_) {
     auto group = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::Inline);
     group->AddName(u"Type", "Group");
     group->AddName(u"S", "Transparency");
     group->AddName(u"CS", PDFColorSpaceName(colorSpace_));
-    pageDictionary->Add(u"Group", group);
+    pageDictionary->Add(u"Group", std::move(group));
   }
   auto resources = pdf::MakeRef<PDFReportDictionary>(PDFEntryLayout::LinesAfterSpace);
   if (pageFonts_ && pageFonts_->Count() > 0) {
@@ -813,7 +811,7 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
       // The register's name without its "/".
       if (font >= 0) fonts->AddReference(core::U16(fonts_->Get(font).FName.substr(1)), n);
     }
-    resources->Add(u"Font", fonts);
+    resources->Add(u"Font", std::move(fonts));
   }
   if (pdf::Ref<PDFReportDictionary> patterns = poh_.PagePatterns())
     resources->Add(u"Pattern", patterns);
@@ -823,17 +821,19 @@ void PDFExport::FinishPage(ReportPage* page, int32_t index) {
       const int32_t image = pageXObjects_->GetNo(i);
       images->AddReference(u"Im" + core::IntToStr(image), xObjects_.GetId(image));
     }
-    resources->Add(u"XObject", images);
+    resources->Add(u"XObject", std::move(images));
   }
-  auto procSet = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
-  for (const char16_t* name : {u"PDF", u"Text", u"ImageC"}) procSet->AddName(name);
-  resources->Add(u"ProcSet", procSet);
-  pageDictionary->Add(u"Resources", resources);
+  if (!procSet_) {
+    procSet_ = pdf::MakeRef<PDFReportArray>(PDFElementLayout::TrailingSpace);
+    for (const char16_t* name : {u"PDF", u"Text", u"ImageC"}) procSet_->AddName(name);
+  }
+  resources->Add(u"ProcSet", procSet_);
+  pageDictionary->Add(u"Resources", std::move(resources));
   pageDictionary->AddReference(u"Contents", contentNo);
   if (pageAnnots_ && pageAnnots_->Count() > 0) {
     auto annots = pdf::MakeRef<PDFReportArray>();
     for (int32_t i = 0; i < pageAnnots_->Count(); ++i) annots->AddReference(pageAnnots_->GetNo(i));
-    pageDictionary->Add(u"Annots", annots);
+    pageDictionary->Add(u"Annots", std::move(annots));
   }
   poh_.WriteObject(out, currentPageNo_, *pageDictionary);
   KeepSignaturePage(*pageDictionary);

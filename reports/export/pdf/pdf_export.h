@@ -391,6 +391,8 @@ class PDFExport : public BaseDialogExportFilter {
   int32_t currentPageNo_ = 0, currentPageIndex_ = 0;
   std::vector<PDFPage> pages_;
   std::vector<int32_t> pagesRef_;
+  // The pages' ProcSet: one value, the same on every page.
+  pdf::Ref<PDFReportArray> procSet_;
   std::vector<PDFAnnot> annots_;
   std::vector<int32_t> acroFormsRefs_;
   int32_t acroFormNo_ = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "core/date_time.h"
 #include "core/file_utils.h"
@@ -401,9 +402,9 @@ void PDFExport::WriteOutline() {
       dest->AddReference(pagesRef_[static_cast<size_t>(position)]);
       dest->AddName(u"XYZ");
       dest->Add(0);
-      dest->Add(MakeValue<pdf::PDFInteger>(std::lround(static_cast<double>(top))).get());
+      dest->Add(MakeValue<pdf::PDFInteger>(std::lround(static_cast<double>(top))));
       dest->Add(0);
-      item->Add(u"Dest", dest);
+      item->Add(u"Dest", std::move(dest));
     }
     poh_.WriteObject(out, n, *item);
   }
@@ -411,19 +412,26 @@ void PDFExport::WriteOutline() {
 
 void PDFExport::WriteLinkAnnots() {
   core::Stream& out = *pdf_;
+  // The values every link has alike are made once and shared by the annotations.
+  const auto annotName = PDFReportEscapedName("Annot");
+  const auto linkName = PDFReportEscapedName("Link");
+  const auto actionName = PDFReportEscapedName("Action");
+  const auto uriName = PDFReportEscapedName("URI");
+  auto border = MakeValue<PDFReportArray>();
+  border->AddNumbers("16 16 0");
+  auto noBorder = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
+  noBorder->Add(u"W", 0);
   for (const PDFAnnot& a : annots_) {
     poh_.CRS().SetOffset(a.Number, out.Position());
     auto annot = MakeValue<PDFReportDictionary>();
-    annot->AddName(u"Type", "Annot");
-    annot->AddName(u"Subtype", "Link");
+    annot->Add(u"Type", annotName);
+    annot->Add(u"Subtype", linkName);
     if (IsPDFA()) annot->Add(u"F", 4);
     auto rect = MakeValue<PDFReportArray>();
     rect->AddNumbers(a.Rect);
-    annot->Add(u"Rect", rect);
+    annot->Add(u"Rect", std::move(rect));
     if (a.DestPage < 0) {
-      auto border = MakeValue<PDFReportDictionary>(PDFEntryLayout::Inline);
-      border->Add(u"W", 0);
-      annot->Add(u"BS", border);
+      annot->Add(u"BS", noBorder);
       auto action = MakeValue<PDFReportDictionary>();
       // Under protection the URI's own bytes are encrypted, so a reader decrypts the
       // address itself rather than its escaped or hex-written form.
@@ -431,12 +439,10 @@ void PDFExport::WriteLinkAnnots() {
         action->Add(u"URI", PDFReportHexString(a.HyperlinkBytes));
       else
         action->Add(u"URI", PDFReportStringToken(a.Hyperlink));
-      action->AddName(u"Type", "Action");
-      action->AddName(u"S", "URI");
-      annot->Add(u"A", action);
+      action->Add(u"Type", actionName);
+      action->Add(u"S", uriName);
+      annot->Add(u"A", std::move(action));
     } else if (static_cast<size_t>(a.DestPage) < pagesRef_.size()) {
-      auto border = MakeValue<PDFReportArray>();
-      for (const int32_t v : {16, 16, 0}) border->Add(v);
       annot->Add(u"Border", border);
       auto dest = MakeValue<PDFReportArray>();
       dest->AddReference(pagesRef_[static_cast<size_t>(a.DestPage)]);
@@ -444,7 +450,7 @@ void PDFExport::WriteLinkAnnots() {
       dest->AddNull();
       dest->Add(a.DestY);
       dest->AddNull();
-      annot->Add(u"Dest", dest);
+      annot->Add(u"Dest", std::move(dest));
     }
     poh_.WriteObject(out, a.Number, *annot);
   }

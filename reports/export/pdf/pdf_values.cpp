@@ -5,6 +5,7 @@
 
 #include "core/stream.h"
 #include "pdf/objects/standard_security.h"
+#include "pdf/objects/syntax.h"
 
 namespace qv::report {
 
@@ -26,77 +27,24 @@ pdf::PDFBytesArray Crypt(const std::string& key, std::span<const uint8_t> data, 
 
 // ---------------------------------------------------------------- layout
 
-void PDFReportLayout::Enter(int depth, const PDFReportDictionary& dictionary) const {
-  frames_.push_back({depth, &dictionary, 0});
-}
-
-void PDFReportLayout::Leave() const {
-  frames_.pop_back();
-}
-
-PDFReportLayout::Frame* PDFReportLayout::FrameAt(int depth) const {
-  return !frames_.empty() && frames_.back().Depth == depth ? &frames_.back() : nullptr;
-}
-
-namespace {
-
-// A dictionary of the object layer: an object's own on lines, a nested one inline.
-PDFEntryLayout EntryLayoutOf(const PDFReportDictionary* dictionary, int depth) {
-  if (dictionary) return dictionary->EntryLayout();
-  return depth == 0 ? PDFEntryLayout::Lines : PDFEntryLayout::Inline;
-}
-
-size_t OwnCountOf(const PDFReportDictionary* dictionary) {
-  return dictionary ? dictionary->OwnCount() : SIZE_MAX;
-}
-
-}  // namespace
+// The export's own dictionaries place their entries themselves (PDFReportDictionary::Write);
+// the layout places those of the object layer: an object's own dictionary one entry a line,
+// a nested one inline.
 
 void PDFReportLayout::OpenDictionary(pdf::PDFWriter& writer, int depth, size_t) const {
-  const Frame* frame = FrameAt(depth);
-  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
-  if (dictionary && dictionary->IsOpenedByCaller()) return;
-  if (EntryLayoutOf(dictionary, depth) != PDFEntryLayout::Lines)
-    writer.WriteAscii("<< ");
-  else
-    writer.WriteAscii(OwnCountOf(dictionary) == 0 ? "<<" : "<<\r\n");
+  writer.WriteAscii(depth == 0 ? "<<\r\n" : "<< ");
 }
 
 void PDFReportLayout::BeforeKey(pdf::PDFWriter& writer, int depth, size_t index) const {
-  Frame* frame = FrameAt(depth);
-  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
-  if (frame) frame->Index = index;
-  if (index > 0 && dictionary && (dictionary->FormOf(index - 1) & dictionary->kSpaceAfterValue))
-    writer.WriteSpace();
-  // Between own entries, and once after the last of them before the stream's.
-  if (index == 0 || index > OwnCountOf(dictionary)) return;
-  const bool oneLine = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ||
-                       (dictionary && (dictionary->FormOf(index) & dictionary->kOnSameLine));
-  writer.WriteAscii(oneLine ? " " : "\r\n");
+  if (index > 0) writer.WriteAscii(depth == 0 ? "\r\n" : " ");
 }
 
-void PDFReportLayout::BeforeValue(pdf::PDFWriter& writer, const pdf::PDFBase& value,
-                                  int depth) const {
-  const Frame* frame = FrameAt(depth);
-  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
-  if (dictionary && (dictionary->FormOf(frame->Index) & dictionary->kValueAfterKey)) return;
-  if (dictionary && frame->Index >= dictionary->OwnCount() && value.StartsWithDelimiter()) return;
+void PDFReportLayout::BeforeValue(pdf::PDFWriter& writer, const pdf::PDFBase&, int) const {
   writer.WriteSpace();
 }
 
 void PDFReportLayout::CloseDictionary(pdf::PDFWriter& writer, int depth, size_t count) const {
-  const Frame* frame = FrameAt(depth);
-  const PDFReportDictionary* dictionary = frame ? frame->Dictionary : nullptr;
-  if (count > 0 && dictionary && (dictionary->FormOf(count - 1) & dictionary->kSpaceAfterValue))
-    writer.WriteSpace();
-  if (count == 0 || count > OwnCountOf(dictionary)) {
-    writer.WriteAscii(">>");
-    return;
-  }
-  const uint8_t close = EntryLayoutOf(dictionary, depth) == PDFEntryLayout::Inline ? 1
-                        : dictionary ? dictionary->CloseForm()
-                                     : 0;
-  writer.WriteAscii(close == 1 ? " >>" : close == 2 ? ">>" : "\r\n>>");
+  writer.WriteAscii(count == 0 ? ">>" : depth == 0 ? "\r\n>>" : " >>");
 }
 
 void PDFReportLayout::BeginStreamData(pdf::PDFWriter& writer) const {
@@ -116,15 +64,40 @@ void PDFReportDictionary::Write(pdf::PDFWriter& writer) {
     PDFDictionary::Write(writer);
     return;
   }
-  const auto* layout = static_cast<const PDFReportLayout*>(&current);
-  layout->Enter(writer.DictionaryDepth(), *this);
-  try {
-    PDFDictionary::Write(writer);
-  } catch (...) {
-    layout->Leave();
-    throw;
+  size_t count = 0;
+  for (const auto& entry : Entries()) count += entry.Value ? 1 : 0;
+  const bool oneLine = layout_ == PDFEntryLayout::Inline;
+  if (!openedByCaller_) {
+    if (layout_ != PDFEntryLayout::Lines)
+      writer.WriteAscii("<< ");
+    else
+      writer.WriteAscii(ownCount_ == 0 ? "<<" : "<<\r\n");
   }
-  layout->Leave();
+  writer.EnterDictionary();
+  size_t index = 0;
+  for (const auto& entry : Entries()) {
+    if (!entry.Value) continue;
+    const uint8_t form = FormOf(index);
+    if (index > 0 && (FormOf(index - 1) & kSpaceAfterValue)) writer.WriteSpace();
+    // Between own entries, and once after the last of them before the stream's.
+    if (index > 0 && index <= ownCount_)
+      writer.WriteAscii(oneLine || (form & kOnSameLine) ? " " : "\r\n");
+    writer.WriteName(entry.Key);
+    // A stream's entries put no space before a value that begins with a delimiter.
+    if (!(form & kValueAfterKey) && !(index >= ownCount_ && entry.Value->StartsWithDelimiter()))
+      writer.WriteSpace();
+    entry.Value->Write(writer);
+    ++index;
+  }
+  writer.LeaveDictionary();
+  if (count > 0 && (FormOf(count - 1) & kSpaceAfterValue)) writer.WriteSpace();
+  if (count == 0 || count > ownCount_) {
+    writer.WriteAscii(">>");
+  } else {
+    const uint8_t close = oneLine ? 1 : closeOnLastLine_;
+    writer.WriteAscii(close == 1 ? " >>" : close == 2 ? ">>" : "\r\n>>");
+  }
+  WriteStreamData(writer);
 }
 
 void PDFReportDictionary::AddWithForm(core::StringView key, pdf::PDFBase* value, uint8_t form) {
@@ -170,7 +143,10 @@ void PDFReportDictionary::WriteStreamData(pdf::PDFWriter& writer) {
 }
 
 void PDFReportDictionary::AddName(core::StringView key, std::string_view name) {
-  Add(key, new pdf::PDFName(core::String(name.begin(), name.end())));
+  // Escaped here, once, rather than from UTF-16 text when written.
+  std::string token = "/";
+  pdf::syntax::AppendNameEscaped(token, name);
+  Add(key, pdf::MakeRef<PDFReportToken>(std::move(token), pdf::PDFBaseType::Name));
 }
 
 void PDFReportDictionary::AddNumber(core::StringView key, std::string digits) {
@@ -193,10 +169,18 @@ void PDFReportArray::Write(pdf::PDFWriter& writer) {
 }
 
 void PDFReportArray::AddNumber(std::string digits) {
-  Add(PDFReportNumber(std::move(digits)).get());
+  Add(PDFReportNumber(std::move(digits)));
 }
 
 void PDFReportArray::AddNumbers(std::string_view spaced) {
+  // Numbers separated by single spaces are written as they are, as one token: the same
+  // bytes as one element each, where the elements are separated by spaces.
+  const bool single = !spaced.empty() && spaced.front() != ' ' && spaced.back() != ' ' &&
+                      spaced.find("  ") == std::string_view::npos;
+  if (single && layout_ != PDFElementLayout::Lines) {
+    Add(PDFReportNumber(std::string(spaced)));
+    return;
+  }
   size_t at = 0;
   while (at < spaced.size()) {
     const size_t end = std::min(spaced.find(' ', at), spaced.size());

@@ -38,13 +38,10 @@ enum class PDFElementLayout : uint8_t {
   Lines,          // "[" CR LF, each element followed by CR LF, "]"
 };
 
-class PDFReportDictionary;
-
-// The export's layout: object dictionaries one entry a line, nested dictionaries on one
-// line, "[a b]" arrays unless an array says otherwise, "stream" after CR LF and the data
-// ended by a lone LF. A dictionary of the export (PDFReportDictionary) says how its own
-// entries go. It holds the state of the dictionaries being written, so one layout serves
-// one writer at a time.
+// The export's layout: the object layer's dictionaries one entry a line in an object and
+// on one line inside another, "[a b]" arrays, "stream" after CR LF and the data ended by a
+// lone LF. A dictionary of the export (PDFReportDictionary) places its own entries as its
+// entry layout says.
 class PDFReportLayout : public pdf::PDFWriterLayout {
  public:
   void OpenDictionary(pdf::PDFWriter& writer, int depth, size_t count) const override;
@@ -53,20 +50,6 @@ class PDFReportLayout : public pdf::PDFWriterLayout {
   void CloseDictionary(pdf::PDFWriter& writer, int depth, size_t count) const override;
   void BeginStreamData(pdf::PDFWriter& writer) const override;
   void EndStreamData(pdf::PDFWriter& writer) const override;
-
-  // The dictionary being written at `depth` until Leave.
-  void Enter(int depth, const PDFReportDictionary& dictionary) const;
-  void Leave() const;
-
- private:
-  struct Frame {
-    int Depth = 0;
-    const PDFReportDictionary* Dictionary = nullptr;
-    size_t Index = 0;
-  };
-  // The export's dictionary at that depth, or null for one of the object layer.
-  Frame* FrameAt(int depth) const;
-  mutable std::vector<Frame> frames_;
 };
 
 // A dictionary of the export with its entry layout. Entries added after MarkStreamEntries
@@ -74,7 +57,11 @@ class PDFReportLayout : public pdf::PDFWriterLayout {
 // space before a value that begins with a delimiter ("/Length 9/Filter/FlateDecode").
 class PDFReportDictionary : public pdf::PDFDictionary {
  public:
-  explicit PDFReportDictionary(PDFEntryLayout layout = PDFEntryLayout::Lines) : layout_(layout) {}
+  // Room for the entries most of the export's dictionaries have, taken at once: they are
+  // written once and then let go.
+  explicit PDFReportDictionary(PDFEntryLayout layout = PDFEntryLayout::Lines) : layout_(layout) {
+    Reserve(8);
+  }
   PDFEntryLayout EntryLayout() const { return layout_; }
   // The number of entries before the stream's own (all when there are none).
   size_t OwnCount() const { return ownCount_; }
@@ -111,7 +98,8 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   void WriteStreamData(pdf::PDFWriter& writer) override;
 
   using PDFDictionary::AddName;
-  // A name of ASCII bytes, and a number in the export's digits.
+  // A name of bytes (escaped by the layer's rule when written), and a number in the
+  // export's digits.
   void AddName(core::StringView key, std::string_view name);
   void AddNumber(core::StringView key, std::string digits);
 
