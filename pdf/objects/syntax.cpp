@@ -1,7 +1,6 @@
 // String and name escapes of the PDF writers.
 #include "pdf/objects/syntax.h"
 
-#include <array>
 #include <cstring>
 
 namespace qv::pdf::syntax {
@@ -104,23 +103,6 @@ void AppendHexText(std::string& out, std::u16string_view text) {
   const size_t at = out.size();
   out.resize(at + text.size() * 4);
   WriteHexText(out.data() + at, text);
-}
-
-namespace {
-
-// The bytes a name writes as "#xx", by byte.
-constexpr std::array<bool, 256> kNameEscape = [] {
-  std::array<bool, 256> table{};
-  for (size_t b = 0; b < table.size(); ++b)
-    table[b] = b < 0x21 || b > 0x7E ||
-               std::string_view("#/()<>[]{}%").find(static_cast<char>(b)) != std::string_view::npos;
-  return table;
-}();
-
-}  // namespace
-
-bool NeedsNameEscape(uint8_t b) {
-  return kNameEscape[b];
 }
 
 void AppendNameEscaped(std::string& out, std::string_view bytes) {

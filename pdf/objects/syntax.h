@@ -3,6 +3,7 @@
 // reading of a literal string's escapes, which the content and PostScript parsers share.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -31,9 +32,16 @@ void AppendHexText(std::string& out, std::u16string_view text);
 // The same digits written to `out`, which has room for four bytes per code unit; the end.
 char* WriteHexText(char* out, std::u16string_view text);
 
-// Whether a name writes the byte as "#xx": "#" itself, the delimiters, white space and
+// The bytes a name writes as "#xx", by byte: "#" itself, the delimiters, white space and
 // every byte outside 0x21..0x7E.
-bool NeedsNameEscape(uint8_t b);
+inline constexpr std::array<bool, 256> kNameEscape = [] {
+  std::array<bool, 256> table{};
+  for (size_t b = 0; b < table.size(); ++b)
+    table[b] = b < 0x21 || b > 0x7E ||
+               std::string_view("#/()<>[]{}%").find(static_cast<char>(b)) != std::string_view::npos;
+  return table;
+}();
+inline bool NeedsNameEscape(uint8_t b) { return kNameEscape[b]; }
 // Appends the bytes of a name (without its "/") with those bytes as "#xx".
 void AppendNameEscaped(std::string& out, std::string_view bytes);
 

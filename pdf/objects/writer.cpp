@@ -1,7 +1,6 @@
 // Tokens of PDF output.
 #include "pdf/objects/writer.h"
 
-#include <array>
 #include <charconv>
 #include <string>
 
@@ -127,20 +126,13 @@ void PDFWriter::WriteDouble(double value) {
 }
 
 void PDFWriter::WriteName(core::StringView value) {
-  // Most names need no escape: written straight into the stream's buffer. The bytes that
-  // do are looked up in a table made once from the escape rule.
-  static const std::array<bool, 256> kEscaped = [] {
-    std::array<bool, 256> table{};
-    for (size_t b = 0; b < table.size(); ++b)
-      table[b] = syntax::NeedsNameEscape(static_cast<uint8_t>(b));
-    return table;
-  }();
+  // Most names need no escape: written straight into the stream's buffer.
   if (uint8_t* out = stream_->Room(value.size() + 1)) {
     out[0] = '/';
     bool escape = false;
     for (size_t i = 0; i < value.size(); ++i) {
       const auto b = static_cast<uint8_t>(value[i] & 0xFF);
-      escape |= kEscaped[b];
+      escape |= syntax::kNameEscape[b];
       out[i + 1] = b;
     }
     if (!escape) {

@@ -98,7 +98,7 @@ class PDFReportDictionary : public pdf::PDFDictionary {
   void WriteStreamData(pdf::PDFWriter& writer) override;
 
   using PDFDictionary::AddName;
-  // A name of bytes (escaped by the layer's rule when written), and a number in the
+  // A name of bytes, escaped by the layer's rule as it is added, and a number in the
   // export's digits.
   void AddName(core::StringView key, std::string_view name);
   void AddNumber(core::StringView key, std::string digits);
