@@ -1,6 +1,9 @@
 // The application framework: designer bookkeeping and the connector's configuration.
 #include "shell/base_connector.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "core/file_utils.h"
 #include "platform/memory/allocator.h"
 #include "platform/threading/fault_report.h"
@@ -136,7 +139,57 @@ void BaseFormDesigner::UpdateCurrentFileName(const String& path) {
   UpdateFormTitle();
 }
 
+void BaseFormDesigner::RecordFileStamp(const String& path) {
+  fileStamp_ = {};
+  if (path.empty()) return;
+  std::error_code error;
+  const std::filesystem::path file(core::U8(path));
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return;
+  const uintmax_t size = std::filesystem::file_size(file, error);
+  if (error) return;
+  fileStamp_ = {path, static_cast<int64_t>(time.time_since_epoch().count()), size};
+}
+
+bool BaseFormDesigner::ShowFileOpenElsewhere(const String& path) {
+  if (!baseConnector_ || !baseConnector_->FindFileInOtherTab ||
+      !baseConnector_->ShowFileInOtherTab || path.empty())
+    return false;
+  if (baseConnector_->FindFileInOtherTab(path) == FileInOtherTab::None) return false;
+  baseConnector_->ShowFileInOtherTab(path);
+  return true;
+}
+
+bool BaseFormDesigner::MayWriteFile(const String& path) {
+  using platform::ui::MsgDlgBtn;
+  const String name = core::ExtractFileName(path);
+  // Two tabs of one file would each save over the other: a tab with changes of its own keeps
+  // the file until they are saved or dropped there.
+  if (baseConnector_ && baseConnector_->FindFileInOtherTab &&
+      baseConnector_->FindFileInOtherTab(path) == FileInOtherTab::Modified) {
+    platform::ui::MessageDlg(
+        core::Format(HostLanguageText(u"TXT_FILE_IN_OTHER_TAB", settings_->LanguageCode), {name}),
+        platform::ui::MsgDlgType::Warning, {MsgDlgBtn::OK});
+    return false;
+  }
+  // Another program (or another window) wrote the file since this one read it.
+  if (fileStamp_.path.empty() || !HostSameFile(path, fileStamp_.path)) return true;
+  const FileStamp read = fileStamp_;
+  RecordFileStamp(path);
+  const FileStamp now = fileStamp_;
+  fileStamp_ = read;
+  if (now.path.empty() || (now.time == read.time && now.size == read.size)) return true;
+  const String captions[] = {HostLanguageText(u"TXT_YES", settings_->LanguageCode),
+                             HostLanguageText(u"TXT_NO", settings_->LanguageCode)};
+  return platform::ui::MessageDlg(
+             core::Format(HostLanguageText(u"TXT_FILE_CHANGED_ON_DISK", settings_->LanguageCode),
+                          {name}),
+             platform::ui::MsgDlgType::Warning, {MsgDlgBtn::Yes, MsgDlgBtn::No},
+             captions) == platform::ui::ButtonModalResult(MsgDlgBtn::Yes);
+}
+
 void BaseFormDesigner::DoFileAfterLoad(const String& path) {
+  RecordFileStamp(path);
   if (formData_->FormProcedureSetModifyToFalse) formData_->FormProcedureSetModifyToFalse();
   modified_ = IsExternalFileNameStatic();  // a caller-owned file counts as changed at once
   UpdateCurrentFileName(path);
@@ -153,6 +206,7 @@ void BaseFormDesigner::DoFileOpenFailed(const String& message) {
 }
 
 void BaseFormDesigner::DoFileAfterSave(const String& path) {
+  RecordFileStamp(path);
   if (formData_->FormProcedureSetModifyToFalse) formData_->FormProcedureSetModifyToFalse();
   modified_ = false;
   UpdateCurrentFileName(path);
@@ -161,6 +215,7 @@ void BaseFormDesigner::DoFileAfterSave(const String& path) {
 }
 
 void BaseFormDesigner::DoFileAfterClose() {
+  fileStamp_ = {};
   modified_ = false;
   UpdateCurrentFileName(String());
   if (baseConnector_ && baseConnector_->OnFileFileAfterClose)
@@ -190,6 +245,7 @@ void BaseFormDesigner::DoFormEmbedding(Container* parent) {
 }
 
 bool BaseFormDesigner::CheckDocumentClosing() {
+  SyncModified();
   if (readOnlyMode_ || !modified_) return true;
   using platform::ui::MsgDlgBtn;
   const String captions[] = {settings_->ButtonYesCaption, settings_->ButtonNoCaption,

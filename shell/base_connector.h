@@ -3,6 +3,7 @@
 // application's window and configures it from outside.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,9 @@ class BaseApplicationInfo {
   String Ext1, Ext2, Ext3;      // lower-case extensions with the dot; empty when unused
   String FileDialogFilter;      // "caption (*.x)|*.x|..." filter of open and save dialogs
 };
+
+// Whether another tab of a host of tabs holds a file, and with changes not saved.
+enum class FileInOtherTab { None, Unchanged, Modified };
 
 // The application's folders on a server of an outside host.
 struct BaseServerInfo {
@@ -102,6 +106,11 @@ class BaseFormDesigner {
   void SetHomePage(StringView homePage) { homePage_ = String(homePage); }
   bool Modified() const { return modified_; }
   void SetModified(bool modified) { modified_ = modified; }
+  // The flag with the document's own changes taken in first (see SyncModified).
+  bool DocumentModified() {
+    SyncModified();
+    return modified_;
+  }
   bool ReadOnlyMode() const { return readOnlyMode_; }
   void SetReadOnlyMode(bool readOnly) { readOnlyMode_ = readOnly; }
   // The connector's FileName; empty without a connector.
@@ -145,8 +154,19 @@ class BaseFormDesigner {
   // True when the window may close: read-only or unchanged, or the user answered the
   // save question with No, or Yes and the save succeeded.
   bool CheckDocumentClosing();
+  // Before the window opens `path` in place of its document: when another tab of its host
+  // holds the file, that tab comes forward and true is returned (nothing opens here).
+  bool ShowFileOpenElsewhere(const String& path);
+  // Before the window writes its document to `path`: false, after saying why, while another
+  // tab of its host holds the file with changes not saved (that tab closes once this save
+  // has succeeded when it holds none); false too when the file changed on disk since this
+  // window read or wrote it and the user does not want to save over it.
+  bool MayWriteFile(const String& path);
 
  protected:
+  // Sets the flag when the document itself reports changes the window has not told the
+  // designer of; the close question and the tab host ask after it. Nothing by default.
+  virtual void SyncModified() {}
   // An application designer puts its own record and settings classes in place.
   void SetApplicationInfo(std::unique_ptr<BaseApplicationInfo> info);
   // Keeps the data of a window made without a connector in the user's roaming folder,
@@ -170,6 +190,14 @@ class BaseFormDesigner {
   String fileName_;
   String homePage_;
   String documentTitle_;
+  // The file as this window last read or wrote it: its modification time and size.
+  struct FileStamp {
+    String path;
+    int64_t time = 0;
+    uintmax_t size = 0;
+  };
+  FileStamp fileStamp_;
+  void RecordFileStamp(const String& path);
   bool modified_ = false;
   bool readOnlyMode_ = false;
 };
@@ -225,6 +253,10 @@ class BaseConnector {
   // so. The host tells the user and closes the window's tab, which shows nothing asked for.
   // Unset without tabs: the window says it and goes on with a new document.
   std::function<void(const String& message)> OnFileOpenFailed;
+  // Set by a host of tabs: whether another of its tabs holds the file, and with changes not
+  // saved; and bringing that tab forward. Unset without tabs.
+  std::function<FileInOtherTab(const String& path)> FindFileInOtherTab;
+  std::function<void(const String& path)> ShowFileInOtherTab;
 
   // Shows the window without modality; returns 0.
   int ShowForm();

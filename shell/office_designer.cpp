@@ -147,8 +147,10 @@ void OfficeFormDesignerHelper::OpenFile(const String& pathIn) {
   OpenFileInTab(path);
 }
 
-OfficeTagObject* OfficeFormDesignerHelper::TagOfFile(const String& path) const {
+OfficeTagObject* OfficeFormDesignerHelper::TagOfFile(const String& path,
+                                                     const OfficeTagObject* except) const {
   for (const auto& tag : tags_) {
+    if (tag.get() == except) continue;
     BaseFormDesigner* designer = tag->Connector ? tag->Connector->FormDesigner() : nullptr;
     if (designer && HostSameFile(designer->FileName(), path)) return tag.get();
   }
@@ -219,7 +221,21 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
   c.OnFileAfterLoadEvent = [tag] {
     if (!tag->FileOpenFailed) tag->UpdateTabCaption();
   };
-  c.OnFileAfterSaveEvent = [tag] { tag->UpdateTabCaptionAfterSave(); };
+  c.OnFileAfterSaveEvent = [this, tag] {
+    tag->UpdateTabCaptionAfterSave();
+    CloseOtherTabsOfFile(tag);
+  };
+  c.FindFileInOtherTab = [this, tag](const String& file) {
+    OfficeTagObject* other = TagOfFile(file, tag);
+    if (!other) return FileInOtherTab::None;
+    BaseFormDesigner* d = other->Connector->FormDesigner();
+    return d->DocumentModified() && !d->ReadOnlyMode() ? FileInOtherTab::Modified
+                                                       : FileInOtherTab::Unchanged;
+  };
+  c.ShowFileInOtherTab = [this, tag](const String& file) {
+    if (OfficeTagObject* other = TagOfFile(file, tag); other && other->ChromeTab)
+      ChromeTabs->SetActiveTabIndex(ChromeTabs->IndexOf(other->ChromeTab));
+  };
   c.OpenNewDocumentInTab = [this](const String& ext) -> BaseConnector* {
     const size_t before = tags_.size();
     NewFile(ext);
@@ -268,6 +284,12 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
 void OfficeFormDesignerHelper::LanchApp(int32_t code) {
   OfficeAppItem* app = FindAppByCode(code);
   if (!app) return;
+  // The browser lives in tabs (links that ask for a new window open one beside it): it is
+  // launched as a new tab, not as a window over the shell's.
+  if (code == kWebBrowserCode && ChromeTabs) {
+    NewFile(app->ApplicationInfo().Ext1);
+    return;
+  }
   std::unique_ptr<BaseConnector> connector = CreateConnector(code);
   if (!connector) return;
   const BaseApplicationInfo& info = app->ApplicationInfo();
@@ -293,6 +315,20 @@ void OfficeFormDesignerHelper::CloseFailedTag(OfficeTagObject* tag) {
   if (index > 0) ChromeTabs->Delete(index);
 }
 
+void OfficeFormDesignerHelper::CloseOtherTabsOfFile(OfficeTagObject* saved) {
+  BaseFormDesigner* d = saved->Connector ? saved->Connector->FormDesigner() : nullptr;
+  if (!d || d->FileName().empty() || !ChromeTabs) return;
+  // The copy the user chose to replace goes: its tab would save the old content over the
+  // new. One with changes of its own was refused before the save and stays.
+  while (OfficeTagObject* other = TagOfFile(d->FileName(), saved)) {
+    BaseFormDesigner* od = other->Connector->FormDesigner();
+    if (od->DocumentModified() && !od->ReadOnlyMode()) return;
+    const int index = other->ChromeTab ? ChromeTabs->IndexOf(other->ChromeTab) : -1;
+    FreeTag(other);
+    if (index > 0) ChromeTabs->Delete(index);
+  }
+}
+
 void OfficeFormDesignerHelper::FreeTag(OfficeTagObject* tag) {
   platform::threading::RemoveUiThreadWork(tag);
   auto it =
@@ -306,18 +342,24 @@ void OfficeFormDesignerHelper::FreeTag(OfficeTagObject* tag) {
 
 bool OfficeFormDesignerHelper::CloseAllTabs() {
   if (!ChromeTabs) return true;
-  bool all = true;
+  // Every document is asked first, from the last tab down, each shown while its question
+  // is asked; one that refuses (Cancel, a failed save) keeps every tab open. Only then do
+  // they all close, without a second question.
   for (int i = ChromeTabs->Count() - 1; i >= 1; --i) {
-    ChromeTabs->SetActiveTabIndex(i);
     OfficeTagObject* tag = TagOf(i);
-    if (tag && !tag->CheckDocumentClosing()) {
-      all = false;
-      continue;
+    if (!tag) continue;
+    BaseFormDesigner* d = tag->Connector ? tag->Connector->FormDesigner() : nullptr;
+    if (d && d->DocumentModified() && !d->ReadOnlyMode()) ChromeTabs->SetActiveTabIndex(i);
+    if (!tag->CheckDocumentClosing()) {
+      ChromeTabs->SetActiveTabIndex(ChromeTabs->IndexOf(tag->ChromeTab));
+      return false;
     }
-    FreeTag(tag);
+  }
+  for (int i = ChromeTabs->Count() - 1; i >= 1; --i) {
+    FreeTag(TagOf(i));
     ChromeTabs->Delete(i);
   }
-  return all;
+  return true;
 }
 
 void OfficeFormDesignerHelper::ActiveTabChanged(int index) {

@@ -115,15 +115,17 @@ class OfficeFormDesignerHelper {
   // active Home application when it is empty.
   void NewFile(const String& ext);
   void OpenFileInTab(const String& path);
-  // Shows the application modally in a window of its own with a new document.
+  // Shows the application modally in a window of its own with a new document; the Web
+  // Browser opens in a new tab instead.
   void LanchApp(int32_t code);
 
   // The tag object of a tab (none for the Home tab).
   OfficeTagObject* TagOf(int index) const;
-  // The tab whose document is the file (the same file reached by any path); null for none.
-  OfficeTagObject* TagOfFile(const String& path) const;
-  // Asks every document tab from the last to the first whether it may close and closes
-  // those that agree; true when all of them closed.
+  // The tab whose document is the file (the same file reached by any path), other than
+  // `except`; null for none.
+  OfficeTagObject* TagOfFile(const String& path, const OfficeTagObject* except = nullptr) const;
+  // Asks every document tab from the last to the first whether it may close; when all of
+  // them agree they all close (true), otherwise none does.
   bool CloseAllTabs();
 
   // The tab strip's events.
@@ -134,6 +136,8 @@ class OfficeFormDesignerHelper {
 
  private:
   void FreeTag(OfficeTagObject* tag);
+  // After a save: the other tabs that held the file saved to close (none holds changes).
+  void CloseOtherTabsOfFile(OfficeTagObject* saved);
   // Closes the tab of a document whose file did not open (nothing when it is gone).
   void CloseFailedTag(OfficeTagObject* tag);
   String AppPath(const String& root, const BaseApplicationInfo& info) const;

@@ -659,7 +659,7 @@ void FormCalendar::Init() {
 
 void FormCalendar::LoadFile(const String& name) {
   using namespace form_calendar_detail;
-  if (name.empty()) return;
+  if (name.empty() || designer_->ShowFileOpenElsewhere(name)) return;
   try {
     storage_->LoadFromFile(name);
   } catch (const std::exception& e) {
@@ -702,6 +702,7 @@ bool FormCalendar::SaveAs() {
 
 bool FormCalendar::SaveFile(const String& name) {
   using namespace form_calendar_detail;
+  if (!designer_->MayWriteFile(name)) return false;
   try {
     storage_->SaveToFile(name);
   } catch (const std::exception& e) {

@@ -528,7 +528,7 @@ void FormZVadeVavo::ActionManagerUpdate() {
 // Opening
 
 void FormZVadeVavo::OpenFile(const String& name) {
-  if (name.empty()) return;
+  if (name.empty() || designer_->ShowFileOpenElsewhere(name)) return;
   const String ext = ZvvLowerExtension(core::Trim(name));
   if (ext == kCubeExt)
     OpenCube(name);
@@ -676,6 +676,7 @@ bool FormZVadeVavo::ActionSaveAsExecute() {
 }
 
 bool FormZVadeVavo::SaveCube(const String& name) {
+  if (!designer_->MayWriteFile(name)) return false;
   if (!shell::HostSaveFile(name, [this](const String& file) { olCube_->SaveToFile(file); }))
     return false;
   designer_->DoFileAfterSave(name);

@@ -40,11 +40,10 @@ DocsFormDesignerSettings& DocsFormDesigner::Settings() const {
   return static_cast<DocsFormDesignerSettings&>(BaseFormDesigner::Settings());
 }
 
-bool DocsFormDesigner::CheckDocumentClosing() {
+void DocsFormDesigner::SyncModified() {
   if (richTextControl_ && richTextControl_->DocumentModel() &&
       richTextControl_->DocumentModel()->Modified())
     SetModified(true);
-  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::docs

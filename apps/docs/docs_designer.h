@@ -33,9 +33,9 @@ class DocsFormDesigner : public shell::BaseFormDesigner {
   // The style and table-style galleries over the control (owned).
   DocsFormDesignerHelper& Helper() const { return *helper_; }
 
-  // A document model that reports changes counts as a modified document; then the base
-  // question.
-  bool CheckDocumentClosing();
+ protected:
+  // A document model that reports changes counts as a modified document.
+  void SyncModified() override;
 
  private:
   docs::RichTextControl* richTextControl_;

@@ -453,7 +453,7 @@ void FormDocs::SelectionChanged() {
 
 void FormDocs::LoadDocumentFile(const String& fileName) {
   if (fileName != ownFile_) ownFile_.clear();
-  if (fileName.empty()) return;
+  if (fileName.empty() || designer_->ShowFileOpenElsewhere(fileName)) return;
   DropPendingLoad();
   adapter_->DocumentReplaced();
   if (!DocsLoadDocumentStart(*server_, fileName, documentStartBlocks_, documentStartBytes_,
@@ -583,6 +583,7 @@ void FormDocs::ShowDroppedContent() {
 }
 
 bool FormDocs::SaveDocumentFile(const String& fileName) {
+  if (!designer_->MayWriteFile(fileName)) return false;
   CompleteLoading();
   wp::DocumentModel& model = DocumentModel();
   // What the reader dropped goes with a save over the file it came from, in its format: the

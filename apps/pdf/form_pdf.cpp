@@ -338,7 +338,7 @@ ui::SaveDialogRequest FormPDF::PdfSaveDialog() const {
 }
 
 bool FormPDF::LoadFile(const String& path, bool own) {
-  if (path.empty()) return false;
+  if (path.empty() || designer_->ShowFileOpenElsewhere(path)) return false;
   shell::LanguageLoader& l = designer_->GetLanguageLoader();
   loading_ = true;
   try {
@@ -389,6 +389,7 @@ bool FormPDF::WriteDocument(const String& path, bool resetModified) {
 }
 
 bool FormPDF::SaveToPath(const String& path) {
+  if (!designer_->MayWriteFile(path)) return false;
   if (!WriteDocument(path, true)) return false;
   designer_->DoFileAfterSave(path);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);

@@ -518,7 +518,7 @@ void FormGantt::SetModifyToFalse() {
 }
 
 void FormGantt::LoadFile(const String& fileName) {
-  if (fileName.empty()) return;
+  if (fileName.empty() || designer_->ShowFileOpenElsewhere(fileName)) return;
   String loadedName = fileName;
   try {
     core::FileStream stream(fileName, core::FileMode::OpenRead);
@@ -555,6 +555,7 @@ bool FormGantt::WriteProject(const String& fileName) {
 }
 
 bool FormGantt::SaveFile(const String& fileName) {
+  if (!designer_->MayWriteFile(fileName)) return false;
   if (!WriteProject(fileName)) return false;
   designer_->DoFileAfterSave(fileName);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);

@@ -199,7 +199,7 @@ void FormZRavaVodavi::Init() {
 // Opening
 
 void FormZRavaVodavi::OpenFile(const String& name) {
-  if (name.empty()) return;
+  if (name.empty() || designer_->ShowFileOpenElsewhere(name)) return;
   const String ext = LowerExtension(name);
   const bool viewer = designer_->ReportMode() == ZRavaVodaviMode::frmViewer;
   if (ext != kTemplateExt && !(viewer && ext == kPreparedExt)) {
@@ -380,6 +380,7 @@ bool FormZRavaVodavi::WriteReport(const String& name) {
 }
 
 bool FormZRavaVodavi::SaveReport(const String& name) {
+  if (!designer_->MayWriteFile(name)) return false;
   if (!shell::HostSaveFile(name, [this](const String& file) { WriteReport(file); })) return false;
   designer_->DoFileAfterSave(name);
   if (!designer_->IsExternalFileNameStatic()) rpReport_->SetFileName(name);

@@ -38,14 +38,13 @@ void ZRavaVodaviFormDesigner::SetReportMode(ZRavaVodaviMode mode) {
   Settings().FillFilePaths();
 }
 
-bool ZRavaVodaviFormDesigner::CheckDocumentClosing() {
+void ZRavaVodaviFormDesigner::SyncModified() {
   if (report_) {
     bool modified = Modified() || report_->Modified();
     if (report::CustomDesigner* designer = report_->Designer())
       modified = modified || designer->Modified();
     SetModified(modified);
   }
-  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::reports

@@ -34,9 +34,10 @@ class ZRavaVodaviFormDesigner : public shell::BaseFormDesigner {
   // The window's report (not owned).
   report::Report* Report() const { return report_; }
   void SetReport(report::Report* report) { report_ = report; }
-  // An edit of the report or of its open designer counts as a change too; then the
-  // shell's question whether to save.
-  bool CheckDocumentClosing();
+
+ protected:
+  // An edit of the report or of its open designer counts as a change too.
+  void SyncModified() override;
 
  private:
   ZRavaVodaviMode reportMode_ = ZRavaVodaviMode::frmViewer;

@@ -448,6 +448,7 @@ bool FormScanner::Save() {
 }
 
 bool FormScanner::SaveFile(const String& name) {
+  if (!designer_->MayWriteFile(name)) return false;
   ScannerFormDesignerHelper& h = Helper();
   shell::LanguageLoader& l = designer_->GetLanguageLoader();
   const String ok[] = {l.GetText(u"TXT_OK")};

@@ -951,7 +951,7 @@ void FormSheets::ActionManagerUpdate() {
 // Files
 
 void FormSheets::LoadFile(const String& fileName, bool own) {
-  if (fileName.empty()) return;
+  if (fileName.empty() || designer_->ShowFileOpenElsewhere(fileName)) return;
   String loadedName = fileName;
   UnbindSheet();
   loading_ = true;
@@ -1018,6 +1018,7 @@ bool FormSheets::WriteWorkbook(const String& fileName) {
 }
 
 bool FormSheets::SaveFile(const String& fileName) {
+  if (!designer_->MayWriteFile(fileName)) return false;
   // What the reader dropped goes with a save over the file it came from: the user says so
   // first.
   if (const std::optional<bool> answered = shell::AskBeforeSaveOverDroppedContent(

@@ -163,11 +163,14 @@ FormFormatCells::FormFormatCells(sheet::SpreadSheetTableView& sheet)
   if (core::AsciiEqualsIgnoreCase(shown_.FormatCode, u"General")) shown_.FormatCode = u"General";
   FormatCode.SetText(shown_.FormatCode);
   NumberCategory.OnChange = [this] {
+    if (followingCode_) return;  // the category the typed code belongs to, being shown
     const int i = NumberCategory.ItemIndex();
     if (i >= 0 && !NumberCategory.ItemCode(i).empty())
       FormatCode.SetText(NumberCategory.ItemCode(i));
     UpdateSample();
   };
+  // The sample follows the code as it is typed.
+  FormatCode.OnChange = [this] { UpdateSample(); };
   FormatCode.OnReturn = [this] { UpdateSample(); };
   UpdateSample();
 
@@ -332,7 +335,9 @@ void FormFormatCells::UpdateSample() {
   const String code = FormatCode.Text();
   int category = NumberCategory.IndexOfCode(code);
   if (category < 0) category = NumberCategory.Count() - 1;  // Custom
+  followingCode_ = true;
   NumberCategory.SetItemIndex(category);
+  followingCode_ = false;
   sheet::SpreadSheetCell* cell =
       sheet_.GetCell(sheet_.Selection().FocusedRow(), sheet_.Selection().FocusedColumn());
   if (!cell || cell->IsEmpty()) {
@@ -340,8 +345,12 @@ void FormFormatCells::UpdateSample() {
     return;
   }
   sheet::SpreadSheetNumberFormatResult result;
-  sheet::SpreadSheetNumberFormat(code).Format(cell->GetAsVariant(), cell->DataType(), result,
-                                              sheet_.SpreadSheet()->GetFormatSettings());
+  try {
+    sheet::SpreadSheetNumberFormat(code).Format(cell->GetAsVariant(), cell->DataType(), result,
+                                                sheet_.SpreadSheet()->GetFormatSettings());
+  } catch (const std::exception&) {
+    result.Text.clear();  // a code still being typed may not read yet
+  }
   Sample.SetText(result.Text);
 }
 

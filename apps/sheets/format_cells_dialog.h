@@ -92,6 +92,8 @@ class FormFormatCells : public platform::ui::Form {
   static void SetBorderStyle(platform::ui::ComboBox& box, int style);
 
  private:
+  // While the sample shows the category of the code typed (the category leaves the code be).
+  bool followingCode_ = false;
   // What the pages showed when the dialog opened, to tell the user's changes apart.
   struct Shown {
     core::String FormatCode;

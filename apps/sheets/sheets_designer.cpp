@@ -24,9 +24,8 @@ SheetsFormDesigner::SheetsFormDesigner(platform::ui::Form* form,
   UseStandaloneDataRoot(ApplicationInfo().Folder);
 }
 
-bool SheetsFormDesigner::CheckDocumentClosing() {
+void SheetsFormDesigner::SyncModified() {
   if (spreadSheet_ && spreadSheet_->Modified()) SetModified(true);
-  return BaseFormDesigner::CheckDocumentClosing();
 }
 
 }  // namespace qv::apps::sheets

@@ -20,9 +20,10 @@ class SheetsFormDesigner : public shell::BaseFormDesigner {
  public:
   SheetsFormDesigner(platform::ui::Form* form, sheet::CustomSpreadSheet* spreadSheet);
   sheet::CustomSpreadSheet* SpreadSheet() const { return spreadSheet_; }
-  // A workbook that reports changes counts as a modified document; then the base
-  // question.
-  bool CheckDocumentClosing();
+
+ protected:
+  // A workbook that reports changes counts as a modified document.
+  void SyncModified() override;
 
  private:
   sheet::CustomSpreadSheet* spreadSheet_;

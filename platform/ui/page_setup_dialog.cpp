@@ -59,8 +59,11 @@ FormPageSetup::FormPageSetup(const PageSetupOptions& options)
       options_(options) {
   SetCaption(u"Page Setup");
   SetDialogBorder();
-  // The Page tab holds the print range under the scaling where both show.
-  const int pagesHeight = options.ShowScaling && options.ShowDateRange ? 380 : 300;
+  // The Page tab holds the print range under the scaling where both show; the Sheet tab's
+  // page order group ends lowest of the others.
+  const int pagesHeight = options.ShowScaling && options.ShowDateRange ? 380
+                          : options.ShowSheetPage                      ? 340
+                                                                       : 300;
   PlaceControl(Pages, *this, 10, 10, 480, pagesHeight);
   Pages.SetShowTabs(true);
   Pages.AddPage(PagePage, u"Page");

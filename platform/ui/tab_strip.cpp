@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -21,6 +22,10 @@ constexpr int kMinTabWidth = 48;
 constexpr int kAddButtonWidth = 28;
 constexpr int kTabOverlap = 0;
 constexpr int kCloseSize = 16;
+// While the tabs do not fit: the width of each tab shown (its caption stays readable) and of
+// each of the arrows and the list button.
+constexpr int kScrolledTabWidth = 120;
+constexpr int kNavButtonWidth = 22;
 }  // namespace
 
 // ---- The view ----
@@ -53,6 +58,18 @@ class TabStripWidget : public QWidget {
                QPointF(ar.center().x() + 5, ar.center().y()));
     p.drawLine(QPointF(ar.center().x(), ar.center().y() - 5),
                QPointF(ar.center().x(), ar.center().y() + 5));
+    if (owner_->Overflowing()) {
+      PaintChevron(p, owner_->ScrollLeftRect(), kHoverLeft, owner_->CanScroll(-1), -1);
+      PaintChevron(p, owner_->ScrollRightRect(), kHoverRight, owner_->CanScroll(1), 1);
+      PaintChevron(p, owner_->ListButtonRect(), kHoverList, true, 0);
+    }
+  }
+
+  void wheelEvent(QWheelEvent* e) override {
+    if (!owner_ || !owner_->Overflowing()) return e->ignore();
+    const QPoint d = e->angleDelta();
+    const int delta = d.y() != 0 ? d.y() : d.x();
+    if (delta != 0) owner_->UserScrollTabs(delta > 0 ? -1 : 1);
   }
 
   void mousePressEvent(QMouseEvent* e) override {
@@ -65,6 +82,9 @@ class TabStripWidget : public QWidget {
       owner_->UserClickAdd();
       return;
     }
+    if (owner_->ScrollLeftRect().Contains(pt.x(), pt.y())) return owner_->UserScrollTabs(-1);
+    if (owner_->ScrollRightRect().Contains(pt.x(), pt.y())) return owner_->UserScrollTabs(1);
+    if (owner_->ListButtonRect().Contains(pt.x(), pt.y())) return owner_->UserClickList();
     const int tab = TabAt(pt);
     if (tab < 0) return e->ignore();  // the empty strip belongs to the title bar
     const TabStripTab& t = owner_->Tab(tab);
@@ -117,9 +137,9 @@ class TabStripWidget : public QWidget {
   }
 
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (!owner_ || TabAt(e->position().toPoint()) >= 0 ||
-        owner_->AddButtonRect().Contains(e->position().toPoint().x(), e->position().toPoint().y()))
-      return;
+    if (!owner_) return e->ignore();
+    const QPoint pt = e->position().toPoint();
+    if (TabAt(pt) >= 0 || ButtonAt(pt) != kHoverNone) return;
     e->ignore();
   }
 
@@ -131,6 +151,38 @@ class TabStripWidget : public QWidget {
  private:
   static constexpr int kHoverNone = -1;
   static constexpr int kHoverAdd = -2;
+  static constexpr int kHoverLeft = -3;
+  static constexpr int kHoverRight = -4;
+  static constexpr int kHoverList = -5;
+
+  // The button under the point (one of the kHover values; kHoverNone for none).
+  int ButtonAt(const QPoint& pt) const {
+    if (owner_->AddButtonRect().Contains(pt.x(), pt.y())) return kHoverAdd;
+    if (owner_->ScrollLeftRect().Contains(pt.x(), pt.y())) return kHoverLeft;
+    if (owner_->ScrollRightRect().Contains(pt.x(), pt.y())) return kHoverRight;
+    if (owner_->ListButtonRect().Contains(pt.x(), pt.y())) return kHoverList;
+    return kHoverNone;
+  }
+
+  // An arrow pointing the way `dir` says (-1 left, 1 right, 0 down: the list).
+  void PaintChevron(QPainter& p, const Rect& r, int hover, bool enabled, int dir) {
+    if (r.Width == 0) return;
+    const QRectF box(r.Left + 1, r.Top + (r.Height - 20) / 2.0, r.Width - 2, 20);
+    if (hover_ == hover && enabled) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(QColor(0xd0, 0xd6, 0xdf));
+      p.drawRoundedRect(box, 4, 4);
+    }
+    p.setPen(QPen(enabled ? QColor(0x40, 0x40, 0x40) : QColor(0xa8, 0xb0, 0xbc), 1.6));
+    const QPointF c = box.center();
+    if (dir == 0) {
+      p.drawLine(c + QPointF(-4, -2), c + QPointF(0, 2));
+      p.drawLine(c + QPointF(0, 2), c + QPointF(4, -2));
+    } else {
+      p.drawLine(c + QPointF(2.0 * dir, -4), c + QPointF(-2.0 * dir, 0));
+      p.drawLine(c + QPointF(-2.0 * dir, 0), c + QPointF(2.0 * dir, 4));
+    }
+  }
 
   int TabAt(const QPoint& pt) const {
     for (int i = 0; i < owner_->Count(); ++i)
@@ -140,7 +192,7 @@ class TabStripWidget : public QWidget {
 
   void UpdateHover(const QPoint& pt) {
     int h = TabAt(pt);
-    if (h < 0 && owner_->AddButtonRect().Contains(pt.x(), pt.y())) h = kHoverAdd;
+    if (h < 0) h = ButtonAt(pt);
     const bool overClose = h >= 0 && !owner_->Tab(h).HideCloseButton() &&
                            owner_->CloseButtonRect(h).Contains(pt.x(), pt.y());
     if (h != hover_ || overClose != hoverClose_) {
@@ -280,6 +332,7 @@ void TabStrip::SetActiveTabIndex(int index) {
   if (index < -1 || index >= Count()) return;
   if (index == active_) return;
   active_ = index;
+  followActive_ = true;
   Repaint();
   if (index >= 0 && OnActiveTabChanged) {
     auto handler = OnActiveTabChanged;
@@ -339,27 +392,107 @@ void TabStrip::UserDragTab(int from, int to) {
   EndDrag(to);
 }
 
-Rect TabStrip::TabRect(int index) const {
+TabStrip::Layout TabStrip::ComputeLayout() const {
   const int n = Count();
-  if (index < 0 || index >= n) return {};
   const int available = std::max(0, Width() - kAddButtonWidth - 8);
   const int w = std::clamp(n > 0 ? available / n : kMaxTabWidth, kMinTabWidth, kMaxTabWidth);
   const int fit = std::max(2, available / std::max(1, w - kTabOverlap));
-  if (n <= fit) return {index * (w - kTabOverlap), 0, w, Height()};
-  // Too many to show: the first tab, then a run of `fit - 1` others that holds the active one,
-  // moved as little as the active tab needs.
-  const int run = fit - 1;
-  int first = std::clamp(firstShown_, 1, n - run);
-  if (active_ >= 1 && active_ < first) first = active_;
-  if (active_ >= first + run) first = active_ - run + 1;
+  if (n <= fit) return {w, 0};
+  // Too many to show: the arrows and the list button take their room, and the first tab and
+  // a run of others are shown at a width that keeps their captions readable.
+  const int rest = std::max(0, available - 3 * kNavButtonWidth);
+  const int scrolled = std::min(kScrolledTabWidth, std::max(kMinTabWidth, rest / 2));
+  return {scrolled, std::max(1, rest / std::max(1, scrolled - kTabOverlap) - 1)};
+}
+
+int TabStrip::FirstShown(const Layout& layout) const {
+  const int n = Count();
+  int first = std::clamp(firstShown_, 1, std::max(1, n - layout.run));
+  // Moved as little as the active tab needs, unless the user scrolled the run away from it.
+  if (followActive_) {
+    if (active_ >= 1 && active_ < first) first = active_;
+    if (active_ >= first + layout.run) first = active_ - layout.run + 1;
+  }
   firstShown_ = first;
+  return first;
+}
+
+Rect TabStrip::TabRect(int index) const {
+  const int n = Count();
+  if (index < 0 || index >= n) return {};
+  const Layout layout = ComputeLayout();
+  const int w = layout.width;
+  if (layout.run == 0) return {index * (w - kTabOverlap), 0, w, Height()};
+  const int first = FirstShown(layout);
   int slot = -1;
   if (index == 0)
     slot = 0;
-  else if (index >= first && index < first + run)
+  else if (index >= first && index < first + layout.run)
     slot = index - first + 1;
   if (slot < 0) return {};
   return {slot * (w - kTabOverlap), 0, w, Height()};
+}
+
+int TabStrip::TabsRight() const {
+  const Layout layout = ComputeLayout();
+  const int shown = layout.run == 0 ? Count() : std::min(Count(), layout.run + 1);
+  return shown * (layout.width - kTabOverlap) + (shown > 0 ? kTabOverlap : 0);
+}
+
+bool TabStrip::Overflowing() const {
+  return ComputeLayout().run > 0;
+}
+
+Rect TabStrip::ScrollLeftRect() const {
+  if (!Overflowing()) return {};
+  return {TabsRight() + 2, 4, kNavButtonWidth, std::max(0, Height() - 4)};
+}
+
+Rect TabStrip::ScrollRightRect() const {
+  Rect r = ScrollLeftRect();
+  if (r.Width > 0) r.Left += kNavButtonWidth;
+  return r;
+}
+
+Rect TabStrip::ListButtonRect() const {
+  Rect r = ScrollLeftRect();
+  if (r.Width > 0) r.Left += 2 * kNavButtonWidth;
+  return r;
+}
+
+bool TabStrip::CanScroll(int by) const {
+  const Layout layout = ComputeLayout();
+  if (layout.run == 0 || by == 0) return false;
+  const int first = FirstShown(layout);
+  return by < 0 ? first > 1 : first + layout.run < Count();
+}
+
+void TabStrip::UserScrollTabs(int by) {
+  const Layout layout = ComputeLayout();
+  if (layout.run == 0) return;
+  const int first = FirstShown(layout);
+  followActive_ = false;
+  firstShown_ = std::clamp(first + by, 1, std::max(1, Count() - layout.run));
+  Repaint();
+}
+
+void TabStrip::UserClickList() {
+  listMenu_.Clear();
+  for (int i = 0; i < Count(); ++i) {
+    const TabStripTab* tab = tabs_[static_cast<size_t>(i)].get();
+    // The strip may change while the menu is up: the item finds its tab when chosen.
+    const int item = listMenu_.AddItem(tab->Caption(), [this, tab] {
+      const int index = IndexOf(tab);
+      if (index >= 0) UserClickTab(index);
+    });
+    if (images_ && tab->ImageIndex() >= 0) listMenu_.SetItemImage(item, images_, tab->ImageIndex());
+    listMenu_.SetItemChecked(item, i == active_);
+  }
+  QWidget* w = NativeWidget(*this);
+  const Rect r = ListButtonRect();
+  if (!w || r.Width == 0) return;
+  const QPoint at = w->mapToGlobal(QPoint(r.Left, r.Top + r.Height));
+  listMenu_.Popup(at.x(), at.y());
 }
 
 Rect TabStrip::CloseButtonRect(int index) const {
@@ -370,12 +503,11 @@ Rect TabStrip::CloseButtonRect(int index) const {
 }
 
 Rect TabStrip::AddButtonRect() const {
-  int right = 0;
-  for (int i = 0; i < Count(); ++i) {
-    const Rect r = TabRect(i);
-    if (r.Width > 0) right = std::max(right, r.Left + r.Width);
+  if (Overflowing()) {
+    const Rect list = ListButtonRect();
+    return {list.Left + kNavButtonWidth + 2, 4, kAddButtonWidth, std::max(0, Height() - 4)};
   }
-  return {right + 2, 4, kAddButtonWidth, std::max(0, Height() - 4)};
+  return {TabsRight() + 2, 4, kAddButtonWidth, std::max(0, Height() - 4)};
 }
 
 }  // namespace qv::platform::ui

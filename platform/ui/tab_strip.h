@@ -1,12 +1,14 @@
 // A browser-like strip of tabs in a window's title bar: tabs with a caption, a picture
 // and a close button, an add button after the last tab, and tabs the user drags to
-// reorder.
+// reorder. When the tabs do not fit, two arrows scroll the run of tabs shown and a list
+// button offers every tab by its caption.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/widget.h"
 
 namespace qv::platform::ui {
@@ -77,13 +79,29 @@ class TabStrip : public Widget {
   void UserClickAdd();
   // Presses on tab `from` (activating it), drags it to `to` and drops it.
   void UserDragTab(int from, int to);
+  // The arrows (and the mouse wheel): the run of tabs shown moves by `by` tabs; the active
+  // tab stays what it is.
+  void UserScrollTabs(int by);
+  // The list button: fills ListMenu with every tab, the active one checked, and shows it
+  // under the button (an item activates its tab).
+  void UserClickList();
+  PopupMenu& ListMenu() { return listMenu_; }
 
   // Where the view draws each part, in the strip's coordinates. Tabs that do not fit beside
-  // the add button at their least width are not shown (an empty rectangle): the first tab
-  // and a run of the others that holds the active one are, and the add button stays in view.
+  // the buttons at their least width are not shown (an empty rectangle): the first tab and
+  // a run of the others are, the run holding the active tab until the user scrolls it, and
+  // the add button stays in view.
   Rect TabRect(int index) const;
   Rect CloseButtonRect(int index) const;
   Rect AddButtonRect() const;
+  // True while some tabs are not shown; the arrows and the list button are there only then
+  // (empty rectangles otherwise).
+  bool Overflowing() const;
+  Rect ScrollLeftRect() const;
+  Rect ScrollRightRect() const;
+  Rect ListButtonRect() const;
+  // Whether the arrow can move the run further that way.
+  bool CanScroll(int by) const;
 
  private:
   friend class TabStripTab;
@@ -94,9 +112,22 @@ class TabStrip : public Widget {
 
   std::vector<std::unique_ptr<TabStripTab>> tabs_;
   int active_ = -1;
+  struct Layout {
+    int width = 0;  // of a tab
+    int run = 0;    // tabs shown after the first; 0 while all of them fit
+  };
+  Layout ComputeLayout() const;
+  // The first tab of the run, clamped to the tabs there are.
+  int FirstShown(const Layout& layout) const;
+  // The right edge of the last tab shown.
+  int TabsRight() const;
+
   // The first of the run of tabs after the first shown while not all of them fit.
   mutable int firstShown_ = 1;
+  // The run follows the active tab, until the user scrolls it.
+  bool followActive_ = true;
   const ImageList* images_ = nullptr;
+  PopupMenu listMenu_;
 };
 
 }  // namespace qv::platform::ui

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include "apps/calendar/form_calendar.h"
 #include "apps/qvoffice/tests/shell_fixture.h"
 #include "apps/webbrowser/webbrowser_connector.h"
 #include "calendar/storage/scheduler_storage.h"
@@ -219,29 +220,35 @@ TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
   EXPECT_EQ(Caption(3), u"Sheets 2");  // the counter only grows
 }
 
-TEST_F(ShellTest, ARefusingDocumentKeepsItsTabAndTheWindowOpen) {
+// Closing the window asks about the modified documents before anything closes: Cancel on
+// the second question keeps every tab, the unmodified ones too.
+TEST_F(ShellTest, ACancelWhenTheWindowClosesKeepsEveryTab) {
   Start();
-  for (int i = 0; i < 3; ++i) Host().NewFile(u".docx");
-  for (int i = 1; i <= 3; ++i) Host().TagOf(i)->Connector->FormDesigner()->SetModified(true);
+  for (int i = 0; i < 13; ++i) Host().NewFile(u".docx");
+  for (int i : {4, 9}) Host().TagOf(i)->Connector->FormDesigner()->SetModified(true);
   std::vector<String> asked;
   dialogs.Answer = [&](const platform::ui::MessageDialogRequest& r) {
     const String active = Caption(Tabs().ActiveTabIndex());
     EXPECT_EQ(r.message, u"Do you want to save changes to \"" + active + u"\"?");
     asked.push_back(active);
-    return active == u"Docs 2" ? platform::ui::ModalResult::Cancel : platform::ui::ModalResult::No;
+    return active == u"Docs 4" ? platform::ui::ModalResult::Cancel : platform::ui::ModalResult::No;
   };
   form->Close();
-  EXPECT_EQ(asked, (std::vector<String>{u"Docs 3", u"Docs 2", u"Docs 1"}));
+  EXPECT_EQ(asked, (std::vector<String>{u"Docs 9", u"Docs 4"}));
   EXPECT_TRUE(form->Visible());
-  ASSERT_EQ(Tabs().Count(), 2);
-  EXPECT_EQ(Caption(1), u"Docs 2");
+  ASSERT_EQ(Tabs().Count(), 14);
+  EXPECT_EQ(Caption(Tabs().ActiveTabIndex()), u"Docs 4");
 
   // The refusing tab's own close button asks too.
-  Tabs().UserClickClose(1);
-  EXPECT_EQ(Tabs().Count(), 2);
-  dialogs.Answer = nullptr;
-  Host().TagOf(1)->Connector->FormDesigner()->SetModified(false);
+  Tabs().UserClickClose(4);
+  EXPECT_EQ(Tabs().Count(), 14);
+  asked.clear();
+  dialogs.Answer = [&](const platform::ui::MessageDialogRequest&) {
+    asked.push_back(Caption(Tabs().ActiveTabIndex()));
+    return platform::ui::ModalResult::No;
+  };
   form->Close();
+  EXPECT_EQ(asked, (std::vector<String>{u"Docs 9", u"Docs 4"}));
   EXPECT_FALSE(form->Visible());
   EXPECT_EQ(Tabs().Count(), 1);
 }
@@ -310,6 +317,26 @@ TEST_F(ShellTest, CtrlTabStepsAndCtrlWClosesTabs) {
   EXPECT_TRUE(dialogs.Requests.empty());
 }
 
+// The shell's keys work whatever view of a document has the keys: Ctrl+W closes a Calendar
+// tab while its Gantt grid has the focus.
+TEST_F(ShellTest, CtrlWClosesATabWhateverViewHasTheFocus) {
+  Start();
+  Host().NewFile(u".qvcal");
+  ASSERT_EQ(Tabs().Count(), 2);
+  auto& cal = *static_cast<calendar::FormCalendar*>(Host().TagOf(1)->Connector->Form());
+  cal.ShowView(calendar::FormCalendar::ViewKind::Gantt, 46050.0);
+  QWidget* window = platform::ui::NativeWidget(*form);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  QWidget* grid = platform::ui::NativeWidget(cal.EventGantt);
+  grid->setFocus();
+  platform::ui::ProcessEvents();
+  ASSERT_EQ(QApplication::focusWidget(), grid);
+  QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_TRUE(dialogs.Requests.empty());
+}
+
 TEST_F(ShellTest, AMissingCommandLineFileOpensNothingWhileFilesIsSelected) {
   Start({dir.File(u"home/gone.docx")});
   EXPECT_EQ(dialogs.Messages(), (std::vector<String>{u"File not exists."}));
@@ -331,6 +358,23 @@ TEST_F(ShellTest, LaunchRunsTheApplicationModallyAndStartOpensATab) {
     EXPECT_TRUE(sawModal) << code;
     EXPECT_EQ(Tabs().Count(), 1);
   }
+  // The browser is launched in a tab of its own, over no other window.
+  bool browserModal = false;
+  platform::ui::PostToUiThread([&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      browserModal = true;
+      modal->close();
+    }
+  });
+  form->PopupMenuLaunch.ClickItem(6);
+  platform::ui::ProcessEvents();
+  EXPECT_FALSE(browserModal);
+  ASSERT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Tabs().Tab(1).ImageIndex(), 7);
+  EXPECT_EQ(Caption(1), u"Web Browser 1");
+  EXPECT_EQ(Tabs().ActiveTabIndex(), 1);
+  Tabs().UserClickClose(1);
+  ASSERT_EQ(Tabs().Count(), 1);
   // Start opens the active Home application in a tab, as New File does; with Files it is
   // disabled.
   EXPECT_FALSE(form->ButtonStart.Enabled());

@@ -39,7 +39,12 @@ class FileDialogs : public platform::ui::FileDialogPresenter {
     requests.push_back(r);
     return choice;
   }
+  // The save dialog answers `saveChoice` (empty: cancelled).
+  platform::ui::SaveDialogAnswer PresentSave(const platform::ui::SaveDialogRequest&) override {
+    return {saveChoice, 1};
+  }
   String choice;
+  String saveChoice;
   std::vector<platform::ui::OpenDialogRequest> requests;
 
  private:

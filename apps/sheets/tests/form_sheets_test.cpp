@@ -2,6 +2,9 @@
 // bar, the status bar's sums and the sheet tabs, with dialogs answered by the test.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "core/file_utils.h"
 #include "platform/crypto/office_crypto_container.h"
 #include "platform/ui/command_icons.h"
+#include "platform/ui/qt_bridge.h"
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "spreadsheet/model/cell.h"
@@ -900,9 +904,14 @@ TEST(FormSheetsEditing, FormatCellsGivesTheSelectionWhatWasChangedAsOneUndoStep)
       EXPECT_TRUE(d.Italic.Checked());  // the active cell's
       EXPECT_EQ(d.FormatCode.Text(), u"General");
       EXPECT_TRUE(d.Locked.Checked());
-      d.FormatCode.SetText(u"0.00");
-      d.UpdateSample();
+      // The sample follows a code as it is typed, key by key.
+      QWidget* code = ui::NativeWidget(d.FormatCode);
+      QTest::keyClick(code, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(code, "0.000");
+      EXPECT_EQ(d.Sample.Text(), u"1.000");
+      QTest::keyClick(code, Qt::Key_Backspace);
       EXPECT_EQ(d.Sample.Text(), u"1.00");
+      EXPECT_EQ(d.FormatCode.Text(), u"0.00");
       d.Bold.SetChecked(true);
       d.NoFill.SetChecked(false);
       d.FillColor = 0x00FF00;

@@ -149,7 +149,11 @@ TEST_F(SheetsPrintingFixture, PrintPreviewAndPageSetupShowAndPrintTheSamePages) 
     EXPECT_EQ(dialog.RowsToRepeat.Text(), u"1:1");
     dialog.ShowWindow();
     dialog.Pages.SetActivePageIndex(3);
+    ui::ProcessEvents();
     Keep(dialog, "sheets_page_setup.png");
+    // The Sheet page shows its page order group whole.
+    const ui::Rect order = dialog.PageOrder.BoundsIn(dialog.SheetPage);
+    EXPECT_LE(order.Top + order.Height, dialog.SheetPage.Height());
     // The sheet's print choices: black and white, draft, comments as displayed.
     EXPECT_FALSE(dialog.BlackAndWhite.Checked());
     dialog.BlackAndWhite.Click();

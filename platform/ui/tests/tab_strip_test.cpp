@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -129,6 +130,63 @@ TEST_F(StripFixture, ManyTabsKeepTheAddButtonAndTheActiveTabInView) {
   QTest::mouseClick(w, Qt::LeftButton, {},
                     QPoint(add.Left + add.Width / 2, add.Top + add.Height / 2));
   EXPECT_NE(log.find("add;"), std::string::npos);
+  w->hide();
+}
+
+// Thirty tabs on a strip that shows a few: the arrows scroll the run to the last tab without
+// changing the active one, the list button offers every tab and its item activates it, and
+// activating a tab brings the run back to it.
+TEST_F(StripFixture, ArrowsAndTheListReachEveryTabThatDoesNotFit) {
+  for (int i = 3; i <= 30; ++i) strip.Add().SetCaption(u"doc" + core::IntToStr(i));
+  strip.SetActiveTabIndex(1);
+  ASSERT_TRUE(strip.Overflowing());
+  EXPECT_EQ(strip.TabRect(30).Width, 0);
+  EXPECT_FALSE(strip.CanScroll(-1));
+  QWidget* w = NativeWidget(strip);
+  w->show();
+  ProcessEvents();
+  auto center = [](const Rect& r) { return QPoint(r.Left + r.Width / 2, r.Top + r.Height / 2); };
+  const auto inside = [this](const Rect& r) {
+    return r.Width > 0 && r.Left >= 0 && r.Left + r.Width <= strip.Width();
+  };
+  for (const Rect& r : {strip.ScrollLeftRect(), strip.ScrollRightRect(), strip.ListButtonRect(),
+                        strip.AddButtonRect()})
+    EXPECT_TRUE(inside(r));
+  int clicks = 0;
+  while (strip.CanScroll(1) && clicks < 40) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.ScrollRightRect()));
+    ++clicks;
+  }
+  EXPECT_LT(clicks, 40);
+  EXPECT_TRUE(inside(strip.TabRect(30)));
+  EXPECT_EQ(strip.TabRect(1).Width, 0);  // scrolled out of view, still the active one
+  EXPECT_EQ(strip.ActiveTabIndex(), 1);
+  QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.TabRect(30)));
+  EXPECT_EQ(strip.ActiveTabIndex(), 30);
+  QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.ScrollLeftRect()));
+  EXPECT_TRUE(strip.CanScroll(1));
+
+  // The list: every tab by caption, the active one checked; Home, then End and Return.
+  QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.ListButtonRect()));
+  ASSERT_EQ(strip.ListMenu().Count(), 31);
+  EXPECT_EQ(strip.ListMenu().ItemCaption(30), u"doc30");
+  EXPECT_TRUE(strip.ListMenu().ItemChecked(30));
+  EXPECT_FALSE(strip.ListMenu().ItemChecked(1));
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_NE(menu, nullptr);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Down);
+  QTest::keyClick(menu, Qt::Key_Return);
+  ProcessEvents();
+  EXPECT_EQ(strip.ActiveTabIndex(), 2);
+  EXPECT_TRUE(inside(strip.TabRect(2)));  // the chosen tab comes into view
+
+  // Without overflow there are no arrows and no list.
+  while (strip.Count() > 3) strip.Delete(strip.Count() - 1);
+  EXPECT_FALSE(strip.Overflowing());
+  EXPECT_EQ(strip.ListButtonRect().Width, 0);
+  EXPECT_EQ(strip.ScrollLeftRect().Width, 0);
   w->hide();
 }
 
