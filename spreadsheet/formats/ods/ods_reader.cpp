@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -207,6 +208,8 @@ struct ODSCellValues {
   // The cell's own style, none when it names none or an unknown one.
   SpreadSheetCellStyleHandle* Style = nullptr;
   bool HasChildren = false;
+  // An empty run whose style became its row's format: it makes no cells.
+  bool RowFormat = false;
 };
 
 // What one cell element gives, kept so that a repeated cell or row gives it every time.
@@ -673,11 +676,13 @@ class OdsRowRecords {
       return;
     }
     if (covered_) record.ColumnsSpanned = record.RowsSpanned = 1;
-    // A long run of styled empty cells styles the whole row.
-    if (!read.CellStyle && record.Repeat > 100 && record.Style && !record.HasContent() &&
-        !record.HasChildren && record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1) {
+    // A long run of styled empty cells, or one to the row's end, styles the whole row.
+    if (!read.CellStyle && record.Style && !record.HasContent() && !record.HasChildren &&
+        record.ColumnsSpanned <= 1 && record.RowsSpanned <= 1 &&
+        (record.Repeat > 100 || column_ + record.Repeat > kMaxColumnIndex)) {
       read.CellStyle = record.Style;
       record.Style = nullptr;
+      record.RowFormat = true;
     }
     column_ += record.Repeat;
     if (record.MakesObject()) objectCells_ += record.Repeat;
@@ -1316,6 +1321,80 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     return styledColumnsBefore[static_cast<size_t>(end)] -
            styledColumnsBefore[static_cast<size_t>(first)];
   }
+  // The runs of columns with one default cell style (none: the workbook's), each from its
+  // start to the next one's; made on first need after the columns change.
+  struct ColumnStyleRun {
+    int64_t Start;
+    SpreadSheetCellStyleHandle* Style;
+  };
+  std::vector<ColumnStyleRun> columnStyleRuns;
+  // The count of columns the runs were made for (SIZE_MAX: none made).
+  size_t columnStyleRunsMade = SIZE_MAX;
+  // Calls `each` (style, count) for the runs of columns from `first` on, `count` of them;
+  // the columns past the last that has a style have none.
+  template <typename F>
+  void ForColumnStyles(int64_t first, int64_t count, F&& each) {
+    const int64_t size = static_cast<int64_t>(columnStyles.size());
+    if (columnStyleRunsMade != columnStyles.size()) {
+      columnStyleRuns.clear();
+      for (int64_t c = 0; c < size; ++c)
+        if (columnStyleRuns.empty() || columnStyleRuns.back().Style != columnStyles[c])
+          columnStyleRuns.push_back({c, columnStyles[static_cast<size_t>(c)]});
+      columnStyleRunsMade = columnStyles.size();
+    }
+    const int64_t end = first + count;
+    auto run =
+        std::upper_bound(columnStyleRuns.begin(), columnStyleRuns.end(), first,
+                         [](int64_t column, const ColumnStyleRun& r) { return column < r.Start; });
+    if (run != columnStyleRuns.begin()) --run;
+    for (; run != columnStyleRuns.end() && run->Start < end; ++run) {
+      const int64_t runEnd = run + 1 != columnStyleRuns.end() ? (run + 1)->Start : size;
+      const int64_t from = std::max(first, run->Start), to = std::min(end, runEnd);
+      if (to > from) each(run->Style, to - from);
+    }
+    if (end > size) each(nullptr, end - std::max(first, size));
+  }
+  // The columns from `first` on, `count` of them, whose default cell style is not `style`.
+  int64_t ColumnsUnlike(int64_t first, int64_t count, SpreadSheetCellStyleHandle* style) {
+    if (!style) return StyledColumns(first, count);
+    int64_t like = 0;
+    ForColumnStyles(first, count, [&](SpreadSheetCellStyleHandle* s, int64_t n) {
+      if (s == style) like += n;
+    });
+    return count - like;
+  }
+  // The empty cells a row writes without a style of their own that make cells: those in
+  // columns whose default cell style is not the row's format (`rowStyle`, none: the
+  // workbook's default). A run that became the row's format makes none.
+  int64_t UnlikeRowCells(const ODSCellRecords& cells, SpreadSheetCellStyleHandle* rowStyle) {
+    int64_t count = 0, c = 0;
+    for (const ODSCellRecord& record : cells) {
+      if (!record.MakesObject() && !record.RowFormat)
+        count += ColumnsUnlike(c, record.Repeat, rowStyle);
+      c += record.Repeat;
+    }
+    return count;
+  }
+  // The default cell style most columns of the run from `first` on, `count` of them, have.
+  SpreadSheetCellStyleHandle* MostColumnsStyle(int64_t first, int64_t count) {
+    std::vector<std::pair<SpreadSheetCellStyleHandle*, int64_t>> counts;
+    ForColumnStyles(first, count, [&](SpreadSheetCellStyleHandle* s, int64_t n) {
+      auto it =
+          std::find_if(counts.begin(), counts.end(), [s](const auto& e) { return e.first == s; });
+      if (it == counts.end())
+        counts.emplace_back(s, n);
+      else
+        it->second += n;
+    });
+    SpreadSheetCellStyleHandle* most = nullptr;
+    int64_t mostCount = 0;
+    for (const auto& [style, n] : counts)
+      if (n > mostCount) {
+        most = style;
+        mostCount = n;
+      }
+    return most;
+  }
   bool date1904 = false;
   struct QueuedHyperlink {
     SpreadSheetTableView* Sheet;
@@ -1583,6 +1662,8 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     const ods::TableItemStyle* PlainStyle = nullptr;
     // Some row read so far has the sheet's default height.
     bool DefaultHeightUsed = false;
+    // Some row read so far has no format of its own (its empty cells show the columns').
+    bool RowWithoutFormat = false;
   };
 
   void MakePlainRows(TableState& table, bool tableEnd) {
@@ -1623,6 +1704,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       style->ApplyTo(*sheet);
     columnStyles.clear();
     styledColumnsBefore.clear();
+    columnStyleRunsMade = SIZE_MAX;
     sheet->Columns().Groups().BeginUpdate();
     sheet->Rows().Groups().BeginUpdate();
     // Cells take the styles the file gives them; the model's own styling of new cells from
@@ -1878,21 +1960,50 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     ODSCellRecords& cells = read.Cells;
     if (rowsLeft <= 0) return;
     table.Row += static_cast<int32_t>(repeat);
-    // The cells written without a style of their own in columns with a default cell style.
+    if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
+    // The cells written without content or a style of their own whose columns' default cell
+    // style differs from the row's format.
     int64_t columnCells = 0;
-    if (!columnStyles.empty()) {
-      int64_t c = 0;
-      for (const ODSCellRecord& record : cells) {
-        if (!record.MakesObject()) columnCells += StyledColumns(c, record.Repeat);
-        c += record.Repeat;
+    if (!columnStyles.empty() || rowCellStyle) {
+      columnCells = UnlikeRowCells(cells, rowCellStyle);
+      if (columnCells > 0 && repeat > kOdsColumnStyledRows && objectCells == 0) {
+        // A long run of rows with nothing else in them (a producer's rows down to the sheet's
+        // end) styles the columns instead.
+        StyleColumnsToTheEnd(table, cells);
+        columnCells = 0;
+      } else if (columnCells > 0 && !rowCellStyle) {
+        // An empty run to the row's end (a producer's whole-row format over its columns'
+        // default styles) gives the row the style most of its columns have, when that makes
+        // fewer cells.
+        int64_t width = 0;
+        for (const ODSCellRecord& record : cells) width += record.Repeat;
+        const ODSCellRecord& last = cells.back();
+        if (!last.MakesObject() && !last.RowFormat && last.Drawings.empty() &&
+            width > kMaxColumnIndex) {
+          if (SpreadSheetCellStyleHandle* most =
+                  MostColumnsStyle(width - last.Repeat, last.Repeat)) {
+            const int64_t fewer = UnlikeRowCells(cells, most);
+            if (fewer < columnCells) {
+              rowCellStyle = most;
+              columnCells = fewer;
+            }
+          }
+        }
       }
     }
-    // A long run of rows with nothing else in them (a producer's rows down to the sheet's
-    // end) styles the columns instead.
-    if (columnCells > 0 && repeat > kOdsColumnStyledRows && objectCells == 0) {
-      StyleColumnsToTheEnd(table, cells);
-      columnCells = 0;
+    // Rows to the sheet's end that hold nothing but their format (a producer's format of
+    // every row from here on) give it to the columns instead of a million rows, when every
+    // row before has a format of its own, which a column's does not change.
+    if (rowCellStyle && objectCells == 0 && columnCells == 0 && !hidden &&
+        repeat > kOdsColumnStyledRows && row + repeat > kMaxRowIndex && !table.RowWithoutFormat &&
+        std::all_of(cells.begin(), cells.end(),
+                    [](const ODSCellRecord& c) { return c.Drawings.empty(); })) {
+      SpreadSheetTableColumns& columns = sheet->Columns();
+      for (int32_t c = 0; c <= kMaxColumnIndex; ++c)
+        columns.CreateColumn(c)->Style().SetHandle(rowCellStyle);
+      rowCellStyle = nullptr;
     }
+    if (!rowCellStyle) table.RowWithoutFormat = true;
     // Every repetition gets the row's content; count what that makes before making it.
     const int64_t total = (objectCells + columnCells) * repeat;
     if (total > 0) {
@@ -1900,7 +2011,6 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       const int64_t limit = std::min<int64_t>(owner.MaxCells, kMaxFormulaRecordCells);
       if (cellCount > limit) Resource(u"sqeSpreadSheetTooManyCells", core::IntToStr(limit));
     }
-    if (rowCellStyle == owner.CellStyles().DefaultStyle()) rowCellStyle = nullptr;
     // Empty cells in the style around them only move the position.
     const bool makesCells =
         columnCells > 0 || std::any_of(cells.begin(), cells.end(), [](const ODSCellRecord& c) {
@@ -1937,11 +2047,12 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       SpreadSheetTableRow* rowItem = nullptr;
       for (ODSCellRecord& record : cells) {
         if (!record.MakesObject() && (record.Drawings.empty() || r > 0)) {
-          if (columnCells > 0 && StyledColumns(c, record.Repeat) > 0) {
+          if (columnCells > 0 && !record.RowFormat &&
+              ColumnsUnlike(c, record.Repeat, rowCellStyle) > 0) {
+            // (A cell in its column's style that is the row's makes nothing.)
             for (int64_t k = 0; k < record.Repeat; ++k, ++c)
-              if (ColumnStyle(c))
-                MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
-                         rowCellStyle, rowItem, false);
+              MakeCell(sheet, static_cast<int32_t>(row + r), static_cast<int32_t>(c), record,
+                       rowCellStyle, rowItem, false);
             continue;
           }
           c += record.Repeat;

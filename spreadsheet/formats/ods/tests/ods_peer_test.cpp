@@ -11,6 +11,7 @@
 
 #include "core/stream.h"
 #include "core/strings.h"
+#include "platform/storage/zip_archive.h"
 #include "spreadsheet/formats/ods/ods_reader.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/model/cell.h"
@@ -18,6 +19,7 @@
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
+#include "tests/support/csv_records.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -218,6 +220,92 @@ TEST(OdsPeer, ColumnDefaultCellStylesFillWhatLibreOfficePrints) {
   EXPECT_EQ(coloured, 8);  // columns B and C of the data and empty rows
   // Rows past the table have no fill.
   for (int32_t column = 0; column < 3; ++column) EXPECT_EQ(filled(10, column), 0xFFFFFFu);
+}
+
+// A workbook whose columns are bold and whose 500 rows are each formatted across all 16,384
+// columns (a value, a text, then a filled run to the row's end), as LibreOffice writes whole-row
+// formats. It opens, and its cells are those of LibreOffice's CSV of it.
+TEST(OdsPeer, WholeRowFormatsOpenWithTheCellsLibreOfficeReads) {
+  const std::string soffice = test::FindProgram("soffice");
+  if (soffice.empty()) QV_PEER_MISSING() << "LibreOffice is not installed";
+  RegisterSpreadSheetFormats();
+  test::TempDir dir;
+  std::string content =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+      "office:version=\"1.2\"><office:automatic-styles><style:style style:name=\"ce1\" "
+      "style:family=\"table-cell\" style:parent-style-name=\"Default\"><style:text-properties "
+      "fo:font-weight=\"bold\"/></style:style><style:style style:name=\"ce2\" "
+      "style:family=\"table-cell\" style:parent-style-name=\"Default\">"
+      "<style:table-cell-properties fo:background-color=\"#ffff00\"/></style:style>"
+      "</office:automatic-styles><office:body><office:spreadsheet><table:table "
+      "table:name=\"Rows\"><table:table-column table:number-columns-repeated=\"16384\" "
+      "table:default-cell-style-name=\"ce1\"/>";
+  constexpr int kRows = 500;
+  for (int i = 0; i < kRows; ++i)
+    content += "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"" +
+               std::to_string(i * 3) + "\"><text:p>" + std::to_string(i * 3) +
+               "</text:p></table:table-cell><table:table-cell office:value-type=\"string\">"
+               "<text:p>row " +
+               std::to_string(i) +
+               "</text:p></table:table-cell><table:table-cell "
+               "table:number-columns-repeated=\"16382\" table:style-name=\"ce2\"/>"
+               "</table:table-row>";
+  content += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  core::MemoryStream package;
+  {
+    platform::storage::ZipArchiveWriter zip(package);
+    const auto add = [&zip](const char16_t* name, const std::string& text) {
+      zip.AddEntry(name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()),
+                                                  text.size()));
+    };
+    add(u"mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+    add(u"META-INF/manifest.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><manifest:manifest "
+        "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\"><manifest:file-entry manifest:full-path=\"/\" "
+        "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" "
+        "manifest:media-type=\"text/xml\"/></manifest:manifest>");
+    add(u"content.xml", content);
+    zip.Close();
+  }
+  const String ods =
+      dir.Write(u"rows.ods", std::string(package.Data().begin(), package.Data().end()));
+  std::string output;
+  ASSERT_EQ(test::RunProgram(
+                {soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"p")), "--headless",
+                 "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true",
+                 "--outdir", core::U8(dir.File(u"lo")), core::U8(ods)},
+                output),
+            0)
+      << output;
+  const std::vector<std::vector<std::string>> theirs =
+      test::CsvRecords(test::ReadFile(dir.File(u"lo/rows.csv")));
+  ASSERT_EQ(theirs.size(), static_cast<size_t>(kRows)) << output;
+  CustomSpreadSheet book;
+  book.LoadFromFile(ods);
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  ASSERT_NE(sheet, nullptr);
+  int64_t cells = 0;
+  sheet->ForEachCell([&](SpreadSheetCell*) { ++cells; });
+  EXPECT_EQ(cells, 2 * kRows);
+  for (int32_t r = 0; r < kRows; ++r) {
+    ASSERT_EQ(theirs[r].size(), 2u) << r;
+    for (int32_t c = 0; c < 2; ++c) {
+      SpreadSheetCell* cell = sheet->GetCell(r, c);
+      ASSERT_NE(cell, nullptr) << r << "," << c;
+      EXPECT_EQ(core::U8(cell->DisplayText()), theirs[r][c]) << r << "," << c;
+    }
+  }
+  // The rows keep their format; the column's bold styles only the cells the rows write.
+  EXPECT_EQ(sheet->GetCellStyleHandle(7, 300)->Brush()->BackgroundColor, 0x00FFFFu);
+  EXPECT_TRUE(HasStyle(sheet->GetCell(7, 1)->StyleHandle()->Font()->Style, FontStyle::fsBold));
+  EXPECT_FALSE(HasStyle(sheet->GetCellStyleHandle(kRows, 1)->Font()->Style, FontStyle::fsBold));
 }
 
 }  // namespace

@@ -464,6 +464,94 @@ TEST(OdsStyles, ColumnDefaultCellStylesStyleTheCellsTheRowsWrite) {
   }
 }
 
+// Whole-row formats as LibreOffice writes them over columns with default cell styles (bold):
+// a run of empty cells to the row's end, with a style of its own or its columns', is the
+// row's format, not 16,000 cells a row; the cells before it keep their own styles.
+TEST(OdsStyles, RunsToTheRowsEndAreTheRowsFormat) {
+  const std::string automatic =
+      CellStyle("ceBold", "<style:text-properties fo:font-weight=\"bold\"/>") +
+      CellStyle("ceFill", "<style:table-cell-properties fo:background-color=\"#ffff00\"/>");
+  const std::string value = "<table:table-cell office:value-type=\"float\" office:value=\"5\"/>";
+  const auto run = [](int32_t count, const std::string& style) {
+    return "<table:table-cell table:number-columns-repeated=\"" + std::to_string(count) + "\"" +
+           (style.empty() ? "" : " table:style-name=\"" + style + "\"") + "/>";
+  };
+  const auto columns = [](const std::string& first, const std::string& rest) {
+    return "<table:table-column table:default-cell-style-name=\"" + first +
+           "\"/><table:table-column table:number-columns-repeated=\"16383\" "
+           "table:default-cell-style-name=\"" +
+           rest + "\"/>";
+  };
+  const auto rows = [](int32_t count, const std::string& cells, int32_t repeat = 1) {
+    std::string text;
+    const std::string row =
+        "<table:table-row" +
+        (repeat > 1 ? " table:number-rows-repeated=\"" + std::to_string(repeat) + "\""
+                    : std::string()) +
+        ">" + cells + "</table:table-row>";
+    for (int32_t i = 0; i < count; ++i) text += row;
+    return text;
+  };
+  struct RowFormatCase {
+    const char* Name;
+    std::string Body;
+    int32_t Rows;     // the rows holding a value in column A
+    bool SecondBold;  // column B of those rows
+  };
+  const RowFormatCase cases[] = {
+      {"the run's own style", columns("ceBold", "ceBold") + rows(500, value + run(16383, "ceFill")),
+       500, false},
+      {"its columns' style", columns("ceBold", "ceFill") + rows(500, value + run(16383, "")), 500,
+       false},
+      {"repeated rows", columns("ceBold", "ceBold") + rows(1, value + run(16383, "ceFill"), 500),
+       500, false},
+      // Column B's empty cell is bold, its column's, not the row's fill.
+      {"a cell before the run",
+       columns("ceBold", "ceBold") + rows(500, value + run(1, "") + run(16382, "ceFill")), 500,
+       true},
+  };
+  for (const RowFormatCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    CustomSpreadSheet book;
+    LoadStyledOds(book,
+                  StyledOdsPackage("", automatic,
+                                   "<table:table table:name=\"S\">" + c.Body + "</table:table>"));
+    SpreadSheetTableView& sheet = *StyledSheet(book);
+    const auto filled = [&](int32_t r, int32_t col) {
+      return sheet.GetCellStyleHandle(r, col)->Brush()->BackgroundColor == 0x00FFFFu;
+    };
+    const auto bold = [&](int32_t r, int32_t col) {
+      return HasStyle(sheet.GetCellStyleHandle(r, col)->Font()->Style, FontStyle::fsBold);
+    };
+    int64_t cells = 0;
+    sheet.ForEachCell([&](SpreadSheetCell*) { ++cells; });
+    EXPECT_EQ(cells, c.Rows * (c.SecondBold ? 2 : 1));
+    for (int32_t r : {0, c.Rows - 1}) {
+      ASSERT_NE(sheet.GetCell(r, 0), nullptr) << r;
+      EXPECT_EQ(sheet.GetCell(r, 0)->GetAsFloat(), 5);
+      EXPECT_TRUE(bold(r, 0) && !filled(r, 0)) << r;
+      EXPECT_EQ(bold(r, 1), c.SecondBold) << r;
+      EXPECT_NE(filled(r, 1), c.SecondBold) << r;
+      EXPECT_TRUE(filled(r, 2) && filled(r, 9000) && filled(r, kMaxColumnIndex)) << r;
+    }
+    // The rows past the file's have neither the rows' format nor the columns' styles.
+    EXPECT_FALSE(filled(c.Rows, 5) || bold(c.Rows, 0) || bold(c.Rows, 5));
+  }
+  // Formatted rows down to the sheet's last row, after rows of that format: the columns take
+  // it rather than a million rows.
+  CustomSpreadSheet book;
+  LoadStyledOds(book, StyledOdsPackage("", automatic,
+                                       "<table:table table:name=\"S\">" + columns("", "") +
+                                           rows(500, value + run(16383, "ceFill")) +
+                                           rows(1, run(16384, "ceFill"), kMaxRowIndex + 1 - 500) +
+                                           "</table:table>"));
+  SpreadSheetTableView& sheet = *StyledSheet(book);
+  EXPECT_LE(sheet.Rows().Count(), 500);
+  for (int32_t r : {499, 500, kMaxRowIndex})
+    for (int32_t col : {1, kMaxColumnIndex})
+      EXPECT_EQ(sheet.GetCellStyleHandle(r, col)->Brush()->BackgroundColor, 0x00FFFFu) << r;
+}
+
 // A fitted row keeps the height its program measured, unless its text clearly needs more.
 TEST(OdsStyles, FittedRowsKeepTheirStoredHeight) {
   const auto rowStyle = [](const std::string& name, const std::string& height) {
