@@ -10,6 +10,7 @@
 #include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/writers/imagepdf/document.h"
+#include "pdf/writers/imagepdf/images.h"
 #include "pdf/writers/imagepdf/picture_pages.h"
 #include "platform/imaging/image_codecs.h"
 #include "platform/imaging/scaler.h"
@@ -32,6 +33,17 @@ constexpr uint32_t kButtonFace = 0xF0F0F0;
 constexpr uint32_t kSilver = 0xC0C0C0;
 constexpr uint32_t kGray = 0x808080;
 constexpr int kThumbHeight = 200;
+
+// A grey or black-and-white scan: every pixel's red, green and blue alike. Such pages are
+// saved with one grey channel, as they were scanned, rather than three equal ones.
+bool IsGrayPicture(const imaging::Bitmap& picture) {
+  for (int32_t y = 0; y < picture.Height(); ++y) {
+    const uint8_t* p = picture.ScanLine(y);
+    for (int32_t x = 0; x < picture.Width(); ++x, p += 4)
+      if (p[0] != p[1] || p[1] != p[2]) return false;
+  }
+  return true;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -481,8 +493,10 @@ bool ScannerFormDesignerHelper::SaveImage(const ScannerFormDesignerDefinitionRec
   const imaging::Bitmap& picture = pages_[static_cast<size_t>(activePageIndex_)]->Image().Picture();
   const String format = platform::text::ToLower(r.Format);
   std::vector<uint8_t> bytes;
+  const int32_t quality = formDesigner_->ScannerSettings().CompressionQuality;
   if (format == u".jpeg" || format == u".jpg")
-    bytes = imaging::EncodeJpeg(picture, formDesigner_->ScannerSettings().CompressionQuality);
+    bytes = IsGrayPicture(picture) ? imaging::EncodeJpegGray(picture, quality)
+                                   : imaging::EncodeJpeg(picture, quality);
   else if (format == u".bmp")
     bytes = imaging::EncodeBmp(picture);
   else if (format == u".png")
@@ -511,9 +525,17 @@ bool ScannerFormDesignerHelper::SavePdf(const ScannerFormDesignerDefinitionRecor
   for (size_t i = 0; i < pages_.size(); ++i) {
     imaging::Bitmap picture = pages_[i]->Image().Picture();
     ResizeBitmap(picture);
-    // The compression quality shows in the PDF too: the page passes through JPEG.
+    const std::string name = "Page_" + std::to_string(i);
+    // The compression quality shows in the PDF too: the page passes through JPEG. A grey
+    // page keeps its grey JPEG as a DeviceGray image.
+    if (IsGrayPicture(picture)) {
+      pdf::AddPicturePage(
+          doc, pdf::PdfImage::CreateJpegDirect(&doc, imaging::EncodeJpegGray(picture, quality), true),
+          name);
+      continue;
+    }
     picture = imaging::DecodeJpeg(imaging::EncodeJpeg(picture, quality));
-    pdf::AddPicturePage(doc, picture, "Page_" + std::to_string(i));
+    pdf::AddPicturePage(doc, picture, name);
   }
   if (r.Flag == ScannerFormDesignerDestinationFlag::dfStream) {
     if (!r.Stream) return false;

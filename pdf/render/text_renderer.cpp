@@ -15,6 +15,7 @@
 #include "pdf/model/content/text_operators.h"
 #include "pdf/model/document_repository.h"
 #include "pdf/model/graphics_state_parameters.h"
+#include "pdf/model/text/recognized_text.h"
 #include "platform/fonts/font_face.h"
 #include "platform/fonts/font_families.h"
 #include "platform/fonts/private_fonts.h"
@@ -38,6 +39,20 @@ core::String TextWithoutSpaces(core::StringView name) {
 }
 
 }  // namespace
+
+struct PDFRenderingInterpreter::FontEntry::CodeTexts {
+  std::unique_ptr<PDFFontData> Data;
+  std::vector<char16_t> Buffer;
+  std::unique_ptr<PDFTextCodeTexts> Texts;
+
+  explicit CodeTexts(const PDFCustomFont* font) {
+    if (dynamic_cast<const PDFSimpleFont*>(font) || dynamic_cast<const PDFType0Font*>(font))
+      Data = PDFFontData::CreateFontData(font);
+    else
+      Data = std::make_unique<PDFFontData>(font, 0, std::vector<double>(), 0);
+    Texts = std::make_unique<PDFTextCodeTexts>(Data.get(), Buffer);
+  }
+};
 
 PDFSystemFontNamesHolder& PDFSystemFontNamesHolder::Instance() {
   static PDFSystemFontNamesHolder holder;
@@ -229,6 +244,17 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
       font->IsVertical() && state.FontSize != 0 ? dynamic_cast<PDFType0Font*>(font) : nullptr;
   std::vector<gfx::CanvasGlyph> glyphs;
   glyphs.reserve(codes.size());
+  // A canvas that keeps text gets each glyph's text as extraction reads the code, so that
+  // the text of a printed page can be searched and copied; a code drawn by no glyph joins
+  // the text of the glyph before it.
+  FontEntry::CodeTexts* codeTexts = nullptr;
+  if (canvas_->KeepsGlyphText()) {
+    if (!entry->Texts) entry->Texts = std::make_shared<FontEntry::CodeTexts>(font);
+    codeTexts = entry->Texts.get();
+    codeTexts->Texts->BeginString();
+  }
+  core::String text;
+  std::vector<uint32_t> clusters;
   double sum = 0;
   const gfx::GlyphOutlineFace& face = *entry->Face;
   const auto* encoding =
@@ -279,6 +305,14 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
     // Each glyph at the running sum of the advances (no drift); in vertical writing its
     // vertical origin there, upright, the position vector from its horizontal origin given
     // by W2 (x em units right, y em units down).
+    if (codeTexts && i < data.GetCharCodes().size()) {
+      const PDFTextCodeTexts::Range range =
+          codeTexts->Texts->TextOf(data.GetCharCodes()[i], i < str.size() ? str[i] : 0);
+      if (glyph != 0) clusters.push_back(static_cast<uint32_t>(text.size()));
+      text.append(codeTexts->Buffer.data() + range.Offset, range.Length);
+    } else if (codeTexts && glyph != 0) {
+      clusters.push_back(static_cast<uint32_t>(text.size()));
+    }
     if (glyph != 0) {
       if (vertical) {
         const PDFCIDVerticalMetrics v = vertical->GetVerticalMetrics(str[i]);
@@ -324,7 +358,10 @@ void PDFRenderingInterpreter::DrawGlyphString(const PDFStringData& data) {
                     mode == PDFTextRenderingMode::trmFillStrokeAndClip;
   PerformRendering(bounds, [&] {
     canvas_->SetAntialias(true);
-    canvas_->DrawGlyphs(face, glyphs, m, paint, bold);
+    if (codeTexts)
+      canvas_->DrawGlyphText(face, glyphs, m, paint, bold, text, clusters);
+    else
+      canvas_->DrawGlyphs(face, glyphs, m, paint, bold);
   });
 }
 

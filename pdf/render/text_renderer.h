@@ -51,6 +51,11 @@ struct PDFRenderingInterpreter::FontEntry {
   // A substitute wider than the font's own widths is drawn narrowed by this factor (1: as
   // it is), so its glyphs do not run into each other.
   double HorizontalScale = 1;
+  // The texts of the font's codes as text extraction finds them, for canvases that keep
+  // the text under the glyphs they draw (a page printed to a PDF file); made on first use
+  // there.
+  struct CodeTexts;
+  std::shared_ptr<CodeTexts> Texts;
 };
 
 }  // namespace qv::pdf

@@ -371,6 +371,9 @@ class Canvas {
   // canvas that records text for another writer (a metafile) takes the characters, which
   // that writer shapes itself.
   virtual bool DrawsShapedText() const { return false; }
+  // Whether DrawGlyphText keeps the text it is handed (a PDF canvas), so that a caller
+  // whose text costs work to find makes it only for such canvases.
+  virtual bool KeepsGlyphText() const { return false; }
   // A shaped run of glyphs of `face` (placed by fonts::ShapeText at the em of the current
   // font, in device pixels) where ExtTextOut would put characters: the first cell's
   // top-left corner at (x, y) before the rotation, glyph i at `positions[i]` along the

@@ -31,6 +31,7 @@ class PdfCanvas : public CairoCanvas {
   // Raises GraphicsException when writing failed.
   void Finish();
   int32_t PageCount() const { return pages_; }
+  bool KeepsGlyphText() const override { return true; }
   // Keeps the text under the glyphs. Glyphs of another paint than a solid colour, or
   // clusters out of order, are drawn as DrawGlyphs draws them.
   void DrawGlyphText(const GlyphOutlineFace& face, std::span<const CanvasGlyph> glyphs,

@@ -46,11 +46,14 @@ core::String VisualToLogical(core::StringView visual, TextDirection paragraph) {
   UErrorCode status = U_ZERO_ERROR;
   const std::unique_ptr<UBiDi, BiDiCloser> bidi(ubidi_openSized(length, 0, &status));
   if (U_FAILURE(status)) return core::String(visual);
-  // The seen text taken as logical text: reordering it by its levels undoes the reordering
-  // that made it, which is the same reversal of the same runs. Characters are not
-  // mirrored: a writer's ToUnicode map gives the characters it meant, so that the bracket
-  // seen on the left of a right-to-left word is already its closing one.
+  // The inverse of the algorithm: the logical text whose display is the seen text. Taking
+  // the seen text as logical and reordering it is no inverse where a number follows a
+  // left-to-right run: the rule that joins European digits to the letters before them
+  // would move the digits of "(בדיקה) 123 and English" behind "English". Characters are
+  // not mirrored: a writer's ToUnicode map gives the characters it meant, so that the
+  // bracket seen on the left of a right-to-left word is already its closing one.
   const UBiDiLevel level = paragraph == TextDirection::RightToLeft ? 1 : 0;
+  ubidi_setReorderingMode(bidi.get(), UBIDI_REORDER_INVERSE_LIKE_DIRECT);
   ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(visual.data()), length, level, nullptr,
                 &status);
   if (U_FAILURE(status)) return core::String(visual);

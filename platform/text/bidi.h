@@ -16,10 +16,10 @@ enum class TextDirection : uint8_t { None, LeftToRight, RightToLeft };
 TextDirection DominantDirection(core::StringView text);
 
 // The text of one line as it is seen, left to right, in the logical order of a paragraph of
-// the direction (RightToLeft, else LeftToRight): the algorithm's levels resolved over the
-// seen text, paired brackets included, and its runs reversed by level, so that a
-// right-to-left run seen as ")הקידב(" reads "(בדיקה)", its numbers in their order, and
-// combining marks stay after their letters.
+// the direction (RightToLeft, else LeftToRight): the inverse of the algorithm (the logical
+// text that displays as the seen one), paired brackets included, so that a right-to-left
+// run seen as ")הקידב(" reads "(בדיקה)", its numbers in their order and before a
+// left-to-right run that follows them, and combining marks stay after their letters.
 core::String VisualToLogical(core::StringView visual, TextDirection paragraph);
 
 }  // namespace qv::platform::text

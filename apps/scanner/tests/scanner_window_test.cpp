@@ -68,6 +68,17 @@ imaging::Bitmap Gradient(int32_t w, int32_t h) {
   return b;
 }
 
+// What a grey scan delivers: red, green and blue alike.
+imaging::Bitmap GrayGradient(int32_t w, int32_t h) {
+  imaging::Bitmap b(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const auto v = uint8_t((x + y) * 255 / (w + h));
+      b.SetPixel(x, y, imaging::MakeArgb(v, v, v));
+    }
+  return b;
+}
+
 class ScannerWindow : public ::testing::Test {
  protected:
   test::TempDir dir;
@@ -501,7 +512,7 @@ TEST_F(ScannerWindow, TheOverwriteQuestionNamesTheFileReallyWritten) {
 TEST_F(ScannerWindow, SavesAllPagesAsOnePdf) {
   Deliver(Gradient(1000, 1414));
   H().AddPage();
-  Deliver(Gradient(1600, 1000));
+  Deliver(GrayGradient(1600, 1000));
   H().AddPage();  // a blank page too
   files.answers.push_back({dir.File(u"doc"), 1});
   form->ActionSavePDF.Execute();
@@ -525,10 +536,13 @@ TEST_F(ScannerWindow, SavesAllPagesAsOnePdf) {
     std::istringstream words(line);
     std::vector<std::string> row;
     for (std::string w; words >> w;) row.push_back(w);
-    if (row.size() >= 8 && row[2] == "image") sizes.push_back(row[0] + ":" + row[3] + "x" + row[4]);
+    if (row.size() >= 8 && row[2] == "image")
+      sizes.push_back(row[0] + ":" + row[3] + "x" + row[4] + ":" + row[5]);
   }
-  // One image per page, reduced for the PDF: 600 wide when portrait, 850 when landscape.
-  EXPECT_EQ(sizes, (std::vector<std::string>{"1:600x848", "2:850x531", "3:600x849"})) << list;
+  // One image per page, reduced for the PDF: 600 wide when portrait, 850 when landscape;
+  // the grey scan and the blank page in grey.
+  EXPECT_EQ(sizes, (std::vector<std::string>{"1:600x848:rgb", "2:850x531:gray", "3:600x849:gray"}))
+      << list;
   const std::string qdf = core::U8(dir.File(u"qdf.pdf"));
   Run({"qpdf", "--qdf", "--object-streams=disable", file, qdf}, status);
   const std::string text = test::ReadFile(dir.File(u"qdf.pdf"));

@@ -731,6 +731,10 @@ TEST(RecognizedText, LibreOfficeScriptsComeOutAsTheirParagraphs) {
       "\xd7\x91\xd7\xa2\xd7\x91\xd7\xa8\xd7\x99\xd7\xaa (\xd7\x91\xd7\x93"
       "\xd7\x99\xd7\xa7\xd7\x94) 123 \xd7\x9e\xd7\xa1\xd7\xa4\xd7\xa8\xd7"
       "\x99\xd7\x9d.";
+  // Most letters Hebrew, the line ending in English: still a right-to-left paragraph.
+  const std::string mixed =
+      "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d (\xd7\x91\xd7\x93"
+      "\xd7\x99\xd7\xa7\xd7\x94) 123 and English";
   qv::test::TempDir dir;
   dir.Write(u"scripts.fodt",
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -754,6 +758,7 @@ TEST(RecognizedText, LibreOfficeScriptsComeOutAsTheirParagraphs) {
             "<text:p text:style-name=\"zh\">" +
                 chinese + "</text:p><text:p text:style-name=\"ja\">" + japanese +
                 "</text:p><text:p text:style-name=\"he\">" + hebrew +
+                "</text:p><text:p text:style-name=\"he\">" + mixed +
                 "</text:p></office:text></office:body></office:document>");
   std::string log;
   ASSERT_EQ(qv::test::RunProgram(
@@ -770,7 +775,7 @@ TEST(RecognizedText, LibreOfficeScriptsComeOutAsTheirParagraphs) {
       document.Pages().GetPage(0)->CreateRecognizedContent({PDFRecognitionObject::rmText});
   std::string text = core::U8(PageText(*content));
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  EXPECT_EQ(text, chinese + "\r\n" + japanese + "\r\n" + hebrew);
+  EXPECT_EQ(text, chinese + "\r\n" + japanese + "\r\n" + hebrew + "\r\n" + mixed);
 }
 
 }  // namespace

@@ -332,5 +332,59 @@ TEST(ViewerPrinting, RefusalsCancelsAndMissingPrinters) {
   }
 }
 
+// The words pdftotext reads from a PDF file, one string each.
+std::vector<std::string> PdftotextWords(const std::string& pdftotext, const core::String& file) {
+  std::string text;
+  EXPECT_EQ(qv::test::RunProgram({pdftotext, core::U8(file), "-"}, text), 0) << text;
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\f' || c == '\t') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// A printed page keeps its text: pdftotext reads from the printed file what it reads from
+// LibreOffice's (embedded subset fonts, whose own character maps mean nothing), and from a
+// page of a standard font.
+TEST(ViewerPrinting, PrintedFileKeepsTheText) {
+  const std::string soffice = qv::test::FindProgram("soffice");
+  const std::string pdftotext = qv::test::FindProgram("pdftotext");
+  if (soffice.empty() || pdftotext.empty())
+    QV_PEER_MISSING() << "LibreOffice or pdftotext is not installed";
+  qv::test::TempDir dir;
+  const core::String source = dir.Write(
+      u"letter.txt",
+      "Dear reader, the quarterly figures rose by 12.5%.\n"
+      "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln, na\xc3\xafve caf\xc3\xa9 \xe2\x80\x94 fin.\n"
+      "(Printed) [text] {kept} office-suite 2026\n");
+  std::string log;
+  ASSERT_EQ(qv::test::RunProgram({soffice, "-env:UserInstallation=file://" +
+                                               core::U8(dir.File(u"lo")),
+                                  "--headless", "--convert-to", "pdf", "--outdir",
+                                  core::U8(dir.Path()), core::U8(source)},
+                                 log),
+            0)
+      << log;
+  const core::String original = dir.File(u"letter.pdf");
+  const std::vector<std::string> expected = PdftotextWords(pdftotext, original);
+  ASSERT_GE(expected.size(), 20u);
+  const struct {
+    std::string Bytes;
+    std::vector<std::string> Words;
+  } cases[] = {{qv::test::ReadFile(original), expected},
+               {PrintFixture(std::vector<PrintPage>(1)), {"Printed", "text", "Half", "shown"}}};
+  for (const auto& c : cases) {
+    PrintBench bench(c.Bytes);
+    ASSERT_EQ(bench.Print({}), PDFViewerPrintResult::prPrinted);
+    EXPECT_EQ(PdftotextWords(pdftotext, bench.Output), c.Words);
+  }
+}
+
 }  // namespace
 }  // namespace qv::pdf::test

@@ -24,8 +24,11 @@ PdfPicturePlacement PlacePictureTopLeft(double pageWidth, double pageHeight, int
 
 PdfPage& AddPicturePage(PdfDocument& doc, const platform::imaging::Bitmap& picture,
                         const std::string& name) {
+  return AddPicturePage(doc, PdfImage::Create(&doc, picture, true), name);
+}
+
+PdfPage& AddPicturePage(PdfDocument& doc, Ref<PdfImage> image, const std::string& name) {
   PdfPage& page = doc.AddPage();
-  auto image = PdfImage::Create(&doc, picture, true);
   doc.AddXObject(name, image);
   const PdfPicturePlacement at = PlacePictureTopLeft(page.PageWidth(), page.PageHeight(),
                                                      image->PixelWidth(), image->PixelHeight());

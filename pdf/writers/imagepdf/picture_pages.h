@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "pdf/writers/imagepdf/objects.h"
 #include "platform/imaging/bitmap.h"
 
 namespace qv::pdf {
 
 class PdfDocument;
+class PdfImage;
 class PdfPage;
 
 // Where a picture goes on a page, in points with the origin at the bottom left.
@@ -26,5 +28,8 @@ PdfPicturePlacement PlacePictureTopLeft(double pageWidth, double pageHeight, int
 // image keeps the picture's pixel size; only the drawing matrix changes.
 PdfPage& AddPicturePage(PdfDocument& doc, const platform::imaging::Bitmap& picture,
                         const std::string& name);
+// The same for an image already made (PdfImage::CreateJpegDirect of a grey JPEG, say),
+// outside the cross-reference table.
+PdfPage& AddPicturePage(PdfDocument& doc, Ref<PdfImage> image, const std::string& name);
 
 }  // namespace qv::pdf

@@ -20,6 +20,13 @@ TEST(TextBiDi, VisualLinesComeOutInLogicalOrder) {
        TextDirection::RightToLeft,
        u"\u05D1\u05E2\u05D1\u05E8\u05D9\u05EA (\u05D1\u05D3\u05D9\u05E7\u05D4) 123 "
        u"\u05DE\u05E1\u05E4\u05E8\u05D9\u05DD."},
+      // A right-to-left sentence ending in English after its number: the digits stay
+      // before the English words, as typed.
+      {u"and English 123 )הקידב( םלוע "
+       u"םולש",
+       TextDirection::RightToLeft,
+       u"שלום עולם (בדיקה) "
+       u"123 and English"},
       // A Latin word inside it stays as typed.
       {u"Word \u05D2\u05D1\u05D0", TextDirection::RightToLeft, u"\u05D0\u05D1\u05D2 Word"},
       // A left-to-right paragraph turns only its right-to-left run.
