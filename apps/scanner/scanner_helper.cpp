@@ -530,7 +530,8 @@ bool ScannerFormDesignerHelper::SavePdf(const ScannerFormDesignerDefinitionRecor
     // page keeps its grey JPEG as a DeviceGray image.
     if (IsGrayPicture(picture)) {
       pdf::AddPicturePage(
-          doc, pdf::PdfImage::CreateJpegDirect(&doc, imaging::EncodeJpegGray(picture, quality), true),
+          doc,
+          pdf::PdfImage::CreateJpegDirect(&doc, imaging::EncodeJpegGray(picture, quality), true),
           name);
       continue;
     }

@@ -358,17 +358,17 @@ TEST(ViewerPrinting, PrintedFileKeepsTheText) {
   if (soffice.empty() || pdftotext.empty())
     QV_PEER_MISSING() << "LibreOffice or pdftotext is not installed";
   qv::test::TempDir dir;
-  const core::String source = dir.Write(
-      u"letter.txt",
-      "Dear reader, the quarterly figures rose by 12.5%.\n"
-      "Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln, na\xc3\xafve caf\xc3\xa9 \xe2\x80\x94 fin.\n"
-      "(Printed) [text] {kept} office-suite 2026\n");
+  const core::String source =
+      dir.Write(u"letter.txt",
+                "Dear reader, the quarterly figures rose by 12.5%.\n"
+                "Gr\xc3\xbc\xc3\x9f"
+                "e aus K\xc3\xb6ln, na\xc3\xafve caf\xc3\xa9 \xe2\x80\x94 fin.\n"
+                "(Printed) [text] {kept} office-suite 2026\n");
   std::string log;
-  ASSERT_EQ(qv::test::RunProgram({soffice, "-env:UserInstallation=file://" +
-                                               core::U8(dir.File(u"lo")),
-                                  "--headless", "--convert-to", "pdf", "--outdir",
-                                  core::U8(dir.Path()), core::U8(source)},
-                                 log),
+  ASSERT_EQ(qv::test::RunProgram(
+                {soffice, "-env:UserInstallation=file://" + core::U8(dir.File(u"lo")), "--headless",
+                 "--convert-to", "pdf", "--outdir", core::U8(dir.Path()), core::U8(source)},
+                log),
             0)
       << log;
   const core::String original = dir.File(u"letter.pdf");
