@@ -775,8 +775,17 @@ void ParagraphFinalFormatter::UpdateLayoutDependentBoxes(Row& row) {
     BoxInfo info;
     info.StartPos = box->StartPos();
     info.EndPos = box->EndPos();
+    // The measurer is the layout's own, which the primary formatter goes on using for the
+    // story it was set to: a header's or footer's page count measured here leaves it so.
+    CustomPieceTable* const measured = measurer->PieceTable();
     measurer->SetPieceTable(pieceTable_);
-    measurer->MeasureText(info, dependent->CalculatedText, info.GetFontInfo(pieceTable_));
+    try {
+      measurer->MeasureText(info, dependent->CalculatedText, info.GetFontInfo(pieceTable_));
+    } catch (...) {
+      measurer->SetPieceTable(measured);
+      throw;
+    }
+    measurer->SetPieceTable(measured);
     box->Bounds.Right = box->Bounds.Left + info.Size.Width;
     box->Bounds.Bottom = box->Bounds.Top + info.Size.Height;
   }

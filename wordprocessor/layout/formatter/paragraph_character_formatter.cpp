@@ -323,6 +323,9 @@ void ParagraphCharacterFormatter::ChangeState(CharacterFormatterState state) {
 
 void ParagraphCharacterFormatter::Format(std::unique_ptr<ParagraphCharacterIterator> iterator) {
   iterator_ = std::move(iterator);
+  // Spaces and marks are measured in the measurer's story: this paragraph's, whatever
+  // story the layout measured last.
+  measurer_->SetPieceTable(&pieceTable_);
   BeginParagraph(true, false);
   ChangeState(State::Start);
   while (!state_->FormattingComplete()) state_->FormatNextBox();

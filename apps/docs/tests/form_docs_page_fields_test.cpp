@@ -1,0 +1,221 @@
+// The Docs window edited under page-number fields: every footer (none, PAGE, "Page X of Y",
+// NUMPAGES in the header) over a one-page table, a one-page numbered list and a document of
+// 35 pages, typed into at the end and at the start, a list item promoted and a page's worth
+// deleted. The layout ends without a fault in the pages a fresh print layout makes, with the
+// page count shown in the fields, and every key typed is in the text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "apps/docs/form_docs.h"
+#include "apps/docs/rich_text_control.h"
+#include "apps/docs/rich_text_editor_adapter.h"
+#include "apps/docs/tests/form_docs_fixture.h"
+#include "platform/ui/input_events.h"
+#include "platform/ui/views/rich_text_editor.h"
+#include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/boxes/boxes.h"
+#include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tree/document_layout.h"
+#include "wordprocessor/layout/tree/layout_dump.h"
+#include "wordprocessor/model/base/document_layout_hold.h"
+#include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/paragraph.h"
+#include "wordprocessor/model/story/piece_table.h"
+
+namespace qv::apps::docs {
+namespace {
+
+namespace ui = platform::ui;
+using core::String;
+
+std::string Field(const char* name) {
+  return std::string("{\\field{\\*\\fldinst ") + name + "}{\\fldrslt 1}}";
+}
+
+// The header and footer groups of each case.
+std::string Margins(int kind) {
+  switch (kind) {
+    case 1:
+      return "{\\footer\\pard\\qc Page " + Field("PAGE") + "\\par}";
+    case 2:
+      return "{\\footer\\pard\\qc Page " + Field("PAGE") + " of " + Field("NUMPAGES") + "\\par}";
+    case 3:
+      return "{\\header\\pard\\qr " + Field("NUMPAGES") + " pages\\par}";
+    default:
+      return "";
+  }
+}
+
+const char* const kFooters[] = {"no footer", "PAGE", "PAGE and NUMPAGES", "NUMPAGES in a header"};
+const char* const kDocuments[] = {"a table", "a numbered list", "35 pages"};
+
+// The list table of a decimal list of two levels.
+const char kLists[] =
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
+    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4"
+    "\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}";
+
+std::string ListItems(int count, const std::string& tag) {
+  std::string rtf;
+  for (int i = 1; i <= count; ++i)
+    rtf += "\\pard\\plain\\ls1\\ilvl" + std::string(i == 2 ? "1" : "0") + " Item " + tag +
+           std::to_string(i) + "\\par\n";
+  return rtf;
+}
+
+std::string TableRows(const std::string& tag) {
+  std::string rtf;
+  for (int row = 1; row <= 3; ++row)
+    rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\plain\\intbl Cell " + tag +
+           std::to_string(row) + "a\\cell Cell b\\cell Cell c\\cell\\row\n";
+  return rtf;
+}
+
+std::string DocumentRtf(int document, int margins) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}" + std::string(kLists) +
+      "\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\n\\sectd " +
+      Margins(margins) + "\n\\pard\\plain First paragraph of the document.\\par\n";
+  if (document == 0) rtf += TableRows("t");
+  if (document == 1) rtf += ListItems(4, "l");
+  if (document == 2) {
+    for (int page = 1; page <= 35; ++page) {
+      if (page == 1) rtf += ListItems(3, "0.");  // in view at the start
+      for (int i = 1; i <= 4; ++i)
+        rtf += "\\pard\\plain Page " + std::to_string(page) + " paragraph " + std::to_string(i) +
+               ", with words enough to wrap across the width of the page at least once and "
+               "a little more.\\par\n";
+      if (page % 5 == 1) rtf += TableRows(std::to_string(page) + ".");
+      if (page % 5 == 3) rtf += ListItems(4, std::to_string(page) + ".");
+      if (page < 35) rtf += "\\pard\\plain\\page\\par\n";
+    }
+  }
+  return rtf + "\\pard\\plain Last paragraph.\\par}";
+}
+
+class FormDocsPageFields : public ::testing::Test {
+ protected:
+  FormDocs& Form() { return fixture.Form(); }
+  ui::RichTextEditorView& Editor() { return Form().Editor(); }
+  wp::DocumentModel& Model() { return *Form().Control().DocumentModel(); }
+  wp::PieceTable& Story() { return *static_cast<wp::PieceTable*>(Model().MainPart()); }
+  // Read while the worker is held: the worker counts the lists as it lays them out.
+  String Text() {
+    wp::DocumentLayoutHold hold(Model());
+    return Story().GetPlainText(
+        wp::DocumentModelPosition::FromLogPosition(&Story(), 0),
+        wp::DocumentModelPosition::FromLogPosition(&Story(), Story().DocumentEndLogPosition()));
+  }
+  String FaultText() {
+    return Form().FaultBar() && Form().FaultBar()->Visible() ? Form().FaultBar()->Text() : String();
+  }
+  // A frame and the event loop, as after each key.
+  void Frame() {
+    Editor().Render();
+    FormDocsFixture::Spin(5);
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) {
+      const char16_t ch = char16_t(*c);
+      Editor().UserKey(ch == u' ' ? 0x20 : uint16_t(ch & ~0x20), 0, String(1, ch));
+      Frame();
+    }
+  }
+  // The first paragraph at or after `from` in a list.
+  int32_t ListParagraph(int32_t from) {
+    for (int32_t i = from; i < Story().Paragraphs().Count(); ++i)
+      if (static_cast<wp::Paragraph*>(Story().Paragraphs().GetItem(i))->IsInList()) return i;
+    return -1;
+  }
+
+  // The layout at rest: no fault, the pages of a fresh print layout, and the count in
+  // every page's page-count field.
+  void ExpectTheLayoutOfTheText(const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(fixture.WaitForLayout(60000));
+    Frame();
+    ASSERT_TRUE(fixture.WaitForLayout(60000));
+    EXPECT_EQ(FaultText(), String()) << core::U8(FaultText());
+    wp::RichTextViewBase* view = Form().Adapter().View();
+    ASSERT_NE(view, nullptr);
+    wp::RichTextViewLayoutHold hold(*view);
+    const wp::DocumentLayout& layout = view->DocumentLayout();
+    wp::BrickDocumentPrinter printer(Model());
+    printer.Format();
+    const int32_t pages = printer.GetDocumentLayout()->Pages.Count();
+    EXPECT_EQ(layout.Pages.Count(), pages);
+    EXPECT_EQ(wp::DumpPageBreaks(layout, &Story()),
+              wp::DumpPageBreaks(*printer.GetDocumentLayout(), &Story()));
+    EXPECT_EQ(Model().ExtendedDocumentProperties().Pages, pages);
+    for (int32_t i = 0; i < layout.Pages.Count(); ++i) EXPECT_EQ(layout.Pages[i]->NumPages, pages);
+  }
+
+  FormDocsFixture fixture;
+};
+
+TEST_F(FormDocsPageFields, EditsUnderEveryFooterLayOutWithoutFaultAndKeepTheKeys) {
+  for (int document = 0; document < 3; ++document) {
+    for (int margins = 0; margins < 4; ++margins) {
+      SCOPED_TRACE(std::string(kDocuments[document]) + ", " + kFooters[margins]);
+      const String path = fixture.Dir().Write(
+          u"doc" + core::IntToStr(document) + u"_" + core::IntToStr(margins) + u".rtf",
+          DocumentRtf(document, margins));
+      fixture.Open(path);
+      Editor().SetClientSize(900, 700);
+      ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
+      // A click in the page, Ctrl+End and three letters.
+      Editor().UserMouse(ui::RichTextMouseKind::Down, 300, 150);
+      Editor().UserMouse(ui::RichTextMouseKind::Up, 300, 150);
+      Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
+      Type("abc");
+      ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("typed at the end"));
+      EXPECT_NE(Text().find(u"Last paragraph.abc"), String::npos);
+      // Ctrl+Home and three letters.
+      Editor().UserKey(0x24, ui::ShiftBits::Ctrl);
+      Type("xyz");
+      ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("typed at the start"));
+      EXPECT_EQ(Text().find(u"xyzFirst paragraph"), 0u);
+      // Shift+Tab at the start of the second list item (on level 2).
+      const int32_t item = ListParagraph(0);
+      if (item >= 0) {
+        const auto& second = *static_cast<wp::Paragraph*>(Story().Paragraphs().GetItem(item + 1));
+        Model().GetSelection()->SetInterval(second.LogPosition(), second.LogPosition());
+        Frame();
+        Editor().UserKey(0x09, ui::ShiftBits::Shift);
+        Frame();
+        ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("Shift+Tab in the list"));
+        EXPECT_EQ(static_cast<wp::Paragraph*>(Story().Paragraphs().GetItem(item + 1))
+                      ->GetListLevelIndex(),
+                  0);
+      }
+      // A page's worth deleted (the second half of a short document), then a letter.
+      const int32_t count = Story().Paragraphs().Count();
+      const int32_t from = document == 2 ? 12 : 1;
+      const int32_t to = document == 2 ? 19 : count - 2;
+      const int32_t start = Story().Paragraphs().GetItem(from)->LogPosition();
+      const int32_t end = Story().Paragraphs().GetItem(to)->LogPosition();
+      Model().GetSelection()->SetInterval(start, end);
+      Editor().UserKey(0x2E, 0);
+      Frame();
+      const int32_t left = Story().DocumentEndLogPosition();
+      const auto qs = [&] {
+        const String text = Text();
+        return std::count(text.begin(), text.end(), u'q');
+      };
+      const auto before = qs();
+      Type("q");
+      ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("a page deleted"));
+      EXPECT_EQ(Story().DocumentEndLogPosition(), left + 1);
+      EXPECT_EQ(qs(), before + 1);
+      EXPECT_EQ(Text().find(u"xyzFirst paragraph"), 0u);
+      if (HasFatalFailure() || FaultText().size()) return;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
