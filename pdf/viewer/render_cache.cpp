@@ -179,34 +179,42 @@ void PDFDocumentViewerCustomRenderer::BuildRenderQueue(bool force) {
       if (start < 0) start = i;
       end = i;
     }
-  if (!force && start == startVisible_ && end == endVisible_) return;
+  if (!force && start == startVisible_ && end == endVisible_) {
+    // The same pages in view: a request that came to nothing (a render that failed or
+    // was withdrawn) is made again, so that no page in view stays blank.
+    RequeueUndrawnPages();
+    return;
+  }
   startVisible_ = start;
   endVisible_ = end;
   const int32_t n = GetPreRenderRowCount();
   const std::vector<PreviewRow>& rows = viewer_.Rows();
   const int32_t startRow = start < 0 ? -1 : viewer_.RowOfPage(start);
   const int32_t endRow = end < 0 ? -1 : viewer_.RowOfPage(end);
+  std::vector<PDFDocumentViewerCachePageInfo> ahead;
   const auto addRow = [&](int32_t row) {
     row = std::clamp(row, 0, static_cast<int32_t>(rows.size()) - 1);
     for (int32_t i = rows[size_t(row)].First; i <= rows[size_t(row)].Last; ++i)
-      if (i < start || i > end) infos.push_back({i, RenderFactor(i)});
+      if (i < start || i > end) ahead.push_back({i, RenderFactor(i)});
   };
   if (startRow >= 0 && endRow >= 0)
     for (int32_t k = 1; k <= n; ++k) {
       addRow(startRow - k);
       addRow(endRow + k);
     }
-  std::sort(infos.begin(), infos.end(),
-            [](const auto& a, const auto& b) { return a.Index < b.Index; });
-  infos.erase(std::unique(infos.begin(), infos.end(),
-                          [](const auto& a, const auto& b) { return a.Index == b.Index; }),
-              infos.end());
+  const auto byIndex = [](const auto& a, const auto& b) { return a.Index < b.Index; };
+  const auto sameIndex = [](const auto& a, const auto& b) { return a.Index == b.Index; };
+  std::sort(ahead.begin(), ahead.end(), byIndex);
+  ahead.erase(std::unique(ahead.begin(), ahead.end(), sameIndex), ahead.end());
+  // The pages in view are drawn first, top to bottom, then the rows ahead.
+  infos.insert(infos.end(), ahead.begin(), ahead.end());
   FillRenderQueue(infos, force);
 }
 
 void PDFDocumentViewerCustomRenderer::FillRenderQueue(
     const std::vector<PDFDocumentViewerCachePageInfo>& infos, bool force) {
   queue_.clear();
+  wanted_ = infos;
   storage_.UpdateWantedPages(infos);
   CancelUnwantedRendering();
   for (const PDFDocumentViewerCachePageInfo& info : infos)
@@ -214,6 +222,16 @@ void PDFDocumentViewerCustomRenderer::FillRenderQueue(
       storage_.RemovePage(info.Index, true);
       queue_.push_back({info.Factor, info.Index});
     }
+}
+
+void PDFDocumentViewerCustomRenderer::RequeueUndrawnPages() {
+  for (const PDFDocumentViewerCachePageInfo& info : wanted_) {
+    if (storage_.HasValidBitmap(info.Index, info.Factor) || IsPageRendering(info.Index)) continue;
+    const bool queued = std::any_of(queue_.begin(), queue_.end(), [&](const PDFRenderTaskInfo& r) {
+      return r.PageIndex == info.Index;
+    });
+    if (!queued) queue_.push_back({info.Factor, info.Index});
+  }
 }
 
 float PDFDocumentViewerCustomRenderer::GetPageScale(int32_t pageIndex) {
@@ -316,6 +334,7 @@ void PDFDocumentViewerCustomRenderer::Draw(platform::graphics::Canvas& canvas, i
 
 void PDFDocumentViewerCustomRenderer::Clear() {
   queue_.clear();
+  wanted_.clear();
   storage_.Clear();
   startVisible_ = endVisible_ = -1;
 }
@@ -364,6 +383,11 @@ bool PDFDocumentViewerAsyncRenderer::PackContent() {
 
 void PDFDocumentViewerAsyncRenderer::CancelRendering(const std::vector<int32_t>& pageIndexes) {
   for (int32_t page : pageIndexes) service_->CancelPageRendering(page);
+}
+
+bool PDFDocumentViewerAsyncRenderer::IsPageRendering(int32_t pageIndex) const {
+  const std::vector<int32_t> pages = service_->ScheduledPages();
+  return std::find(pages.begin(), pages.end(), pageIndex) != pages.end();
 }
 
 void PDFDocumentViewerAsyncRenderer::CancelUnwantedRendering() {

@@ -148,18 +148,29 @@ class PDFDocumentViewerCustomRenderer {
   virtual void CancelRendering(const std::vector<int32_t>& pageIndexes) { (void)pageIndexes; }
   // After the wanted pages changed: stops work for pages no longer wanted.
   virtual void CancelUnwantedRendering() {}
+  // Whether a render of the page is under way (handed over and not finished).
+  virtual bool IsPageRendering(int32_t pageIndex) const {
+    (void)pageIndex;
+    return false;
+  }
   virtual void DrawPage(platform::graphics::Canvas& canvas, int32_t pageIndex,
                         const core::Rect& rect);
   virtual void ProcessPage(int32_t pageIndex, float factor);
   virtual int32_t GetPreRenderRowCount() { return 1; }
   float RenderFactor(int32_t pageIndex);
+  // The infos in the order they are to be drawn.
   void FillRenderQueue(const std::vector<PDFDocumentViewerCachePageInfo>& infos, bool force);
+  // Queues again the wanted pages that have no bitmap at their factor, none queued and
+  // none under way.
+  void RequeueUndrawnPages();
   void PackWhenIdle();
 
  private:
   PDFDocumentCustomViewer& viewer_;
   PDFDocumentViewerCacheStorage storage_;
   std::deque<PDFRenderTaskInfo> queue_;
+  // The wanted pages of the last build, in the order they are drawn.
+  std::vector<PDFDocumentViewerCachePageInfo> wanted_;
   std::unique_ptr<IViewerTimer> timer_;
   int32_t startVisible_ = -1;
   int32_t endVisible_ = -1;
@@ -186,6 +197,7 @@ class PDFDocumentViewerAsyncRenderer : public PDFDocumentViewerCustomRenderer {
   bool PackContent() override;
   void CancelRendering(const std::vector<int32_t>& pageIndexes) override;
   void CancelUnwantedRendering() override;
+  bool IsPageRendering(int32_t pageIndex) const override;
   void ProcessPage(int32_t pageIndex, float factor) override;
   void RenderingComplete(int32_t pageIndex, const PDFSharedBitmap& bitmap, float factor);
   void RenderingCanceled(int32_t pageIndex, float factor);

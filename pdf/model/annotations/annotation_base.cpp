@@ -607,7 +607,17 @@ PDFXForm* PDFCustomAnnotation::EnsureAppearanceForm(PDFAnnotationAppearanceState
   }
   if (rebuild) {
     if (!form) form = CreateAppearanceForm(state);
-    Rebuild(form);
+    // An appearance made for drawing is no change of the document: reported, it would
+    // mark an untouched file modified and have every viewer draw the page again, which
+    // builds it again (a link without a border builds an empty one each time).
+    if (form) form->BeginUpdate();
+    try {
+      Rebuild(form);
+    } catch (...) {
+      if (form) form->CancelUpdate();
+      throw;
+    }
+    if (form) form->CancelUpdate();
     // The built appearance is saved with the page's annotations.
     if (PDFPageData* data = page_ ? page_->GetPageData() : nullptr) data->SetAnnotationsChanged();
   }

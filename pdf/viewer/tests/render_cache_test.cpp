@@ -45,11 +45,12 @@ TEST(RenderCache, ScrollingRestoringAndZooming) {
   SettleRendering(clock, viewer);
   EXPECT_EQ(HeldPages(storage), (std::vector<int32_t>{2, 3, 4, 5, 6}));
 
-  // An unchanged range does nothing; a forced build queues every wanted page.
+  // An unchanged range does nothing; a forced build queues every wanted page, those in
+  // view first.
   renderer.BuildRenderQueue(false);
   EXPECT_TRUE(renderer.Queue().empty());
   renderer.BuildRenderQueue(true);
-  EXPECT_EQ(QueuedPages(renderer), (std::vector<int32_t>{2, 3, 4, 5, 6}));
+  EXPECT_EQ(QueuedPages(renderer), (std::vector<int32_t>{3, 4, 5, 2, 6}));
   SettleRendering(clock, viewer);
 
   // Back at the top at the same zoom: restored without a task.
@@ -101,6 +102,27 @@ TEST(RenderCache, RequestsHeldBackByTheRenderDelayWaitForIt) {
   SettleRendering(clock, viewer);
   for (int32_t page = 0; page < 3; ++page)
     EXPECT_TRUE(viewer.Renderer()->Storage().HasValidBitmap(page, 1)) << page;
+}
+
+TEST(RenderCache, ARenderThatCameToNothingIsMadeAgainWhenTheViewMoves) {
+  ManualTimerClock clock;
+  FixtureViewer viewer(clock.Factory(), true);
+  viewer.Load(UniformFixturePdf(10));
+  SettleRendering(clock, viewer);
+  auto& renderer = dynamic_cast<PDFDocumentViewerAsyncRenderer&>(*viewer.Renderer());
+  viewer.SetForceUpdate(true);  // as after a change of the content
+  renderer.BuildRenderQueue(true);
+  for (int i = 0; i < 50 && renderer.Service().TaskCount() == 0; ++i) clock.Advance(10);
+  ASSERT_EQ(renderer.Service().ScheduledPages().size(), 1u);
+  const int32_t page = renderer.Service().ScheduledPages().front();
+  renderer.Service().CancelPageRendering(page);
+  SettleRendering(clock, viewer);
+  ASSERT_FALSE(renderer.Storage().HasValidBitmap(page, 1));
+  // A scroll within the same pages makes the lost request again.
+  viewer.SetScrollPosition({0, 5});
+  EXPECT_EQ(QueuedPages(renderer), (std::vector<int32_t>{page}));
+  SettleRendering(clock, viewer);
+  EXPECT_TRUE(renderer.Storage().HasValidBitmap(page, 1));
 }
 
 TEST(RenderCache, TheThumbnailCacheTrimsToThreeQuarters) {
