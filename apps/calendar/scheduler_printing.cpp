@@ -20,6 +20,11 @@ namespace scheduler_printing_detail {
 
 // A month page may shrink this far before its weeks go to pages of their own.
 constexpr double kMonthMaxZoom = 1.5;
+// Where the Gantt scale's cells are hours (or parts of them), its printed span is cut at
+// whole hours; at coarser scales at whole days.
+constexpr double kGanttHourCellPixelsPerDay = 100;
+// Times stored as fractions of days land a hair off whole hours.
+constexpr double kGanttSnapTolerance = 1e-6;
 
 double FirstDayOfWeekOnOrBefore(double date, int firstDayOfWeek) {
   double day = std::floor(date);
@@ -189,6 +194,7 @@ void SchedulerPrintSource::Paginate(const ui::PageSetupOptions& options, int wid
 
 void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, double first,
                                          double last) {
+  using namespace scheduler_printing_detail;
   ganttView_.SetRowHeaderWidth(0);
   ganttView_.SetAutoRowHeight(false);
   // Every page across starts with the events' subjects, so each bar prints beside its name.
@@ -198,9 +204,28 @@ void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, do
   gantt_->SetCollapsed(GanttCollapsed);
   gantt_->SetGrouping(GanttGrouping);
   gantt_->Show(first, last);
+  // The chart covers the events' span, not every date of the range: from the whole hour
+  // (or day, where the scale's cells are days) before the first start, as the screen shows
+  // it, to one cell after the last finish.
+  double start = first, end = last + 1;
+  bool any = false;
+  for (const CalendarGanttAdapter::Row& row : gantt_->Rows()) {
+    if (row.Group) continue;
+    start = any ? std::min(start, row.Start) : row.Start;
+    end = any ? std::max(end, row.Finish) : row.Finish;
+    any = true;
+  }
+  if (any) {
+    const double cells = ganttView_.PixelsPerDay() >= kGanttHourCellPixelsPerDay ? 24 : 1;
+    start = std::floor(start * cells + kGanttSnapTolerance) / cells;
+    end = (std::ceil(end * cells - kGanttSnapTolerance) + 1) / cells;
+  }
   ganttDays_.clear();
-  for (double day = first; day <= last; day += 1) ganttDays_.push_back(day);
-  ganttPages_.Cut(options, width_, height_, first, last + 1);
+  for (double day = std::floor(start); day < end - kGanttSnapTolerance; day += 1)
+    ganttDays_.push_back(day);
+  ganttStart_ = start;
+  ganttEnd_ = end;
+  ganttPages_.Cut(options, width_, height_, start, end);
 }
 
 void SchedulerPrintSource::DrawPage(int32_t index, platform::graphics::Canvas& canvas, double x,

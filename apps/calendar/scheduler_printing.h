@@ -2,8 +2,9 @@
 // page in the view the user chose (a day, work week or week of day columns per page, a
 // month, a timeline of days, a year, or the agenda's days as many as fit), each page laid
 // out in a view of the page's size and scaled down where its items need more room; or the
-// Gantt view's rows and bars over the dates, cut into pages across and down with the column
-// and time-scale headers on every page, at the page setup's scale or fitted to its pages.
+// Gantt view's rows and bars over the span of their events, cut into pages across and down
+// with the column and time-scale headers on every page, at the page setup's scale or fitted
+// to its pages.
 #pragma once
 
 #include <functional>
@@ -67,10 +68,13 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
                 double scale) override;
   // The page's dates, "d mmmm yyyy - d mmmm yyyy" (one date for a single day).
   core::String PageTitle(int32_t index) const override;
-  // The days a page shows (a Gantt page: the range's).
+  // The days a page shows (a Gantt page: those of the events' span).
   const std::vector<double>& PageDays(int32_t index) const;
   // The Gantt view's pages, as its printing view was last cut.
   const platform::ui::GanttPageCutter& GanttPages() const { return ganttPages_; }
+  // The moments the printed chart starts and ends at.
+  double GanttChartStart() const { return ganttStart_; }
+  double GanttChartEnd() const { return ganttEnd_; }
 
  private:
   struct Page {
@@ -91,6 +95,7 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   platform::ui::GanttPageCutter ganttPages_{ganttView_};
   bool ganttPaged_ = false;  // the pages are the Gantt view's
   std::vector<double> ganttDays_;
+  double ganttStart_ = 0, ganttEnd_ = 0;
   std::vector<Page> pages_;
   int width_ = 1, height_ = 1;
 };

@@ -279,6 +279,44 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsAtTheTimeScaleItShows) {
   EXPECT_GT(source.GanttPages().PagesAcross(), 3 * byDays);
 }
 
+// One one-hour event at the 60-minute scale prints on a page or two: the chart runs from the
+// event's hour to an hour after it, not over the month shown (70 pages of hours).
+TEST(SchedulerGanttPrinting, OneEventPrintsItsSpanInTheChosenScale) {
+  test::TempDir dir;
+  test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
+  test::MessageDialogRecorder messages;
+  auto form = std::make_unique<FormCalendar>();
+  const double day = core::EncodeDate(2026, 3, 12);
+  cal::SchedulerStorage& s = form->qcSchedulerStorage();
+  cal::SchedulerEvent* e = s.createEvent();
+  e->SetCaption(u"Standup");
+  e->SetStart(day + 3.0 / 24);
+  e->SetFinish(day + 4.0 / 24);
+  e->Post();
+  form->ShowView(FormCalendar::ViewKind::Gantt, day);
+  form->ActionTimeScale[0].Execute();  // 60 minutes
+  ASSERT_EQ(form->EventGantt.TimeScale(), 60);
+  const int32_t pages = form->Printing().Paginate();
+  SchedulerPrintSource& source = form->PrintSource();
+  ASSERT_TRUE(source.Gantt);
+  // The sheet's columns and the chart's two hours: at most two pages across, one down.
+  EXPECT_LE(source.GanttPages().PagesAcross(), 2);
+  EXPECT_EQ(pages, source.GanttPages().PagesAcross());
+  EXPECT_EQ(source.PageDays(0), std::vector<double>{day});
+  // The printing view's chart starts at the event's hour and is two hours wide.
+  EXPECT_NEAR(source.GanttChartStart(), day + 3.0 / 24, 1e-9);
+  EXPECT_NEAR(source.GanttChartEnd(), day + 5.0 / 24, 1e-9);
+
+  // At a scale of days the chart holds the event's whole day.
+  form->EventGantt.SetZoomLevel(3);
+  form->Printing().Paginate();
+  EXPECT_NEAR(source.GanttChartStart(), day, 1e-9);
+  EXPECT_NEAR(source.GanttChartEnd(), day + 2, 1e-9);
+  form->Designer().SetModified(false);
+  form.reset();
+  ui::ProcessEvents();
+}
+
 TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   if (test::FindProgram("pdftotext").empty() || test::FindProgram("pdfinfo").empty())
     QV_PEER_MISSING() << "poppler-utils is not installed";
@@ -315,8 +353,9 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsItsRowsAcrossAndDownThePages) {
   EXPECT_GT(down, 1);
   ASSERT_EQ(int(pages.size()), down * across);
   eachSubjectOnItsRowsPage(pages);
-  EXPECT_EQ(source.PageDays(0).front(), core::EncodeDate(2026, 3, 1));
-  EXPECT_EQ(source.PageDays(0).back(), core::EncodeDate(2026, 3, 31));
+  // The chart covers the events' days, not the whole month shown.
+  EXPECT_EQ(source.PageDays(0).front(), first);
+  EXPECT_EQ(source.PageDays(0).back(), first + 27);
 
   // The page setup offers the scaling for the Gantt view: fitted one page wide, the chart
   // takes one column of pages, shrunk so that more rows go on each.
