@@ -43,6 +43,8 @@ namespace form_calendar_detail {
 
 constexpr char16_t kExt[] = u".qvcal";
 constexpr char16_t kFilter[] = u"QV Calendar files | *.qvcal";
+// The day columns open scrolled to the working day's start.
+constexpr int kDayStartMinute = 8 * 60;
 
 String ErrorText(const std::exception& e) {
   const auto* ce = dynamic_cast<const core::Exception*>(&e);
@@ -362,7 +364,7 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   }
   if (!gantt) adapter_->ShowDays(layout, std::move(days));
   if (!gantt && layout == ui::SchedulerViewLayout::DayColumns && Scheduler.TopRow() == 0)
-    Scheduler.ScrollToMinute(8 * 60);
+    ScrollToDayStart();
   // The navigator shows the day, holidays in bold.
   DateNavigator.SetDate(viewDate_);
   cal::DateList holidays;
@@ -370,6 +372,21 @@ void FormCalendar::ShowView(ViewKind kind, double date) {
   std::vector<double> bold;
   for (int32_t i = 0; i < holidays.Count(); ++i) bold.push_back(holidays.Item(i));
   DateNavigator.SetBoldDays(bold);
+}
+
+void FormCalendar::ScrollToDayStart() {
+  using namespace form_calendar_detail;
+  if (viewKind_ == ViewKind::Gantt || Scheduler.Layout() != ui::SchedulerViewLayout::DayColumns)
+    return;
+  int minute = kDayStartMinute;
+  const std::vector<double>& days = Scheduler.Days();
+  for (const ui::SchedulerViewItem& item : Scheduler.Items()) {
+    const double day = std::floor(item.Start);
+    if (item.AllDay || days.empty() || day < days.front() || day > days.back()) continue;
+    const int start = int(std::floor((item.Start - day) * 1440 + 1e-6));
+    minute = std::min(minute, start / 60 * 60);
+  }
+  Scheduler.ScrollToMinute(std::max(minute, Scheduler.FirstMinute()));
 }
 
 void FormCalendar::ApplyWorkTime() {
@@ -675,6 +692,8 @@ void FormCalendar::LoadFile(const String& name) {
     return;
   }
   adapter_->Refresh();
+  // An opened file shows its early events, not the hours after them.
+  ScrollToDayStart();
   designer_->DoFileAfterLoad(name);
   designer_->Settings().LoadRecentFilesToGallery(RecentFiles);
 }

@@ -169,6 +169,9 @@ class FormCalendar : public platform::ui::Form {
   void WireStorage();
   void WireReminders();
   void PrepareSaveDialog();
+  // Scrolls the day columns to the working day's start, or higher where an event of the
+  // days shown starts earlier.
+  void ScrollToDayStart();
   enum class TableExport { HTML, XLSX, XML };
   void ExportTable(TableExport kind);
 

@@ -211,6 +211,30 @@ TEST_F(CalendarWindow, TheWeekViewShowsTheEventsOfTheOpenedFile) {
   EXPECT_TRUE(today >= form->Scheduler.Days().front() && today <= form->Scheduler.Days().back());
 }
 
+// A reopened file with an event at 3 in the morning opens with that event in sight, not
+// scrolled to eight; a file whose events start later opens at eight.
+TEST_F(CalendarWindow, AReopenedFileShowsItsEarlyEvents) {
+  const double today = std::floor(core::DateTimeNow());
+  form->Scheduler.SetSize(ui::SchedulerView::kRulerWidth + 7 * 100, 400);
+  const int earlyRow = 3 * 60 / form->Scheduler.TimeScale();
+  const int eightRow = 8 * 60 / form->Scheduler.TimeScale();
+  AddEvent(u"Early", today + 3.0 / 24);
+  const String early = dir.File(u"early.qvcal");
+  ASSERT_TRUE(form->SaveFile(early));
+  form->ActionNew.Execute();
+  AddEvent(u"Late", today + 10.0 / 24);
+  const String late = dir.File(u"late.qvcal");
+  ASSERT_TRUE(form->SaveFile(late));
+  for (const auto& [file, row] : {std::pair{early, earlyRow}, std::pair{late, eightRow}}) {
+    form = std::make_unique<FormCalendar>();
+    form->Scheduler.SetSize(ui::SchedulerView::kRulerWidth + 7 * 100, 400);
+    form->LoadFile(file);
+    ASSERT_EQ(form->Scheduler.Items().size(), 1u) << core::U8(file);
+    EXPECT_EQ(form->Scheduler.TopRow(), row) << core::U8(file);
+    EXPECT_FALSE(form->Scheduler.ItemRects(0).empty()) << core::U8(file);
+  }
+}
+
 TEST_F(CalendarWindow, TheViewTabShowsDaysWeeksAndMonthsAndStepsThroughThem) {
   const double wednesday = core::EncodeDate(2026, 4, 29);  // April's last Wednesday
   using V = FormCalendar::ViewKind;
