@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 #include <QTime>
@@ -39,13 +40,37 @@ QDateTimeEdit* D(const Widget& w) {
 }
 class TimeBox;
 TimeBox* T(const Widget& w);
+// A month of a month calendar: the picked day is marked in its own month only, so the days
+// of the neighbouring months that fill the grid's first and last weeks show it unmarked
+// (the month after today's would otherwise mark today among its leading days).
+class MonthPage : public QCalendarWidget {
+ public:
+  using QCalendarWidget::QCalendarWidget;
+
+ protected:
+  void paintCell(QPainter* painter, const QRect& rect, QDate date) const override {
+    if (date != selectedDate() || (date.month() == monthShown() && date.year() == yearShown())) {
+      QCalendarWidget::paintCell(painter, rect, date);
+      return;
+    }
+    // As the grid draws a neighbouring month's day: greyed on the base colour.
+    painter->save();
+    painter->fillRect(rect, palette().brush(QPalette::Base));
+    QFont font = painter->font();
+    if (dateTextFormat(date).fontWeight() >= QFont::Bold) font.setBold(true);
+    painter->setFont(font);
+    painter->setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter->drawText(rect, Qt::AlignCenter, QString::number(date.day()));
+    painter->restore();
+  }
+};
 // The months of a month calendar, one under the other: the first is the one the user
 // navigates and picks in; the others follow it month by month, as many as the height
 // holds, each at the height of its own rows.
 class MonthStack : public QWidget {
  public:
   MonthStack() {
-    months_.push_back(new QCalendarWidget(this));
+    months_.push_back(new MonthPage(this));
     QObject::connect(First(), &QCalendarWidget::currentPageChanged, this,
                      [this](int, int) { FollowFirst(); });
     QObject::connect(First(), &QCalendarWidget::selectionChanged, this, [this] { FollowFirst(); });
@@ -80,7 +105,7 @@ class MonthStack : public QWidget {
     FollowFirst();
   }
   void AddFollower() {
-    auto* m = new QCalendarWidget(this);
+    auto* m = new MonthPage(this);
     m->setVerticalHeaderFormat(First()->verticalHeaderFormat());
     m->setGridVisible(First()->isGridVisible());
     if (firstDay_) m->setFirstDayOfWeek(*firstDay_);

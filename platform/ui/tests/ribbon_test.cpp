@@ -2,10 +2,13 @@
 // the tooltips, Alt keys for the tabs, and the month calendar's own height.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
+#include <QCalendarWidget>
 #include <QFont>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
+#include <QTableView>
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -399,6 +402,49 @@ TEST(RibbonLook, AMonthCalendarShowsAsManyMonthsAsFitEachAtItsRowsHeight) {
   EXPECT_EQ(rest.Date(), core::EncodeDate(2027, 3, 9));
   EXPECT_EQ(rest.MonthShown(0), core::EncodeDate(2027, 3, 1));
   EXPECT_EQ(rest.MonthShown(1), core::EncodeDate(2027, 4, 1));
+}
+
+// The picked day is marked in its own month only: with 30 December picked, December marks
+// it and January, whose first week shows it among December's last days, does not.
+TEST(RibbonLook, AMonthCalendarMarksThePickedDayInItsOwnMonthOnly) {
+  Form form;
+  form.SetSize(300, 800);
+  MonthCalendar calendar;
+  calendar.SetParent(form, Align::Client);
+  calendar.SetFirstDayOfWeek(0);
+  calendar.SetDate(core::EncodeDate(2026, 12, 30));
+  form.Show();
+  ProcessEvents();
+  ASSERT_GE(calendar.MonthCount(), 2);
+  std::vector<QCalendarWidget*> months;
+  for (QCalendarWidget* m : NativeWidget(calendar)->findChildren<QCalendarWidget*>())
+    if (m->isVisible()) months.push_back(m);
+  std::sort(months.begin(), months.end(),
+            [](QCalendarWidget* a, QCalendarWidget* b) { return a->y() < b->y(); });
+  ASSERT_GE(months.size(), 2u);
+  // Whether the cell of day 30 in the grid's first (`firstWeek`) or last weeks is painted
+  // over the base colour (the selection's).
+  const auto marked = [](QCalendarWidget* month, bool firstWeek) {
+    auto* grid = month->findChild<QTableView*>();
+    const QAbstractItemModel* model = grid->model();
+    for (int row = 1; row < model->rowCount(); ++row) {
+      if ((row <= 2) != firstWeek) continue;
+      for (int column = 0; column < model->columnCount(); ++column) {
+        const QModelIndex index = model->index(row, column);
+        if (model->data(index).toString() != QStringLiteral("30")) continue;
+        const QImage shot = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(index);
+        const QColor corner = shot.pixelColor(cell.left() + 2, cell.top() + 2);
+        return corner != month->palette().color(QPalette::Base);
+      }
+    }
+    ADD_FAILURE() << "no day 30";
+    return false;
+  };
+  EXPECT_EQ(months[0]->monthShown(), 12);
+  EXPECT_TRUE(marked(months[0], false));
+  EXPECT_EQ(months[1]->monthShown(), 1);
+  EXPECT_FALSE(marked(months[1], true));
 }
 
 }  // namespace
