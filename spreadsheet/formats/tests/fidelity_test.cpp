@@ -19,12 +19,12 @@
 #include "platform/storage/zip_archive.h"
 #include "platform/text/locale_format.h"
 #include "spreadsheet/formats/register_formats.h"
+#include "spreadsheet/formats/tests/office_conversions.h"
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/styles/cell_style_handles.h"
-#include "tests/support/csv_records.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -533,34 +533,6 @@ const FidelityCase kFidelityStoredXlsCases[] = {
     {"A5", "84", "", "#MACRO?"},  {"A6", "7"},
 };
 
-// The fields of a CSV, row by row (quoted fields may hold line breaks).
-std::vector<std::vector<String>> FidelityCsv(const std::string& text) {
-  std::vector<std::vector<String>> rows;
-  for (const auto& record : test::CsvRecords(text)) {
-    rows.emplace_back();
-    for (const std::string& field : record) rows.back().push_back(core::U16(field));
-  }
-  return rows;
-}
-
-// An archive rewritten entry by entry: `edit` may rename an entry or change its bytes.
-std::vector<uint8_t> FidelityRezip(const std::vector<uint8_t>& bytes,
-                                   const std::function<void(String&, std::string&)>& edit) {
-  platform::storage::ZipArchiveReader zip{std::vector<uint8_t>(bytes)};
-  core::MemoryStream out;
-  platform::storage::ZipArchiveWriter writer(out);
-  for (int32_t i = 0; i < static_cast<int32_t>(zip.Entries().size()); ++i) {
-    String name = zip.Entries()[static_cast<size_t>(i)].Name;
-    const std::vector<uint8_t> data = zip.Extract(i);
-    std::string text(data.begin(), data.end());
-    edit(name, text);
-    writer.AddEntry(
-        name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-  }
-  writer.Close();
-  return out.Data();
-}
-
 // The archive with the CRC-32 of one entry spoilt in its local and central headers.
 std::vector<uint8_t> FidelitySpoilCrc(std::vector<uint8_t> bytes, const std::string& name) {
   const auto u16 = [&](size_t at) { return size_t(bytes[at] | (bytes[at + 1] << 8)); };
@@ -587,19 +559,7 @@ class FidelityTest : public ::testing::Test {
 
   // LibreOffice's conversion of a file in the folder to another format; its path.
   String Convert(const String& source, const std::string& filter, const String& extension) {
-    const test::ScopedEnv locale("LC_ALL", "en_US.UTF-8");
-    const String out = dir.File(u"out");
-    std::string output;
-    EXPECT_EQ(test::RunProgram(
-                  {"timeout", "180", "soffice",
-                   "-env:UserInstallation=file://" + core::U8(dir.File(u"profile")), "--headless",
-                   "--convert-to", filter, "--outdir", core::U8(out), core::U8(source)},
-                  output),
-              0)
-        << output;
-    String name = source.substr(source.rfind(u'/') + 1);
-    name = name.substr(0, name.rfind(u'.'));
-    return out + u"/" + name + extension;
+    return OfficeConversion(dir, source, filter, extension);
   }
   // The formulas LibreOffice reads from a file, in the order of its cells.
   std::vector<std::string> TheirFormulas(const String& source) {
@@ -623,9 +583,7 @@ class FidelityTest : public ::testing::Test {
   }
   // What LibreOffice shows of the file's first sheet, row by row.
   std::vector<std::vector<String>> Shown(const String& source) {
-    const String csv = Convert(
-        source, "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true", u".csv");
-    return FidelityCsv(test::ReadFile(csv));
+    return OfficeShownCells(dir, source);
   }
   // Each case of a file: the text we show, the one it names and LibreOffice's.
   void Compare(CustomSpreadSheet& book, const String& file, const FidelityCase* cases, size_t count,
@@ -853,7 +811,7 @@ TEST_F(FidelityTest, NamesAndOtherWorkbooksCachedValuesShowTheirValues) {
   // The OpenDocument file with its named expressions, one reached with "$$" as well.
   const String ods = Convert(names, "ods", u".ods");
   const std::vector<uint8_t> prefixed =
-      FidelityRezip(core::ReadFileBytes(ods), [](String& name, std::string& text) {
+      RezippedPackage(core::ReadFileBytes(ods), [](String& name, std::string& text) {
         if (name != u"content.xml") return;
         const size_t at = text.find("of:=Five");
         if (at != std::string::npos) text.replace(at, 8, "of:=$$Five");
@@ -1010,7 +968,7 @@ TEST_F(FidelityTest, FilesWeDoNotReadSayWhatTheyAre) {
     excel95 = bytes.Data();
   }
   const std::string strictMain = "http://purl.oclc.org/ooxml/spreadsheetml/main";
-  const std::vector<uint8_t> strict = FidelityRezip(xlsx, [&](String& name, std::string& text) {
+  const std::vector<uint8_t> strict = RezippedPackage(xlsx, [&](String& name, std::string& text) {
     // The Strict package's relationship and namespaces.
     const auto replace = [&](const std::string& from, const std::string& to) {
       for (size_t at; (at = text.find(from)) != std::string::npos;)
@@ -1084,28 +1042,28 @@ TEST_F(FidelityTest, DamagedPackagesReadAsPeersReadThem) {
     std::vector<uint8_t> Bytes;
   } cases[] = {
       {"part names in other letter case", u"xlsx",
-       FidelityRezip(xlsx,
-                     [](String& name, std::string&) {
-                       if (name == u"xl/sharedStrings.xml") name = u"xl/SharedStrings.xml";
-                     })},
+       RezippedPackage(xlsx,
+                       [](String& name, std::string&) {
+                         if (name == u"xl/sharedStrings.xml") name = u"xl/SharedStrings.xml";
+                       })},
       {"a wrong CRC", u"xlsx", FidelitySpoilCrc(xlsx, "xl/sharedStrings.xml")},
       {"styles without cell formats", u"xlsx",
-       FidelityRezip(xlsx,
-                     [](String& name, std::string& text) {
-                       if (name != u"xl/styles.xml") return;
-                       const size_t from = text.find("<cellXfs"), to = text.find("</cellXfs>");
-                       if (from != std::string::npos && to != std::string::npos)
-                         text.erase(from, to + 10 - from);
-                     })},
+       RezippedPackage(xlsx,
+                       [](String& name, std::string& text) {
+                         if (name != u"xl/styles.xml") return;
+                         const size_t from = text.find("<cellXfs"), to = text.find("</cellXfs>");
+                         if (from != std::string::npos && to != std::string::npos)
+                           text.erase(from, to + 10 - from);
+                       })},
       {"a shared-string count too large", u"xls", manyStrings},
       {"no styles part", u"ods",
-       FidelityRezip(ods,
-                     [](String& name, std::string& text) {
-                       if (name == u"styles.xml") {
-                         name = u"unused.xml";
-                         text.clear();
-                       }
-                     })},
+       RezippedPackage(ods,
+                       [](String& name, std::string& text) {
+                         if (name == u"styles.xml") {
+                           name = u"unused.xml";
+                           text.clear();
+                         }
+                       })},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);

@@ -24,6 +24,7 @@
 #include "spreadsheet/styles/cell_style_handles.h"
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/column_width_helper.h"
+#include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
 
@@ -436,6 +437,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
     const SpreadSheetCellDisplayValue& shown = cell->DisplayValue();
     const T result = cell->DisplayValueDataType();
     bool text = false;
+    core::String shownText;
     uint8_t value[8] = {};
     if (inArray != 1) {
       if (XlsIsNumber(result)) {
@@ -448,7 +450,11 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
                                            : xls::ErrorCode(formula->ActualErrorCode());
         value[6] = value[7] = 0xFF;
       } else if (result == T::cdtString) {
-        text = true;
+        // The result as shown, without the typed-text marker of the text it came from; an
+        // empty one is marked so, without a STRING record.
+        shownText = TextWithoutMarker(shown.Value.AsString());
+        text = !shownText.empty();
+        if (!text) value[0] = 3;
         value[6] = value[7] = 0xFF;
       }
     }
@@ -476,7 +482,7 @@ void SpreadSheetXLSWriter::WriteCell(SpreadSheetCell* cell) {
     }
     if (text) {
       record_.BeginWrite(xls::kString);
-      writer_.XLS_WriteSimpleString(shown.Value.AsString(), 2);
+      writer_.XLS_WriteSimpleString(shownText, 2);
       record_.EndWrite(workbookData_);
     }
     return;

@@ -1056,10 +1056,18 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
       if (name == "workbookPr") {
         date1904 = w.AttrBool("date1904", false);
       } else if (name == "workbookProtection") {
-        SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
-        protection.SetProtected(true);
-        protection.SetAllowChangeStructure(!w.AttrBool("lockStructure", false));
-        XlsxReadProtectionInfo(w, kXlsxWorkbookProtectionNames, protection);
+        // An element that locks nothing and has no password (as many generators write one
+        // into every workbook) protects nothing.
+        const bool locks = w.AttrBool("lockStructure", false) || w.AttrBool("lockWindows", false) ||
+                           w.AttrBool("lockRevision", false);
+        const bool password = w.HasAttr(kXlsxWorkbookProtectionNames.AlgorithmName) ||
+                              w.HasAttr(kXlsxWorkbookProtectionNames.Password);
+        if (locks || password) {
+          SpreadSheetWorkbookProtectionOptions& protection = book.OptionsProtection();
+          protection.SetProtected(true);
+          protection.SetAllowChangeStructure(!w.AttrBool("lockStructure", false));
+          XlsxReadProtectionInfo(w, kXlsxWorkbookProtectionNames, protection);
+        }
       } else if (name == "bookViews") {
         w.ForEachChild([&](std::string_view view) {
           if (view != "workbookView") return;

@@ -931,7 +931,9 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
               } else if (result == D::cdtBoolean) {
                 d.Value(value.AsBoolean() ? "1" : "0");
               } else if (result == D::cdtString) {
-                d.TextValue(XmlConvert::EncodeEscapes(value.AsString(), true));
+                // A text result is stored as shown, without the typed-text marker of the text
+                // it came from.
+                d.TextValue(XmlConvert::EncodeEscapes(TextWithoutMarker(value.AsString()), true));
               } else {
                 double number = 0;
                 if (value.TryAsDouble(number)) d.Value(FloatText(number));
