@@ -11,6 +11,7 @@
 #include "apps/docs/rich_text_control.h"
 #include "core/strings.h"
 #include "platform/fonts/font_families.h"
+#include "platform/text/case_mapping.h"
 #include "platform/ui/action.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/command_icons.h"
@@ -600,10 +601,18 @@ void DocsRibbon::UpdateRow(size_t index) {
       }
     }
     box->SetEnabled(enabled);
-    // A font the document names but this computer lacks (a new document's Times New Roman)
-    // is shown by its name all the same.
-    if (row.Item == I::FontName && !shown.empty() && box->IndexOfCode(shown) < 0)
-      box->AddItem(shown, shown);
+    // A font the document names in other capitals (a face substituted for characters the
+    // run's font lacks is named upper-cased) shows as the list writes it; one this computer
+    // lacks (a new document's Times New Roman) is shown by its name all the same.
+    if (row.Item == I::FontName && !shown.empty() && box->IndexOfCode(shown) < 0) {
+      int same = -1;
+      for (int i = 0; i < box->Count() && same < 0; ++i)
+        if (platform::text::EqualsIgnoreCase(box->ItemCode(i), shown)) same = i;
+      if (same >= 0)
+        shown = box->ItemCode(same);
+      else
+        box->AddItem(shown, shown);
+    }
     if (box->Text() != shown) box->SetText(shown);
     return;
   }

@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QProcess>
 #include <QTest>
 #include <QWidget>
@@ -314,6 +315,36 @@ TEST_F(FormDocsEditingFixture, PageSetupMeasuresInTheRulersCentimetres) {
   EXPECT_EQ(*result.TopMargin, 2835);  // 5 cm in twips
   dialog.SetText(PageSetupDialog::Box::TopMargin, u"80");
   EXPECT_EQ(dialog.Validate(), u"The measurement must be between 0 cm and 55.88 cm.");
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
+
+namespace qv::apps::docs {
+namespace {
+
+// Text typed in a script the paragraph's font lacks takes a face that has it: the font box
+// names that face as the font list writes it, not in the capitals the run holds it in.
+TEST_F(FormDocsEditingFixture, TheFontBoxNamesACjkFaceAsTheFontListWritesIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"words.txt", "Words\n")));
+  Click(QPoint(1, 1));
+  CaretAt(5);
+  QComboBox* name = Box(DocsRibbonItem::FontName);
+  ASSERT_NE(name, nullptr);
+  FormDocsFixture::Spin(100);
+  ASSERT_FALSE(name->currentText().isEmpty());
+  // As an input method hands it over.
+  QInputMethodEvent typed;
+  typed.setCommitString(QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97"));
+  QApplication::sendEvent(QApplication::focusWidget(), &typed);
+  QTest::keyClick(area, Qt::Key_Left, Qt::ShiftModifier);
+  FormDocsFixture::Spin(300);
+  ASSERT_NE(TextOf(0).find(u"\u4e2d\u6587"), core::String::npos);
+  const QString shown = name->currentText();
+  ASSERT_FALSE(shown.isEmpty());
+  EXPECT_NE(shown, shown.toUpper()) << shown.toStdString();
+  EXPECT_GE(name->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive), 0);
+  EXPECT_EQ(name->findText(shown.toUpper(), Qt::MatchExactly | Qt::MatchCaseSensitive), -1);
 }
 
 }  // namespace

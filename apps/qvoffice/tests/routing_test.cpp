@@ -7,6 +7,7 @@
 #include "apps/calendar/form_calendar.h"
 #include "apps/qvoffice/tests/shell_fixture.h"
 #include "apps/webbrowser/webbrowser_connector.h"
+#include "calendar/events/scheduler_event.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "core/text_file.h"
 #include "platform/ui/qt_bridge.h"
@@ -324,6 +325,12 @@ TEST_F(ShellTest, CtrlWClosesATabWhateverViewHasTheFocus) {
   Host().NewFile(u".qvcal");
   ASSERT_EQ(Tabs().Count(), 2);
   auto& cal = *static_cast<calendar::FormCalendar*>(Host().TagOf(1)->Connector->Form());
+  cal::SchedulerEvent* event = cal.qcSchedulerStorage().createEvent();
+  event->SetCaption(u"Review");
+  event->SetStart(46050.375);
+  event->SetFinish(46050.5);
+  event->Post();
+  cal.Designer().SetModified(false);
   cal.ShowView(calendar::FormCalendar::ViewKind::Gantt, 46050.0);
   QWidget* window = platform::ui::NativeWidget(*form);
   window->activateWindow();
@@ -332,6 +339,9 @@ TEST_F(ShellTest, CtrlWClosesATabWhateverViewHasTheFocus) {
   grid->setFocus();
   platform::ui::ProcessEvents();
   ASSERT_EQ(QApplication::focusWidget(), grid);
+  // A row of the grid is the focused one.
+  ASSERT_EQ(cal.EventGantt.RowCount(), 1);
+  QTest::keyClick(grid, Qt::Key_Home);
   QTest::keyClick(grid, Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(Tabs().Count(), 1);
   EXPECT_TRUE(dialogs.Requests.empty());

@@ -11,6 +11,7 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "wordprocessor/model/base/piece_table_base.h"
+#include "wordprocessor/model/formatting/width_units.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/tables/table.h"
@@ -70,6 +71,14 @@ TEST(SheetsToDocsPaste, CopiedCellsArriveAsATableOfTheirShownTexts) {
   EXPECT_FALSE(story.Runs().GetItem(paragraph(1, 0)->FirstRunIndex())->FontBold());
   // Numbers to the right, as the sheet shows them.
   EXPECT_EQ(paragraph(1, 1)->Alignment(), wp::RichTextParagraphAlignment::Right);
+  // Each cell's text gets the width of its column in the sheet (a date that fits there does
+  // not wrap in the table): the cell is that wide plus its side margins.
+  for (int32_t c = 0; c < 2; ++c) {
+    const wp::TableCell& cell = *table.Rows().Items(0)->Cells().Items(c);
+    const int32_t text = cell.GetPreferredWidth().Value() - cell.GetActualLeftMargin().Value() -
+                         cell.GetActualRightMargin().Value();
+    EXPECT_GE(text, cells.Columns().GetItemSize(c == 0 ? 0 : 2) * 15) << c;
+  }
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ namespace {
 // Larger copies offer no table: word processors take at most 63 columns, and a table of
 // more cells than this is not what a paste into a document is for.
 constexpr int32_t kRtfTableMaxColumns = 63;
+// The half gap between cells (twips): the text's margin on either side within its cell.
+constexpr int32_t kRtfCellGap = 70;
 constexpr int64_t kRtfTableMaxCells = 100000;
 
 // The text with RTF's special characters escaped, lines as \line, characters past ASCII
@@ -308,7 +310,9 @@ std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& selecte
   for (int32_t c = area.Left; c <= area.Right; ++c) {
     if (!columns.IsItemVisible(c)) continue;
     shownColumns.push_back(c);
-    right += std::max(1, columns.GetItemSize(c)) * 15;  // pixels at 96 dpi to twips
+    // Pixels at 96 dpi to twips, and the gap on either side of the text: the text gets the
+    // width it has in the sheet (a date that fits the column does not wrap in a table).
+    right += std::max(1, columns.GetItemSize(c)) * 15 + 2 * kRtfCellGap;
     rightEdges.push_back(right);
   }
   if (shownColumns.empty()) return {};
@@ -317,7 +321,7 @@ std::string SpreadSheetRTFTable(SpreadSheetTableView& sheet, const Area& selecte
   for (int32_t r = area.Top; r <= area.Bottom; ++r) {
     if (!rows.IsItemVisible(r)) continue;
     std::string cells;
-    body += "\\trowd\\trgaph70";
+    body += "\\trowd\\trgaph" + std::to_string(kRtfCellGap);
     for (size_t i = 0; i < shownColumns.size(); ++i) {
       const int32_t c = shownColumns[i];
       SpreadSheetCell* cell = sheet.GetCell(r, c);
