@@ -215,8 +215,11 @@ void Button::Init(StringView caption) {
   b->setText(ToQString(caption));
   b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   b->setIconSize(QSize(20, 20));
-  QObject::connect(b, &QToolButton::clicked, b, [this] {
+  QObject::connect(b, &QToolButton::clicked, b, [this, b] {
     if (OnClick) {
+      // The button keeps no focus of its own: the box the user was typing in is still the
+      // focused one, and its text is taken first.
+      CommitFocusedInput(b->window());
       auto handler = OnClick;
       RunHandler(handler);
     }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/text/date_time_text.h"
 #include "platform/text/locale_format.h"
 #include "platform/ui/qt_bridge.h"
 
@@ -291,13 +292,132 @@ TimeBox* T(const Widget& w) {
   return static_cast<TimeBox*>(NativeWidget(w));
 }
 
+// The date box: its sections (day, month, year) take digits one field at a time; Ctrl+A, or
+// a selection of the whole text, lets a whole value be typed over it ("2/2/2027", "9:30"),
+// which is read when it is taken (Return, leaving the box, OK) or when the date is read.
+class DateBox : public QDateTimeEdit {
+ public:
+  using QDateTimeEdit::QDateTimeEdit;
+
+  // Typing over the whole text, and what was typed.
+  bool Typing() const { return typing_ && lineEdit()->text() == typed_; }
+  // The value the typed text gives, when it gives one.
+  bool ReadTyped(QDateTime& value) const { return Typing() && Read(typed_, value); }
+
+  QValidator::State validate(QString& input, int& pos) const override {
+    if (Typing() && input == typed_) {
+      QDateTime value;
+      return Read(input, value) ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    return QDateTimeEdit::validate(input, pos);
+  }
+
+ protected:
+  QDateTime dateTimeFromText(const QString& text) const override {
+    QDateTime value;
+    if (Typing() && text == typed_ && Read(text, value)) return value;
+    return QDateTimeEdit::dateTimeFromText(text);
+  }
+  void focusInEvent(QFocusEvent* e) override {
+    typing_ = false;
+    QDateTimeEdit::focusInEvent(e);
+  }
+  void focusOutEvent(QFocusEvent* e) override {
+    QDateTimeEdit::focusOutEvent(e);  // takes the typed text
+    typing_ = false;
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    QLineEdit* edit = lineEdit();
+    if (e->matches(QKeySequence::SelectAll)) {
+      // The whole text, not the section the caret moves into.
+      const QSignalBlocker block(edit);
+      edit->selectAll();
+      e->accept();
+      return;
+    }
+    const bool typing = Typing();
+    const QString text = e->text();
+    const bool printable =
+        !text.isEmpty() && text.at(0).isPrint() &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool wholeSelected =
+        edit->hasSelectedText() && edit->selectedText().size() == edit->text().size();
+    if (!isReadOnly() && printable && (typing || wholeSelected)) {
+      Show((typing ? typed_ : QString()) + text);
+      e->accept();
+      return;
+    }
+    if (typing && e->key() == Qt::Key_Backspace) {
+      Show(typed_.left(typed_.size() - 1));
+      e->accept();
+      return;
+    }
+    if (typing && e->key() == Qt::Key_Escape) {
+      typing_ = false;
+      const QSignalBlocker block(edit);
+      edit->setText(textFromDateTime(dateTime()));
+      e->accept();
+      return;
+    }
+    if (typing) {
+      // Any other key (Return, Up, Left) takes the typed value first.
+      interpretText();
+      typing_ = false;
+    }
+    QDateTimeEdit::keyPressEvent(e);
+  }
+
+ private:
+  void Show(const QString& typed) {
+    typed_ = typed;
+    typing_ = true;
+    QLineEdit* edit = lineEdit();
+    // Not through the box's own text handling, which would fit it into the sections.
+    const QSignalBlocker block(edit);
+    edit->setText(typed_);
+    edit->setCursorPosition(int(typed_.size()));
+  }
+  // A date or time as the box shows it, else as users type one (digits in the locale's
+  // order, a month name, "930", "9:30 pm"); the part the box does not show is kept.
+  bool Read(const QString& text, QDateTime& value) const {
+    QString copy = text;
+    int pos = int(copy.size());
+    if (QDateTimeEdit::validate(copy, pos) == QValidator::Acceptable) {
+      value = QDateTimeEdit::dateTimeFromText(copy);
+      return value.isValid();
+    }
+    const bool timeOnly = !(displayedSections() & QDateTimeEdit::DateSections_Mask);
+    if (timeOnly) {
+      int minutes = 0;
+      if (!ReadTypedTime(FromQString(text), minutes, FromQString(locale().amText()),
+                         FromQString(locale().pmText())))
+        return false;
+      value = QDateTime(date(), QTime(minutes / 60, minutes % 60));
+      return true;
+    }
+    const text::DateFormatSettings settings = text::UserDateFormatSettings();
+    double day = 0;
+    const String typed = FromQString(text);
+    if (!text::TryReadDate(typed, settings, settings.DateSeparator, day) &&
+        !text::TryReadTextualDate(typed, settings, day))
+      return false;
+    const QDate d = ToQDate(day);
+    if (d < minimumDate() || d > maximumDate()) return false;
+    value = QDateTime(d, time());
+    return true;
+  }
+
+  QString typed_;
+  bool typing_ = false;
+};
+
 }  // namespace date_controls_detail
 
 namespace dcd = date_controls_detail;
 
 // ---- DateEdit ----
 
-DateEdit::DateEdit() : Widget(new QDateTimeEdit(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))) {
+DateEdit::DateEdit() : Widget(new dcd::DateBox(QDateTime(QDate(2000, 1, 1), QTime(0, 0)))) {
   QDateTimeEdit* e = dcd::D(*this);
   e->setCalendarPopup(true);
   e->setMinimumDate(QDate(100, 1, 1));
@@ -314,7 +434,11 @@ DateEdit::~DateEdit() = default;
 
 double DateEdit::Date() const {
   QDateTimeEdit* e = dcd::D(*this);
-  return e ? dcd::FromQDate(e->date()) : 0;
+  if (!e) return 0;
+  // A whole date typed but not yet taken (the focus still in the box when OK is pressed).
+  QDateTime typed;
+  if (static_cast<dcd::DateBox*>(e)->ReadTyped(typed)) return dcd::FromQDate(typed.date());
+  return dcd::FromQDate(e->date());
 }
 void DateEdit::SetDate(double date) {
   programmatic_ = true;
@@ -323,7 +447,10 @@ void DateEdit::SetDate(double date) {
 }
 double DateEdit::Time() const {
   QDateTimeEdit* e = dcd::D(*this);
-  return e ? e->time().msecsSinceStartOfDay() / 86400000.0 : 0;
+  if (!e) return 0;
+  QDateTime typed;
+  const QTime t = static_cast<dcd::DateBox*>(e)->ReadTyped(typed) ? typed.time() : e->time();
+  return t.msecsSinceStartOfDay() / 86400000.0;
 }
 void DateEdit::SetTime(double time) {
   const double fraction = time - std::floor(time);

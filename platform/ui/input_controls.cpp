@@ -1,8 +1,10 @@
 // Check boxes, spin boxes, radio groups and folder boxes over Qt Widgets.
 #include "platform/ui/input_controls.h"
 
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -185,7 +187,17 @@ void SpinEdit::SetRange(int min, int max) {
 }
 int SpinEdit::Value() const {
   QSpinBox* s = S(*this);
-  return s ? s->value() : 0;
+  if (!s) return 0;
+  // The box takes its text only on Return or when it loses the focus: a number typed since
+  // (the focus still in the box when OK is pressed) is its value already.
+  QString text = s->text();
+  int pos = 0;
+  if (static_cast<const QAbstractSpinBox*>(s)->validate(text, pos) == QValidator::Acceptable) {
+    bool ok = false;
+    const int typed = s->locale().toInt(s->cleanText(), &ok);
+    if (ok && typed >= s->minimum() && typed <= s->maximum()) return typed;
+  }
+  return s->value();
 }
 void SpinEdit::SetValue(int value) {
   programmatic_ = true;
@@ -194,6 +206,22 @@ void SpinEdit::SetValue(int value) {
 }
 void SpinEdit::UserSetValue(int value) {
   if (QSpinBox* s = S(*this); s && s->isEnabled()) s->setValue(value);
+}
+
+void CommitFocusedInput(QWidget* window) {
+  QWidget* focus = window ? window->focusWidget() : nullptr;
+  // The focus is on the box's own line edit, inside the box.
+  for (QWidget* w = focus; w; w = w->parentWidget()) {
+    if (auto* box = qobject_cast<QAbstractSpinBox*>(w)) {
+      if (!box->isReadOnly()) box->interpretText();
+      return;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      if (QLineEdit* edit = combo->lineEdit()) emit edit->editingFinished();
+      return;
+    }
+    if (w == window) return;
+  }
 }
 
 // ---- RadioGroup ----

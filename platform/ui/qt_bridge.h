@@ -101,4 +101,9 @@ class EventFaultOwner {
 // The top-level window a handle names; null for a handle that names no live window.
 QWidget* WidgetFromHandle(WindowHandle handle);
 
+// Takes what was typed into the box that has the focus in `window` (a spin box, a date box,
+// an editable list's text) as leaving the box would, so that a button pressed without taking
+// the focus (a dialog's OK) sees the typed value.
+void CommitFocusedInput(QWidget* window);
+
 }  // namespace qv::platform::ui

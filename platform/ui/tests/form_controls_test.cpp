@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -193,6 +196,91 @@ TEST(FormDates, DigitsTypedIntoTheTimeBoxAreTaken) {
   QTest::keyClicks(edit, QStringLiteral("1"));
   QTest::keyClick(edit, Qt::Key_Return);
   EXPECT_EQ(box.Minutes(), 8 * 60 + 30);
+}
+
+// What is typed into a spin box or a date box is its value at once: read while the focus is
+// still in the box (as a dialog's OK does, whose button takes no focus), and taken by a
+// button pressed then; Ctrl+A in a date box lets a whole date be typed over its sections.
+TEST(FormDates, TypedValuesAreReadWithoutLeavingTheBox) {
+  Form form;
+  SpinEdit spin;
+  DateEdit date, time;
+  time.SetKind(DateTimeKind::Time);
+  Button ok(u"OK");
+  PlaceControl(spin, form, 8, 8, 80);
+  PlaceControl(date, form, 8, 40, 160);
+  PlaceControl(time, form, 8, 72, 160);
+  PlaceControl(ok, form, 8, 104, 80, 26);
+  form.SetSize(300, 160);
+  form.Show();
+  spin.SetRange(1, 999);
+  auto* spinBox = qobject_cast<QSpinBox*>(NativeWidget(spin));
+  auto* dateBox = qobject_cast<QDateTimeEdit*>(NativeWidget(date));
+  auto* timeBox = qobject_cast<QDateTimeEdit*>(NativeWidget(time));
+  ASSERT_TRUE(spinBox && dateBox && timeBox);
+  const double jan1 = 46388;  // 2027-01-01
+  const QString feb2 = QDate(2027, 2, 2).toString(dateBox->displayFormat());
+  QString feb2Short = feb2;
+  feb2Short.replace(QStringLiteral("2027"), QStringLiteral("27"));
+  const struct {
+    const char* what;
+    QWidget* box;
+    QString typed;
+    std::function<double()> read;
+    double before, after;  // after == before: not a value, the box keeps its own
+  } cases[] = {
+      {"count", spinBox, QStringLiteral("6"), [&] { return double(spin.Value()); }, 10, 6},
+      {"count out of range", spinBox, QStringLiteral("0"), [&] { return double(spin.Value()); }, 10,
+       10},
+      {"date as shown", dateBox, feb2, [&] { return date.Date(); }, jan1, jan1 + 32},
+      {"date, short year", dateBox, feb2Short, [&] { return date.Date(); }, jan1, jan1 + 32},
+      {"no date", dateBox, QStringLiteral("soon"), [&] { return date.Date(); }, jan1, jan1},
+      {"time", timeBox, QStringLiteral("9:30"), [&] { return time.Time(); }, 0.25, 9.5 / 24},
+      {"time, day period", timeBox, QStringLiteral("2:15 pm"), [&] { return time.Time(); }, 0.25,
+       14.25 / 24},
+  };
+  int changes = 0;
+  spin.OnChange = date.OnChange = time.OnChange = [&] { ++changes; };
+  double atOK = -1;
+  for (const auto& c : cases) {
+    spin.SetValue(10);
+    date.SetDate(jan1);
+    time.SetTime(0.25);
+    changes = 0;
+    atOK = -1;
+    ok.OnClick = [&] { atOK = c.read(); };
+    c.box->setFocus();
+    const auto focusInBox = [&] {
+      QWidget* focus = NativeWidget(form)->focusWidget();
+      return focus == c.box || c.box->isAncestorOf(focus);
+    };
+    ASSERT_TRUE(focusInBox()) << c.what;
+    QTest::keyClick(c.box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(c.box, c.typed);
+    EXPECT_NEAR(c.read(), c.after, 1e-9) << c.what;
+    EXPECT_EQ(changes, 0) << c.what;  // read, not yet taken
+    // OK, clicked: the focus stays in the box, and the typed value is taken first.
+    QTest::mouseClick(NativeWidget(ok), Qt::LeftButton);
+    EXPECT_TRUE(focusInBox()) << c.what;
+    EXPECT_NEAR(atOK, c.after, 1e-9) << c.what;
+    EXPECT_EQ(changes, c.after != c.before ? 1 : 0) << c.what;
+    EXPECT_NEAR(c.read(), c.after, 1e-9) << c.what << " taken";
+  }
+  // Return takes a date typed over the whole text, and the box shows it in its own form.
+  ok.OnClick = nullptr;
+  date.SetDate(jan1);
+  dateBox->setFocus();
+  QTest::keyClick(dateBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dateBox, feb2Short);
+  QTest::keyClick(dateBox, Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(date.Date(), jan1 + 32);
+  EXPECT_EQ(dateBox->text(), feb2);
+  // Escape gives the box its date back.
+  QTest::keyClick(dateBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dateBox, QStringLiteral("3/3"));
+  QTest::keyClick(dateBox, Qt::Key_Escape);
+  EXPECT_DOUBLE_EQ(date.Date(), jan1 + 32);
+  EXPECT_EQ(dateBox->text(), feb2);
 }
 
 TEST(FormDates, TheDateBoxFollowsTheLocalesShortDate) {
