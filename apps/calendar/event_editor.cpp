@@ -7,6 +7,7 @@
 #include "apps/calendar/recurrence_editor.h"
 #include "calendar/events/control_event.h"
 #include "calendar/events/resources.h"
+#include "calendar/storage/event_lists.h"
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/date_time_helper.h"
 #include "calendar/time/recurrence.h"
@@ -201,8 +202,9 @@ void FormEventEditor::FillTimes() {
   // An all-day event ends at midnight after its last day.
   FinishDate.SetDate(allDay && finish > start ? finish - 1 : finish);
   FinishTime.SetMinutes(static_cast<int>(std::lround((finish - std::floor(finish)) * 1440)) % 1440);
+  // The whole description: the pattern, its range with its end, and the times.
   RecurrenceText.SetText(event_.EventType() == cal::EventType::etPattern
-                             ? u"Occurs " + cal::RecurrencePatternText(event_.RecurrenceInfo())
+                             ? cal::RecurrenceDescriptionText(event_.RecurrenceInfo(), true)
                              : String());
 }
 

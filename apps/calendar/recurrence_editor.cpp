@@ -9,6 +9,7 @@
 #include "apps/calendar/calendar_dialogs.h"
 #include "calendar/events/scheduler_event.h"
 #include "calendar/holidays/holidays.h"
+#include "calendar/storage/event_lists.h"
 #include "calendar/time/recurrence.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
@@ -191,7 +192,6 @@ void FormRecurrenceEditor::Build(bool readOnly) {
   PlaceControl(BtnCancel, *this, 312, 340, 80, 26);
   PlaceControl(BtnRemove, *this, 398, 340, 150, 26);
   SetDefaultButton(&BtnOK);
-  Kind.OnClick = [this] { ShowKind(); };
   BtnOK.OnClick = [this] {
     if (Apply()) SetModalResult(ui::ModalResult::OK);
   };
@@ -201,6 +201,23 @@ void FormRecurrenceEditor::Build(bool readOnly) {
     SetModalResult(kRemoved);
   };
   Fill();
+  // The description follows every control of the pattern and its range.
+  const auto describe = [this] { Describe(); };
+  for (ui::RadioGroup* g : {&DailyRule, &MonthlyRule, &YearlyRule, &RangeEnd})
+    g->OnClick = describe;
+  Kind.OnClick = [this] {
+    ShowKind();
+    Describe();
+  };
+  for (ui::SpinEdit* e : {&DailyPeriod, &WeeklyPeriod, &MonthlyDay, &MonthlyPeriod, &MonthlyPeriod2,
+                          &YearlyDay, &RangeCount})
+    e->OnChange = describe;
+  for (ui::CheckBox& c : WeekDays) c.OnClick = describe;
+  for (ui::ComboBox* c :
+       {&MonthlyWeek, &MonthlyDayKind, &YearlyMonth, &YearlyMonth2, &YearlyWeek, &YearlyDayKind})
+    c->OnChange = describe;
+  RangeStart.OnChange = describe;
+  RangeFinish.OnChange = describe;
   BtnRemove.SetEnabled(owner_.Recurring && !readOnly);
   BtnOK.SetEnabled(!readOnly);
   SizeToContent();
@@ -256,8 +273,8 @@ void FormRecurrenceEditor::Fill() {
   RangeEnd.SetItemIndex(r.Count < 0 ? 0 : r.Count > 0 ? 1 : 2);
   RangeCount.SetValue(r.Count > 0 ? r.Count : 10);
   RangeFinish.SetDate(r.Count == 0 && owner_.Recurring ? owner_.Info->Finish() : ownerStart + 70);
-  Status.SetText(owner_.Recurring ? cal::RecurrencePatternText(*owner_.Info) : String());
   ShowKind();
+  Describe();
 }
 
 void FormRecurrenceEditor::ShowKind() {
@@ -272,7 +289,7 @@ void FormRecurrenceEditor::Restore() {
   owner_.Restore();
 }
 
-bool FormRecurrenceEditor::Apply() {
+int FormRecurrenceEditor::WritePattern() {
   // The range starts on the chosen day at the owner's time of day.
   owner_.MoveTo(RangeStart.Date());
   owner_.MakeRecurring();
@@ -332,7 +349,28 @@ bool FormRecurrenceEditor::Apply() {
       info.SetCount(-1);
       break;
   }
-  const cal::RecurrenceValidStatus status = info.GetValidStatus();
+  return static_cast<int>(info.GetValidStatus());
+}
+
+void FormRecurrenceEditor::Describe() {
+  // Written into the event for the engine's own description, then taken back out: the
+  // event changes only on OK.
+  const auto status = static_cast<cal::RecurrenceValidStatus>(WritePattern());
+  String text;
+  if (status == cal::RecurrenceValidStatus::rvsInvalidPattern) {
+    text = cal::CalendarText(u"sqcWrongPattern");
+  } else if (auto* holiday = dynamic_cast<cal::SchedulerHolidayRecurrenceInfo*>(owner_.Info)) {
+    text = cal::HolidayRecurrenceDescription(*holiday);
+  } else {
+    text = cal::RecurrenceDescriptionText(*owner_.Info, true);
+  }
+  Restore();
+  Status.SetText(text);
+}
+
+bool FormRecurrenceEditor::Apply() {
+  const auto status = static_cast<cal::RecurrenceValidStatus>(WritePattern());
+  cal::CustomRecurrenceInfo& info = *owner_.Info;
   String message;
   if (status == cal::RecurrenceValidStatus::rvsInvalidPattern)
     message = cal::CalendarText(u"sqcWrongPattern");

@@ -70,9 +70,13 @@ class FormRecurrenceEditor : public platform::ui::Form {
   void Build(bool readOnly);
   void Fill();
   void ShowKind();
+  // Writes the controls into the event (or holiday) and gives the pattern's status.
+  int WritePattern();
   // Writes the controls into the event and checks the pattern: false (the event as it was,
   // the status message shown) when it is not valid.
   bool Apply();
+  // Shows the description of the pattern the controls make, with its range, as it is edited.
+  void Describe();
   void Restore();
 
   std::vector<std::unique_ptr<platform::ui::Label>> labels_;

@@ -3,6 +3,9 @@
 // read-only mode.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QWidget>
+
 #include "apps/calendar/event_editor.h"
 #include "apps/calendar/recurrence_editor.h"
 #include "apps/calendar/scheduler_adapter.h"
@@ -12,6 +15,8 @@
 #include "calendar/storage/scheduler_storage.h"
 #include "calendar/time/scheduler_exception.h"
 #include "core/date_time.h"
+#include "platform/text/date_format.h"
+#include "platform/ui/qt_bridge.h"
 #include "tests/support/message_dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -303,6 +308,61 @@ TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpe
   int32_t y, m, d;
   core::DecodeDate(e->Start(), y, m, d);
   EXPECT_EQ(d, 31);  // moved onto the first occurrence
+}
+
+// The description follows the pattern as it is edited, with its end; a count typed into its
+// box and OK pressed at once (the button takes no focus) is the count saved.
+TEST_F(EventEditorTest, TheDescriptionFollowsTheEditAndATypedCountIsTaken) {
+  cal::SchedulerEvent* e = storage.createEvent();
+  e->SetCaption(u"Stand-up");
+  e->SetStart(monday + 9 * kHour);
+  e->SetFinish(monday + 9.5 * kHour);
+  e->Post();
+  adapter->Refresh();
+  const auto date = [](double d) { return platform::text::FormatDateTime(u"ddddd", d); };
+  dialogs.Then<FormEventEditor>([&](FormEventEditor& ed) {
+    FormRecurrenceEditor r(ed.Event());
+    r.Show();
+    const struct {
+      std::function<void()> edit;
+      std::vector<String> shown, notShown;
+    } steps[] = {
+        {[] {}, {u"every Monday", u"effective " + date(monday)}, {u"until"}},
+        {[&] { r.WeekDays[4].Click(); }, {u"every Monday and Thursday"}, {}},
+        {[&] { r.WeekDays[3].Click(); }, {u"every Monday, Wednesday and Thursday"}, {}},
+        {[&] { r.RangeEnd.Click(1); },  // ten occurrences by default: Mar 2 to Mar 23
+         {u"until " + date(monday + 21)},
+         {}},
+        {[&] { r.WeeklyPeriod.UserSetValue(2); },
+         {u"every 2 weeks on Monday, Wednesday and Thursday"},
+         {}},
+        {[&] { r.WeeklyPeriod.UserSetValue(1); }, {u"every Monday, Wednesday"}, {u"2 weeks"}},
+    };
+    for (const auto& step : steps) {
+      step.edit();
+      for (const String& text : step.shown)
+        EXPECT_NE(r.Status.Text().find(text), String::npos)
+            << core::U8(r.Status.Text()) << " lacks " << core::U8(text);
+      for (const String& text : step.notShown)
+        EXPECT_EQ(r.Status.Text().find(text), String::npos) << core::U8(r.Status.Text());
+    }
+    EXPECT_EQ(ed.Event().EventType(), cal::EventType::etNone);  // changed only on OK
+    QWidget* count = ui::NativeWidget(r.RangeCount);
+    count->setFocus();
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(count, QStringLiteral("6"));
+    EXPECT_EQ(r.RangeCount.Value(), 6);
+    r.BtnOK.Click();
+    EXPECT_EQ(r.GetModalResult(), ui::ModalResult::OK);
+    // Mar 2, 4, 5, 9, 11 and 12.
+    EXPECT_NE(r.Status.Text().find(u"until " + date(monday + 10)), String::npos)
+        << core::U8(r.Status.Text());
+    ed.BtnOK.Click();
+    return ed.GetModalResult();
+  });
+  Open(0);
+  ASSERT_EQ(e->EventType(), cal::EventType::etPattern);
+  EXPECT_EQ(e->RecurrenceInfo().Count(), 6);
 }
 
 TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
