@@ -42,6 +42,8 @@ class EventEditorForm : public cal::IEventEditorForm {
     if (!event.Source() && event.EventType() == cal::EventType::etPattern && !info_.ReadOnly) {
       FormRecurrenceEditor recurrence(event);
       if (!recurrence.Execute()) return false;
+      // The pattern moved the event onto its first occurrence and has its description now.
+      form_.FillTimes();
       form_.Subject.SetFocus();
     }
     const int result = ShowCalendarDialog(form_);

@@ -44,10 +44,12 @@ class FormEventEditor : public platform::ui::Form {
   cal::SchedulerControlEvent& Event() const { return event_; }
   // The resource of each row of ResourceList.
   const std::vector<cal::StorageResourceItem*>& ListedResources() const { return listed_; }
+  // Shows the event's times and its recurrence's description (again, after the pattern was
+  // edited before the form showed).
+  void FillTimes();
 
  private:
   void Fill();
-  void FillTimes();
   void UpdateEnabling();
   // Writes the times into the event; false (with the message shown) when the end lies
   // before the start.
