@@ -10,6 +10,7 @@
 #include "project/model/baselines.h"
 #include "project/model/data_model.h"
 #include "project/model/duration.h"
+#include "project/model/exceptions.h"
 #include "project/model/gantt_control_base.h"
 #include "project/model/history.h"
 #include "project/model/history_items.h"
@@ -485,11 +486,16 @@ void GanttControlChangeTaskDurationValueCommand::ParseDurationText(const core::V
   while (end < text.size() &&
          ((text[end] >= u'0' && text[end] <= u'9') || text[end] == u'-' || text[end] == decimal))
     ++end;
-  DurationFormatCode f = DurationFormatFromUnitText(core::StringView(text).substr(end), d);
+  // A text without its number ("abc"), with a unit no duration has ("3 parsecs") or with a
+  // number that does not read ("1-2") is no duration: it is refused rather than taken as 0.
+  const core::StringView unit = core::StringView(text).substr(end);
+  double number = 0;
+  if (end == 0 || !core::TryStrToFloat(core::StringView(text).substr(0, end), number, decimal) ||
+      (!core::Trim(unit).empty() && DurationFormatFromUnitText(unit, -1) == -1))
+    RaiseInvalidDuration(text);
+  DurationFormatCode f = DurationFormatFromUnitText(unit, d);
   if ((d == 21 && f == 7) || (d == 53 && f == 39)) f = d;
   format = f;
-  double number = 0;
-  if (!core::TryStrToFloat(core::StringView(text).substr(0, end), number, decimal)) number = 0;
   duration = GanttControlDuration(f, number).Duration();
 }
 

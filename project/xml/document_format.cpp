@@ -6,8 +6,10 @@
 // children no row names are ignored with their subtrees.
 #include "project/xml/document_format.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 
 #include "platform/storage/xml_document.h"
 #include "platform/storage/xml_writer.h"
+#include "project/commands/task_calculators.h"
 #include "project/model/assignments.h"
 #include "project/model/calendars.h"
 #include "project/model/data_model.h"
@@ -47,9 +50,24 @@ struct ImportContext {
   int32_t OutlineLevel = 0;
 };
 
+// What the schedule says of the tasks and their assignments, worked out once a save from
+// the tasks as they stand, so that a plan rescheduled since it was read is not written with
+// the values read (in a plan saved as read they are the values read).
+struct ScheduleFacts {
+  // By task index: the outline number ("1.2.3", "0" for the project's own task; empty for a
+  // blank row), whether it is a summary, and its work in seconds (-1 where the task's own
+  // value stands: no work resource is assigned and it has no subtasks).
+  std::vector<core::String> OutlineNumbers;
+  std::vector<bool> Summaries;
+  std::vector<int64_t> TaskWork;
+  // The work of each assignment to a work resource, in seconds.
+  std::unordered_map<const GanttControlAssignment*, int64_t> AssignmentWork;
+};
+
 struct ExportContext {
   XmlWriter& Writer;
   GanttControlDataModel& DataModel;
+  std::unique_ptr<ScheduleFacts> Facts;  // made at the first row that needs it
 };
 
 [[noreturn]] void RaiseInvalidFormat() {
@@ -792,6 +810,248 @@ void WriteTaskDuration(GanttControlTask& task, ExportContext& c) {
     c.Writer.WriteElementAscii("RemainingDuration", DurationText(seconds - actual));
 }
 
+// The seconds of a duration text; false for a text that is no duration.
+bool DurationSeconds(const core::String& text, int64_t& seconds) {
+  try {
+    seconds = GanttControlDuration(text).TotalSeconds();
+    return true;
+  } catch (const GanttControlException&) {
+    return false;
+  }
+}
+
+// The project's own task (the first, UID 0) stands at level 0; every other task at 1 or
+// deeper, a task without a level of its own at 1.
+int32_t OutlineLevelOf(const GanttControlTask& task, int32_t index) {
+  if (index == 0 && task.UID() == 0) return 0;
+  return task.IsValueAssigned(GanttTaskAssignedValue::OutlineLevel)
+             ? std::max(1, task.OutlineLevel())
+             : 1;
+}
+
+void BuildScheduleFacts(GanttControlDataModel& model, ScheduleFacts& facts) {
+  using V = GanttTaskAssignedValue;
+  GanttControlTasks& tasks = *model.Tasks();
+  const int32_t count = tasks.Count();
+  facts.OutlineNumbers.assign(size_t(count), core::String());
+  facts.Summaries.assign(size_t(count), false);
+  facts.TaskWork.assign(size_t(count), -1);
+  // Outline numbers from the levels: each level counts its rows below the one above.
+  std::vector<int32_t> counters;
+  for (int32_t i = 0; i < count; ++i) {
+    const GanttControlTask* task = tasks.GetItem(i);
+    if (task->Blank()) continue;
+    const size_t level = size_t(OutlineLevelOf(*task, i));
+    if (level == 0) {
+      facts.OutlineNumbers[size_t(i)] = u"0";
+      continue;
+    }
+    counters.resize(level, 0);
+    ++counters[level - 1];
+    core::String number;
+    for (size_t k = 0; k < level; ++k) {
+      if (k > 0) number += u'.';
+      number += core::U16(std::to_string(counters[k]));
+    }
+    facts.OutlineNumbers[size_t(i)] = std::move(number);
+  }
+  // A task's work: its duration times the units of its work resources (a fixed-work task
+  // keeps its own), shared among its assignments by their units.
+  std::vector<int64_t> own(size_t(count), -1);
+  for (int32_t i = 0; i < count; ++i) {
+    const GanttControlTask* task = tasks.GetItem(i);
+    if (task->Blank()) continue;
+    std::vector<std::pair<const GanttControlAssignment*, double>> shares;
+    double units = 0;
+    for (const GanttControlAssignment* a : model.Assignments()->AssignmentsOfTask(task->UID())) {
+      const GanttControlResource* r = model.Resources()->GetItemByUID(a->ResourceUID());
+      // A resource that says no type is a work resource.
+      if (!r || (r->IsValueAssigned(GanttResourceAssignedValue::Type) &&
+                 r->Type() != GanttControlResourceType::Work))
+        continue;
+      const double u = a->IsValueAssigned(GanttAssignmentAssignedValue::Units) ? a->Units() : 1.0;
+      if (!(u > 0)) continue;
+      shares.emplace_back(a, u);
+      units += u;
+    }
+    if (shares.empty()) continue;
+    int64_t work = 0;
+    const bool fixedWork =
+        task->IsValueAssigned(V::Type) && task->Type() == GanttControlTaskType::FixedWork;
+    if (fixedWork && task->IsValueAssigned(V::Work)) {
+      if (!DurationSeconds(task->Work(), work)) continue;
+    } else {
+      int64_t seconds = 0;
+      if (!task->IsValueAssigned(V::Duration) || !DurationSeconds(task->Duration(), seconds))
+        continue;
+      work = std::llround(static_cast<double>(seconds) * units);
+    }
+    own[size_t(i)] = work;
+    for (const auto& [a, u] : shares)
+      facts.AssignmentWork[a] = std::llround(static_cast<double>(work) * u / units);
+  }
+  // Summaries sum their subtasks: from the last row up, each row takes the rows deeper
+  // than itself that no row took before it (its direct subtasks).
+  struct Open {
+    int32_t Level;
+    int64_t Work;
+    bool Known;
+  };
+  std::vector<Open> open;
+  for (int32_t i = count - 1; i >= 0; --i) {
+    const GanttControlTask* task = tasks.GetItem(i);
+    if (task->Blank()) continue;
+    const int32_t level = OutlineLevelOf(*task, i);
+    int64_t sum = 0;
+    bool known = false, children = false;
+    while (!open.empty() && open.back().Level > level) {
+      children = true;
+      if (open.back().Known) {
+        sum += open.back().Work;
+        known = true;
+      }
+      open.pop_back();
+    }
+    // The engine keeps the flag (a recurring task is a summary before its occurrences
+    // are made); a task without one is a summary when tasks below it say so.
+    facts.Summaries[size_t(i)] =
+        task->IsValueAssigned(V::Summary) ? task->Summary() : children || level == 0;
+    Open row{level, 0, false};
+    if (children) {
+      row = {level, sum, known};
+      if (known) facts.TaskWork[size_t(i)] = sum;
+    } else if (own[size_t(i)] >= 0) {
+      row = {level, own[size_t(i)], true};
+      facts.TaskWork[size_t(i)] = own[size_t(i)];
+    } else if (task->IsValueAssigned(V::Work)) {
+      row.Known = DurationSeconds(task->Work(), row.Work);
+    }
+    open.push_back(row);
+  }
+}
+
+const ScheduleFacts& Facts(ExportContext& c) {
+  if (!c.Facts) {
+    c.Facts = std::make_unique<ScheduleFacts>();
+    BuildScheduleFacts(c.DataModel, *c.Facts);
+  }
+  return *c.Facts;
+}
+
+// A task's row in the facts; -1 for a task of no list.
+int32_t FactsRow(const GanttControlTask& task, const ScheduleFacts& facts) {
+  const int32_t id = task.ID();
+  return id >= 0 && size_t(id) < facts.OutlineNumbers.size() ? id : -1;
+}
+
+// A field read as QV_XML_FIELD reads it and written by WRITE.
+#define QV_XML_DERIVED(T, NAME, FIELD, KIND, WRITE)     \
+  Row<T> {                                              \
+    NAME,                                               \
+        [](T& o, ImportContext&, const XmlElement& n) { \
+          KIND::Type v{};                               \
+          if (KIND::Read(n.Text(), v)) o.Set##FIELD(v); \
+        },                                              \
+        WRITE                                           \
+  }
+
+void WriteTaskOutlineNumber(GanttControlTask& task, ExportContext& c) {
+  const ScheduleFacts& facts = Facts(c);
+  const int32_t row = FactsRow(task, facts);
+  if (row >= 0 && !facts.OutlineNumbers[size_t(row)].empty())
+    TextKind::Write(c.Writer, "OutlineNumber", facts.OutlineNumbers[size_t(row)]);
+  else if (task.IsValueAssigned(GanttTaskAssignedValue::OutlineNumber))
+    TextKind::Write(c.Writer, "OutlineNumber", task.OutlineNumber());
+}
+
+// The WBS code follows the outline number unless it is a code of its own (one that
+// differed from the outline number read with it).
+void WriteTaskWBS(GanttControlTask& task, ExportContext& c) {
+  using V = GanttTaskAssignedValue;
+  const bool own = task.IsValueAssigned(V::WBS) &&
+                   (!task.IsValueAssigned(V::OutlineNumber) || task.WBS() != task.OutlineNumber());
+  const ScheduleFacts& facts = Facts(c);
+  const int32_t row = FactsRow(task, facts);
+  if (!own && row >= 0 && !facts.OutlineNumbers[size_t(row)].empty())
+    TextKind::Write(c.Writer, "WBS", facts.OutlineNumbers[size_t(row)]);
+  else if (task.IsValueAssigned(V::WBS))
+    TextKind::Write(c.Writer, "WBS", task.WBS());
+}
+
+void WriteTaskWork(GanttControlTask& task, ExportContext& c) {
+  const ScheduleFacts& facts = Facts(c);
+  const int32_t row = FactsRow(task, facts);
+  if (row >= 0 && facts.TaskWork[size_t(row)] >= 0)
+    c.Writer.WriteElementAscii("Work", DurationText(facts.TaskWork[size_t(row)]));
+  else if (task.IsValueAssigned(GanttTaskAssignedValue::Work))
+    DurationKind::Write(c.Writer, "Work", task.Work());
+}
+
+void WriteTaskSummary(GanttControlTask& task, ExportContext& c) {
+  const ScheduleFacts& facts = Facts(c);
+  const int32_t row = FactsRow(task, facts);
+  if (!task.Blank() && row >= 0)
+    BooleanKind::Write(c.Writer, "Summary", facts.Summaries[size_t(row)]);
+  else if (task.IsValueAssigned(GanttTaskAssignedValue::Summary))
+    BooleanKind::Write(c.Writer, "Summary", task.Summary());
+}
+
+// A task without a constraint of its own starts as soon as possible, and says so.
+void WriteTaskConstraintType(GanttControlTask& task, ExportContext& c) {
+  if (task.IsValueAssigned(GanttTaskAssignedValue::ConstraintType))
+    ConstraintTypeKind::Write(c.Writer, "ConstraintType", task.ConstraintType());
+  else if (!task.Blank())
+    ConstraintTypeKind::Write(c.Writer, "ConstraintType",
+                              GanttControlTaskConstraintType::AsSoonAsPossible);
+}
+
+// An assignment runs from its task's start to its task's finish, unless it is delayed.
+const GanttControlTask* ScheduledTaskOf(const GanttControlAssignment& a, ExportContext& c) {
+  if (a.IsValueAssigned(GanttAssignmentAssignedValue::Delay) && a.Delay() != 0) return nullptr;
+  const GanttControlTask* task = c.DataModel.Tasks()->GetItemByUID(a.TaskUID());
+  return task && !task->Blank() ? task : nullptr;
+}
+
+void WriteAssignmentStart(GanttControlAssignment& a, ExportContext& c) {
+  const GanttControlTask* task = ScheduledTaskOf(a, c);
+  if (task && task->IsValueAssigned(GanttTaskAssignedValue::Start))
+    DateTimeKind::Write(c.Writer, "Start", task->Start());
+  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Start))
+    DateTimeKind::Write(c.Writer, "Start", a.Start());
+}
+
+void WriteAssignmentFinish(GanttControlAssignment& a, ExportContext& c) {
+  const GanttControlTask* task = ScheduledTaskOf(a, c);
+  if (task && task->IsValueAssigned(GanttTaskAssignedValue::Finish))
+    DateTimeKind::Write(c.Writer, "Finish", task->Finish());
+  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Finish))
+    DateTimeKind::Write(c.Writer, "Finish", a.Finish());
+}
+
+void WriteAssignmentWork(GanttControlAssignment& a, ExportContext& c) {
+  const ScheduleFacts& facts = Facts(c);
+  const auto found = facts.AssignmentWork.find(&a);
+  if (found != facts.AssignmentWork.end())
+    c.Writer.WriteElementAscii("Work", DurationText(found->second));
+  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Work))
+    DurationKind::Write(c.Writer, "Work", a.Work());
+}
+
+// The project's calculated finish: the latest of its tasks' (the project's own task's
+// among them); the stored one for a plan without dates.
+double ScheduledProjectFinish(GanttControlDataModel& model) {
+  const GanttControlTasks& tasks = *model.Tasks();
+  bool any = false;
+  double latest = 0;
+  for (int32_t i = 0; i < tasks.Count(); ++i) {
+    const GanttControlTask* task = tasks.GetItem(i);
+    if (task->Blank() || !task->IsValueAssigned(GanttTaskAssignedValue::Finish)) continue;
+    latest = any ? std::max(latest, task->Finish()) : task->Finish();
+    any = true;
+  }
+  return any ? latest : model.RealProjectFinish();
+}
+
 const ElementTable<GanttControlTask>& TaskTable() {
   using T = GanttControlTask;
   using V = GanttTaskAssignedValue;
@@ -810,9 +1070,9 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "Type", Type, TaskTypeKind),
           QV_XML_FIELD(T, V, "IsNull", Blank, BooleanKind),
           QV_XML_ALWAYS(T, "CreateDate", Created, DateTimeKind),
-          QV_XML_FIELD(T, V, "WBS", WBS, TextKind),
+          QV_XML_DERIVED(T, "WBS", WBS, TextKind, WriteTaskWBS),
           QV_XML_FIELD(T, V, "WBSLevel", WBSLevel, TextKind),
-          QV_XML_FIELD(T, V, "OutlineNumber", OutlineNumber, TextKind),
+          QV_XML_DERIVED(T, "OutlineNumber", OutlineNumber, TextKind, WriteTaskOutlineNumber),
           Row<T>{"OutlineLevel",
                  [](T& o, ImportContext& c, const XmlElement& n) {
                    c.OutlineLevel = ReadInteger(n.Text());
@@ -836,7 +1096,7 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "ManualDuration", ManualDuration, DurationKind),
           QV_XML_FIELD(T, V, "DurationFormat", DurationFormat, IntegerKind),
           QV_XML_FIELD(T, V, "FreeformDurationFormat", FreeformDurationFormat, IntegerKind),
-          QV_XML_FIELD(T, V, "Work", Work, DurationKind),
+          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteTaskWork),
           QV_XML_FIELD(T, V, "Stop", Stop, DateTimeKind),
           QV_XML_FIELD(T, V, "Resume", Resume, DateTimeKind),
           QV_XML_FIELD(T, V, "ResumeValid", ResumeValid, BooleanKind),
@@ -855,7 +1115,7 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "OverAllocated", OverAllocated, BooleanKind),
           QV_XML_FIELD(T, V, "Estimated", Estimated, BooleanKind),
           QV_XML_FIELD(T, V, "Milestone", Milestone, BooleanKind),
-          QV_XML_FIELD(T, V, "Summary", Summary, BooleanKind),
+          QV_XML_DERIVED(T, "Summary", Summary, BooleanKind, WriteTaskSummary),
           QV_XML_FIELD(T, V, "DisplayAsSummary", DisplayAsSummary, BooleanKind),
           QV_XML_FIELD(T, V, "DisplayOnTimeline", DisplayOnTimeline, BooleanKind),
           QV_XML_FIELD(T, V, "Critical", Critical, BooleanKind),
@@ -898,7 +1158,8 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "RemainingOvertimeWork", RemainingOvertimeWork, DurationKind),
           QV_XML_FIELD(T, V, "ACWP", ACWP, DecimalKind),
           QV_XML_FIELD(T, V, "CV", CV, DecimalKind),
-          QV_XML_FIELD(T, V, "ConstraintType", ConstraintType, ConstraintTypeKind),
+          QV_XML_DERIVED(T, "ConstraintType", ConstraintType, ConstraintTypeKind,
+                         WriteTaskConstraintType),
           QV_XML_FIELD(T, V, "CalendarUID", CalendarUID, IntegerKind),
           QV_XML_FIELD(T, V, "ConstraintDate", ConstraintDate, DateTimeKind),
           QV_XML_FIELD(T, V, "LevelAssignments", LevelAssignments, BooleanKind),
@@ -1211,7 +1472,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "CostVariance", CostVariance, AmountKind),
           QV_XML_FIELD(T, A, "CV", CV, DecimalKind),
           QV_XML_FIELD(T, A, "Delay", Delay, IntegerKind),
-          QV_XML_FIELD(T, A, "Finish", Finish, DateTimeKind),
+          QV_XML_DERIVED(T, "Finish", Finish, DateTimeKind, WriteAssignmentFinish),
           QV_XML_FIELD(T, A, "FinishVariance", FinishVariance, IntegerKind),
           QV_XML_FIELD(T, A, "Hyperlink", Hyperlink, TextKind),
           QV_XML_FIELD(T, A, "HyperlinkAddress", HyperlinkAddress, TextKind),
@@ -1233,7 +1494,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "RemainingOvertimeWork", RemainingOvertimeWork, DurationKind),
           QV_XML_FIELD(T, A, "RemainingWork", RemainingWork, DurationKind),
           QV_XML_FIELD(T, A, "ResponsePending", ResponsePending, BooleanKind),
-          QV_XML_FIELD(T, A, "Start", Start, DateTimeKind),
+          QV_XML_DERIVED(T, "Start", Start, DateTimeKind, WriteAssignmentStart),
           QV_XML_FIELD(T, A, "Stop", Stop, DateTimeKind),
           QV_XML_FIELD(T, A, "Resume", Resume, DateTimeKind),
           QV_XML_FIELD(T, A, "StartVariance", StartVariance, IntegerKind),
@@ -1242,7 +1503,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "Units", Units, AmountKind),
           QV_XML_FIELD(T, A, "UpdateNeeded", UpdateNeeded, BooleanKind),
           QV_XML_FIELD(T, A, "VAC", VAC, DecimalKind),
-          QV_XML_FIELD(T, A, "Work", Work, DurationKind),
+          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteAssignmentWork),
           QV_XML_FIELD(T, A, "WorkContour", WorkContour, IntegerKind),
           QV_XML_FIELD(T, A, "BCWS", BudgetedCostOfWorkScheduled, DecimalKind),
           QV_XML_FIELD(T, A, "BCWP", BudgetedCostOfWorkPerformed, DecimalKind),
@@ -1519,7 +1780,7 @@ const ElementTable<GanttControlDataModel>& ProjectTable() {
                m.Properties()->SetProjectFinish(ReadDateTime(n.Text()));
              },
              [](T& m, ExportContext& c) {
-               DateTimeKind::Write(c.Writer, "FinishDate", m.RealProjectFinish());
+               DateTimeKind::Write(c.Writer, "FinishDate", ScheduledProjectFinish(m));
              }},
       // The file holds the month number 1 to 12, the model the ordinal 0 to 11.
       Row<T>{"FYStartDate",
@@ -1638,6 +1899,7 @@ const ElementTable<GanttControlDataModel>& ProjectTable() {
 #undef QV_XML_ALWAYS
 #undef QV_XML_PROPERTY
 #undef QV_XML_CHILD
+#undef QV_XML_DERIVED
 #undef QV_XML_LIST_TABLE
 
 }  // namespace
@@ -1660,7 +1922,7 @@ void ImportProject(GanttControlDataModel& model, const platform::storage::XmlEle
 }
 
 void ExportProject(GanttControlDataModel& model, platform::storage::XmlWriter& writer) {
-  ExportContext context{writer, model};
+  ExportContext context{writer, model, nullptr};
   writer.StartElement("Project");
   writer.WriteAttribute("xmlns", kProjectNamespace);
   ProjectTable().Export(model, context);

@@ -4,10 +4,11 @@
 // and the Duration cell.
 #include <gtest/gtest.h>
 
+#include "commands_test_support.h"
 #include "project/commands/task_baseline_commands.h"
 #include "project/commands/task_structure_commands.h"
 #include "project/commands/view_commands.h"
-#include "commands_test_support.h"
+#include "project/model/exceptions.h"
 
 namespace qv::prj {
 namespace {
@@ -235,6 +236,15 @@ TEST_F(TaskCommandTest, DurationCell) {
     } else {
       EXPECT_FALSE(task->IsValueAssigned(V::Duration));
     }
+  }
+  // A text that is no duration is refused, not read as none: the task keeps its own.
+  for (const char16_t* text : {u"abc", u"3 parsecs", u"1-2 d", u"d"}) {
+    SCOPED_TRACE(core::U8(text));
+    test::PlanControl plan;
+    GanttControlTask* task = plan.AddTask(u"A", Mon(8), u"PT16H0M0S");
+    EXPECT_THROW(GanttControlChangeTaskDurationValueCommand(&plan, task, core::String(text)),
+                 GanttControlException);
+    EXPECT_EQ(task->Duration(), u"PT16H0M0S");
   }
 }
 

@@ -79,12 +79,14 @@ TEST(ProjectWriter, ANewModelIsTheSkeletonInTheLayout) {
     EXPECT_TRUE(Contains(text, line)) << line;
   EXPECT_FALSE(Contains(text, "\n\t<Name>"));  // the project's own name is not set
   EXPECT_EQ(text.substr(text.size() - 12), "</Project>\r\n");
-  // The root task writes its level, its summary flag and its creation time only.
+  // The root task writes its creation time, its outline number and level, its summary
+  // flag and its constraint only.
   const std::string root = ElementText(text, "Task");
   EXPECT_EQ(root, "<Task>\r\n\t\t\t<UID>0</UID>\r\n\t\t\t<ID>0</ID>\r\n\t\t\t<CreateDate>" +
                       root.substr(root.find("<CreateDate>") + 12, 19) +
-                      "</CreateDate>\r\n\t\t\t<OutlineLevel>0</OutlineLevel>\r\n\t\t\t<Summary>1</"
-                      "Summary>\r\n\t\t");
+                      "</CreateDate>\r\n\t\t\t<WBS>0</WBS>\r\n\t\t\t<OutlineNumber>0</"
+                      "OutlineNumber>\r\n\t\t\t<OutlineLevel>0</OutlineLevel>\r\n\t\t\t<Summary>1</"
+                      "Summary>\r\n\t\t\t<ConstraintType>0</ConstraintType>\r\n\t\t");
 }
 
 TEST(ProjectWriter, FieldsAppearWhenSetAndComputedDurationsAfterTheDuration) {
@@ -105,7 +107,11 @@ TEST(ProjectWriter, FieldsAppearWhenSetAndComputedDurationsAfterTheDuration) {
   const std::string plainText = TaskText(text, 1);
   EXPECT_TRUE(Contains(plainText, "<UID>1</UID>\r\n\t\t\t<ID>1</ID>\r\n\t\t\t<Name>Plain</Name>"));
   EXPECT_TRUE(Contains(plainText, "<CreateDate>"));
-  EXPECT_EQ(std::count(plainText.begin(), plainText.end(), '\n'), 5) << plainText;
+  // What every task writes: its outline number, WBS code, summary flag and constraint.
+  for (const char* element : {"<WBS>1</WBS>", "<OutlineNumber>1</OutlineNumber>",
+                              "<Summary>0</Summary>", "<ConstraintType>0</ConstraintType>"})
+    EXPECT_TRUE(Contains(plainText, element)) << element;
+  EXPECT_EQ(std::count(plainText.begin(), plainText.end(), '\n'), 9) << plainText;
 
   const std::string quarterText = TaskText(text, 2);
   EXPECT_TRUE(Contains(quarterText,
