@@ -252,7 +252,17 @@ void AddTaskColumns(GanttSheetView& sheet, const ui::GanttView& view) {
                                           ? t->PredecessorLinks()->ToString()
                                           : String();
                              }),
-                             TaskCommand<prj::GanttControlChangeTaskPredecessorsCommand>()));
+                             [](prj::GanttControlBase* c, GanttControlModelElementListItem* item,
+                                const String& text) -> std::unique_ptr<prj::GanttControlCommand> {
+                               // A link that cannot be made (circular, twice, to its own
+                               // summary) is refused with its message, as in Task Information,
+                               // instead of being left out in silence.
+                               auto command =
+                                   std::make_unique<prj::GanttControlChangeTaskPredecessorsCommand>(
+                                       c, AsTask(item), core::Variant(text));
+                               command->SetRaiseValidateException(true);
+                               return command;
+                             }));
   sheet.AddColumn(MakeColumn(u"Resource Names", 140,
                              unlessBlank([](GanttControlTask* t) { return t->ResourceName(); }),
                              TaskCommand<prj::GanttControlChangeTaskResourcesCommand>()));
@@ -288,6 +298,10 @@ void AddResourceColumns(GanttSheetView& sheet, prj::GanttControlDataModel& model
                      return String();
                    auto* c = static_cast<prj::GanttControlCalendar*>(
                        model.Calendars()->GetItemByUID(r->CalendarUID()));
+                   // A resource's own calendar is not its base: the base is the calendar
+                   // that one derives from ("Standard").
+                   if (c && !c->IsBaseCalendar())
+                     if (prj::GanttControlCalendar* base = c->BaseCalendar()) c = base;
                    return c ? c->Name() : String();
                  }),
                  ResourceCommand<prj::GanttControlChangeResourceCalendarUIDCommand>()));

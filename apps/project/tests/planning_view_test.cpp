@@ -18,11 +18,16 @@
 #include "platform/threading/fault_report.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/views/gantt_view.h"
+#include "project/model/assignments.h"
+#include "project/model/calendars.h"
 #include "project/model/data_model.h"
+#include "project/model/duration.h"
 #include "project/model/history.h"
 #include "project/model/resources.h"
 #include "project/model/task_links.h"
 #include "project/model/tasks.h"
+#include "tests/support/peers.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::apps::project {
@@ -1186,6 +1191,228 @@ TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {
   }
   EXPECT_EQ(faults, 1);
   EXPECT_GT(opaqueOf(prj::GanttControlMenuImage::MenuWordWrap), 12);
+}
+
+// A plan as MS Project writes it: the project's own task, a group of two linked tasks with
+// a resource each (Bob at half time), a last task after them; the working day 9:00-17:00,
+// Ann on a calendar of her own based on Standard.
+constexpr std::string_view kPlanXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Project xmlns="http://schemas.microsoft.com/project">
+  <SaveVersion>14</SaveVersion>
+  <Name>Plan.xml</Name>
+  <ScheduleFromStart>1</ScheduleFromStart>
+  <StartDate>2027-01-04T09:00:00</StartDate>
+  <FinishDate>2027-01-08T17:00:00</FinishDate>
+  <CalendarUID>1</CalendarUID>
+  <NewTasksAreManual>0</NewTasksAreManual>
+  <Calendars>
+    <Calendar>
+      <UID>1</UID><Name>Standard</Name><IsBaseCalendar>1</IsBaseCalendar>
+      <BaseCalendarUID>-1</BaseCalendarUID>
+      <WeekDays>
+        <WeekDay><DayType>1</DayType><DayWorking>0</DayWorking></WeekDay>
+        <WeekDay><DayType>2</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+        <WeekDay><DayType>3</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+        <WeekDay><DayType>4</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+        <WeekDay><DayType>5</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+        <WeekDay><DayType>6</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
+        <WeekDay><DayType>7</DayType><DayWorking>0</DayWorking></WeekDay>
+      </WeekDays>
+    </Calendar>
+    <Calendar><UID>2</UID><Name>Ann</Name><IsBaseCalendar>0</IsBaseCalendar><BaseCalendarUID>1</BaseCalendarUID></Calendar>
+  </Calendars>
+  <Tasks>
+    <Task><UID>0</UID><ID>0</ID><Name>Plan</Name><Type>1</Type><WBS>0</WBS><OutlineNumber>0</OutlineNumber><OutlineLevel>0</OutlineLevel>
+      <Start>2027-01-04T09:00:00</Start><Finish>2027-01-08T17:00:00</Finish><Duration>PT40H0M0S</Duration><DurationFormat>7</DurationFormat>
+      <Work>PT24H0M0S</Work><Summary>1</Summary><ConstraintType>0</ConstraintType></Task>
+    <Task><UID>1</UID><ID>1</ID><Name>Build</Name><Type>1</Type><WBS>1</WBS><OutlineNumber>1</OutlineNumber><OutlineLevel>1</OutlineLevel>
+      <Start>2027-01-04T09:00:00</Start><Finish>2027-01-07T17:00:00</Finish><Duration>PT32H0M0S</Duration><DurationFormat>7</DurationFormat>
+      <Work>PT24H0M0S</Work><Summary>1</Summary><ConstraintType>0</ConstraintType></Task>
+    <Task><UID>2</UID><ID>2</ID><Name>Design</Name><Type>0</Type><WBS>1.1</WBS><OutlineNumber>1.1</OutlineNumber><OutlineLevel>2</OutlineLevel>
+      <Start>2027-01-04T09:00:00</Start><Finish>2027-01-05T17:00:00</Finish><Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
+      <Work>PT16H0M0S</Work><Summary>0</Summary><ConstraintType>0</ConstraintType></Task>
+    <Task><UID>3</UID><ID>3</ID><Name>Code</Name><Type>0</Type><WBS>1.2</WBS><OutlineNumber>1.2</OutlineNumber><OutlineLevel>2</OutlineLevel>
+      <Start>2027-01-06T09:00:00</Start><Finish>2027-01-07T17:00:00</Finish><Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
+      <Work>PT8H0M0S</Work><Summary>0</Summary><ConstraintType>0</ConstraintType>
+      <PredecessorLink><PredecessorUID>2</PredecessorUID><Type>1</Type></PredecessorLink></Task>
+    <Task><UID>4</UID><ID>4</ID><Name>Ship</Name><Type>0</Type><WBS>2</WBS><OutlineNumber>2</OutlineNumber><OutlineLevel>1</OutlineLevel>
+      <Start>2027-01-08T09:00:00</Start><Finish>2027-01-08T17:00:00</Finish><Duration>PT8H0M0S</Duration><DurationFormat>7</DurationFormat>
+      <Summary>0</Summary><ConstraintType>0</ConstraintType>
+      <PredecessorLink><PredecessorUID>3</PredecessorUID><Type>1</Type></PredecessorLink></Task>
+  </Tasks>
+  <Resources>
+    <Resource><UID>1</UID><ID>1</ID><Name>Ann</Name><Type>1</Type><CalendarUID>2</CalendarUID></Resource>
+    <Resource><UID>2</UID><ID>2</ID><Name>Bob</Name><Type>1</Type><CalendarUID>1</CalendarUID></Resource>
+  </Resources>
+  <Assignments>
+    <Assignment><UID>1</UID><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID>
+      <Finish>2027-01-05T17:00:00</Finish><Start>2027-01-04T09:00:00</Start><Units>1</Units><Work>PT16H0M0S</Work></Assignment>
+    <Assignment><UID>2</UID><TaskUID>3</TaskUID><ResourceUID>2</ResourceUID>
+      <Finish>2027-01-07T17:00:00</Finish><Start>2027-01-06T09:00:00</Start><Units>0.5</Units><Work>PT8H0M0S</Work></Assignment>
+  </Assignments>
+</Project>
+)";
+
+String CellText(ui::GanttView& v, int32_t row, int column) {
+  ui::GanttViewRow data;
+  v.RowData(row, data);
+  return size_t(column) < data.Cells.size() ? data.Cells[size_t(column)] : String();
+}
+
+int64_t Seconds(const String& duration) {
+  return prj::GanttControlDuration(duration).TotalSeconds();
+}
+
+// What a saved plan says of itself, read back: the project's finish is its latest task's,
+// every assignment runs with its task and does the task's work in its share of the units,
+// and a summary's work is its subtasks'.
+void ExpectThePlanAgreesWithItself(prj::GanttControlDataModel& m) {
+  double latest = 0;
+  for (int32_t i = 0; i < m.Tasks()->Count(); ++i)
+    latest = std::max(latest, m.Tasks()->GetItem(i)->Finish());
+  EXPECT_NEAR(m.Properties()->ProjectFinish(), latest, 1e-6);
+  EXPECT_NEAR(m.Tasks()->GetItem(0)->Finish(), latest, 1e-6);
+  for (int32_t i = 0; i < m.Assignments()->Count(); ++i) {
+    const prj::GanttControlAssignment* a = m.Assignments()->GetItem(i);
+    const prj::GanttControlTask* t = m.Tasks()->GetItemByUID(a->TaskUID());
+    ASSERT_NE(t, nullptr);
+    SCOPED_TRACE(core::U8(t->Name()));
+    EXPECT_NEAR(a->Start(), t->Start(), 1e-6);
+    EXPECT_NEAR(a->Finish(), t->Finish(), 1e-6);
+    EXPECT_EQ(Seconds(a->Work()), std::llround(Seconds(t->Duration()) * a->Units()));
+    EXPECT_EQ(Seconds(t->Work()), Seconds(a->Work()));  // one resource a task
+  }
+}
+
+// Read, saved unchanged, then rescheduled (a duration made longer, a task inserted) and
+// saved: each file agrees with its own schedule, checked by the engine and by xmllint.
+TEST(ProjectPlanEdits, ASavedPlanSaysWhatItsScheduleSays) {
+  test::MessageDialogRecorder dialogs;
+  qv::test::TempDir dir;
+  const std::string xmllint = qv::test::FindProgram("xmllint");
+  const auto valid = [&](const String& file) {
+    if (xmllint.empty()) return;
+    std::string output;
+    EXPECT_EQ(qv::test::RunProgram({xmllint, "--noout", core::U8(file)}, output), 0) << output;
+  };
+  FormGantt form;
+  form.LoadFile(dir.Write(u"plan.xml", kPlanXml));
+  GanttControl& g = form.Gantt();
+  ASSERT_EQ(g.DataModel().Tasks()->Count(), 5);
+
+  // Saved as read: the same values come back.
+  const String asRead = dir.File(u"as-read.xml");
+  ASSERT_TRUE(form.WriteProject(asRead));
+  valid(asRead);
+  const std::vector<uint8_t> asReadBytes = core::ReadFileBytes(asRead);
+  const std::string asReadText(asReadBytes.begin(), asReadBytes.end());
+  for (const char* element :
+       {"<FinishDate>2027-01-08T17:00:00</FinishDate>", "<OutlineNumber>1.2</OutlineNumber>",
+        "<WBS>1.2</WBS>", "<Work>PT8H0M0S</Work>"})
+    EXPECT_NE(asReadText.find(element), std::string::npos) << element;
+  {
+    FormGantt back;
+    back.LoadFile(asRead);
+    ExpectThePlanAgreesWithItself(back.Gantt().DataModel());
+  }
+
+  // Design takes 3 days: Code and Ship move a day on, and the plan ends on Monday the 11th.
+  TypeCell(g, 1, kDuration, u"3d");
+  ASSERT_NEAR(TaskOfRow(g, 3)->Finish(), core::EncodeDate(2027, 1, 11) + 17.0 / 24, 1e-6);
+  // A task inserted before Ship (in the group above it).
+  PressKeyOnRow(g, 3, ui::GanttViewKey::Insert);
+  TypeCell(g, 3, kName, u"Test");
+  TypeCell(g, 3, kDuration, u"1d");
+  ASSERT_TRUE(dialogs.Requests.empty()) << core::U8(dialogs.Requests.front().message);
+  const String saved = dir.File(u"rescheduled.xml");
+  ASSERT_TRUE(form.WriteProject(saved));
+  valid(saved);
+
+  FormGantt back;
+  back.LoadFile(saved);
+  prj::GanttControlDataModel& m = back.Gantt().DataModel();
+  ASSERT_EQ(m.Tasks()->Count(), 6);
+  ExpectThePlanAgreesWithItself(m);
+  const struct {
+    const char16_t* name;
+    const char16_t* outline;
+    bool summary;
+    int64_t workHours;
+  } tasks[] = {
+      {u"Plan", u"0", true, 32},   {u"Build", u"1", true, 32},   {u"Design", u"1.1", false, 24},
+      {u"Code", u"1.2", false, 8}, {u"Test", u"1.3", false, -1}, {u"Ship", u"2", false, -1},
+  };
+  for (int32_t i = 0; i < 6; ++i) {
+    const prj::GanttControlTask* t = m.Tasks()->GetItem(i);
+    const auto& c = tasks[i];
+    SCOPED_TRACE(core::U8(c.name));
+    EXPECT_EQ(t->Name(), c.name);
+    EXPECT_EQ(t->OutlineNumber(), c.outline);
+    EXPECT_EQ(t->WBS(), c.outline);
+    EXPECT_TRUE(t->IsValueAssigned(prj::GanttTaskAssignedValue::Summary));
+    EXPECT_EQ(t->Summary(), c.summary);
+    EXPECT_TRUE(t->IsValueAssigned(prj::GanttTaskAssignedValue::ConstraintType));
+    if (c.workHours >= 0) EXPECT_EQ(Seconds(t->Work()), c.workHours * 3600);
+  }
+  // Design's 24 hours on three days; Code's half-time assignment: 8 hours of its 16.
+  EXPECT_EQ(Seconds(m.Assignments()->GetItem(0)->Work()), 24 * 3600);
+  EXPECT_EQ(Seconds(m.Assignments()->GetItem(1)->Work()), 8 * 3600);
+}
+
+// A cell edit that cannot be taken is refused with the message Task Information gives for
+// it, and the cell keeps its value.
+TEST(ProjectPlanEdits, AnEditThatCannotBeTakenIsRefusedWithItsMessage) {
+  test::MessageDialogRecorder dialogs;
+  qv::test::TempDir dir;
+  FormGantt form;
+  form.LoadFile(dir.Write(u"plan.xml", kPlanXml));
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  const struct {
+    int32_t row;
+    int column;
+    const char16_t* typed;
+    const char16_t* message;  // part of it
+  } cases[] = {
+      {1, kDuration, u"abc", u"'abc' is invalid duration"},
+      {2, kDuration, u"3 parsecs", u"'3 parsecs' is invalid duration"},
+      {1, kPredecessors, u"4", u"already linked through another task chain"},
+      {1, kPredecessors, u"3", u"already linked to each other"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.typed));
+    dialogs.Requests.clear();
+    const std::string before = core::U8(CellText(v, c.row, c.column));
+    const double finish = TaskOfRow(g, 3)->Finish();
+    const int32_t entries = g.History().CurrentIndex();
+    TypeCell(g, c.row, c.column, c.typed);
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_NE(dialogs.Requests[0].message.find(c.message), String::npos)
+        << core::U8(dialogs.Requests[0].message);
+    EXPECT_EQ(core::U8(CellText(v, c.row, c.column)), before);
+    EXPECT_EQ(TaskOfRow(g, 3)->Finish(), finish);  // nothing moved
+    EXPECT_EQ(g.History().CurrentIndex(), entries);
+  }
+  // A duration that reads is still taken.
+  TypeCell(g, 1, kDuration, u"3d");
+  EXPECT_EQ(TaskOfRow(g, 1)->Duration(), u"PT24H0M0S");
+}
+
+// The Base Calendar column names a resource's base calendar, not the resource's own.
+TEST(ProjectPlanEdits, TheResourceSheetShowsTheBaseCalendar) {
+  test::MessageDialogRecorder dialogs;
+  qv::test::TempDir dir;
+  FormGantt form;
+  form.LoadFile(dir.Write(u"plan.xml", kPlanXml));
+  form.ActionResourceSheet.Execute();
+  GanttControl& g = form.Gantt();
+  ui::GanttView& v = g.Widget();
+  int base = -1;
+  for (size_t i = 0; i < v.Columns().size(); ++i)
+    if (v.Columns()[i].Caption == u"Base Calendar") base = int(i);
+  ASSERT_GE(base, 0);
+  EXPECT_EQ(CellText(v, 0, base), u"Standard");  // Ann, on her own calendar based on Standard
+  EXPECT_EQ(CellText(v, 1, base), u"Standard");  // Bob, on Standard itself
 }
 
 }  // namespace
