@@ -1012,20 +1012,17 @@ const GanttControlTask* ScheduledTaskOf(const GanttControlAssignment& a, ExportC
   return task && !task->Blank() ? task : nullptr;
 }
 
-void WriteAssignmentStart(GanttControlAssignment& a, ExportContext& c) {
+// The assignment's start (or finish): its task's, else its own.
+template <bool Finish>
+void WriteAssignmentDate(GanttControlAssignment& a, ExportContext& c) {
+  using V = GanttTaskAssignedValue;
+  using A = GanttAssignmentAssignedValue;
+  const char* name = Finish ? "Finish" : "Start";
   const GanttControlTask* task = ScheduledTaskOf(a, c);
-  if (task && task->IsValueAssigned(GanttTaskAssignedValue::Start))
-    DateTimeKind::Write(c.Writer, "Start", task->Start());
-  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Start))
-    DateTimeKind::Write(c.Writer, "Start", a.Start());
-}
-
-void WriteAssignmentFinish(GanttControlAssignment& a, ExportContext& c) {
-  const GanttControlTask* task = ScheduledTaskOf(a, c);
-  if (task && task->IsValueAssigned(GanttTaskAssignedValue::Finish))
-    DateTimeKind::Write(c.Writer, "Finish", task->Finish());
-  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Finish))
-    DateTimeKind::Write(c.Writer, "Finish", a.Finish());
+  if (task && task->IsValueAssigned(Finish ? V::Finish : V::Start))
+    DateTimeKind::Write(c.Writer, name, Finish ? task->Finish() : task->Start());
+  else if (a.IsValueAssigned(Finish ? A::Finish : A::Start))
+    DateTimeKind::Write(c.Writer, name, Finish ? a.Finish() : a.Start());
 }
 
 void WriteAssignmentWork(GanttControlAssignment& a, ExportContext& c) {
@@ -1472,7 +1469,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "CostVariance", CostVariance, AmountKind),
           QV_XML_FIELD(T, A, "CV", CV, DecimalKind),
           QV_XML_FIELD(T, A, "Delay", Delay, IntegerKind),
-          QV_XML_DERIVED(T, "Finish", Finish, DateTimeKind, WriteAssignmentFinish),
+          QV_XML_DERIVED(T, "Finish", Finish, DateTimeKind, WriteAssignmentDate<true>),
           QV_XML_FIELD(T, A, "FinishVariance", FinishVariance, IntegerKind),
           QV_XML_FIELD(T, A, "Hyperlink", Hyperlink, TextKind),
           QV_XML_FIELD(T, A, "HyperlinkAddress", HyperlinkAddress, TextKind),
@@ -1494,7 +1491,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "RemainingOvertimeWork", RemainingOvertimeWork, DurationKind),
           QV_XML_FIELD(T, A, "RemainingWork", RemainingWork, DurationKind),
           QV_XML_FIELD(T, A, "ResponsePending", ResponsePending, BooleanKind),
-          QV_XML_DERIVED(T, "Start", Start, DateTimeKind, WriteAssignmentStart),
+          QV_XML_DERIVED(T, "Start", Start, DateTimeKind, WriteAssignmentDate<false>),
           QV_XML_FIELD(T, A, "Stop", Stop, DateTimeKind),
           QV_XML_FIELD(T, A, "Resume", Resume, DateTimeKind),
           QV_XML_FIELD(T, A, "StartVariance", StartVariance, IntegerKind),

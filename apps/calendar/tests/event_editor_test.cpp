@@ -79,6 +79,9 @@ class EventEditorTest : public ::testing::Test {
       return r.GetModalResult();
     });
     dialogs.Then<FormEventEditor>([caption](FormEventEditor& e) {
+      // The event editor after the recurrence editor shows the pattern just made.
+      EXPECT_NE(e.RecurrenceText.Text().find(u"every Monday and Wednesday"), String::npos)
+          << core::U8(e.RecurrenceText.Text());
       e.Subject.SetText(caption);
       e.BtnOK.Click();
       return e.GetModalResult();
@@ -363,22 +366,6 @@ TEST_F(EventEditorTest, TheDescriptionFollowsTheEditAndATypedCountIsTaken) {
   Open(0);
   ASSERT_EQ(e->EventType(), cal::EventType::etPattern);
   EXPECT_EQ(e->RecurrenceInfo().Count(), 6);
-
-  // A new recurring event: the event editor after the recurrence editor shows the pattern
-  // just made.
-  dialogs.Then<FormRecurrenceEditor>([](FormRecurrenceEditor& r) {
-    r.Kind.Click(1);
-    r.WeekDays[3].Click();
-    r.BtnOK.Click();
-    return r.GetModalResult();
-  });
-  dialogs.Then<FormEventEditor>([](FormEventEditor& ed) {
-    EXPECT_NE(ed.RecurrenceText.Text().find(u"every Monday and Wednesday"), String::npos)
-        << core::U8(ed.RecurrenceText.Text());
-    ed.BtnCancel.Click();
-    return ed.GetModalResult();
-  });
-  adapter->NewEvent(monday + 13 * kHour, monday + 14 * kHour, false, true);
 }
 
 TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
