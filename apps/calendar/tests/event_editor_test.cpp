@@ -44,6 +44,16 @@ class EventEditorTest : public ::testing::Test {
     ShowWeek(monday);
   }
   void TearDown() override { adapter.reset(); }
+  // A plain event in the storage, shown in the view.
+  cal::SchedulerEvent* PostEvent(const char16_t* caption, double start, double finish) {
+    cal::SchedulerEvent* e = storage.createEvent();
+    e->SetCaption(caption);
+    e->SetStart(start);
+    e->SetFinish(finish);
+    e->Post();
+    adapter->Refresh();
+    return e;
+  }
   void ShowWeek(double first) {
     std::vector<double> days;
     for (int d = 0; d < 7; ++d) days.push_back(first + d);
@@ -251,12 +261,8 @@ TEST_F(EventEditorTest, AnOccurrenceEditsAloneOrAsTheSeriesAndDeletesAsAnExcepti
 }
 
 TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpen) {
-  cal::SchedulerEvent* e = storage.createEvent();
-  e->SetCaption(u"Long");
-  e->SetStart(monday + 9 * kHour);
-  e->SetFinish(monday + 2 + 9 * kHour);  // two days long
-  e->Post();
-  adapter->Refresh();
+  cal::SchedulerEvent* e =
+      PostEvent(u"Long", monday + 9 * kHour, monday + 2 + 9 * kHour);  // two days long
   struct Case {
     std::function<void(FormRecurrenceEditor&)> fill;
     const char16_t* message;
@@ -316,12 +322,7 @@ TEST_F(EventEditorTest, InvalidPatternsShowTheirStatusMessageAndKeepTheEditorOpe
 // The description follows the pattern as it is edited, with its end; a count typed into its
 // box and OK pressed at once (the button takes no focus) is the count saved.
 TEST_F(EventEditorTest, TheDescriptionFollowsTheEditAndATypedCountIsTaken) {
-  cal::SchedulerEvent* e = storage.createEvent();
-  e->SetCaption(u"Stand-up");
-  e->SetStart(monday + 9 * kHour);
-  e->SetFinish(monday + 9.5 * kHour);
-  e->Post();
-  adapter->Refresh();
+  cal::SchedulerEvent* e = PostEvent(u"Stand-up", monday + 9 * kHour, monday + 9.5 * kHour);
   const auto date = [](double d) { return platform::text::FormatDateTime(u"ddddd", d); };
   dialogs.Then<FormEventEditor>([&](FormEventEditor& ed) {
     FormRecurrenceEditor r(ed.Event());
@@ -369,12 +370,7 @@ TEST_F(EventEditorTest, TheDescriptionFollowsTheEditAndATypedCountIsTaken) {
 }
 
 TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
-  cal::SchedulerEvent* e = storage.createEvent();
-  e->SetCaption(u"Fixed");
-  e->SetStart(monday + 9 * kHour);
-  e->SetFinish(monday + 10 * kHour);
-  e->Post();
-  adapter->Refresh();
+  cal::SchedulerEvent* e = PostEvent(u"Fixed", monday + 9 * kHour, monday + 10 * kHour);
   adapter->ReadOnly = true;
   EXPECT_FALSE(adapter->NewEvent(monday + 12 * kHour, monday + 13 * kHour, false));
   EXPECT_EQ(dialogs.shown, 0);
@@ -400,12 +396,7 @@ TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
 }
 
 TEST_F(EventEditorTest, CopyCutAndPasteThroughTheViewsKeys) {
-  cal::SchedulerEvent* e = storage.createEvent();
-  e->SetCaption(u"Copied");
-  e->SetStart(monday + 9 * kHour);
-  e->SetFinish(monday + 10 * kHour);
-  e->Post();
-  adapter->Refresh();
+  cal::SchedulerEvent* e = PostEvent(u"Copied", monday + 9 * kHour, monday + 10 * kHour);
   Click(0);
   view.UserKey(ui::SchedulerKey::Copy);
   view.SetSelection(monday + 3 + 14 * kHour, monday + 3 + 14.5 * kHour);  // Thursday 14:00
