@@ -396,7 +396,7 @@ TEST_F(EventEditorTest, ReadOnlyRefusesEveryEventOperation) {
 }
 
 TEST_F(EventEditorTest, CopyCutAndPasteThroughTheViewsKeys) {
-  cal::SchedulerEvent* e = PostEvent(u"Copied", monday + 9 * kHour, monday + 10 * kHour);
+  PostEvent(u"Copied", monday + 9 * kHour, monday + 10 * kHour);
   Click(0);
   view.UserKey(ui::SchedulerKey::Copy);
   view.SetSelection(monday + 3 + 14 * kHour, monday + 3 + 14.5 * kHour);  // Thursday 14:00
