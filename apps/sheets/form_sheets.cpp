@@ -349,7 +349,8 @@ void FormSheets::WireActions() {
          });
        }},
       {u"Home", u"Cells", S, &b[12], &ActionInsertColumns, u"InsertColumns", u"Insert Columns",
-       nullptr, [this, columnCount] {
+       nullptr,
+       [this, columnCount] {
          RunOnSelection([columnCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
            v.InsertColumns(a.Left, columnCount(a));
@@ -365,7 +366,8 @@ void FormSheets::WireActions() {
          });
        }},
       {u"Home", u"Cells", S, &b[14], &ActionDeleteColumns, u"DeleteColumns", u"Delete Columns",
-       nullptr, [this, columnCount] {
+       nullptr,
+       [this, columnCount] {
          RunOnSelection([columnCount](View& v) {
            const sheet::Area a = v.Selection().GetArea();
            v.DeleteColumns(a.Left, columnCount(a));
@@ -376,11 +378,7 @@ void FormSheets::WireActions() {
       {u"Home", u"Cells", S, &b[15], &ActionClear, u"Clear", u"Clear", nullptr,
        [this] { RunOnSelection([](View& v) { v.ClearCellValues(); }); }},
       {u"Home", u"Cells", S, &b[16], &ActionMerge, u"MergeCells", u"Merge Cells", nullptr,
-       [this] {
-         RunOnSelection([](View& v) {
-           if (v.CanMergeSelected()) v.MergeSelected();
-         });
-       }},
+       [this] { MergeOrSplitSelection(); }},
       {u"Home", u"Zoom", L, &b[22], &ActionZoom, u"Zoom", u"Zoom", nullptr,
        [this] { ZoomMenu.PopupAtCursor(); }},
       {u"Data", u"Sort and Show", S, &b[23], &ActionSortAscending, u"SortAscending",
@@ -725,6 +723,30 @@ void FormSheets::RunOnSelection(const std::function<void(sheet::SpreadSheetTable
   ActionManagerUpdate();
 }
 
+void FormSheets::MergeOrSplitSelection() {
+  RunOnSelection([](sheet::SpreadSheetTableView& v) {
+    if (!v.CanMergeSelected()) return;
+    if (v.IsSelectionMerged()) {
+      sheet::SpreadSheetHistory& history = v.SpreadSheet()->History();
+      history.BeginAction(&sheet::SpreadSheetHistoryMergeCellsAction::Create);
+      try {
+        v.SplitSelected();
+      } catch (...) {
+        history.EndAction();
+        throw;
+      }
+      history.EndAction();
+      return;
+    }
+    if (v.MergeSelectedDiscardsValues() &&
+        ui::MessageDlg(u"Merging cells only keeps the upper-left value and discards other values.",
+                       ui::MsgDlgType::Warning,
+                       {ui::MsgDlgBtn::OK, ui::MsgDlgBtn::Cancel}) != ui::ModalResult::OK)
+      return;
+    v.MergeSelected();
+  });
+}
+
 void FormSheets::SortSelection(sheet::SortOrder order) {
   RunOnSelection([this, order](sheet::SpreadSheetTableView& v) {
     const sheet::Area selected = v.Selection().GetArea();
@@ -833,7 +855,8 @@ void FormSheets::DeleteSheet() {
     ui::ShowMessage(u"A workbook must contain at least one visible worksheet.");
     return;
   }
-  if (ui::MessageDlg(u"The sheet \"" + active->GetCaption() + u"\" will be deleted.",
+  if (ui::MessageDlg(u"The sheet \"" + active->GetCaption() +
+                         u"\" will be deleted permanently. This cannot be undone.",
                      ui::MsgDlgType::Confirmation,
                      {ui::MsgDlgBtn::OK, ui::MsgDlgBtn::Cancel}) != ui::ModalResult::OK)
     return;

@@ -132,6 +132,9 @@ class FormSheets : public platform::ui::Form {
   // The workbook's printing: the print dialog (Ctrl+P), the print preview window, the page
   // setup dialog over the active sheet, and the page-break view of the grid.
   sheet::SheetPrinting& Printing() { return *printing_; }
+  // Merges the selection (asking first when values would be discarded), or splits it when
+  // it is merged already.
+  void MergeOrSplitSelection();
   // Sorts the selection by the active cell's column; when cells beside it hold data of its
   // rows, asks first whether to take in their columns (the default) or sort it alone.
   void SortSelection(sheet::SortOrder order);

@@ -33,9 +33,16 @@ bool IsArrayConstantOperand(SpreadSheetFormulaToken* token) {
   return token && token->IsArrayConstant();
 }
 
-// Empty and null count as FALSE against a Boolean; otherwise the engine's ordering of
-// values, texts without regard to case.
+bool IsPlainNumber(const Variant& v) {
+  return v.Type() != VariantType::Boolean && v.IsNumeric();
+}
+
+// Empty and null count as FALSE against a Boolean; numbers compare at 15 significant
+// digits; otherwise the engine's ordering of values, texts without regard to case.
 int CompareOperands(const Variant& left, const Variant& right) {
+  double a = 0, b = 0;
+  if (IsPlainNumber(left) && IsPlainNumber(right) && left.TryAsDouble(a) && right.TryAsDouble(b))
+    return CompareAt15Digits(a, b);
   const bool leftEmpty = IsEmptyOrNullVariant(left), rightEmpty = IsEmptyOrNullVariant(right);
   if (leftEmpty && right.Type() == VariantType::Boolean)
     return CompareOperands(Variant(false), right);

@@ -36,6 +36,16 @@ bool TryPlatformDate(StringView text, double& date) {
          date > 0;
 }
 
+bool TryIsoDateText(StringView text, const SpreadSheetFormatSettings& settings, double& date) {
+  String format;
+  return TryTextToIsoDate(text, date, format, settings) && date > 0;
+}
+
+// A date as TryPlatformDate reads it, or an ISO date.
+bool TryDateText(StringView text, const SpreadSheetFormatSettings& settings, double& date) {
+  return TryPlatformDate(text, date) || TryIsoDateText(text, settings, date);
+}
+
 bool IsDigits(StringView s) {
   if (s.empty()) return false;
   for (char16_t c : s)
@@ -65,33 +75,12 @@ bool TryGroupedOrCurrencyText(StringView source, const SpreadSheetFormatSettings
       text = core::Trim(StringView(text).substr(0, text.size() - currency.size()));
     if (text.empty() || text.find(currency) != String::npos) return false;
   }
-  const char16_t thousand = settings.Data.ThousandSeparator;
-  const char16_t decimal = settings.Data.DecimalSeparator;
-  if (thousand != decimal) {
-    // Each separator at index 1 or later, each next one 3 after the previous (in the
-    // shortened text), and 3 digits after the last.
-    int64_t previous = -1;
-    for (size_t i = 0; i < text.size();) {
-      const size_t decimalAt = text.find(decimal);
-      if (decimalAt != String::npos && i >= decimalAt) break;
-      if (text[i] != thousand) {
-        ++i;
-        continue;
-      }
-      const int64_t at = static_cast<int64_t>(i);
-      if (at < 1 || (previous >= 0 && at != previous + 3)) return false;
-      text.erase(i, 1);
-      previous = at;
-    }
-    if (previous >= 0) {
-      const size_t decimalAt = text.find(decimal);
-      const int64_t end = decimalAt == String::npos ? static_cast<int64_t>(text.size())
-                                                    : static_cast<int64_t>(decimalAt);
-      if (end - previous != 3) return false;
-    }
-  }
+  // The number itself, plain or with the settings' groups.
   double number;
-  if (!core::TryStrToFloat(text, number, decimal)) return false;
+  String format;
+  if (!core::TryStrToFloat(text, number, settings.Data.DecimalSeparator) &&
+      !TryTextToGroupedNumber(text, number, format, settings))
+    return false;
   value = negative ? -number : number;
   return true;
 }
@@ -437,7 +426,7 @@ bool SpreadSheetFormulaResult::ExtractNumericParameter(Variant& value,
   if (ConvertToNumeric(value, canConvert, false)) return true;
   double date;
   if (original.Type() == VariantType::String &&
-      formula_result_detail::TryPlatformDate(original.AsString(), date)) {
+      formula_result_detail::TryDateText(original.AsString(), FormatSettings(), date)) {
     SetError(FormulaError::ecNone);
     value = Variant::FromDate(date);
   }
@@ -517,7 +506,7 @@ bool SpreadSheetFormulaResult::ConvertToDateTime(Variant& value, bool canConvert
   }
   double date;
   if (original.Type() == VariantType::String &&
-      formula_result_detail::TryPlatformDate(original.AsString(), date) &&
+      formula_result_detail::TryDateText(original.AsString(), FormatSettings(), date) &&
       (!is1904 || date >= 1462)) {
     SetError(FormulaError::ecNone);
     value = Variant::FromDate(!is1904 && date <= 60 ? date - 1 : date);
@@ -545,7 +534,7 @@ bool SpreadSheetFormulaResult::ExtractDateTimeOnlyParameter(Variant& value,
   double number, date;
   if (value.Type() == VariantType::String &&
       !core::TryStrToFloat(value.AsString(), number, platform::text::UserDecimalSeparator()) &&
-      formula_result_detail::TryPlatformDate(value.AsString(), date)) {
+      formula_result_detail::TryDateText(value.AsString(), FormatSettings(), date)) {
     value = Variant::FromDate(date);
     return true;
   }

@@ -650,14 +650,16 @@ void SpreadSheetFormulaAreaReferenceToken::UpdateReferencesCore(
   using reference_tokens_detail::CheckAreaPushedOut;
   using reference_tokens_detail::NewOrigin;
   if (move) {
-    if (area.Top != target.Y && InBand(anchorColumn, area.Left, area.Right) &&
-        InBand(anchorRow, area.Top, area.Bottom))
+    // An area wholly inside the moved block follows it; the formula's own cell moves when
+    // it lies in the block.
+    const bool originMoves = origin && AreaContainsCell(area, anchorRow, anchorColumn);
+    if (!reference && !originMoves) return;
+    if (area.Top != target.Y)
       modified |= row_.UpdateAreaReference(row2_, anchorRow, area.Top, area.Bottom, target.Y,
-                                           reference, origin);
-    if (area.Left != target.X && InBand(anchorRow, area.Top, area.Bottom) &&
-        InBand(anchorColumn, area.Left, area.Right))
+                                           reference, originMoves);
+    if (area.Left != target.X)
       modified |= column_.UpdateAreaReference(column2_, anchorColumn, area.Left, area.Right,
-                                              target.X, reference, origin);
+                                              target.X, reference, originMoves);
     return;
   }
   // Rows shift when the referenced columns lie within the area's columns (the formula's own
@@ -775,6 +777,22 @@ void SpreadSheetFormula3DAreaReferenceToken::GetValue(Variant& value, FormulaErr
   SpreadSheetFormulaAreaReferenceToken::GetValue(value, error);
 }
 
+void SpreadSheetFormula3DAreaReferenceToken::CalculateDimension(
+    SpreadSheetFormulaTokenDimension& dimension, FormulaError& error) {
+  SpreadSheetFormulaAreaReferenceToken::CalculateDimension(dimension, error);
+  if (error == FormulaError::ecNone && !HasSheet() && IsCalculable())
+    error = FormulaError::ecRefErr;
+}
+
+bool SpreadSheetFormula3DAreaReferenceToken::ForEachValue(
+    const SpreadSheetForEachCallBack& callback, SpreadSheetForEachData* data, FormulaError& error) {
+  if (!HasSheet() && IsCalculable()) {
+    error = FormulaError::ecRefErr;
+    return false;
+  }
+  return SpreadSheetFormulaAreaReferenceToken::ForEachValue(callback, data, error);
+}
+
 bool SpreadSheetFormula3DAreaReferenceToken::GetArea(LinkedObject*& sheet, Area& area) {
   const bool ok = SpreadSheetFormulaAreaReferenceToken::GetArea(sheet, area);
   sheet = GetView();
@@ -794,9 +812,24 @@ void SpreadSheetFormula3DAreaReferenceToken::BuildReferenceText(String& text) {
                          AnchorColumn(), AnchorRow(), column_, row_, column2_, row2_);
 }
 
+namespace {
+
+// A link to a sheet of this workbook that was deleted: the whole reference is #REF!, as
+// Excel writes it.
+bool IsDeletedSheetLink(const SpreadSheet3DReferenceCustomLink* link) {
+  return link && !dynamic_cast<const SpreadSheet3DReferenceCustomExternalLink*>(link) &&
+         SpreadSheetInvalidObject::IsInvalid(link->Data());
+}
+
+}  // namespace
+
 void BuildLinkReference(String& out, const SpreadSheet3DReferenceCustomLink* link, bool r1c1,
                         int32_t columnOrigin, int32_t rowOrigin, const SpreadSheetReference& column,
                         const SpreadSheetReference& row) {
+  if (IsDeletedSheetLink(link)) {
+    out += ErrorCodeToText(FormulaError::ecRefErr);
+    return;
+  }
   SpreadSheetReferenceAsString::Build(out, link ? link->ToString() : String(), r1c1, columnOrigin,
                                       rowOrigin, column, row);
 }
@@ -806,6 +839,10 @@ void BuildLinkAreaReference(String& out, const SpreadSheet3DReferenceCustomLink*
                             int32_t columnOrigin, int32_t rowOrigin,
                             const SpreadSheetReference& column1, const SpreadSheetReference& row1,
                             const SpreadSheetReference& column2, const SpreadSheetReference& row2) {
+  if (IsDeletedSheetLink(link) || IsDeletedSheetLink(link2)) {
+    out += ErrorCodeToText(FormulaError::ecRefErr);
+    return;
+  }
   const bool firstError = row1.GetIsError() || column1.GetIsError();
   const bool secondError = row2.GetIsError() || column2.GetIsError();
   if (firstError && secondError) {

@@ -165,6 +165,13 @@ class SpreadSheetFormula3DAreaReferenceToken : public SpreadSheetFormulaAreaRefe
   bool IsValid() override;
   bool IsCalculable() override;
   void BuildReferenceText(core::String& text) override;
+  // A deleted sheet's area is #REF! wherever it is read (a dimension kept from before the
+  // deletion is not used).
+  bool IsDimensionDynamic() const override { return !HasSheet(); }
+  void CalculateDimension(SpreadSheetFormulaTokenDimension& dimension,
+                          FormulaError& error) override;
+  bool ForEachValue(const SpreadSheetForEachCallBack& callback, SpreadSheetForEachData* data,
+                    FormulaError& error) override;
 
  private:
   bool HasSheet() const;

@@ -167,22 +167,22 @@ struct CondRun {
     return true;
   }
 
+  // An error in a summed or averaged cell that matches is the result.
   void Take(const Variant& value, FormulaError error) {
-    if (error != FormulaError::ecNone || value.Type() == core::VariantType::Boolean ||
-        !value.IsNumeric())
+    if (error != FormulaError::ecNone) {
+      Error = error;
       return;
+    }
+    if (value.Type() == core::VariantType::Boolean || !value.IsNumeric()) return;
     double d = 0;
     if (!value.TryAsDouble(d)) return;
     Sum += d;
     ++Taken;
   }
 
-  // One cell of the main range with its value; false stops the walk.
+  // One cell of the main range with its value; false stops the walk. An error in a
+  // condition cell only matches its own text as a criterion.
   bool Visit(int32_t row, int32_t column, const Variant& value, FormulaError error) {
-    if (error != FormulaError::ecNone && Form == CondForm::Count) {
-      Error = error;
-      return false;
-    }
     if (!Matches(Main, value, error) || !FurtherMatch(row, column)) return true;
     if (Form == CondForm::Count) {
       ++Taken;
@@ -194,7 +194,7 @@ struct CondRun {
       ResultGrid.Get(row, column, result, resultError);
       Take(result, resultError);
     }
-    return true;
+    return Error == FormulaError::ecNone;
   }
 
   // Rows `from` to `to` of a column whose main cells are empty.
@@ -211,7 +211,7 @@ struct CondRun {
       // Every range is empty from `row` to `used` - 1: one test stands for them all.
       if (used > row && Form == CondForm::Count && FurtherMatch(row, column)) Taken += used - row;
       if (used > to) break;
-      Visit(used, column, Variant(), FormulaError::ecNone);
+      if (!Visit(used, column, Variant(), FormulaError::ecNone)) return;
       row = used + 1;
     }
   }
@@ -229,6 +229,7 @@ struct CondRun {
         if (!Visit(row, column, value, error)) return;
         const int32_t next = std::min(grid.NextUsedRow(row + 1, column), grid.Rows);
         VisitEmptyRun(row + 1, next - 1, column, emptyMatches);
+        if (Error != FormulaError::ecNone) return;
         row = next;
       }
     }

@@ -58,35 +58,33 @@ bool ReadTypedPercent(StringView text, const sheet::SpreadSheetCustomFormatSetti
   return true;
 }
 
-// A typed ISO 8601 date, "2024-03-15", with a time after a blank or "T" ("14:30" or
-// "14:30:05"): its day serial and a format of the same shape.
-bool ReadTypedIsoDate(StringView text, double& value, String& formatCode) {
-  const std::string s = core::U8(core::Trim(text));
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, used = 0;
-  if (std::sscanf(s.c_str(), "%4d-%2d-%2d%n", &year, &month, &day, &used) != 3 || used != 10 ||
-      s[4] != '-' || s[7] != '-')
-    return false;
-  double date = 0;
-  if (!core::TryEncodeDate(year, month, day, date)) return false;
-  formatCode = u"yyyy-mm-dd";
-  if (s.size() > 10) {
-    int timeUsed = 0;
-    const char* rest = s.c_str() + 11;
-    if ((s[10] != ' ' && s[10] != 'T') ||
-        std::sscanf(rest, "%2d:%2d%n", &hour, &minute, &timeUsed) != 2)
-      return false;
-    formatCode += u" hh:mm";
-    if (rest[timeUsed] == ':') {
-      int secondsUsed = 0;
-      if (std::sscanf(rest + timeUsed + 1, "%2d%n", &second, &secondsUsed) != 1) return false;
-      timeUsed += 1 + secondsUsed;
-      formatCode += u":ss";
-    }
-    if (rest[timeUsed] != '\0' || hour > 23 || minute > 59 || second > 59) return false;
-    date += core::EncodeTime(hour, minute, second, 0);
+bool IsLockedCell(sheet::SpreadSheetTableView& sheet, int32_t column, int32_t row) {
+  const sheet::SpreadSheetCellStyleHandle* style = sheet.GetCellStyleHandle(row, column);
+  return sheet.Options().Protected() && style &&
+         sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked);
+}
+
+// Whether a selected cell is locked on a protected sheet (cells without a style of their
+// own take the sheet's default one).
+bool IsLockedSelection(sheet::SpreadSheetTableView& sheet,
+                       const ui::SheetGridSelection& selection) {
+  if (!sheet.Options().Protected()) return false;
+  for (const ui::SheetGridRange& r : selection.Areas) {
+    bool locked = false;
+    sheet.Rows().ForEachCell(
+        sheet::Area{r.Left, r.Top, r.Right, r.Bottom}, [&](sheet::SpreadSheetCell* cell) {
+          if (!locked) locked = IsLockedCell(sheet, cell->ColumnIndex(), cell->RowIndex());
+        });
+    if (locked) return true;
   }
-  value = date;
-  return true;
+  return false;
+}
+
+void ShowLockedMessage() {
+  platform::ui::MessageDlg(
+      u"The cell is locked on a protected sheet. To change it, unprotect the sheet first "
+      u"(Protect Sheet).",
+      platform::ui::MsgDlgType::Information, {platform::ui::MsgDlgBtn::OK});
 }
 
 uint32_t RgbOfSheetColor(sheet::Color c) {
@@ -265,22 +263,17 @@ String SheetGridAdapter::EditText(int32_t column, int32_t row) {
 }
 
 bool SheetGridAdapter::CanEditCell(int32_t column, int32_t row) {
-  const sheet::SpreadSheetCellStyleHandle* style = sheet_->GetCellStyleHandle(row, column);
-  if (!sheet_->Options().Protected() || !style ||
-      !sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked))
-    return true;
-  platform::ui::MessageDlg(
-      u"The cell is locked on a protected sheet. To change it, unprotect the sheet first "
-      u"(Protect Sheet).",
-      platform::ui::MsgDlgType::Information, {platform::ui::MsgDlgBtn::OK});
+  if (!IsLockedCell(*sheet_, column, row)) return true;
+  ShowLockedMessage();
   return false;
 }
 
 bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text) {
-  const sheet::SpreadSheetCellStyleHandle* style = sheet_->GetCellStyleHandle(row, column);
-  if (sheet_->Options().Protected() && style &&
-      sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked))
+  // The formula bar's edits come here without CanEditCell.
+  if (IsLockedCell(*sheet_, column, row)) {
+    ShowLockedMessage();
     return false;
+  }
   if (text.empty()) {
     if (sheet::SpreadSheetCell* cell = sheet_->GetCell(row, column)) cell->Clear();
     FitSheetRowHeight(*sheet_, row);
@@ -293,8 +286,8 @@ bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text)
   try {
     sheet::SpreadSheetCell* cell = sheet_->CreateCell(row, column);
     cell->SetText(text);
-    // What the workbook's reading keeps as text but a user types as a number: a percentage
-    // and an ISO date, each with a format that shows it as typed.
+    // What the workbook's reading keeps as text but a user types as a number: a percentage,
+    // with a format that shows it as typed.
     if (cell->DataType() == sheet::SpreadSheetCellDataType::cdtString &&
         !cell->Style().DataFormat().IsText()) {
       const sheet::SpreadSheetCustomFormatSettings& settings =
@@ -303,9 +296,6 @@ bool SheetGridAdapter::SetCellText(int32_t column, int32_t row, StringView text)
       String code;
       if (ReadTypedPercent(text, settings, value, code)) {
         cell->SetAsFloat(value);
-        cell->Style().DataFormat().SetFormatCode(code);
-      } else if (ReadTypedIsoDate(text, value, code)) {
-        cell->SetAsDateTime(sheet::DateTimeToCellDateTime(settings.DateTimeSystem, value));
         cell->Style().DataFormat().SetFormatCode(code);
       }
     }
@@ -419,6 +409,13 @@ bool SheetGridAdapter::RunCommand(ui::SheetGridCommand command,
         return true;
       case ui::SheetGridCommand::Redo:
         sheet_->SpreadSheet()->History().Redo();
+        return true;
+      case ui::SheetGridCommand::Clear:
+        if (IsLockedSelection(*sheet_, selection)) {
+          ShowLockedMessage();
+          return false;
+        }
+        sheet_->ClearCellValues();
         return true;
     }
   } catch (const core::Exception& e) {

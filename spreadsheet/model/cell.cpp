@@ -489,7 +489,10 @@ void SpreadSheetCell::SetAsDateTime(double v) {
   if (!(v >= kCellMinDate && v <= kCellMaxDate))
     throw core::ConvertException(
         core::Format(SpreadSheetText(u"sqeSpreadSheetInvalidDateTime"), {core::FloatToStr(v)}));
-  v = std::round(v * 1e9) / 1e9;
+  // Float noise goes; a value within it of a whole millisecond is that millisecond, so
+  // that a typed time keeps its seconds exactly.
+  const double milliseconds = std::round(v * 86400000.0) / 86400000.0;
+  v = std::fabs(v - milliseconds) < 5e-10 ? milliseconds : std::round(v * 1e9) / 1e9;
   if (v >= 1 && v < 61) v -= 1;
   if (DataType() == CellType::cdtDateTime && value_.Float == v) return;
   ValueSlot slot{};
@@ -690,8 +693,13 @@ void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool is
     SetAsError(code);
   } else if (format && format->IsText() && !text.empty()) {
     SetAsString(text);
-  } else if (TryTextToCellValue(text, value, book->GetFormatSettings())) {
+  } else if (String formatCode;
+             TryTextToCellValue(text, value, formatCode, book->GetFormatSettings())) {
     SetAsVariant(value);
+    // A number typed in a form of its own ("1,000", "0 1/2", "10:30:15 PM") is shown so
+    // unless the cell has a format already.
+    if (!formatCode.empty() && (!format || format->FormatCodeID() == 0))
+      Style().DataFormat().SetFormatCode(formatCode);
   } else if (formulaChecking && IsFormulaText(text)) {
     if (!book->History().InProcess() && IsFormula() && !isArray &&
         value_.Formula->SourceText() == text)

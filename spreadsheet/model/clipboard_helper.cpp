@@ -6,7 +6,12 @@
 
 #include "core/stream.h"
 #include "platform/ui/services/clipboard.h"
+#include "spreadsheet/formulas/formula_parser.h"
+#include "spreadsheet/formulas/reference_tokens.h"
+#include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/cells_modification.h"
 #include "spreadsheet/model/containers.h"
+#include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
@@ -14,6 +19,150 @@
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
+
+namespace {
+
+// ---- A cut pasted on another sheet moves what refers to it ---------------------------------
+
+// The block a cut moves: its cells on the source sheet and their new place.
+struct CutMove {
+  SpreadSheetTableView* From = nullptr;
+  Area Block = kInvalidArea;
+  SpreadSheetTableView* To = nullptr;
+  int32_t Dx = 0;
+  int32_t Dy = 0;
+};
+
+void CollectReferenceTokens(SpreadSheetFormulaToken* token,
+                            std::vector<SpreadSheetFormulaReferenceToken*>& out) {
+  for (; token; token = token->Next()) {
+    if (auto* reference = dynamic_cast<SpreadSheetFormulaReferenceToken*>(token))
+      out.push_back(reference);
+    CollectReferenceTokens(token->FirstChild(), out);
+  }
+}
+
+// The text of the cell's formula after the move: references to cells inside the block
+// point at their new place, and a formula of the block itself (moving with it) keeps
+// pointing at the cells it read. Empty when nothing changes.
+String MovedFormulaText(SpreadSheetCell* cell, const CutMove& move) {
+  SpreadSheetFormula* current = cell->GetAsFormula();
+  if (!current || current->IsArrayFormula()) return String();
+  SpreadSheetTableView* own = cell->View();
+  const bool moves =
+      own == move.From && AreaContainsCell(move.Block, cell->RowIndex(), cell->ColumnIndex());
+  const String text = current->AsText();
+  SpreadSheetFormulaParser parser(own->SpreadSheet());
+  auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
+  formula->SetAnchor(cell->RowIndex(), cell->ColumnIndex());
+  formula->AttachForParsing(cell);
+  const bool parsed = parser.ParseFormula(text, formula.get()) &&
+                      parser.ErrorCode() == SpreadSheetFormulaParserErrorCode::pecNone;
+  std::vector<SpreadSheetFormulaReferenceToken*> references;
+  if (parsed) CollectReferenceTokens(formula->Tokens(), references);
+  const int32_t anchorRow = cell->RowIndex() + (moves ? move.Dy : 0);
+  const int32_t anchorColumn = cell->ColumnIndex() + (moves ? move.Dx : 0);
+  LinkedObject* newOwn = moves ? move.To : own;
+  struct Replacement {
+    int32_t Start, Finish;
+    String Text;
+  };
+  std::vector<Replacement> replacements;
+  for (SpreadSheetFormulaReferenceToken* r : references) {
+    SpreadSheet3DReferenceCustomLink* link = r->GetLink();
+    if (dynamic_cast<SpreadSheet3DReferenceCustomExternalLink*>(link)) continue;
+    auto* area = dynamic_cast<SpreadSheetFormulaAreaReferenceToken*>(r);
+    auto* area3D = dynamic_cast<SpreadSheetFormula3DAreaReferenceToken*>(r);
+    if (area3D && area3D->Link2()) continue;  // a run of sheets stays
+    LinkedObject* sheet = link ? link->ActualData() : own;
+    Area referenced;
+    LinkedObject* ignored;
+    if (!sheet || !r->GetArea(ignored, referenced)) continue;
+    SpreadSheetReference parts[4] = {r->Column(), r->Row(), area ? area->Column2() : r->Column(),
+                                     area ? area->Row2() : r->Row()};
+    bool whole = false;
+    for (const SpreadSheetReference& part : parts)
+      whole |= part.GetIsAllItems() || part.GetIsError();
+    if (whole) continue;
+    const bool inside =
+        sheet == move.From && AreaContainsArea(move.Block, NormalizeArea(referenced));
+    if (!inside && !moves) continue;
+    const int32_t dx = inside ? move.Dx : 0, dy = inside ? move.Dy : 0;
+    const int32_t rowOrigin = formula->AnchorRow(), columnOrigin = formula->AnchorColumn();
+    for (int i = 0; i < 4; i += 2) {
+      parts[i].SetActualValue(anchorColumn, parts[i].ActualValue(columnOrigin) + dx);
+      parts[i + 1].SetActualValue(anchorRow, parts[i + 1].ActualValue(rowOrigin) + dy);
+    }
+    LinkedObject* target = inside ? move.To : sheet;
+    const bool written = link && !dynamic_cast<SpreadSheet3DReferenceAutoLink*>(link);
+    const String prefix = target != newOwn || written
+                              ? SpreadSheetReferenceAsString::BuildViewReference(target)
+                              : String();
+    String reference;
+    if (area)
+      SpreadSheetReferenceAsString::BuildArea(reference, prefix, String(), false, anchorColumn,
+                                              anchorRow, parts[0], parts[1], parts[2], parts[3]);
+    else
+      SpreadSheetReferenceAsString::Build(reference, prefix, false, anchorColumn, anchorRow,
+                                          parts[0], parts[1]);
+    // Source ranges count from 1 and end on the token's last character.
+    replacements.push_back({r->SourceStart() - 1, r->SourceFinish(), std::move(reference)});
+  }
+  formula->AttachForParsing(nullptr);
+  if (replacements.empty()) return String();
+  std::sort(replacements.begin(), replacements.end(),
+            [](const Replacement& a, const Replacement& b) { return a.Start > b.Start; });
+  String result = text;
+  int32_t limit = static_cast<int32_t>(result.size());
+  for (const Replacement& r : replacements) {
+    if (r.Start < 0 || r.Finish > limit || r.Start >= r.Finish) return String();
+    result.replace(static_cast<size_t>(r.Start), static_cast<size_t>(r.Finish - r.Start), r.Text);
+    limit = r.Start;
+  }
+  return result == text ? String() : result;
+}
+
+// The formula texts a cut pasted on another sheet changes, keyed by where each formula
+// will be: (sheet, row, column).
+struct MovedFormula {
+  SpreadSheetTableView* Sheet;
+  int32_t Row, Column;
+  String Text;
+  bool Moves;  // one of the block's own, at its new place
+};
+
+std::vector<MovedFormula> CollectMovedFormulas(const CutMove& move) {
+  std::vector<MovedFormula> out;
+  SpreadSheetFormulaController& controller = move.From->SpreadSheet()->FormulaController();
+  for (int32_t i = 0; i < controller.Count(); ++i) {
+    SpreadSheetFormula* formula = controller.GetItemAsCellFormula(i);
+    SpreadSheetCell* cell = formula ? formula->Cell() : nullptr;
+    if (!cell) continue;
+    const bool moves = cell->View() == move.From &&
+                       AreaContainsCell(move.Block, cell->RowIndex(), cell->ColumnIndex());
+    if (!moves) {
+      // Only a formula that reads the block changes.
+      bool reads = false;
+      formula->EnumReferences(
+          [&](const Area& area, LinkedObject* sheet, SpreadSheetFormulaToken*) {
+            if ((sheet ? sheet : cell->View()) == move.From && AreasIntersect(area, move.Block))
+              reads = true;
+          },
+          false);
+      if (!reads) continue;
+    }
+    String text = MovedFormulaText(cell, move);
+    if (text.empty()) continue;
+    if (moves)
+      out.push_back({move.To, cell->RowIndex() + move.Dy, cell->ColumnIndex() + move.Dx,
+                     std::move(text), true});
+    else
+      out.push_back({cell->View(), cell->RowIndex(), cell->ColumnIndex(), std::move(text), false});
+  }
+  return out;
+}
+
+}  // namespace
 
 // ---- The format defaults --------------------------------------------------------------------
 
@@ -212,6 +361,35 @@ void SpreadSheetTableViewClipboardHelper::Paste(SpreadSheetTableView& view,
   const bool isCut = data.GetMode() == SpreadSheetClipboardCopyMode::ccmCut;
   const std::vector<core::Point> points = TargetPoints(original, stored, isCut);
 
+  // A cut pasted once is a move: what refers to the cells follows them. On the same sheet
+  // the cells themselves move, as a drag moves them.
+  SpreadSheetTableView* sourceSheet = nullptr;
+  if (isCut && fromCells) {
+    CustomSpreadSheet* book = view.SpreadSheet();
+    for (int32_t i = 0; i < book->SheetCount() && !sourceSheet; ++i) {
+      auto* sheet = dynamic_cast<SpreadSheetTableView*>(book->Sheets(i));
+      if (sheet && sheet->GUID() == data.GetViewID()) sourceSheet = sheet;
+    }
+  }
+  const bool move = sourceSheet && points.size() == 1 && !IsPasteSpecial(options);
+  if (move && sourceSheet == &view) {
+    const core::Point p = points.front();
+    {
+      SpreadSheetTableViewMoveCellsModificationHelper helper(&view);
+      helper.Process(original, p);
+    }
+    selection.Clear();
+    selection.Add(Area{p.X, p.Y, p.X + w - 1, p.Y + h - 1});
+    view.SpreadSheet()->ClipboardArea().Reset();
+    platform::ui::ClearClipboard();
+    return;
+  }
+  std::vector<MovedFormula> moved;
+  if (move && !points.empty())
+    moved =
+        CollectMovedFormulas(CutMove{sourceSheet, original, &view, points.front().X - original.Left,
+                                     points.front().Y - original.Top});
+
   bool failed = false;
   Area lastPasted = kInvalidArea;
   selection.Clear();
@@ -245,16 +423,18 @@ void SpreadSheetTableViewClipboardHelper::Paste(SpreadSheetTableView& view,
       static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoComments) |
       static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoStyles);
   CustomSpreadSheet* book = view.SpreadSheet();
-  const String source = data.GetViewID();
-  for (int32_t i = 0; i < book->SheetCount(); ++i) {
-    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book->Sheets(i));
-    if (!sheet || sheet->GUID() != source) continue;
+  if (SpreadSheetTableView* sheet = sourceSheet) {
     if (sheet == &view && lastPasted != kInvalidArea) {
       for (const Area& part : AreaOutside(original, lastPasted)) sheet->ClearCells(part, kCutClear);
     } else {
       sheet->ClearCells(original, kCutClear);
     }
-    break;
+  }
+  // The moved block's formulas and those reading it take their new texts.
+  // (A formula that the paste overwrote is gone.)
+  for (const MovedFormula& f : moved) {
+    if (!f.Moves && f.Sheet == &view && AreaContainsCell(lastPasted, f.Row, f.Column)) continue;
+    if (SpreadSheetCell* cell = f.Sheet->GetCell(f.Row, f.Column)) cell->SetText(f.Text);
   }
   // A cut pastes once.
   book->ClipboardArea().Reset();

@@ -298,8 +298,14 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
                                SpreadSheetClipboardPasteOptions options);
   bool CanMergeSelected() const;
   bool CanSplitSelected() const { return CanMergeSelected(); }
-  // Each selected area becomes one merge (the merges inside it go first).
+  // Each selected area becomes one merge (the merges inside it go first), which keeps the
+  // upper-left cell's value: the other values of the area are cleared, in the same step.
   void MergeSelected();
+  // Whether merging the selection would clear a value (a cell other than an area's
+  // upper-left one holds one).
+  bool MergeSelectedDiscardsValues() const;
+  // Whether every selected area is exactly one merged area (the Merge command splits it).
+  bool IsSelectionMerged() const;
   void SplitSelected();
   bool CanEditComment() const;
   // The focused comment, else the focused cell's (a new one, dropped again when the dialog

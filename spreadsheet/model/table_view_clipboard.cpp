@@ -10,6 +10,7 @@
 #include "spreadsheet/model/containers.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/hyperlinks.h"
+#include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
@@ -271,8 +272,45 @@ void SpreadSheetTableView::MergeSelected() {
   if (!CanMergeSelected()) return;
   InSheetAction(*this, &SpreadSheetHistoryMergeCellsAction::Create, [&] {
     SplitSelected();
-    for (const Area& area : Selection().ToRectList()) MergedCells().Add(NormalizeArea(area));
+    for (const Area& selected : Selection().ToRectList()) {
+      const Area area = NormalizeArea(selected);
+      if (IsSingleCellArea(area)) continue;
+      const Area parts[] = {{area.Left + 1, area.Top, area.Right, area.Top},
+                            {area.Left, area.Top + 1, area.Right, area.Bottom}};
+      for (const Area& part : parts)
+        if (IsValidArea(part))
+          ClearCellsCore(part,
+                         static_cast<uint8_t>(SpreadSheetTableViewClearCellsOption::ccoValues));
+      MergedCells().Add(area);
+    }
   });
+}
+
+bool SpreadSheetTableView::MergeSelectedDiscardsValues() const {
+  SpreadSheetTableRows& rows = Rows();
+  for (const Area& selected : Selection().ToRectList()) {
+    const Area area = NormalizeArea(selected);
+    bool found = false;
+    rows.ForEachCell(area, [&](SpreadSheetCell* cell) {
+      if (!found && !cell->IsEmptyValue() &&
+          (cell->RowIndex() != area.Top || cell->ColumnIndex() != area.Left))
+        found = true;
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
+bool SpreadSheetTableView::IsSelectionMerged() const {
+  SpreadSheetMergedCellList& merges = MergedCells();
+  const std::vector<Area> areas = Selection().ToRectList();
+  if (areas.empty()) return false;
+  for (const Area& selected : areas) {
+    const Area area = NormalizeArea(selected);
+    SpreadSheetMergedCell* merge = merges.FindCell(area.Top, area.Left);
+    if (!merge || merge->GetArea() != area) return false;
+  }
+  return true;
 }
 
 void SpreadSheetTableView::SplitSelected() {

@@ -235,7 +235,11 @@ void SpreadSheetTableViewSortingHelper::Sort(const Area& area, const std::vector
     for (int32_t p = lo; p <= hi; ++p) list.push_back(SortRecord{valueAt(p, cross), p});
     // Stable: equal values keep their lines' order. (A quicksort whose ties go by positions
     // that move while it runs takes quadratic time on keys with many equal values.)
+    // Blank keys go last in either order.
     std::stable_sort(list.begin(), list.end(), [&](const SortRecord& a, const SortRecord& b) {
+      const bool aBlank = a.Value.IsEmpty() || a.Value.IsNull();
+      const bool bBlank = b.Value.IsEmpty() || b.Value.IsNull();
+      if (aBlank || bBlank) return !aBlank;
       const int result = valueCompare(a, b, cross);
       return (sortOrder == SortOrder::soDescending ? -result : result) < 0;
     });

@@ -190,7 +190,11 @@ SpreadSheetCustomView* CustomSpreadSheet::GetSheetByName(StringView caption) con
 }
 
 void CustomSpreadSheet::DeleteSheet(SpreadSheetCustomView* sheet) {
+  if (!sheet) return;
   delete sheet;
+  // Only now are the links to the sheet gone: whatever read it is calculated afresh.
+  if (formulaController_) formulaController_->NoteFullCalculation();
+  AddChanges({SpreadSheetChange::sscData});
 }
 
 void CustomSpreadSheet::SetSheetIndex(SpreadSheetCustomView* sheet, int32_t index) {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
+#include "core/date_time.h"
 #include "core/strings.h"
 #include "platform/text/case_mapping.h"
 #include "platform/text/date_time_text.h"
@@ -142,8 +145,127 @@ bool TryTextToCurrency(StringView text, double& value,
   return true;
 }
 
+namespace value_utils_detail {
+
+bool IsDigit(char16_t c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// Reads a run of digits at `at` (at most `limit` of them); false when there is none.
+bool ReadDigits(StringView text, size_t& at, int64_t& number, size_t& count, size_t limit = 15) {
+  number = 0;
+  count = 0;
+  while (at < text.size() && IsDigit(text[at]) && count < limit) {
+    number = number * 10 + (text[at] - u'0');
+    ++at;
+    ++count;
+  }
+  return count > 0 && (at >= text.size() || !IsDigit(text[at]));
+}
+
+}  // namespace value_utils_detail
+
+bool TryTextToGroupedNumber(StringView text, double& value, String& formatCode,
+                            const SpreadSheetCustomFormatSettings& settings) {
+  using value_utils_detail::IsDigit;
+  const char16_t group = settings.Data.ThousandSeparator;
+  const char16_t decimal = settings.Data.DecimalSeparator;
+  String s = core::Trim(text);
+  bool negative = false;
+  const bool parenthesised = s.size() >= 3 && s.front() == u'(' && s.back() == u')';
+  if (parenthesised) {
+    s = core::Trim(StringView(s).substr(1, s.size() - 2));
+    negative = true;
+  }
+  String plain;
+  size_t at = 0;
+  if (!parenthesised && at < s.size() && (s[at] == u'-' || s[at] == u'+')) plain += s[at++];
+  const size_t start = at;
+  bool grouped = false;
+  while (at < s.size() && IsDigit(s[at])) plain += s[at++];
+  const size_t first = at - start;
+  if (group != 0 && group != decimal && first > 0 && first <= 3) {
+    while (at + 3 < s.size() + 0 && s[at] == group && IsDigit(s[at + 1]) && IsDigit(s[at + 2]) &&
+           IsDigit(s[at + 3]) && (at + 4 >= s.size() || !IsDigit(s[at + 4]))) {
+      plain.append(s, at + 1, 3);
+      at += 4;
+      grouped = true;
+    }
+  }
+  if (!grouped && !parenthesised) return false;
+  const bool fraction = at < s.size() && s[at] == decimal;
+  plain.append(s, at, String::npos);
+  double number = 0;
+  if (first == 0 || !core::TryStrToFloat(plain, number, decimal) || !std::isfinite(number))
+    return false;
+  value = negative ? -number : number;
+  formatCode = grouped ? (fraction ? u"#,##0.00" : u"#,##0") : String();
+  return true;
+}
+
+namespace value_utils_detail {
+
+// "0 1/2", "-1 3/4": a whole number, blanks, and a fraction; its format has as many
+// denominator digits as were typed.
+bool TryMixedFraction(StringView text, double& value, String& formatCode) {
+  const String s = core::Trim(text);
+  size_t at = 0;
+  const bool negative = at < s.size() && s[at] == u'-';
+  if (negative) ++at;
+  int64_t whole, numerator, denominator;
+  size_t count, denominatorDigits;
+  if (!ReadDigits(s, at, whole, count) || at >= s.size() || s[at] != u' ') return false;
+  while (at < s.size() && s[at] == u' ') ++at;
+  if (!ReadDigits(s, at, numerator, count, 5) || at >= s.size() || s[at] != u'/') return false;
+  ++at;
+  if (!ReadDigits(s, at, denominator, denominatorDigits, 5) || at != s.size() || denominator == 0)
+    return false;
+  const double number = static_cast<double>(whole) +
+                        static_cast<double>(numerator) / static_cast<double>(denominator);
+  value = negative ? -number : number;
+  formatCode = u"# " + String(denominatorDigits, u'?') + u"/" + String(denominatorDigits, u'?');
+  return true;
+}
+
+}  // namespace value_utils_detail
+
+bool TryTextToIsoDate(StringView text, double& value, String& formatCode,
+                      const SpreadSheetCustomFormatSettings& settings) {
+  using value_utils_detail::ReadDigits;
+  const String s = core::Trim(text);
+  size_t at = 0;
+  int64_t year, month, day;
+  size_t count;
+  if (!ReadDigits(s, at, year, count, 4) || count != 4 || at >= s.size() || s[at] != u'-')
+    return false;
+  ++at;
+  if (!ReadDigits(s, at, month, count, 2) || at >= s.size() || s[at] != u'-') return false;
+  ++at;
+  if (!ReadDigits(s, at, day, count, 2)) return false;
+  if (month < 1 || month > 12 || day < 1 || day > 31) return false;
+  double date = 0;
+  if (!core::TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day),
+                           date))
+    return false;
+  formatCode = u"yyyy-mm-dd";
+  if (at < s.size()) {
+    if (s[at] != u' ' && s[at] != u'T') return false;
+    const StringView rest = StringView(s).substr(at + 1);
+    double time = 0;
+    if (!platform::text::TryReadTime(rest, settings.Dates, settings.Data.DecimalSeparator, time))
+      return false;
+    date += time;
+    formatCode += std::count(rest.begin(), rest.end(), settings.Dates.TimeSeparator) == 2
+                      ? u" hh:mm:ss"
+                      : u" hh:mm";
+  }
+  value = date;
+  return true;
+}
+
 bool TryTextToDateTime(StringView text, double& value,
                        const SpreadSheetCustomFormatSettings& settings) {
+  if (String formatCode; TryTextToIsoDate(text, value, formatCode, settings)) return true;
   const platform::text::DateFormatSettings& data = settings.Dates;
   const char16_t separator = data.DateSeparator;
   String retries;
@@ -158,6 +280,13 @@ bool TryTextToDateTime(StringView text, double& value,
 
 bool TryTextToCellValue(StringView text, core::Variant& value,
                         const SpreadSheetCustomFormatSettings& settings) {
+  String formatCode;
+  return TryTextToCellValue(text, value, formatCode, settings);
+}
+
+bool TryTextToCellValue(StringView text, core::Variant& value, String& formatCode,
+                        const SpreadSheetCustomFormatSettings& settings) {
+  formatCode.clear();
   if (text.find(u'=') != StringView::npos || text.find(u'"') != StringView::npos) return false;
   if (text.empty()) {
     value = core::Variant::Null();
@@ -176,6 +305,11 @@ bool TryTextToCellValue(StringView text, core::Variant& value,
     value = core::Variant(d);
     return true;
   }
+  if (TryTextToGroupedNumber(text, d, formatCode, settings) ||
+      value_utils_detail::TryMixedFraction(text, d, formatCode)) {
+    value = core::Variant(d);
+    return true;
+  }
   const String trueWord = TrueWord();
   if (text.size() == trueWord.size() && SameTextInLocale(text, trueWord)) {
     value = core::Variant(true);
@@ -186,7 +320,21 @@ bool TryTextToCellValue(StringView text, core::Variant& value,
     value = core::Variant(false);
     return true;
   }
+  if (TryTextToIsoDate(text, d, formatCode, settings)) {
+    value = core::Variant::FromDate(DateTimeToCellDateTime(settings.DateTimeSystem, d));
+    return true;
+  }
   if (TryTextToDateTime(text, d, settings)) {
+    // A time typed with seconds keeps them on show.
+    if (d < 1 && std::count(text.begin(), text.end(), settings.Dates.TimeSeparator) == 2)
+      formatCode = std::any_of(text.begin(), text.end(),
+                               [&](char16_t c) {
+                                 return !value_utils_detail::IsDigit(c) && c != u' ' &&
+                                        c != settings.Dates.TimeSeparator &&
+                                        c != settings.Data.DecimalSeparator;
+                               })
+                       ? u"h:mm:ss AM/PM"
+                       : u"h:mm:ss";
     value = core::Variant::FromDate(DateTimeToCellDateTime(settings.DateTimeSystem, d));
     return true;
   }
@@ -263,6 +411,18 @@ int VarCompare(const core::Variant& a, const core::Variant& b, bool caseSensitiv
   if (b.Type() == VariantType::String) return -VarCompare(b, a, caseSensitive);
   if (IsEmptyKind(a) && IsEmptyKind(b)) return 0;
   return CompareCore(a, b);
+}
+
+int CompareAt15Digits(double a, double b) {
+  if (a == b) return 0;
+  // Numbers apart by more than the 15th digit can be told apart without rounding.
+  const double scale = std::max(std::fabs(a), std::fabs(b));
+  if (!std::isfinite(scale) || std::fabs(a - b) > scale * 1e-14) return a < b ? -1 : 1;
+  char ta[32], tb[32];
+  std::snprintf(ta, sizeof ta, "%.14e", a);
+  std::snprintf(tb, sizeof tb, "%.14e", b);
+  const double ra = std::strtod(ta, nullptr), rb = std::strtod(tb, nullptr);
+  return ra == rb ? 0 : ra < rb ? -1 : 1;
 }
 
 int CompareNames(StringView a, StringView b) {

@@ -18,12 +18,28 @@ namespace qv::sheet {
 // number (the settings' separators, then the user's), the Boolean words, a date or a
 // time (shifted for the 1904 system). The empty text is a null value. Texts with "=" or
 // a double quote are refused, as is everything else that reads as nothing.
+// Numbers are also read with the settings' thousands separators ("1,000,000"), in
+// parentheses for a negative ("(100)") and as mixed fractions ("0 1/2"); dates also in the
+// ISO order ("2024-03-15").
 bool TryTextToCellValue(StringView text, core::Variant& value,
+                        const SpreadSheetCustomFormatSettings& settings);
+// The same, with the number format the text was written in ("#,##0", "# ?/?",
+// "h:mm:ss AM/PM"); empty where the value's own default format serves.
+bool TryTextToCellValue(StringView text, core::Variant& value, String& formatCode,
                         const SpreadSheetCustomFormatSettings& settings);
 // "$1,234.50", "($5)", "-$5": the settings' currency symbol must occur. An amount beyond
 // the currency type's range is not read as currency.
 bool TryTextToCurrency(StringView text, double& value,
                        const SpreadSheetCustomFormatSettings& settings);
+// A number with the settings' thousands separators ("1,000,000": one to three digits, then
+// groups of three) or in parentheses for a negative ("(100)"); the format shows the
+// groups ("#,##0", "#,##0.00"), empty without them. Plain numbers are not read here.
+bool TryTextToGroupedNumber(StringView text, double& value, String& formatCode,
+                            const SpreadSheetCustomFormatSettings& settings);
+// An ISO date, "2024-03-15", with a time after a blank or "T"; the format of the same shape
+// ("yyyy-mm-dd hh:mm").
+bool TryTextToIsoDate(StringView text, double& value, String& formatCode,
+                      const SpreadSheetCustomFormatSettings& settings);
 // The text without the settings' thousands separators.
 String RemoveThousandSeparators(StringView text, const SpreadSheetCustomFormatSettings& settings);
 // A date with the settings' date separator (retrying with "/" or "-"), else a time; the
@@ -67,6 +83,8 @@ bool TryTextToErrorCode(StringView text, SpreadSheetFormulaErrorCode& code);
 // TRUE); the empty text equals an empty value. Throws SpreadSheetError for values
 // without an order (arrays, interfaces).
 int VarCompare(const core::Variant& a, const core::Variant& b, bool caseSensitive);
+// -1, 0 or 1 for two numbers taken at 15 significant digits (0.1 + 0.2 equals 0.3).
+int CompareAt15Digits(double a, double b);
 // Sheet names: without regard to case, in the user's locale.
 int CompareNames(StringView a, StringView b);
 bool SameTextInLocale(StringView a, StringView b);

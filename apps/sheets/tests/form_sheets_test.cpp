@@ -23,6 +23,7 @@
 #include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formats_repository.h"
 #include "spreadsheet/model/history.h"
+#include "spreadsheet/model/merged_cells.h"
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
@@ -970,6 +971,88 @@ TEST(FormSheetsEditing, FormatCellsGivesTheSelectionWhatWasChangedAsOneUndoStep)
   EXPECT_EQ(fontStyle(0, 0), uint8_t(sheet::FontStyle::fsItalic));
   EXPECT_EQ(side(0, 0, Border::bLeft), BorderStyle::sscbsDefault);
   EXPECT_TRUE(table.GetCell(1, 1)->Style().Locked());
+}
+
+}  // namespace
+}  // namespace qv::apps::sheets
+
+namespace qv::apps::sheets {
+namespace {
+
+TEST(FormSheetsEditing, TypedGroupsAndParenthesesAddUpAndDeleteClearsInOneStep) {
+  test::MessageDialogRecorder dialogs;
+  FormSheets form;
+  const String group = DecimalSeparator(form) == u"." ? u"," : u".";
+  const String million = u"1" + group + u"000" + group + u"000";
+  TypeInto(form, 0, 0, million);
+  TypeInto(form, 0, 1, u"(100)");
+  TypeInto(form, 0, 2, u"=SUM(A1:A2)");
+  TypeInto(form, 0, 3, u"0 1/2");
+  EXPECT_EQ(DisplayAt(form, 0, 0), million);
+  EXPECT_EQ(DisplayAt(form, 0, 1), u"-100");
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"999900");
+  EXPECT_EQ(CellAt(form, 0, 3)->GetAsFloat(), 0.5);
+
+  // Delete clears the selected cells' contents, one undo step brings them back.
+  const int32_t steps = form.SpreadSheet().History().UndoActionCount();
+  form.Grid().SelectRange({0, 0, 0, 1}, {0, 0});
+  form.Grid().UserCommand(ui::SheetGridCommand::Clear);
+  EXPECT_EQ(DisplayAt(form, 0, 0), u"");
+  EXPECT_EQ(DisplayAt(form, 0, 1), u"");
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"0");
+  EXPECT_EQ(form.SpreadSheet().History().UndoActionCount(), steps + 1);
+  form.Grid().UserCommand(ui::SheetGridCommand::Undo);
+  EXPECT_EQ(DisplayAt(form, 0, 2), u"999900");
+
+  // On a protected sheet the locked cells are refused, with the reason.
+  dialogs.ProtectionAnswer = [](const ui::ProtectionDialogRequest&, std::vector<bool>&, String&) {
+    return true;
+  };
+  form.ActiveTable()->Protect();
+  ASSERT_TRUE(form.ActiveTable()->Options().Protected());
+  dialogs.Requests.clear();
+  form.Grid().UserCommand(ui::SheetGridCommand::Clear);
+  EXPECT_EQ(DisplayAt(form, 0, 0), million);
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_NE(dialogs.Last().message.find(u"protected"), String::npos);
+}
+
+TEST(FormSheetsEditing, MergingFilledCellsAsksFirstAndMergeOnAMergeSplitsIt) {
+  test::MessageDialogRecorder dialogs;
+  FormSheets form;
+  TypeInto(form, 2, 0, u"kept");
+  TypeInto(form, 3, 0, u"dropped");
+  sheet::SpreadSheetMergedCellList& merges = form.ActiveTable()->MergedCells();
+
+  // Cancelled: nothing changes.
+  dialogs.Choices.push_back(1);
+  form.Grid().SelectRange({2, 0, 3, 0}, {2, 0});
+  form.ActionMerge.Execute();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Last().message,
+            u"Merging cells only keeps the upper-left value and discards other values.");
+  EXPECT_EQ(merges.Count(), 0);
+  EXPECT_EQ(DisplayAt(form, 3, 0), u"dropped");
+
+  // Accepted: one merge keeping the upper-left value.
+  dialogs.Choices.push_back(0);
+  form.ActionMerge.Execute();
+  ASSERT_EQ(merges.Count(), 1);
+  EXPECT_EQ(merges.First()->GetArea(), (sheet::Area{2, 0, 3, 0}));
+  EXPECT_EQ(DisplayAt(form, 2, 0), u"kept");
+  EXPECT_EQ(DisplayAt(form, 3, 0), u"");
+
+  // Merge on the merged range splits it, without a question; undo merges it again.
+  dialogs.Requests.clear();
+  form.Grid().SelectRange({2, 0, 3, 0}, {2, 0});
+  form.ActionMerge.Execute();
+  EXPECT_TRUE(dialogs.Requests.empty());
+  EXPECT_EQ(merges.Count(), 0);
+  form.SpreadSheet().History().Undo();
+  EXPECT_EQ(merges.Count(), 1);
+  form.SpreadSheet().History().Undo();
+  EXPECT_EQ(merges.Count(), 0);
+  EXPECT_EQ(DisplayAt(form, 3, 0), u"dropped");
 }
 
 }  // namespace

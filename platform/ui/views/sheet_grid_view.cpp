@@ -338,6 +338,12 @@ void SheetGridViewWidget::keyPressEvent(QKeyEvent* e) {
       e->accept();
       return;
     }
+  if ((e->key() == Qt::Key_Delete || e->key() == Qt::Key_Backspace) &&
+      !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    owner_->UserCommand(SheetGridCommand::Clear);
+    e->accept();
+    return;
+  }
   static constexpr std::pair<QKeySequence::StandardKey, SheetGridCommand> kCommands[] = {
       {QKeySequence::Copy, SheetGridCommand::Copy},
       {QKeySequence::Cut, SheetGridCommand::Cut},

@@ -63,8 +63,9 @@ struct SheetGridCellData {
   bool IsNumber = false;
 };
 
-// The clipboard and history commands the keyboard gives (Ctrl+C, X, V, Z, Y).
-enum class SheetGridCommand : uint8_t { Copy, Cut, Paste, Undo, Redo };
+// The clipboard and history commands the keyboard gives (Ctrl+C, X, V, Z, Y), and the
+// clearing of the selected cells' contents (Delete, Backspace).
+enum class SheetGridCommand : uint8_t { Copy, Cut, Paste, Undo, Redo, Clear };
 
 // The part of the sheet a frame shows, for an adapter that draws the cells itself.
 struct SheetGridFrame {

@@ -95,6 +95,12 @@ TEST_F(FormulaEvaluationTest, OperatorsAndCoercions) {
       {u"=\"a\"<FALSE", n, 1, nullptr, FormulaError::ecNone},
       {u"=A1=FALSE", n, 1, nullptr, FormulaError::ecNone},
       {u"=1<>1", n, 0, nullptr, FormulaError::ecNone},
+      // Numbers compare at 15 significant digits.
+      {u"=0.1+0.2=0.3", n, 1, nullptr, FormulaError::ecNone},
+      {u"=0.1+0.2<>0.3", n, 0, nullptr, FormulaError::ecNone},
+      {u"=0.1+0.2>0.3", n, 0, nullptr, FormulaError::ecNone},
+      {u"=0.1+0.2<=0.3", n, 1, nullptr, FormulaError::ecNone},
+      {u"=1+1E-13=1", n, 0, nullptr, FormulaError::ecNone},
       {u"=1E308*10", n, -1, nullptr, FormulaError::ecNUM},
       {u"=(-8)^(1/3)", n, -1, nullptr, FormulaError::ecNUM},
       {u"=#N/A+1", n, -1, nullptr, FormulaError::ecNA},
@@ -377,7 +383,7 @@ TEST_F(FormulaEvaluationTest, DeletedSheetGivesRef) {
   book_.DeleteSheet(other);
   book_.Controller().Calculate();
   EXPECT_EQ(f->ActualErrorCode(), FormulaError::ecRefErr);
-  EXPECT_EQ(f->AsText(), u"=#REF!A1*2");
+  EXPECT_EQ(f->AsText(), u"=#REF!*2");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const char16_t* const kFormulas[] = {
     u"=A7+1",       u"=A7+A8",      u"=A8+A7",    u"=A8&A7",
     u"=1E308*10",   u"=0.1+0.2",    u"=7/2",      u"=-A1",
     u"=A1%",        u"=\"1.5\"*2",  u"=A2&A3",    u"=A1=\"3\"",
-    u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0",
+    u"=\"a\"<TRUE", u"=(-8)^(1/3)", u"=0^0",      u"=0.1+0.2=0.3",
 };
 
 // Where LibreOffice differs from us on purpose: it takes Booleans as the numbers 1 and 0

@@ -65,6 +65,9 @@ TEST_F(DateFunctionsBook, DatesAndTimesIn1900System) {
       {u"=TIME(0,0,-1)", 0, u"#NUM!"},
       {u"=DATEVALUE(\"1/15/1900\")", 15},
       {u"=DATEVALUE(\"1/1/2024\")", 45292},
+      {u"=DATEVALUE(\"2024-03-15\")", 45366},  // ISO
+      {u"=DATEVALUE(\"2024-03-15 10:30\")", 45366},
+      {u"=DATEVALUE(\"2024-02-30\")", 0, u"#VALUE!"},
       {u"=DATEVALUE(\"42\")", 0, u"#VALUE!"},
       {u"=DATEVALUE(45292)", 0, u"#VALUE!"},
       // Months by name, in the forms Excel reads.

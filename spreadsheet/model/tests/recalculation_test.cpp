@@ -9,6 +9,7 @@
 #include <string>
 
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/table_view.h"
@@ -481,6 +482,66 @@ TEST(OperatorResultsTest, CellsOfEveryKindGiveTheirOperandsResults) {
     book.FormulaController().Calculate();
     EXPECT_EQ(KindAndValue(sheet.GetCell(5, 0)), c.Result);
   }
+}
+
+}  // namespace
+}  // namespace qv::sheet
+
+namespace qv::sheet {
+namespace {
+
+// Deleting a sheet: references to it become whole #REF! references (as Excel writes them),
+// which read back; the formulas reading it and the names naming it show #REF! at once.
+TEST(SheetDeletion, ReferencesToTheSheetBecomeRefErrorsAndRecalculateAtOnce) {
+  CustomSpreadSheet book;
+  SpreadSheetTableView* sales = book.ActiveSheetAsTable();
+  auto* products = static_cast<SpreadSheetTableView*>(book.AddSheet(u"Products"));
+  const char16_t* const names[] = {u"Widget", u"Gizmo", u"Gadget"};
+  for (int32_t r = 0; r < 3; ++r) {
+    products->CreateCell(r + 1, 0)->SetText(names[r]);
+    products->CreateCell(r + 1, 1)->SetAsFloat(10.0 * (r + 1));
+  }
+  book.DefinedNames().Add(u"Prices", u"Products!$B$2:$B$4");
+  struct Case {
+    const char16_t* Text;
+    const char16_t* Before;
+    const char16_t* After;  // the text after the deletion
+  };
+  const Case cases[] = {
+      {u"=INDEX(Products!B2:B4,MATCH(\"Gizmo\",Products!A2:A4,0))", u"20",
+       u"=INDEX(#REF!,MATCH(\"Gizmo\",#REF!,0))"},
+      {u"=Products!B2*2", u"20", u"=#REF!*2"},
+      {u"=SUM(Prices)", u"60", u"=SUM(Prices)"},
+      {u"=IFERROR(Products!$B$3,-1)", u"20", u"=IFERROR(#REF!,-1)"},
+  };
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i)
+    sales->CreateCell(i, 0)->SetText(cases[i].Text);
+  sales->CreateCell(0, 1)->SetText(u"=A4+1");  // a dependent of a dependent
+  book.FormulaController().Calculate();
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i)
+    EXPECT_EQ(core::U8(sales->GetCell(i, 0)->DisplayText()), core::U8(cases[i].Before));
+
+  book.DeleteSheet(products);
+  for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i) {
+    SCOPED_TRACE(core::U8(cases[i].Text));
+    SpreadSheetCell* cell = sales->GetCell(i, 0);
+    EXPECT_EQ(core::U8(cell->GetAsFormula()->AsText()), core::U8(cases[i].After));
+    EXPECT_EQ(core::U8(cell->DisplayText()), i == 3 ? "-1" : "#REF!");
+    // The text reads back as itself.
+    SpreadSheetCell* again = sales->CreateCell(10 + i, 0);
+    again->SetText(cases[i].After);
+    ASSERT_TRUE(again->IsFormula());
+    EXPECT_EQ(core::U8(again->GetAsFormula()->AsText()), core::U8(cases[i].After));
+  }
+  EXPECT_EQ(core::U8(sales->GetCell(0, 1)->DisplayText()), "0");
+  SpreadSheetDefinedName* prices = book.DefinedNames().GetItemByName(u"Prices", nullptr);
+  ASSERT_NE(prices, nullptr);
+  // The name keeps an error reference, which reads back and gives #REF!.
+  EXPECT_EQ(core::U8(prices->Reference()), "#REF!");
+  prices->SetReference(prices->Reference());
+  EXPECT_EQ(core::U8(prices->Reference()), "#REF!");
+  book.FormulaController().Calculate();
+  EXPECT_EQ(core::U8(sales->GetCell(2, 0)->DisplayText()), "#REF!");
 }
 
 }  // namespace

@@ -125,13 +125,39 @@ TEST_F(SortingTest, KeysOrdersAndEmptyLines) {
   }
 }
 
-TEST_F(SortingTest, NullsAndDescendingOrder) {
-  // Missing key cells (Null) come first ascending and last descending among filled rows.
-  Fill({{"3", "a"}, {"", "b"}, {"1", "c"}, {"2", "d"}});
-  Sort(Area{0, 0, 1, 3}, {SO::soAscending}, {0});
-  EXPECT_EQ(Column(1, 4), "b,c,d,a");
-  Sort(Area{0, 0, 1, 3}, {SO::soDescending}, {0});
-  EXPECT_EQ(Column(1, 4), "a,d,c,b");
+TEST_F(SortingTest, BlankKeysGoLastInEitherOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<std::string>> rows;
+    SO order;
+    const char* b;  // column B afterwards
+  };
+  // A missing key cell and a cell without a value are both blank keys.
+  const Case cases[] = {
+      {"missing, ascending",
+       {{"3", "a"}, {"", "b"}, {"1", "c"}, {"2", "d"}},
+       SO::soAscending,
+       "c,d,a,b"},
+      {"missing, descending",
+       {{"3", "a"}, {"", "b"}, {"1", "c"}, {"2", "d"}},
+       SO::soDescending,
+       "a,d,c,b"},
+      {"empty cell first, ascending",
+       {{"#", "a"}, {"z", "b"}, {"", "c"}, {"m", "d"}},
+       SO::soAscending,
+       "d,b,a,c"},
+      {"empty cell first, descending",
+       {{"#", "a"}, {"z", "b"}, {"", "c"}, {"m", "d"}},
+       SO::soDescending,
+       "b,d,a,c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    Fill(c.rows);
+    Sort(Area{0, 0, 1, 3}, {c.order}, {0});
+    EXPECT_EQ(Column(1, 4), c.b);
+  }
 }
 
 TEST_F(SortingTest, OneUndoStepAndNoneForNothingToSort) {

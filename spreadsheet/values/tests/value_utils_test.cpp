@@ -82,6 +82,77 @@ TEST_F(ValueUtils, TypedTextsBecomeValuesInThePartsOrder) {
   EXPECT_EQ(v, Variant::FromDate(1));
 }
 
+TEST_F(ValueUtils, TypedNumbersInTheirOwnFormsComeWithAMatchingFormat) {
+  struct Case {
+    uint32_t Locale;
+    const char16_t* Text;
+    bool Read;
+    double Value;
+    bool IsDate;
+    const char16_t* Format;
+  };
+  const double time = (22 * 3600 + 30 * 60 + 15) / 86400.0;
+  const Case cases[] = {
+      {1033, u"1,000,000", true, 1000000, false, u"#,##0"},
+      {1033, u"-1,234.5", true, -1234.5, false, u"#,##0.00"},
+      {1033, u"(100)", true, -100, false, u""},
+      {1033, u"(1,000)", true, -1000, false, u"#,##0"},
+      {1033, u"( 2.5 )", true, -2.5, false, u""},
+      {1033, u"0 1/2", true, 0.5, false, u"# ?/?"},
+      {1033, u"-1 3/4", true, -1.75, false, u"# ?/?"},
+      {1033, u"2 5/16", true, 2.3125, false, u"# ?\?/?\?"},
+      {1033, u"10:30:15 PM", true, time, true, u"h:mm:ss AM/PM"},
+      {1033, u"22:30:15", true, time, true, u"h:mm:ss"},
+      {1033, u"2024-03-15", true, 45366, true, u"yyyy-mm-dd"},
+      {1033, u"2024-03-15 10:30", true, 45366 + 10.5 / 24, true, u"yyyy-mm-dd hh:mm"},
+      {1031, u"1.000.000", true, 1000000, false, u"#,##0"},
+      {1031, u"(1.000,5)", true, -1000.5, false, u"#,##0.00"},
+      // Not numbers: groups of other sizes, a bare fraction (a date), no whole part.
+      {1033, u"1,00", false, 0, false, u""},
+      {1033, u"1.000.000", false, 0, false, u""},
+      {1033, u"12,3456", false, 0, false, u""},
+      {1033, u",100", false, 0, false, u""},
+      {1033, u"(-100)", false, 0, false, u""},
+      {1033, u"1 2/0", false, 0, false, u""},
+      {1033, u"2024-13-01", false, 0, false, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.Text) + " in " + std::to_string(c.Locale));
+    const auto settings = Settings(c.Locale);
+    Variant v;
+    String format;
+    const bool read = TryTextToCellValue(c.Text, v, format, settings);
+    EXPECT_EQ(read && v.Type() != VariantType::String, c.Read);
+    if (!read || !c.Read) continue;
+    EXPECT_EQ(v.Type() == VariantType::Date, c.IsDate);
+    double d = 0;
+    ASSERT_TRUE(v.TryAsDouble(d) || v.Type() == VariantType::Date);
+    if (v.Type() == VariantType::Date) d = v.AsDate();
+    EXPECT_NEAR(d, c.Value, 1e-12);
+    EXPECT_EQ(core::U8(format), core::U8(c.Format));
+  }
+}
+
+TEST_F(ValueUtils, NumbersCompareAtFifteenSignificantDigits) {
+  struct Case {
+    double A, B;
+    int Expected;
+  };
+  const Case cases[] = {
+      {0.1 + 0.2, 0.3, 0},
+      {1e15 + 1, 1e15, 0},
+      {123456789012345.0, 123456789012346.0, -1},
+      {1.0, 1.0 + 1e-15, 0},
+      {1.0, 1.0 + 1e-13, -1},
+      {-0.1 - 0.2, -0.3, 0},
+      {0, 1e-300, -1},
+      {2, 1, 1},
+      {1e308, -1e308, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CompareAt15Digits(c.A, c.B), c.Expected) << c.A << " against " << c.B;
+}
+
 TEST_F(ValueUtils, BooleanWordsFollowTheLanguageOfTheTexts) {
   auto& texts = SpreadSheetResources();
   const auto us = Settings(1033);

@@ -33,7 +33,7 @@ TEST_F(OdsFormulaBook, ConvertsToEngineText) {
       {u"of:=[data.B3]", u"=Data!$B$3"},
       {u"of:=['My Sheet'.C4]", u"='My Sheet'!$C$4"},
       {u"of:=SUM([$'My Sheet'.A1:.A3];1.5)", u"=SUM('My Sheet'!$A$1:$A$3,1.5)"},
-      {u"of:=[$Missing.A1]", u"=#REF!$A$1"},
+      {u"of:=[$Missing.A1]", u"=#REF!"},
       {u"oooc:=[.B2]", u"=$B$2"},
       {u"msoxl:=[.C3]&\"x\"", u"=$C$3&\"x\""},
       {u"of:=[.A1:.]", u"=$A$1"},
