@@ -681,11 +681,28 @@ int32_t ReportDesignerAdapter::Insert(const String& key, const ui::DesignerRect&
   if (!c) return -1;
   if (c->Parent() != parent) c->SetParent(parent);
   c->CreateUniqueName();
-  if (auto* line = dynamic_cast<rp::CustomLineView*>(c)) line->DesignCreateFlags(flags);
+  c->DesignCreateFlags(flags);
   if (auto* memo = dynamic_cast<rp::CustomMemoView*>(c)) memo->SetText(u"");
   PlaceInContainer(*c, bounds);
   Collect();
   return IdOf(c);
+}
+
+bool ReportDesignerAdapter::DefaultSize(const String& key, double& width, double& height) {
+  const size_t bar = key.find(u'|');
+  const int32_t flags = bar == String::npos ? 0 : core::StrToIntDef(key.substr(bar + 1), 0);
+  const pc::ClassInfo* info = rp::FindReportClass(key.substr(0, bar));
+  if (!info || !info->CanCreate() || info->InheritsFrom(rp::Band::StaticClassInfo())) return false;
+  // Measured on an object of the entry made for the purpose, outside the report.
+  const std::unique_ptr<pc::Persistent> made(info->Create(nullptr));
+  auto* probe = dynamic_cast<rp::Component*>(made.get());
+  if (!probe) return false;
+  probe->DesignCreateFlags(flags);
+  long double w = 0, h = 0;
+  if (!probe->DefaultDesignSize(w, h)) return false;
+  width = double(w);
+  height = double(h);
+  return true;
 }
 
 bool ReportDesignerAdapter::InsertBand(const String& className) {

@@ -155,6 +155,7 @@ class ReportDesignerAdapter : public report::CustomDesigner,
   std::vector<platform::ui::DesignerPaletteItem> Palette() override;
   const platform::ui::ImageList* PaletteImages() override { return paletteImages_.get(); }
   int32_t Insert(const core::String& key, const platform::ui::DesignerRect& bounds) override;
+  bool DefaultSize(const core::String& key, double& width, double& height) override;
   void SetBounds(int32_t id, const platform::ui::DesignerRect& bounds) override;
   void Delete(const std::vector<int32_t>& ids) override;
   core::String CopyText(const std::vector<int32_t>& ids) override;

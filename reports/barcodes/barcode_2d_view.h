@@ -127,6 +127,10 @@ class Barcode2DView : public Stretcheable,
   void SetExpression(const String& value) { expression_ = value; }
   Barcode2DType GetBarType2D() const { return barType_; }
   void SetBarType2D(Barcode2DType value);
+  // The palette entry's symbology.
+  void DesignCreateFlags(int32_t flags) override {
+    if (flags >= 0 && flags < kBarcode2DTypeCount) SetBarType2D(static_cast<Barcode2DType>(flags));
+  }
   Barcode2DProperties& BarProperties() { return *prop_; }
   void SetBarProperties(const Barcode2DProperties& value) { prop_->Assign(value); }
   report::HAlign GetHAlign() const { return hAlign_; }

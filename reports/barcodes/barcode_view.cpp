@@ -545,6 +545,29 @@ foundation::RectF BarCodeView::GetRealBounds() {
   return bounds;
 }
 
+void BarCodeView::DesignCreateFlags(int32_t flags) {
+  if (flags >= 0 && flags < static_cast<int32_t>(BarcodeDesignerEntries().size()))
+    SetBarType(static_cast<BarcodeType>(flags));
+}
+
+bool BarCodeView::DefaultDesignSize(long double& width, long double& height) {
+  ConfigureEncoder();
+  if (zoom_ < 0.0001L) zoom_ = 1;
+  long double along = 0;
+  try {
+    along = (encoder_->Width() + LeadingMargin() + TrailingMargin()) * zoom_;
+  } catch (const barcode::BarcodeException&) {
+    return false;
+  }
+  if (along <= 0) return false;
+  // The text bands are measured in modules, as the encoder lays them out.
+  const long double across =
+      kDefaultBarHeight + (showText_ ? GetFontHeightTop() + GetFontHeightBottom() : 0);
+  width = Vertical() ? across : along;
+  height = Vertical() ? along : across;
+  return true;
+}
+
 void BarCodeView::SaveContentToDictionary(Report*, PostProcessor& postProcessor) {
   const String parentName = Parent() ? Parent()->Name() : String();
   const ProcessAtMode mode = GetProcessing().ProcessAt;

@@ -94,6 +94,13 @@ class BarCodeView : public StyledView, public IBarCodeView, public IDataBindingC
   void Draw(platform::graphics::Canvas& canvas, long double scaleX, long double scaleY,
             long double offsetX, long double offsetY) override;
   foundation::RectF GetRealBounds() override;
+  // The palette entry's symbology.
+  void DesignCreateFlags(int32_t flags) override;
+  // Placed with a click: as long as the symbol of its sample text, and across its bars of
+  // kDefaultBarHeight with the text bands.
+  bool DefaultDesignSize(long double& width, long double& height) override;
+  // The bars' height of a newly placed object: half an inch, in report pixels.
+  static constexpr long double kDefaultBarHeight = 48;
   void SaveContentToDictionary(Report* report, PostProcessor& postProcessor) override;
   bool LoadContentFromDictionary(Report* report, MacrosItem& item) override;
   void ProcessDictionary(MacrosItem& item, Report* report, PostProcessor& postProcessor) override;

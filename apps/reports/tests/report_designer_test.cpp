@@ -26,6 +26,7 @@
 #include "platform/ui/services/file_dialog.h"
 #include "platform/ui/services/message_dialog.h"
 #include "platform/ui/views/report_preview_view.h"
+#include "reports/barcodes/barcode_view.h"
 #include "reports/maps/map_file_layer.h"
 #include "reports/maps/map_view.h"
 #include "reports/maps/osm_reader.h"
@@ -429,6 +430,45 @@ TEST_F(DesignerAdapterTest, ThePaletteHasAPicturePerClass) {
   const int count = adapter->PaletteImages()->Count();
   EXPECT_EQ(adapter->Palette().size(), items.size());
   EXPECT_EQ(adapter->PaletteImages()->Count(), count);
+}
+
+// Code128 placed from the palette with a click is a Code128 symbol at its default size: as
+// long as its bars, with bars of the default height over its digits, inside its frame.
+TEST_F(DesignerAdapterTest, ABarcodePlacedWithAClickTakesItsDefaultSize) {
+  String key;
+  for (const ui::DesignerPaletteItem& e : adapter->Palette())
+    if (e.Caption == u"Code128") key = e.Key;
+  ASSERT_FALSE(key.empty());
+  ui::ReportDesignerView& v = View();
+  v.SetPlacing(key);
+  v.UserMouseDown(v.ViewX(48), v.ViewY(170), ui::MouseButton::Left);
+  v.UserMouseUp(v.ViewX(48), v.ViewY(170), ui::MouseButton::Left);
+  rp::BarCodeView* code = nullptr;
+  for (const ui::DesignerItem& it : v.Items())
+    if (auto* c = dynamic_cast<rp::BarCodeView*>(adapter->ComponentOf(it.Id))) code = c;
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->GetBarType(), barcode::BarcodeType::bcCode128);
+  EXPECT_EQ(double(code->Height()),
+            double(rp::BarCodeView::kDefaultBarHeight + code->GetFontHeightBottom()));
+  const long double width = code->Width();
+  EXPECT_GT(width, 60);
+  // Drawn, the symbol keeps to the frame: the bars are as long as the object and of the
+  // default height.
+  adapter->DrawPage(1);
+  EXPECT_EQ(double(code->Width()), double(width));
+  EXPECT_EQ(double(code->Encoder().Height()), double(rp::BarCodeView::kDefaultBarHeight));
+  EXPECT_TRUE(code->ErrorText().empty());
+
+  // A dragged rectangle keeps the size the user drew across the bars.
+  v.SetPlacing(key);
+  Drag(48, 200, 200, 230);
+  int count = 0;
+  for (const ui::DesignerItem& it : v.Items())
+    if (auto* c = dynamic_cast<rp::BarCodeView*>(adapter->ComponentOf(it.Id)); c && c != code) {
+      ++count;
+      EXPECT_NEAR(double(c->Height()), 32, 8);
+    }
+  EXPECT_EQ(count, 1);
 }
 
 // A zip code placed from the palette is edited in place as digits, in one undo step.

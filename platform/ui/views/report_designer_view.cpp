@@ -969,7 +969,14 @@ void ReportDesignerView::UserMouseUp(int x, int y, MouseButton button) {
       break;
     case Drag::Place: {
       DesignerRect r = rubber_;
-      if (!moved) r = {SnapX(pressX_), SnapY(pressY_), kDefaultWidth, kDefaultHeight};
+      if (!moved) {
+        // A click places the object at its own default size (a barcode as long as its
+        // symbol, with bars of a readable height).
+        double w = kDefaultWidth, h = kDefaultHeight;
+        if (!source_->DefaultSize(placing_, w, h) || w <= 0 || h <= 0)
+          w = kDefaultWidth, h = kDefaultHeight;
+        r = {SnapX(pressX_), SnapY(pressY_), w, h};
+      }
       const String key = placing_;
       placing_.clear();
       int32_t id = -1;

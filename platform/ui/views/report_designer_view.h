@@ -155,6 +155,12 @@ class ReportDesignerSource {
   virtual const ImageList* PaletteImages() { return nullptr; }
   // A new object of a palette entry at `bounds`; its id, or -1 when the page takes none.
   virtual int32_t Insert(const String& key, const DesignerRect& bounds) = 0;
+  // The size a palette entry's object takes when it is placed with a click (page units);
+  // false where the view's own default size serves.
+  virtual bool DefaultSize(const String& key, double& width, double& height) {
+    (void)key, (void)width, (void)height;
+    return false;
+  }
   virtual void SetBounds(int32_t id, const DesignerRect& bounds) = 0;
   virtual void Delete(const std::vector<int32_t>& ids) = 0;
   // The objects' template text (what the clipboard carries).

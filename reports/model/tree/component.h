@@ -307,6 +307,15 @@ class Component : public foundation::CustomComponent {
   virtual void BeforeStartReport() {}
   virtual void OnNotify(Component* sender) { (void)sender; }
   virtual void OnPaste() {}
+  // The designer places the object from a palette entry: the entry's creation flag (a
+  // symbology, a shape kind) is handed over; the base takes none.
+  virtual void DesignCreateFlags(int32_t flags) { (void)flags; }
+  // The size the object takes when the designer places it with a click, in report pixels;
+  // false where the designer's own default size serves.
+  virtual bool DefaultDesignSize(long double& width, long double& height) {
+    (void)width, (void)height;
+    return false;
+  }
   virtual void AddSourceObjects() {}
   // The object's own export; false: it has none.
   virtual bool ExportInternal(void* filter) {

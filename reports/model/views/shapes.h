@@ -22,7 +22,7 @@ class ShapeView : public View {
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   // The designer passes the kind as the flags.
-  void DesignCreateFlags(int32_t flags) { Shape = static_cast<ShapeKind>(flags); }
+  void DesignCreateFlags(int32_t flags) override { Shape = static_cast<ShapeKind>(flags); }
 
   ShapeKind Shape = ShapeKind::Rectangle;
   // Corner radius of the round rectangle in tenths of the scale; 0 = automatic.

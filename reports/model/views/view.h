@@ -286,7 +286,7 @@ class CustomLineView : public Stretcheable {
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
   // Flags 0: a straight line; otherwise diagonal, with an end arrow for 2 and 4 and a
   // start arrow for 3 and 4.
-  void DesignCreateFlags(int32_t flags);
+  void DesignCreateFlags(int32_t flags) override;
 
   // The brush colour of a diagonal line.
   uint32_t LineColor() const { return lineColor_; }
