@@ -181,6 +181,8 @@ std::unique_ptr<CustomIOTransport> DotMatrixExport::CreateDefaultIOTransport() {
 
 bool DotMatrixExport::Start() {
   if (!ShowDialog() && Report()) Copies = std::max(1, Report()->GetPrintOptions().Copies);
+  leftOutCount_ = 0;
+  leftOutNames_.clear();
   tempFile_.clear();
   // Said before anything is made: nothing would print it.
   if (!Stream && !SaveToFile && !PrinterInstalled()) {
@@ -270,6 +272,16 @@ void DotMatrixExport::ExportObject(platform::components::Component* component) {
     ExportLine(*line);
   else if (auto* command = dynamic_cast<DMPCommand*>(view))
     ExportCommand(*command);
+  else
+    LeaveOut(*view);
+}
+
+void DotMatrixExport::LeaveOut(View& view) {
+  // The grid holds characters only: pictures, barcodes, shapes and the other drawn objects
+  // have nothing it can print. Said once at the end, not dropped in silence.
+  if (leftOutCount_ < kLeftOutNamesShown && !view.Name().empty())
+    leftOutNames_ += (leftOutNames_.empty() ? u"" : u", ") + view.Name();
+  ++leftOutCount_;
 }
 
 void DotMatrixExport::ExportMemo(DMPMemoView& memo) {
@@ -398,6 +410,18 @@ void DotMatrixExport::FinishPage(ReportPage*, int32_t) {
 }
 
 void DotMatrixExport::Finish() {
+  if (leftOutCount_ > 0) {
+    String text =
+        u"The dot-matrix export prints the text, lines and printer commands of "
+        u"dot-matrix objects only: " +
+        core::IntToStr(leftOutCount_) + (leftOutCount_ == 1 ? u" object was" : u" objects were") +
+        u" not printed";
+    if (!leftOutNames_.empty())
+      text += u" (" + leftOutNames_ + (leftOutCount_ > kLeftOutNamesShown ? u", ...)" : u")");
+    leftOutCount_ = 0;
+    leftOutNames_.clear();
+    ReportLeftOut(text + u".");
+  }
   if (ownOutput_) {
     if (auto* atomic = dynamic_cast<core::AtomicFileStream*>(output_)) {
       try {

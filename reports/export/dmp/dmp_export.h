@@ -19,6 +19,7 @@ class DMPrinter;
 class DMPMemoView;
 class DMPLineView;
 class DMPCommand;
+class View;
 
 class DotMatrixExport : public BaseDialogExportFilter {
  public:
@@ -50,7 +51,9 @@ class DotMatrixExport : public BaseDialogExportFilter {
   void ExportObject(platform::components::Component* component) override;
   void FinishPage(ReportPage* page, int32_t index) override;
   // Closes the output; a temporary file is printed, InitString ahead, once per copy,
-  // and deleted. Without a printer that is reported and the file deleted.
+  // and deleted. Without a printer that is reported and the file deleted. Objects of other
+  // kinds than the dot-matrix ones (a barcode, a picture) are not printed: the report's
+  // error list and its silent mode are told how many, naming the first.
   void Finish() override;
   void ClearResources() override;
 
@@ -86,6 +89,7 @@ class DotMatrixExport : public BaseDialogExportFilter {
   void ExportMemo(DMPMemoView& memo);
   void ExportLine(DMPLineView& line);
   void ExportCommand(DMPCommand& command);
+  void LeaveOut(View& view);
   std::string StyleText(uint16_t bits, bool on) const;
   void PrintOutput();
 
@@ -97,6 +101,9 @@ class DotMatrixExport : public BaseDialogExportFilter {
   std::vector<uint16_t> styleBuf_;
   std::vector<uint8_t> frameBuf_;
   uint16_t pageStyle_ = 0;
+  static constexpr int32_t kLeftOutNamesShown = 3;
+  int32_t leftOutCount_ = 0;
+  String leftOutNames_;
 };
 
 // The frame characters for bit values 1 to 15: the plain set and the OEM box-drawing set.

@@ -24,6 +24,7 @@
 #include "reports/model/template/report.h"
 #include "reports/model/views/dmp_objects.h"
 #include "reports/model/views/fills_frames.h"
+#include "reports/model/views/shapes.h"
 #include "reports/script/library/sys_functions.h"
 #include "tests/support/message_dialogs.h"
 #include "tests/support/report_engine_fixture.h"
@@ -235,6 +236,36 @@ TEST_F(DMPPageFixture, GoldenBytesOfThreePrinters) {
   std::string untranslated = plain;
   untranslated.replace(1, 4, "Bold");
   EXPECT_EQ(Export(short14), untranslated);
+}
+
+// A page of other objects (a barcode or a shape dropped on it) prints nothing of them: the
+// report is told how many were not printed, naming them, instead of a bare form feed.
+TEST_F(DMPPageFixture, ObjectsTheGridCannotHoldAreReported) {
+  report_.GetEngineOptions().NewSilentMode = foundation::SilentMode::Silent;
+  AddMemo(u"Text", 0, 0, 6, 1, {});
+  for (const char16_t* name : {u"Shape1", u"Shape2"}) {
+    auto shape = std::make_unique<ShapeView>(nullptr);
+    shape->SetName(name);
+    shape->SetBounds(0, 2 * kDMPCellHeight, 5 * kDMPCellWidth, 2 * kDMPCellHeight);
+    views_.push_back(std::move(shape));
+  }
+  DotMatrixExport e;
+  e.UseIniSettings = false;
+  e.SetReport(&report_);
+  EXPECT_EQ(Export(e), "Text\r\n\x0C");
+  EXPECT_FALSE(e.Failed());  // what fits is printed
+  EXPECT_NE(report_.Errors().Text().find(u"2 objects were not printed (Shape1, Shape2)."),
+            core::String::npos)
+      << core::U8(report_.Errors().Text());
+
+  // Only dot-matrix objects: nothing is said.
+  views_.resize(1);
+  report_.Errors().Clear();
+  DotMatrixExport quiet;
+  quiet.UseIniSettings = false;
+  quiet.SetReport(&report_);
+  EXPECT_EQ(Export(quiet), "Text\r\n\x0C");
+  EXPECT_TRUE(report_.Errors().Text().empty());
 }
 
 TEST_F(DMPPageFixture, LinesByAlignment) {
