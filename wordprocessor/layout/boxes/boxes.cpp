@@ -7,6 +7,7 @@
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
 #include "wordprocessor/model/formatting/character_formatting.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
 #include "wordprocessor/model/story/simple_document_model.h"
@@ -86,6 +87,11 @@ DocumentModelPosition NumberingListBox::GetLastPosition(CustomPieceTable*) const
 }
 
 const FontInfo& NumberingListBox::GetFontInfo(CustomPieceTable* pieceTable) const {
+  if (SubstituteFontIndex >= 0)
+    return NumberedParagraph(*this, pieceTable)
+        .DocumentModel()
+        ->GetFontCache()
+        ->GetItem(SubstituteFontIndex);
   const FontInfo* font = NumberedParagraph(*this, pieceTable).GetNumerationFontInfo();
   if (!font) RaiseInternalError();
   return *font;

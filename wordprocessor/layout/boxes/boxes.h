@@ -293,6 +293,10 @@ class NumberingListBox : public MultiPositionBox {
   }
   core::Rect InitialBounds;
   core::String NumberingListText;
+  // The model's font-cache index of the font that draws the text when the level's font
+  // lacks its character (a symbol font's bullet shown as the character it stands for); -1:
+  // the level's font.
+  int32_t SubstituteFontIndex = -1;
 };
 
 // A list number followed by its separator box (a tab or one space); holds a reference on it.

@@ -1,10 +1,13 @@
 // The character formatter's states and the deferred measuring of text.
 #include "wordprocessor/layout/formatter/paragraph_character_formatter.h"
 
+#include "platform/fonts/symbol_fonts.h"
+
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
 #include "wordprocessor/model/base/font_cache.h"
 #include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/inline_object_runs.h"
 #include "wordprocessor/model/story/paragraph.h"
@@ -391,12 +394,35 @@ void ParagraphCharacterFormatter::FormatNumberingListBoxes() {
   NumberingListBoxInfo info;
   info.StartPos = FormatterPosition::Create(paragraph->FirstRunIndex(), 0, 0);
   info.EndPos = info.StartPos;
-  const core::String text = paragraph->GetNumberingListText();
+  // A symbol font's bullet (Word's U+F0B7 of Symbol) is shown as the character it stands
+  // for, in a font that has it when the level's font does not.
+  core::String text = paragraph->GetNumberingListText();
+  const core::String stored = text;
+  platform::fonts::SymbolBulletTextToUnicode(font->Name(), text);
+  int32_t substitute = -1;
+  if (text != stored && !text.empty()) {
+    FontCache& cache = *paragraph->DocumentModel()->GetFontCache();
+    const FontCharacterSet* set = cache.GetFontCharacterSet(font->Name());
+    if (set && !set->ContainsChar(text[0])) {
+      const FontCharacterSet* candidate = nullptr;
+      const core::String name = cache.FindSubstituteFont(font->Name(), text[0], candidate);
+      const std::unique_ptr<MergedCharacterProperties> properties =
+          paragraph->GetNumerationCharacterProperties();
+      if (properties &&
+          FontCache::UpperCaseFaceName(name) != FontCache::UpperCaseFaceName(font->Name())) {
+        const CharacterFormattingInfo& level = properties->Info();
+        substitute =
+            cache.CalcFontIndex(name, level.DoubleFontSize(), font->Style(), level.Script());
+        font = &cache.GetItem(substitute);
+      }
+    }
+  }
   measurer_->MeasureText(info, text, *font);
   const core::String separators = paragraph->GetListLevelSeparator();
   Box* box = CreateNumberingListBox(separators.empty() ? 0 : separators[0], info.StartPos);
   auto& number = static_cast<NumberingListBox&>(*box);
   number.NumberingListText = text;
+  number.SubstituteFontIndex = substitute;
   number.InitialBounds = {0, 0, info.Size.Width, info.Size.Height};
   boxes->SetNumberingListBox(box);
 }

@@ -305,5 +305,39 @@ TEST_F(CharacterFormatterFixture, ListNumbersGetTheirBoxAndTheirSeparator) {
   }
 }
 
+// Word's symbol-font bullets (private-use codes of Symbol and Wingdings, as the DOCX and RTF
+// readers keep them) are laid out as the characters they show; a plain letter stays.
+TEST_F(CharacterFormatterFixture, SymbolFontBulletsAreShownAsTheCharactersTheyStandFor) {
+  story->InsertText(0, u"item");
+  model->AbstractNumberingLists().Add(std::make_unique<AbstractNumberingList>(model.get()));
+  model->NumberingLists().Add(std::make_unique<NumberingList>(model.get(), 9, 0));
+  story->AddParagraphToList(0, 0, 0);
+  ListLevel& level =
+      static_cast<ListLevel&>(*model->AbstractNumberingLists().GetItem(0)->Levels().GetItem(0));
+  const struct {
+    const char16_t* Font;
+    const char16_t* Text;
+    const char16_t* Shown;
+  } cases[] = {{u"Symbol", u"\uF0B7", u"\u2022"},
+               {u"Wingdings", u"\uF0A7", u"\u25AA"},
+               {u"Wingdings", u"\uF0FC", u"\u2713"},
+               {u"Liberation Serif", u"\uF0B7", u"\u2022"},  // the bullet's font was lost
+               {u"Courier New", u"o", u"o"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(core::U8(c.Font));
+    level.GetCharacterProperties().SetFontName(c.Font);
+    level.GetListLevelProperties().SetDisplayFormatString(c.Text);
+    const auto& boxes = static_cast<const ParagraphBoxCollection&>(Format());
+    const auto* number = dynamic_cast<const NumberingListBox*>(boxes.NumberingListBox());
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(core::U8(number->NumberingListText), core::U8(c.Shown));
+    EXPECT_GT(number->InitialBounds.Width(), 0);
+    // Drawn in a font that has the character.
+    const FontInfo& drawn = number->GetFontInfo(story);
+    EXPECT_TRUE(model->GetFontCache()->GetFontCharacterSet(drawn.Name())->ContainsChar(c.Shown[0]))
+        << core::U8(drawn.Name());
+  }
+}
+
 }  // namespace
 }  // namespace qv::wp
