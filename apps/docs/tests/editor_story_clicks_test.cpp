@@ -26,6 +26,7 @@
 #include "wordprocessor/model/story/footnotes.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/selection.h"
+#include "wordprocessor/model/tables/table.h"
 #include "wordprocessor/server/format_registration.h"
 
 namespace qv::apps::docs {
@@ -382,6 +383,85 @@ TEST_F(EditorStoryClicksWithoutHeader, ADoubleClickInTheTopMarginMakesAHeader) {
     ASSERT_NE(FirstPage().Header(), nullptr);
     EXPECT_EQ(FirstPage().Header()->PieceTable(), header);
   }
+}
+
+// A paragraph above a table of two rows of two cells, with a footnote.
+class EditorCellSelectionClicks : public EditorStoryClicks {
+ protected:
+  EditorCellSelectionClicks()
+      : EditorStoryClicks(
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+            "\\paperw11906\\paperh16838\\margl1440\\margr1440\\margt1440\\margb1440\n"
+            "\\pard\\plain\\f0\\fs24 Above the table"
+            "{\\super\\chftn}{\\footnote\\pard\\plain\\f0\\fs20{\\super\\chftn} Note words.}"
+            " here.\\par\n"
+            "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f0\\fs24 Alpha\\cell "
+            "Beta\\cell\\row\n"
+            "\\trowd\\cellx3000\\cellx6000\\pard\\plain\\intbl\\f0\\fs24 Gamma\\cell "
+            "Delta\\cell\\row\n"
+            "\\pard\\plain\\f0\\fs24 Below the table.\\par}") {}
+  // A drag from the first cell's word into the second's, as the mouse makes it.
+  void DragOverCells(const char16_t* into) {
+    const core::String text = StoryText(Main());
+    const QPoint from = PointAt(Main(), static_cast<int32_t>(text.find(u"Alpha")) + 1);
+    const QPoint to = PointAt(Main(), static_cast<int32_t>(text.find(into)) + 2);
+    QTest::mousePress(area->viewport(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 4; ++step)
+      QTest::mouseMove(area->viewport(), from + (to - from) * step / 4);
+    QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, to);
+    Settle();
+  }
+  bool AnyNestedTable() {
+    wp::TableCollection& tables = static_cast<wp::PieceTable&>(Main()).Tables();
+    for (int32_t i = 0; i < tables.Count(); ++i)
+      if (tables.Items(i)->ParentCell()) return true;
+    return false;
+  }
+};
+
+// After a drag over cells a click elsewhere is the caret there, in the body and in a note, and
+// typing and a paste act at the click.
+TEST_F(EditorCellSelectionClicks, AClickAfterACellSelectionPlacesTheCaretWhereItLands) {
+  ASSERT_NE(area, nullptr);
+  DragOverCells(u"Delta");
+  ASSERT_TRUE(model->GetSelection()->IsWholeSelectionInOneTable()) << "the drag selects cells";
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  Settle();
+  const core::String before = StoryText(Main());
+  const int32_t above = static_cast<int32_t>(before.find(u"table"));
+  Click(PointAt(Main(), above));
+  Settle();
+  EXPECT_FALSE(model->GetSelection()->IsWholeSelectionInOneTable());
+  EXPECT_EQ(model->GetSelection()->Items().Count(), 1);
+  EXPECT_EQ(model->GetSelection()->Length(), 0);
+  EXPECT_EQ(model->GetSelection()->Start(), above);
+  Type("W");
+  const core::String typed = StoryText(Main());
+  EXPECT_NE(typed.find(u"Above the Wtable"), core::String::npos) << core::U8(typed);
+  for (const char16_t* cell : {u"Alpha", u"Beta", u"Gamma", u"Delta"})
+    EXPECT_NE(typed.find(cell), core::String::npos) << core::U8(typed);
+  // The cells pasted at the click make a table of the body, none inside a cell.
+  QTest::keyClick(area, Qt::Key_V, Qt::ControlModifier);
+  Settle();
+  EXPECT_FALSE(AnyNestedTable());
+  const core::String pasted = StoryText(Main());
+  EXPECT_NE(pasted.find(u"Gamma"), core::String::npos);
+  EXPECT_NE(pasted.find(u"Below the table."), core::String::npos);
+  EXPECT_EQ(pasted.find(u"Above the W"), 0u) << core::U8(pasted);
+
+  // A drag over cells, then a click in the note: the caret goes into the note.
+  DragOverCells(u"Beta");
+  ASSERT_TRUE(model->GetSelection()->IsWholeSelectionInOneTable());
+  widget.SetScrollPosition({0, widget.ScrollExtent().Y});
+  Settle();
+  Click(PointIn(NoteArea()));
+  Settle();
+  ASSERT_EQ(Active(), &Note());
+  EXPECT_FALSE(model->GetSelection()->IsWholeSelectionInOneTable());
+  const core::String body = StoryText(Main());
+  Type("N");
+  EXPECT_NE(StoryText(Note()).find(u'N'), core::String::npos);
+  EXPECT_EQ(StoryText(Main()), body);
 }
 
 }  // namespace
