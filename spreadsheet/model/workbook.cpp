@@ -406,6 +406,7 @@ void CustomSpreadSheet::CreateNew() {
     Password.clear();
     PasswordEncryptorID = 0;
     DroppedContent.Clear();
+    FileCalculation = SpreadSheetFileCalculation();
     AddSheet();
     optionsMetadata_->Initialize();
     for (SpreadSheetCustomView* sheet : sheets_) sheet->ClearModified();

@@ -57,6 +57,18 @@ enum class SpreadSheetState : uint8_t {
 // Makes a sheet of some kind for the workbook (the sheet registers itself).
 using SpreadSheetViewClass = std::function<SpreadSheetCustomView*(CustomSpreadSheet*)>;
 
+// The calculation properties the workbook's file gave, which a save writes back as they
+// were: the host's own calculation settings (the behaviour options) are not the file's.
+struct SpreadSheetFileCalculation {
+  enum class Mode : uint8_t { Automatic, AutomaticExceptTables, Manual };
+  Mode CalcMode = Mode::Automatic;
+  bool Iterate = false;
+  int32_t IterateCount = 100;
+  double IterateDelta = 0.001;
+  bool FullCalcOnLoad = false;
+  int32_t CalcId = 0;  // the engine that last calculated the file (0: none given)
+};
+
 class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
  public:
   static constexpr int32_t kMaxCaptionLength = 31;
@@ -169,6 +181,8 @@ class CustomSpreadSheet : public ISpreadSheetCellStyleOwner {
   // What the reader of the last file skipped of the user's content (charts, pivot tables
   // and the like), emptied by every load and new workbook.
   core::DroppedContent DroppedContent;
+  // The calculation properties of the last file read (the defaults for a new workbook).
+  SpreadSheetFileCalculation FileCalculation;
 
   // ---- Owned parts ---------------------------------------------------------------------
   SpreadSheetListeners& Listeners() { return *listeners_; }

@@ -155,12 +155,14 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
     core::MemoryStream backup;
     if (native && native->HasWriter() && native->HasReader()) SaveCore(backup, native, nullptr);
     const core::DroppedContent droppedBefore = DroppedContent;
+    const SpreadSheetFileCalculation calculationBefore = FileCalculation;
     const uint32_t encryptorBefore = PasswordEncryptorID;
     try {
       ClearAll();
       defaultCellStyle_->SetHandle(cellStyles_->DefaultStyle());
       FileWarnings.clear();
       DroppedContent.Clear();
+      FileCalculation = SpreadSheetFileCalculation();
       PasswordEncryptorID = 0;
       std::unique_ptr<SpreadSheetCustomReader> reader = format->CreateReader(this, stream);
       if (!reader) RaiseUnsupportedFormat();
@@ -180,6 +182,7 @@ void CustomSpreadSheet::LoadCore(core::Stream& stream, const SpreadSheetCustomFo
         }
       }
       DroppedContent = droppedBefore;
+      FileCalculation = calculationBefore;
       PasswordEncryptorID = encryptorBefore;
       throw;
     }

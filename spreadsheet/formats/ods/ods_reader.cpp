@@ -1419,6 +1419,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
   bool iterate = false;
   bool structureProtected = false;
   int32_t iterationSteps = 100;
+  double iterationDelta = 0.001;
 
   void Resource(const char16_t* name, core::StringView arg, Msg kind = Msg::ssmtError) {
     owner.DoError(core::Format(SpreadSheetText(name), {arg}), kind);
@@ -1591,6 +1592,9 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
           iterationSteps = 100;
           if (Attr(kTableNs, "steps"))
             iterationSteps = static_cast<int32_t>(ODSCount(attribute, INT32_MAX));
+          double delta = 0;
+          if (Attr(kTableNs, "maximum-difference") && ODSDouble(attribute, delta) && delta > 0)
+            iterationDelta = delta;
         }
       });
     } else if (Is(kTableNs, "named-expressions") || Is(kTableNs, "database-ranges")) {
@@ -2224,6 +2228,10 @@ void SpreadSheetODSReader::ReadData() {
     // Protected last: the sheets are added first.
     SpreadSheet()->OptionsBehavior().SetProtected(impl_->structureProtected);
     SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(impl_->iterationSteps);
+    SpreadSheetFileCalculation& calculation = SpreadSheet()->FileCalculation;
+    calculation.Iterate = impl_->iterate;
+    calculation.IterateCount = std::max(1, impl_->iterationSteps);
+    calculation.IterateDelta = impl_->iterationDelta;
     impl_->ReadSettingsAndMetadata();
     try {
       impl_->ResolveHyperlinks();

@@ -319,8 +319,7 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
       function && function->Information() && function->Information()->Token == kNoBiffFunctionToken;
   if (addIn) {
     uint16_t externSheet = 0, nameIndex = 0;
-    owner_.AddInFunction(function->Information()->GetPrefix() + function->Information()->Name,
-                         externSheet, nameIndex);
+    owner_.AddInFunction(xls::StoredFunctionName(*function->Information()), externSheet, nameIndex);
     writer_.WriteByte(xls::kPtgNameX);
     writer_.WriteWord(externSheet);
     writer_.WriteWord(nameIndex);
@@ -330,8 +329,11 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     // A macro command as it came; any other function this engine does not know (a user's
     // function, a macro function) as the call of an add-in's function of its name.
     const int32_t command = xls::CommandNumberOf(unknown->Name());
-    const int32_t count = std::min(0x7F, token->ChildCount() + (command < 0 ? 1 : 0));
-    if (command < 0) {
+    // A function of the format's own that the engine does not calculate: by its number.
+    const int32_t builtIn = xls::BuiltInFunctionNumberOf(unknown->Name());
+    const bool named = command < 0 && builtIn < 0;
+    const int32_t count = std::min(0x7F, token->ChildCount() + (named ? 1 : 0));
+    if (named) {
       // The function's NAME record, as for a workbook's own function; else an add-in's.
       if (const uint16_t index = owner_.UserFunctionName(unknown->Name())) {
         writer_.WriteByte(xls::kPtgName);  // the callee, as a reference
@@ -350,8 +352,9 @@ void XLSFormulaWriter::WriteToken(SpreadSheetFormulaToken* token) {
     currentToken_ = token;
     writer_.WriteByte(uint8_t(xls::kPtgFuncVar + 0x20));
     writer_.WriteByte(uint8_t(count));
-    writer_.WriteWord(command < 0 ? xls::kFunctionAddIn
-                                  : uint16_t(xls::kFunctionCommand | uint16_t(command)));
+    writer_.WriteWord(builtIn >= 0  ? uint16_t(builtIn)
+                      : command < 0 ? xls::kFunctionAddIn
+                                    : uint16_t(xls::kFunctionCommand | uint16_t(command)));
     return;
   }
   if (XlsIsExactly<SpreadSheetListToken>(token)) {

@@ -4,6 +4,7 @@
 #include "spreadsheet/values/value_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/stream.h"
@@ -123,6 +124,7 @@ void SpreadSheetXLSReader::RegisterRecordReaders() {
       {xls::kCalcCount, &R::ReadCalcCount},
       {xls::kCalcMode, &R::ReadCalcMode},
       {xls::kIteration, &R::ReadIteration},
+      {xls::kDelta, &R::ReadDelta},
       {xls::kWindow1, &R::ReadWindow1},
       {xls::kSST, &R::ReadSST},
       {xls::kFilePass, &R::ReadFilePass},
@@ -436,17 +438,30 @@ void SpreadSheetXLSReader::ReadDate1904() {
                                                      : SpreadSheetDateTimeSystem::dts1900);
 }
 
+// The calculation records also go to the file's calculation properties, as the file has them.
 void SpreadSheetXLSReader::ReadCalcCount() {
   SpreadSheet()->OptionsBehavior().SetIterativeCalculationMaxCount(reader_->WordAt(0));
+  SpreadSheet()->FileCalculation.IterateCount = std::max<int32_t>(1, reader_->WordAt(0));
 }
 
 void SpreadSheetXLSReader::ReadCalcMode() {
   // 0 is manual; 1 automatic, and 2 (0xFFFF in older files) automatic except tables.
-  SpreadSheet()->OptionsBehavior().AutomaticCalculation = reader_->WordAt(0) != 0;
+  const uint16_t mode = reader_->WordAt(0);
+  SpreadSheet()->OptionsBehavior().AutomaticCalculation = mode != 0;
+  using Mode = SpreadSheetFileCalculation::Mode;
+  SpreadSheet()->FileCalculation.CalcMode = mode == 0   ? Mode::Manual
+                                            : mode == 1 ? Mode::Automatic
+                                                        : Mode::AutomaticExceptTables;
 }
 
 void SpreadSheetXLSReader::ReadIteration() {
   SpreadSheet()->OptionsBehavior().IterativeCalculation = reader_->WordAt(0) == 1;
+  SpreadSheet()->FileCalculation.Iterate = reader_->WordAt(0) == 1;
+}
+
+void SpreadSheetXLSReader::ReadDelta() {
+  const double delta = reader_->DoubleAt(0);
+  if (std::isfinite(delta) && delta > 0) SpreadSheet()->FileCalculation.IterateDelta = delta;
 }
 
 void SpreadSheetXLSReader::ReadWindow1() {

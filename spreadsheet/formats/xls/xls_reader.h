@@ -110,6 +110,7 @@ class SpreadSheetXLSReader : public SpreadSheetCustomReader, private IXLSFormula
   void ReadCalcCount();
   void ReadCalcMode();
   void ReadIteration();
+  void ReadDelta();
   void ReadWindow1();
   void ReadSST();
   void ReadFilePass();

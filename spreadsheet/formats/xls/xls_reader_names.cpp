@@ -113,8 +113,14 @@ void SpreadSheetXLSReader::ReadName() {
     return;
   }
   // A formula of any size defines the name (a constant takes 2 to 4 bytes: "=5", "=TRUE",
-  // an empty text); a name without one may be a function's.
-  if (size > 0) {
+  // an empty text); a name without one may be a function's, and so is one marked as a
+  // function's (LibreOffice writes the newer functions so, "_xlfn." and the name with an
+  // error for a formula).
+  const bool function = (options & 0x0002) &&
+                        ((options & 0x0008) ||
+                         (text.size() > 6 && core::AsciiEqualsIgnoreCase(
+                                                 core::StringView(text).substr(0, 6), u"_xlfn.")));
+  if (size > 0 && !function) {
     const uint8_t kind = options & 0xFF;
     if (kind == 0 || kind == 2 || kind == 16) {
       try {

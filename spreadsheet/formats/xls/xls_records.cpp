@@ -1,7 +1,10 @@
 // The helpers the XLS writer and reader share.
 #include "spreadsheet/formats/xls/xls_records.h"
 
+#include <algorithm>
 #include <iterator>
+
+#include "spreadsheet/formulas/function_repository.h"
 
 namespace qv::sheet::xls {
 
@@ -16,6 +19,23 @@ int32_t CommandNumberOf(core::StringView name) {
     number = number * 10 + (c - u'0');
   }
   return number < kFunctionCommand ? number : -1;
+}
+
+int32_t BuiltInFunctionNumberOf(core::StringView name) {
+  return core::AsciiEqualsIgnoreCase(name, u"DATEDIF") ? 351 : -1;
+}
+
+core::String StoredFunctionName(const SpreadSheetFunctionInfo& info) {
+  // Excel 2007's own new functions; its other new ones came from the Analysis ToolPak.
+  static constexpr core::StringView kFutureIn2007[] = {
+      u"AVERAGEIF",    u"AVERAGEIFS",         u"COUNTIFS",         u"CUBEKPIMEMBER",
+      u"CUBEMEMBER",   u"CUBEMEMBERPROPERTY", u"CUBERANKEDMEMBER", u"CUBESET",
+      u"CUBESETCOUNT", u"CUBEVALUE",          u"IFERROR",          u"SUMIFS"};
+  const bool future =
+      info.PrefixID == 1 ||
+      std::any_of(std::begin(kFutureIn2007), std::end(kFutureIn2007),
+                  [&](core::StringView n) { return core::AsciiEqualsIgnoreCase(n, info.Name); });
+  return future ? u"_xlfn." + info.Name : info.Name;
 }
 
 uint8_t ErrorCode(SpreadSheetFormulaErrorCode e) {

@@ -9,11 +9,15 @@
 #include "spreadsheet/styles/style_handles.h"
 #include "spreadsheet/values/spreadsheet_types.h"
 
+namespace qv::sheet {
+struct SpreadSheetFunctionInfo;
+}
+
 namespace qv::sheet::xls {
 
 inline constexpr uint16_t kFormula = 0x0006, kEOF = 0x000A, kCalcCount = 0x000C, kCalcMode = 0x000D,
-                          kRefMode = 0x000F, kIteration = 0x0011, kProtect = 0x0012,
-                          kPassword = 0x0013, kHeader = 0x0014, kFooter = 0x0015,
+                          kRefMode = 0x000F, kDelta = 0x0010, kIteration = 0x0011,
+                          kProtect = 0x0012, kPassword = 0x0013, kHeader = 0x0014, kFooter = 0x0015,
                           kExternSheet = 0x0017, kName = 0x0018, kVerticalPageBreaks = 0x001A,
                           kHorizontalPageBreaks = 0x001B, kNote = 0x001C, kSelection = 0x001D,
                           kDate1904 = 0x0022, kExternName = 0x0023, kLeftMargin = 0x0026,
@@ -70,6 +74,13 @@ inline constexpr uint16_t kFunctionCommand = 0x8000;
 inline constexpr char16_t kCommandPrefix[] = u"COMMAND.";
 // The command number in an unknown function's name, -1 for any other name.
 int32_t CommandNumberOf(core::StringView name);
+// The function table number of a function the format has that the engine does not
+// calculate (DATEDIF), by its name; -1 for any other name.
+int32_t BuiltInFunctionNumberOf(core::StringView name);
+// The name the format stores for a function without a number of its own: the functions
+// newer than the format under "_xlfn." (those Excel 2007 added to the calculation engine,
+// and the later ones), the add-in functions (the Analysis ToolPak's) by their names.
+core::String StoredFunctionName(const SpreadSheetFunctionInfo& info);
 
 // BOF substream types.
 inline constexpr uint16_t kGlobalsSubstream = 0x0005, kWorksheetSubstream = 0x0010,

@@ -110,13 +110,23 @@ void SpreadSheetXLSWriter::WriteSheetPassword() {
   writer_.WriteWord(standard->KeyWord());
 }
 
+// The calculation records as the file had them (not the host's iteration setting); a
+// workbook calculated by hand is saved so.
 void SpreadSheetXLSWriter::WriteCalcMode() {
-  writer_.WriteWord(SpreadSheet()->OptionsBehavior().AutomaticCalculation ? 1 : 0);
+  using Mode = SpreadSheetFileCalculation::Mode;
+  const Mode mode = SpreadSheet()->FileCalculation.CalcMode;
+  writer_.WriteWord(mode == Mode::Manual || !SpreadSheet()->OptionsBehavior().AutomaticCalculation
+                        ? 0
+                    : mode == Mode::Automatic ? 1
+                                              : 2);
 }
 
 void SpreadSheetXLSWriter::WriteCalcCount() {
-  const int32_t count = SpreadSheet()->OptionsBehavior().IterativeCalculationMaxCount();
-  writer_.WriteWord(uint16_t(count == 0 ? 100 : count));
+  writer_.WriteWord(uint16_t(std::clamp(SpreadSheet()->FileCalculation.IterateCount, 1, 32767)));
+}
+
+void SpreadSheetXLSWriter::WriteDelta() {
+  writer_.WriteDouble(SpreadSheet()->FileCalculation.IterateDelta);
 }
 
 void SpreadSheetXLSWriter::WriteRefMode() {
@@ -124,7 +134,7 @@ void SpreadSheetXLSWriter::WriteRefMode() {
 }
 
 void SpreadSheetXLSWriter::WriteIteration() {
-  writer_.WriteWord(SpreadSheet()->OptionsBehavior().IterativeCalculation ? 1 : 0);
+  writer_.WriteWord(SpreadSheet()->FileCalculation.Iterate ? 1 : 0);
 }
 
 void SpreadSheetXLSWriter::WriteStandardWidth() {

@@ -47,9 +47,10 @@ void XlsCollectAddIns(const SpreadSheetFormulaToken* t, std::vector<core::String
     if (auto* f = dynamic_cast<const SpreadSheetFormulaFunctionToken*>(t)) {
       if (const SpreadSheetFunctionInfo* info = f->Information();
           info && info->Token == kNoBiffFunctionToken)
-        add(names, info->GetPrefix() + info->Name);
+        add(names, xls::StoredFunctionName(*info));
     } else if (auto* u = dynamic_cast<const SpreadSheetFormulaUnknownFunctionToken*>(t)) {
-      if (xls::CommandNumberOf(u->Name()) < 0) add(userFunctions, u->Name());
+      if (xls::CommandNumberOf(u->Name()) < 0 && xls::BuiltInFunctionNumberOf(u->Name()) < 0)
+        add(userFunctions, u->Name());
     }
     XlsCollectAddIns(t->FirstChild(), names, userFunctions);
   }
@@ -108,6 +109,7 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {xls::kCalcCount, &W::WriteCalcCount},
                   {xls::kRefMode, &W::WriteRefMode},
                   {xls::kIteration, &W::WriteIteration},
+                  {xls::kDelta, &W::WriteDelta},
                   {xls::kStandardWidth, &W::WriteStandardWidth},
                   {xls::kDefaultRowHeight, &W::WriteDefaultRowHeight},
                   {xls::kSetup, &W::WriteSetup},

@@ -111,6 +111,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteCalcCount();
   void WriteRefMode();
   void WriteIteration();
+  void WriteDelta();
   void WriteStandardWidth();
   void WriteDefaultRowHeight();
   void WriteSetup();

@@ -1156,6 +1156,18 @@ void SpreadSheetXLSXReader::Impl::ReadWorkbook(StringView partName) {
         book.OptionsBehavior().SetIterativeCalculationMaxCount(w.AttrInt("iterateCount", 100));
         book.OptionsBehavior().IterativeCalculation = w.AttrBool("iterate", false);
         r1c1 = SameText(w.Attr("refMode"), u"R1C1");
+        // As the file has them, for the save.
+        SpreadSheetFileCalculation& calculation = book.FileCalculation;
+        using Mode = SpreadSheetFileCalculation::Mode;
+        const String mode = w.Attr("calcMode");
+        calculation.CalcMode = SameText(mode, u"manual")        ? Mode::Manual
+                               : SameText(mode, u"autoNoTable") ? Mode::AutomaticExceptTables
+                                                                : Mode::Automatic;
+        calculation.Iterate = w.AttrBool("iterate", false);
+        calculation.IterateCount = std::max(1, w.AttrInt("iterateCount", 100));
+        calculation.IterateDelta = w.AttrFloat("iterateDelta", 0.001);
+        calculation.FullCalcOnLoad = w.AttrBool("fullCalcOnLoad", false);
+        calculation.CalcId = std::max(0, w.AttrInt("calcId", 0));
       }
     });
   }

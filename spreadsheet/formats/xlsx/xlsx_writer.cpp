@@ -447,14 +447,24 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
           w.EndElement();
         }
 
+        // The calculation properties as the file had them (not the host's settings).
+        const SpreadSheetFileCalculation& calculation = book.FileCalculation;
+        using CalcMode = SpreadSheetFileCalculation::Mode;
         w.StartElement("calcPr");
+        if (calculation.CalcId > 0) w.WriteAttributeInt("calcId", calculation.CalcId);
+        const bool manual = calculation.CalcMode == CalcMode::Manual ||
+                            !book.OptionsBehavior().AutomaticCalculation;
+        if (manual || calculation.CalcMode != CalcMode::Automatic)
+          w.WriteAttributeAscii("calcMode", manual ? "manual" : "autoNoTable");
+        if (calculation.FullCalcOnLoad) w.WriteAttributeAscii("fullCalcOnLoad", "1");
         w.WriteAttributeAscii("refMode", book.OptionsView().R1C1Reference() ? "R1C1" : "A1");
-        if (book.OptionsBehavior().IterativeCalculation) {
+        if (calculation.Iterate) {
           w.WriteAttributeAscii("iterate", "1");
-          if (book.OptionsBehavior().IterativeCalculationMaxCount() != 100)
-            w.WriteAttributeInt("iterateCount",
-                                book.OptionsBehavior().IterativeCalculationMaxCount());
+          if (calculation.IterateCount != 100)
+            w.WriteAttributeInt("iterateCount", calculation.IterateCount);
         }
+        if (calculation.IterateDelta != 0.001)
+          w.WriteAttributeAscii("iterateDelta", FloatText(calculation.IterateDelta));
         w.EndElement();
         WriteSharedStrings(u"xl/sharedStrings.xml", rels);
         WriteStyles(u"xl/styles.xml", rels);
@@ -858,10 +868,12 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
       if (group) d.RowAttribute("outlineLevel", group->Level() + 1);
       if (current) {
         if (!current->Visible()) d.RowAttribute("hidden", "true");
-        if (!current->DefaultSize()) {
+        // A hidden row keeps the height it shows again with.
+        const int32_t height = current->Visible() ? current->Size() : current->CustomSize();
+        if (!current->DefaultSize() && (height > 0 || current->Visible())) {
           if (current->IsCustomSize()) d.RowAttribute("customHeight", "true");
-          d.RowAttribute("ht", XlsxMeasureText(
-                                   ValueUnitsHelper::PixelsToPoints(std::max(current->Size(), 1))));
+          d.RowAttribute("ht",
+                         XlsxMeasureText(ValueUnitsHelper::PixelsToPoints(std::max(height, 1))));
         }
         if (!current->HasDefaultStyle() && current->StyleHandle() != cellStyleDefault) {
           d.RowAttribute("customFormat", "true");
