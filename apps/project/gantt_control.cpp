@@ -122,6 +122,23 @@ class ListProvider : public prj::GanttControlSheetCustomDataProvider {
   bool tasks_;
 };
 
+// A day an exception of the calendar (or of a calendar it is based on) takes out of work: a
+// holiday, a daily exception not worked over a period that covers the day.
+bool IsHoliday(const prj::GanttControlCalendar& calendar, double day) {
+  int depth = 0;  // a chain of bases is short; a loop in one ends here
+  for (const prj::GanttControlCalendar* c = &calendar; c && depth < 16;
+       c = c->BaseCalendar(), ++depth) {
+    const prj::GanttControlCalendarExceptions& exceptions = *c->Exceptions();
+    for (int32_t i = 0; i < exceptions.Count(); ++i) {
+      const prj::GanttControlCalendarException* e = exceptions.GetItem(i);
+      const prj::GanttControlTimePeriod* period = e->TimePeriod();
+      if (!period || e->Workday() || e->Type() > 1 || e->Period() > 1) continue;
+      if (period->FromDate() < day + 1 && period->ToDate() > day) return true;
+    }
+  }
+  return false;
+}
+
 GanttControlTask* AsTask(GanttControlModelElementListItem* item) {
   return static_cast<GanttControlTask*>(item);
 }
@@ -735,7 +752,8 @@ GanttControl::GanttControl() {
   ConnectSheetDrags();
   view_.IsNonWorkingDay = [this](double day) {
     const prj::GanttControlCalendar* calendar = DataModel().ActiveCalendar();
-    return calendar && !calendar->IsWorkday(day);
+    return calendar &&
+           (!calendar->IsWorkday(day) || gantt_control_detail::IsHoliday(*calendar, day));
   };
   view_.SetTreeColumn(TreeViewColumn());
   Refresh();

@@ -1195,7 +1195,7 @@ TEST(ProjectPlanningView, TheFourteenMenuImagesAreDrawnOnceEach) {
 
 // A plan as MS Project writes it: the project's own task, a group of two linked tasks with
 // a resource each (Bob at half time), a last task after them; the working day 9:00-17:00,
-// Ann on a calendar of her own based on Standard.
+// a holiday on Wednesday the 13th, Ann on a calendar of her own based on Standard.
 constexpr std::string_view kPlanXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Project xmlns="http://schemas.microsoft.com/project">
   <SaveVersion>14</SaveVersion>
@@ -1218,6 +1218,11 @@ constexpr std::string_view kPlanXml = R"(<?xml version="1.0" encoding="UTF-8"?>
         <WeekDay><DayType>6</DayType><DayWorking>1</DayWorking><WorkingTimes><WorkingTime><FromTime>09:00:00</FromTime><ToTime>17:00:00</ToTime></WorkingTime></WorkingTimes></WeekDay>
         <WeekDay><DayType>7</DayType><DayWorking>0</DayWorking></WeekDay>
       </WeekDays>
+      <Exceptions>
+        <Exception><EnteredByOccurrences>0</EnteredByOccurrences>
+          <TimePeriod><FromDate>2027-01-13T00:00:00</FromDate><ToDate>2027-01-13T23:59:00</ToDate></TimePeriod>
+          <Occurrences>1</Occurrences><Name>Holiday</Name><Type>1</Type><DayWorking>0</DayWorking></Exception>
+      </Exceptions>
     </Calendar>
     <Calendar><UID>2</UID><Name>Ann</Name><IsBaseCalendar>0</IsBaseCalendar><BaseCalendarUID>1</BaseCalendarUID></Calendar>
   </Calendars>
@@ -1396,6 +1401,19 @@ TEST(ProjectPlanEdits, AnEditThatCannotBeTakenIsRefusedWithItsMessage) {
   // A duration that reads is still taken.
   TypeCell(g, 1, kDuration, u"3d");
   EXPECT_EQ(TaskOfRow(g, 1)->Duration(), u"PT24H0M0S");
+}
+
+// The chart shades a holiday as it shades a weekend.
+TEST(ProjectPlanEdits, AHolidayIsShadedAsWeekendsAre) {
+  test::MessageDialogRecorder dialogs;
+  qv::test::TempDir dir;
+  FormGantt form;
+  form.LoadFile(dir.Write(u"plan.xml", kPlanXml));
+  ui::GanttView& v = form.Gantt().Widget();
+  ASSERT_TRUE(v.IsNonWorkingDay);
+  for (const auto& [day, shaded] :
+       {std::pair{12, false}, std::pair{13, true}, std::pair{14, false}, std::pair{16, true}})
+    EXPECT_EQ(v.IsNonWorkingDay(core::EncodeDate(2027, 1, day)), shaded) << day;
 }
 
 // The Base Calendar column names a resource's base calendar, not the resource's own.
