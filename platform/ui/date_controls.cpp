@@ -323,8 +323,10 @@ class DateBox : public QDateTimeEdit {
     QDateTimeEdit::focusInEvent(e);
   }
   void focusOutEvent(QFocusEvent* e) override {
-    QDateTimeEdit::focusOutEvent(e);  // takes the typed text
+    // The box's own text handling never saw the typed text, so it is taken here.
+    if (Typing() && !isReadOnly()) interpretText();
     typing_ = false;
+    QDateTimeEdit::focusOutEvent(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
     QLineEdit* edit = lineEdit();

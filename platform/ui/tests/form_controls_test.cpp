@@ -4,6 +4,7 @@
 // check lists, bevels and the lookup combo over a dataset.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -275,6 +276,20 @@ TEST(FormDates, TypedValuesAreReadWithoutLeavingTheBox) {
   QTest::keyClick(dateBox, Qt::Key_Return);
   EXPECT_DOUBLE_EQ(date.Date(), jan1 + 32);
   EXPECT_EQ(dateBox->text(), feb2);
+  // Leaving the box takes it too.
+  QTest::keyClick(dateBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dateBox, feb2Short);
+  QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(dateBox, &leave);
+  changes = 0;
+  EXPECT_DOUBLE_EQ(date.Date(), jan1 + 32);
+  EXPECT_EQ(dateBox->text(), feb2);
+  date.SetDate(jan1);
+  QTest::keyClick(dateBox, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(dateBox, feb2);
+  QApplication::sendEvent(dateBox, &leave);
+  EXPECT_DOUBLE_EQ(date.Date(), jan1 + 32);
+  EXPECT_EQ(changes, 1);
   // Escape gives the box its date back.
   QTest::keyClick(dateBox, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(dateBox, QStringLiteral("3/3"));
