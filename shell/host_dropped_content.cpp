@@ -103,6 +103,8 @@ core::String DroppedContentListText(const core::DroppedContent& dropped,
         texts.GetText(core::String(kind.Code) + HostPluralSuffix(language, n));
     parts.push_back(core::Format(pattern, {core::IntToStr(n)}));
   }
+  for (const core::String& part : dropped.Parts())
+    parts.push_back(HostReplace(texts.GetText(u"TXT_DROPPED_PART"), u"{part}", part));
   core::String list;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i > 0) list += i + 1 == parts.size() ? texts.GetText(u"TXT_LIST_AND") : u", ";
@@ -114,7 +116,22 @@ core::String DroppedContentListText(const core::DroppedContent& dropped,
 core::String DroppedContentNoticeText(const core::DroppedContent& dropped,
                                       core::StringView applicationName,
                                       core::StringView languageCode) {
-  return HostMessage(u"TXT_DROPPED_NOTICE", dropped, applicationName, languageCode);
+  if (!dropped.TrackedChangesAccepted())
+    return HostMessage(u"TXT_DROPPED_NOTICE", dropped, applicationName, languageCode);
+  // The sentence on the accepted changes speaks for their deleted text too; what else was
+  // left out follows it.
+  core::String notice = HostReplace(
+      HostTexts(HostLanguageCode(languageCode)).GetText(u"TXT_TRACKED_CHANGES_ACCEPTED"), u"{app}",
+      applicationName);
+  core::DroppedContent rest = dropped;
+  rest.Clear();
+  for (const HostDroppedKindName& kind : kHostDroppedKinds)
+    if (kind.Kind != DroppedContentKind::TrackedDeletion)
+      rest.Add(kind.Kind, dropped.Count(kind.Kind));
+  for (const core::String& part : dropped.Parts()) rest.AddPart(part);
+  const core::String others =
+      HostMessage(u"TXT_DROPPED_NOTICE", rest, applicationName, languageCode);
+  return others.empty() ? notice : notice + u" " + others;
 }
 
 DroppedContentChoice AskBeforeDroppingContent(const core::DroppedContent& dropped,

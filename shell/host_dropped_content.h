@@ -17,7 +17,8 @@ namespace qv::shell {
 core::String DroppedContentListText(const core::DroppedContent& dropped,
                                     core::StringView languageCode);
 // "This document holds 4 comments and 1 chart that QV Docs does not show. Saving it will
-// remove them."; empty for an empty list.
+// remove them."; empty for an empty list. A document whose tracked changes were read as
+// accepted is told so first, its deleted text not listed again.
 core::String DroppedContentNoticeText(const core::DroppedContent& dropped,
                                       core::StringView applicationName,
                                       core::StringView languageCode);

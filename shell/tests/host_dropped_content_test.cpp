@@ -62,6 +62,33 @@ TEST(HostDroppedContent, TheNoticeSaysWhatASaveRemoves) {
   EXPECT_TRUE(DroppedContentNoticeText(DroppedContent(), u"QV Docs", u"eng").empty());
 }
 
+// Tracked changes read as accepted give one notice (their deletions not listed again), with
+// what else was left out after it, a part that could not be read by its name.
+TEST(HostDroppedContent, AcceptedTrackedChangesAndUnreadPartsAreToldInOneNotice) {
+  const std::u16string accepted =
+      u"This document has tracked changes: QV Docs shows them accepted (inserted text kept, "
+      u"deleted text left out), and saving it keeps the accepted text.";
+  DroppedContent insertions;
+  insertions.SetTrackedChangesAccepted();
+  EXPECT_TRUE(insertions.Empty());
+  EXPECT_EQ(DroppedContentNoticeText(insertions, u"QV Docs", u"eng"), accepted);
+  DroppedContent deletions = DroppedOf({{DroppedContentKind::TrackedDeletion, 3}});
+  deletions.SetTrackedChangesAccepted();
+  EXPECT_EQ(DroppedContentNoticeText(deletions, u"QV Docs", u"eng"), accepted);
+  deletions.Add(DroppedContentKind::Comment, 1);
+  deletions.AddPart(u"word/afchunk.htm");
+  EXPECT_EQ(DroppedContentNoticeText(deletions, u"QV Docs", u"eng"),
+            accepted +
+                u" This document holds 1 comment and the part word/afchunk.htm in a "
+                u"format it cannot read that QV Docs does not show. Saving it will "
+                u"remove them.");
+  DroppedContent part;
+  part.AddPart(u"word/afchunk.mht");
+  EXPECT_FALSE(part.Empty());
+  EXPECT_EQ(DroppedContentListText(part, u"srb_lat"),
+            u"deo word/afchunk.mht u formatu koji ne ume da pročita");
+}
+
 TEST(HostDroppedContent, TheQuestionOffersThreeAnswersAndAClosedDialogKeepsTheOriginal) {
   namespace ui = platform::ui;
   const DroppedContent dropped = DroppedOf({{DroppedContentKind::Chart, 1}});

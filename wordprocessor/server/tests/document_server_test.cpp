@@ -394,12 +394,16 @@ TEST(DocumentServerPeerTest, PeerFilesLoadByContent) {
   int invalid = 0;
   server->OnInvalidFormatException.Add(
       [&](void*, RichTextInvalidFormatExceptionEventArgs&) { ++invalid; });
+  // A package under an RTF name fails the RTF reader, which passes its error on: the file
+  // is read by its content.
   const std::vector<uint8_t> package = core::ReadFileBytes(dir.File(u"lo/letter.docx"));
-  server->LoadDocument(dir.Write(u"renamed.rtf", std::string(package.begin(), package.end())));
-  EXPECT_EQ(invalid, 1);
-  EXPECT_EQ(save.GetCurrentFormat(), F::Rtf);
-  EXPECT_TRUE(save.GetCurrentFileName().empty());
-  EXPECT_EQ(server->Text(), u"");
+  const core::String renamed =
+      dir.Write(u"renamed.rtf", std::string(package.begin(), package.end()));
+  server->LoadDocument(renamed);
+  EXPECT_EQ(invalid, 0);
+  EXPECT_EQ(save.GetCurrentFormat(), F::OpenXml);
+  EXPECT_EQ(save.GetCurrentFileName(), renamed);
+  EXPECT_EQ(server->Text(), u"Dear Ann,\r\nsee you in Oslo.");
   api.reset();
   UnregisterWordProcessorFormats();
 }

@@ -1,6 +1,8 @@
 // The destination step, the stack discipline, alternate content and the wrappers.
 #include "wordprocessor/formats/docx/import/destination.h"
 
+#include <algorithm>
+
 #include "platform/storage/xml_reader.h"
 #include "wordprocessor/formats/core/import_state.h"
 #include "wordprocessor/formats/docx/common/wordprocessingml_values.h"
@@ -124,13 +126,25 @@ void CountDroppedContent(RichTextDestinationAndXmlBasedImporter& importer,
   if (wp::DocumentModel* model = importer.DocumentModel()) model->GetDroppedContent().Add(kind);
 }
 
+namespace {
+
+// The window tells the user once that the changes are shown accepted.
+void NoteTrackedChange(RichTextDestinationAndXmlBasedImporter& importer) {
+  if (wp::DocumentModel* model = importer.DocumentModel())
+    model->GetDroppedContent().SetTrackedChangesAccepted();
+}
+
+}  // namespace
+
 Destination* NewInsertedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
                                             XmlReader&) {
+  NoteTrackedChange(importer);
   return new TransparentDestination(&importer);
 }
 
 Destination* NewDeletedRevisionDestination(RichTextDestinationAndXmlBasedImporter& importer,
                                            XmlReader& reader) {
+  NoteTrackedChange(importer);
   return NewDroppedDestination<core::DroppedContentKind::TrackedDeletion>(importer, reader);
 }
 
@@ -181,19 +195,42 @@ Destination* StructuredDocumentContentDestination::ChildDestination(XmlReader& r
 
 // Alternate content.
 
+namespace {
+
+// Whether every prefix of a Requires list (separated by white space) names a namespace the
+// destination reads; an empty list or an unknown prefix does not.
+bool AreChoiceNamespacesSupported(XmlReader& reader, ElementDestination& destination) {
+  const core::String required = reader.GetAttribute(u"Requires");
+  bool any = false;
+  size_t at = 0;
+  while (at < required.size()) {
+    const size_t end = std::min(required.find_first_of(u" \t\r\n", at), required.size());
+    if (end > at) {
+      const core::String namespaceUri = reader.LookupNamespace(required.substr(at, end - at));
+      if (namespaceUri.empty() || !destination.IsChoiceNamespaceSupported(namespaceUri))
+        return false;
+      any = true;
+    }
+    at = end + 1;
+  }
+  return any;
+}
+
+}  // namespace
+
 Destination* AlternateContentDestination::ChildDestination(XmlReader& reader) {
   const std::string_view name = reader.LocalNameUtf8();
   if (!hasProcessedChoice_) {
     if (name == "Choice") {
-      const core::String prefix = reader.GetAttribute(u"Requires");
-      const core::String namespaceUri = reader.LookupNamespace(prefix);
-      if (parentDestination_->IsChoiceNamespaceSupported(namespaceUri)) {
-        hasProcessedChoice_ = true;
-        return parentDestination_;
-      }
-      return new EmptyDestination(Importer());
+      if (!AreChoiceNamespacesSupported(reader, *parentDestination_))
+        return new EmptyDestination(Importer());
+      hasProcessedChoice_ = true;
+      return new AlternateContentBranchDestination(Importer(), parentDestination_);
     }
-    if (name == "Fallback") return parentDestination_;
+    if (name == "Fallback") {
+      hasProcessedChoice_ = true;
+      return new AlternateContentBranchDestination(Importer(), parentDestination_);
+    }
   }
   return new EmptyDestination(Importer());
 }

@@ -170,8 +170,8 @@ class StructuredDocumentContentDestination : public TransparentDestination {
   Destination* ChildDestination(XmlReader& reader) override;
 };
 
-// mc:AlternateContent: the first Choice whose required namespace the parent reads, else
-// the Fallback, is read by the parent itself (pushed once more for it).
+// mc:AlternateContent: the first Choice all of whose required namespaces the parent reads,
+// else the Fallback, has its children read as the parent's own.
 class AlternateContentDestination : public ElementDestination {
  public:
   AlternateContentDestination(RichTextDestinationAndXmlBasedImporter* importer,
@@ -184,6 +184,25 @@ class AlternateContentDestination : public ElementDestination {
  private:
   ElementDestination* parentDestination_;
   bool hasProcessedChoice_ = false;
+};
+
+// The Choice or Fallback taken: its children and text go to the enclosing element's
+// destination, which stays the target of the handlers, while the branch's own open and close
+// leave it alone (a second close would end the enclosing element early: a numbering level
+// handed over to its list, a paragraph inserted twice).
+class AlternateContentBranchDestination : public Destination {
+ public:
+  AlternateContentBranchDestination(RichTextDestinationAndXmlBasedImporter* importer,
+                                    Destination* enclosing)
+      : Destination(importer), enclosing_(enclosing) {}
+  Destination* ChildDestination(XmlReader& reader) override {
+    return enclosing_->ChildDestination(reader);
+  }
+  bool ProcessText(XmlReader& reader) override { return enclosing_->ProcessText(reader); }
+  Destination* TargetDestination() override { return enclosing_->TargetDestination(); }
+
+ private:
+  Destination* enclosing_;
 };
 
 // Push and pop count the destination's holds; the stack never frees what it holds.

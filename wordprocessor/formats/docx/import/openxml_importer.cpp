@@ -645,14 +645,8 @@ void OpenXmlImporter::InsertAltChunks() {
   for (auto it = altChunkInfos_.rbegin(); it != altChunkInfos_.rend(); ++it) InsertAltChunk(*it);
 }
 
-namespace {
-void AddDroppedContent(core::DroppedContent& into, const core::DroppedContent& from) {
-  for (size_t kind = 0; kind < core::kDroppedContentKindCount; ++kind)
-    into.Add(static_cast<core::DroppedContentKind>(kind),
-             from.Count(static_cast<core::DroppedContentKind>(kind)));
-}
-}  // namespace
-
+// A chunk in a format the model cannot read (HTML, MHT) or one that does not load is left out
+// and named among the dropped content; the rest of the document is read.
 void OpenXmlImporter::InsertAltChunk(const AltChunkInfo& info) {
   const OpenXmlRelation* relation = DocumentRelations().LookupRelationById(info.RelationId);
   if (!relation) return;
@@ -660,19 +654,23 @@ void OpenXmlImporter::InsertAltChunk(const AltChunkInfo& info) {
   core::Stream* stream = LookupPackageFileStreamByRelationId(info.RelationId, documentRootFolder_);
   if (!stream) return;
   const RichTextDocumentFormat format = DocumentModel()->AutodetectDocumentFormat(target, false);
-  if (format == RichTextDocumentFormat::Undefined)
-    throw core::NotImplementedException(u"Not implemented");
-  std::unique_ptr<wp::DocumentModel> chunk = wp::DocumentModel::CreateNew();
-  ++openxml_importer::altChunkDepth;
-  try {
-    chunk->LoadDocument(*stream, format, target);
-  } catch (...) {
+  std::unique_ptr<wp::DocumentModel> chunk;
+  if (format != RichTextDocumentFormat::Undefined) {
+    chunk = wp::DocumentModel::CreateNew();
+    ++openxml_importer::altChunkDepth;
+    try {
+      chunk->LoadDocument(*stream, format, target);
+    } catch (const std::exception&) {
+      chunk.reset();
+    }
     --openxml_importer::altChunkDepth;
-    throw;
   }
-  --openxml_importer::altChunkDepth;
+  if (!chunk) {
+    DocumentModel()->GetDroppedContent().AddPart(target);
+    return;
+  }
   // What the chunk's reader left out is the document's: a save asks before it drops it.
-  AddDroppedContent(DocumentModel()->GetDroppedContent(), chunk->GetDroppedContent());
+  DocumentModel()->GetDroppedContent().Merge(chunk->GetDroppedContent());
   auto* chunkMain = static_cast<wp::PieceTable*>(chunk->MainPart());
   chunkMain->InsertParagraph(chunkMain->DocumentEndLogPosition());
   wp::PieceTable* pieceTable = info.PieceTable;

@@ -243,6 +243,32 @@ Destination* InsertSoftHyphen(RichTextDestinationAndXmlBasedImporter& importer, 
   return nullptr;
 }
 
+// ruby: the base text is read as the run's own runs; the guide text above it (rt) has no
+// place in the document and is left out.
+class RubyBaseDestination : public ElementDestination {
+ public:
+  using ElementDestination::ElementDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{
+        {"r", NewRun},
+        {"ins", NewInsertedRevisionDestination},
+        {"moveTo", NewInsertedRevisionDestination},
+        {"del", NewDeletedRevisionDestination},
+        {"moveFrom", NewDeletedRevisionDestination},
+    };
+    return table;
+  }
+};
+
+class RubyDestination : public ElementDestination {
+ public:
+  using ElementDestination::ElementDestination;
+  const ElementHandlerTable& HandlerTable() const override {
+    static const ElementHandlerTable table{{"rubyBase", NewDestination<RubyBaseDestination>}};
+    return table;
+  }
+};
+
 }  // namespace run_destinations
 
 const ElementHandlerTable& RunDestination::HandlerTable() const {
@@ -267,6 +293,7 @@ const ElementHandlerTable& RunDestination::HandlerTable() const {
       {"commentReference", NewDestination<EmptyDestination>},
       {"spr", NewDestination<SeparatorDestination>},
       {"sym", NewDestination<SymbolDestination>},
+      {"ruby", NewDestination<rund::RubyDestination>},
   };
   return table;
 }

@@ -5,6 +5,8 @@
 // footers, and the damaged-file cases.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/exception.h"
 #include "core/stream.h"
 #include "platform/crypto/office_crypto_container.h"
@@ -15,11 +17,15 @@
 #include "wordprocessor/formats/docx/import/theme_fonts.h"
 #include "wordprocessor/formats/docx/tests/docx_test_package.h"
 #include "wordprocessor/model/base/document_settings.h"
+#include "wordprocessor/model/floating/floating_object_anchor_run.h"
+#include "wordprocessor/model/floating/text_box_content_type.h"
 #include "wordprocessor/model/formatting/borders.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
 #include "wordprocessor/model/formatting/paragraph_formatting.h"
 #include "wordprocessor/model/formatting/pattern_lines.h"
 #include "wordprocessor/model/formatting/tab_formatting.h"
+#include "wordprocessor/model/numbering/list_levels.h"
+#include "wordprocessor/model/numbering/numbering_lists.h"
 #include "wordprocessor/model/options/capability_options.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/pictures/office_image.h"
@@ -28,6 +34,8 @@
 #include "wordprocessor/model/story/bookmarks.h"
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
+#include "wordprocessor/model/units/unit_converters.h"
 #include "wordprocessor/server/format_registration.h"
 
 namespace qv::wp {
@@ -129,6 +137,141 @@ TEST_F(DocxImportFixture, ElementsAlternateContentAndContentControls) {
        {"c1", "n", "", "after"}},
   };
   for (const Case& c : cases) EXPECT_EQ(BodyTexts(c.body), c.texts) << c.name;
+}
+
+// Word writes markup-compatibility blocks inside many elements: the branch taken is read as
+// the enclosing element's own content, and the enclosing element is opened and closed once.
+TEST_F(DocxImportFixture, AlternateContentInEveryPlacement) {
+  // A Choice needing Word 2010's namespace (unread here), then the Fallback.
+  auto block = [](const std::string& choice, const std::string& fallback) {
+    return "<mc:AlternateContent xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordml\"><mc:Choice Requires=\"w14\">" +
+           choice + "</mc:Choice><mc:Fallback>" + fallback + "</mc:Fallback></mc:AlternateContent>";
+  };
+  auto run = [](const std::string& text) { return "<w:r><w:t>" + text + "</w:t></w:r>"; };
+  const std::string numbered =
+      "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>" +
+      run("item") + "</w:p>";
+  const std::string anchor =
+      "<w:drawing xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+      "wordprocessingDrawing\" xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+      "<wp:anchor behindDoc=\"0\" relativeHeight=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
+      "<wp:positionH relativeFrom=\"column\">" +
+      block("<wp:posOffset>1</wp:posOffset>", "<wp:posOffset>635</wp:posOffset>") +
+      "</wp:positionH><wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset>"
+      "</wp:positionV><wp:extent cx=\"914400\" cy=\"457200\"/><wp:wrapNone/>"
+      "<wp:docPr id=\"1\" name=\"Text Box 1\"/><a:graphic><a:graphicData uri=\"http://"
+      "schemas.microsoft.com/office/word/2010/wordprocessingShape\"><wps:wsp><wps:txbx>"
+      "<w:txbxContent>" +
+      block("<w:p>" + run("choice") + "</w:p>", "<w:p>" + run("boxed") + "</w:p>") +
+      "</w:txbxContent></wps:txbx><wps:bodyPr/></wps:wsp></a:graphicData></a:graphic>"
+      "</wp:anchor></w:drawing>";
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string numbering;
+    Strings texts;
+    std::function<void(DocumentModel&)> check;
+  };
+  const Case cases[] = {
+      {"numbering level",
+       numbered,
+       "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"3\"/>" +
+           block("<w:numFmt w:val=\"custom\" w:format=\"\xCE\xB1, \xCE\xB2, ...\"/>",
+                 "<w:numFmt w:val=\"upperRoman\"/>") +
+           "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/></w:lvl></w:abstractNum>"
+           "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>",
+       {"item"},
+       [](DocumentModel& model) {
+         ASSERT_EQ(model.AbstractNumberingLists().Count(), 1);
+         const AbstractNumberingList& list = *model.AbstractNumberingLists().GetItem(0);
+         EXPECT_EQ(list.OwnDefinedLevelCount(), 1);
+         const ListLevelProperties& level = list.Levels().GetItem(0)->GetListLevelProperties();
+         EXPECT_EQ(level.Format(), RichTextNumberingFormat::UpperRoman);
+         EXPECT_EQ(level.DisplayFormatString(), u"%0:s.");
+         EXPECT_EQ(level.Start(), 3);
+       }},
+      {"run properties",
+       "<w:p><w:r><w:rPr>" + block("<w14:glow w14:rad=\"1\"/>", "<w:b/>") +
+           "<w:i/></w:rPr><w:t>x</w:t></w:r></w:p>",
+       "",
+       {"x"},
+       [](DocumentModel& model) {
+         EXPECT_TRUE(RunOf(model, "x")->FontBold());
+         EXPECT_TRUE(RunOf(model, "x")->FontItalic());
+       }},
+      {"paragraph properties",
+       "<w:p><w:pPr>" + block("", "<w:jc w:val=\"center\"/>") +
+           "<w:spacing w:after=\"80\"/></w:pPr>" + run("p") + "</w:p>",
+       "",
+       {"p"},
+       [](DocumentModel& model) {
+         auto* paragraph = static_cast<wp::Paragraph*>(Main(model).Paragraphs().GetItem(0));
+         EXPECT_EQ(paragraph->Alignment(), RichTextParagraphAlignment::Center);
+         EXPECT_EQ(paragraph->SpacingAfter(), 80);
+       }},
+      // A paragraph's taken Choice must not end the paragraph a second time.
+      {"runs of a paragraph, the Choice taken",
+       "<w:p>" + run("a") + "<mc:AlternateContent><mc:Choice Requires=\"wps\">" + run("b") +
+           "</mc:Choice><mc:Fallback>" + run("fallback") + "</mc:Fallback></mc:AlternateContent>" +
+           run("c") + "</w:p>",
+       "",
+       {"abc"},
+       nullptr},
+      {"paragraphs of the body",
+       "<w:p>" + run("a") + "</w:p>" +
+           block("<w:p>" + run("choice") + "</w:p>", "<w:p>" + run("b") + "</w:p>") + "<w:p>" +
+           run("c") + "</w:p>",
+       "",
+       {"a", "b", "c"},
+       nullptr},
+      {"rows and cells of a table",
+       "<w:tbl><w:tr><w:tc><w:p>" + run("1") + "</w:p></w:tc>" +
+           block("", "<w:tc><w:p>" + run("2") + "</w:p></w:tc>") + "</w:tr>" +
+           block("<w:tr/>", "<w:tr><w:tc><w:p>" + run("3") + "</w:p></w:tc></w:tr>") +
+           "</w:tbl><w:p>" + run("after") + "</w:p>",
+       "",
+       {"1", "2", "3", "after"},
+       [](DocumentModel& model) {
+         ASSERT_EQ(Main(model).Tables().Count(), 1);
+         EXPECT_EQ(Main(model).Tables().Items(0)->Rows().Count(), 2);
+       }},
+      {"a drawing's position and a text box's paragraphs",
+       "<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">" + anchor +
+           "</mc:Choice><mc:Fallback><w:t>vml</w:t></mc:Fallback></mc:AlternateContent></w:r>" +
+           run("after") + "</w:p>",
+       "",
+       // The anchor's mark, then the text.
+       {"\bafter"},
+       [](DocumentModel& model) {
+         Strings boxes;
+         for (const ContentTypeBase* type : model.ContentTypes())
+           if (type->IsTextBox())
+             for (const std::string& text :
+                  Texts(*static_cast<const SimplePieceTable*>(type->PieceTable())))
+               boxes.push_back(text);
+         EXPECT_EQ(boxes, Strings{"boxed"});
+         PieceTable& story = Main(model);
+         FloatingObjectAnchorRun* floating = nullptr;
+         for (int32_t i = 0; i < story.Runs().Count() && !floating; ++i)
+           floating = dynamic_cast<FloatingObjectAnchorRun*>(story.Runs().GetItem(i));
+         ASSERT_NE(floating, nullptr);
+         EXPECT_EQ(floating->GetFloatingObjectProperties().Offset().X,
+                   model.GetUnitConverter()->EmuToModelUnits(635));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::string>> relations;
+    std::vector<Part> parts;
+    if (!c.numbering.empty()) {
+      relations.push_back({"rId2", "numbering", "numbering.xml"});
+      parts.push_back({"word/numbering.xml", docx_test::Root("numbering", c.numbering)});
+    }
+    auto model = Load(Zip(Package(c.body, relations, parts)));
+    EXPECT_EQ(Texts(*model), c.texts);
+    if (c.check) c.check(*model);
+  }
 }
 
 TEST_F(DocxImportFixture, TypedAttributesBooleansAndNumbers) {
@@ -397,15 +540,40 @@ TEST_F(DocxImportFixture, WhatAChunksReaderDropsCountsForTheDocument) {
   EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 2);
 }
 
-TEST_F(DocxImportFixture, AChunkHoldingItselfFails) {
-  // inner.docx is this very package, so each chunk loads another without end.
+// A chunk in a format the document model cannot read (HTML, MHT), or one that does not load,
+// is left out and named; the rest of the document is read.
+TEST_F(DocxImportFixture, ChunksThatCannotBeReadAreLeftOutAndNamed) {
+  auto model = Load(Zip(Package(
+      Paragraph("before") + "<w:altChunk r:id=\"rId1\"/>" + Paragraph("middle") +
+          "<w:altChunk r:id=\"rId2\"/>" + "<w:altChunk r:id=\"rId3\"/>" + Paragraph("after"),
+      {{"rId1", "aFChunk", "afchunk.htm"},
+       {"rId2", "aFChunk", "afchunk.mht"},
+       {"rId3", "aFChunk", "broken.docx"}},
+      {{"word/afchunk.htm", "<html><body><p>html chunk</p></body></html>"},
+       {"word/afchunk.mht", "MIME-Version: 1.0\r\n\r\n<p>mht chunk</p>"},
+       {"word/broken.docx", "PK\x03\x04 not a package"}})));
+  EXPECT_EQ(Texts(*model), (Strings{"before", "middle", "after"}));
+  const core::DroppedContent& dropped = model->GetDroppedContent();
+  std::vector<std::string> parts;
+  for (const core::String& part : dropped.Parts()) parts.push_back(core::U8(part));
+  EXPECT_EQ(parts, (Strings{"word/broken.docx", "word/afchunk.mht", "word/afchunk.htm"}));
+  EXPECT_FALSE(dropped.Empty());
+}
+
+TEST_F(DocxImportFixture, AChunkHoldingItselfStopsAtTheDepthLimit) {
+  // inner.docx is this very package, so each chunk loads another without end: the chain is
+  // read down to the limit and the chunk below it left out.
   std::vector<uint8_t> bytes =
       Zip(Package("<w:altChunk r:id=\"rId1\"/>", {{"rId1", "aFChunk", "self.docx"}}));
   for (int level = 0; level < 12; ++level)
     bytes = Zip(Package(Paragraph("level") + "<w:altChunk r:id=\"rId1\"/>",
                         {{"rId1", "aFChunk", "self.docx"}},
                         {{"word/self.docx", std::string(bytes.begin(), bytes.end())}}));
-  EXPECT_EQ(LoadError(bytes), "Invalid OpenXml file");
+  auto model = Load(bytes);
+  const Strings texts = Texts(*model);
+  EXPECT_GT(std::count(texts.begin(), texts.end(), "level"), 1);
+  EXPECT_LT(std::count(texts.begin(), texts.end(), "level"), 12);
+  EXPECT_EQ(model->GetDroppedContent().Parts().size(), 1u);
 }
 
 namespace {
@@ -998,6 +1166,36 @@ TEST_F(DocxImportFixture, TrackedChangesReadAsTheirAcceptedView) {
   auto model = Load(Zip(Package(body)));
   EXPECT_EQ(Texts(*model), (Strings{"kept inserted linked tagged moved-here", "second"}));
   EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 3);
+  EXPECT_TRUE(model->GetDroppedContent().TrackedChangesAccepted());
+  // Insertions alone, or moves alone, mark the document too; a document without changes is
+  // not marked.
+  for (const char* change : {"ins", "moveTo", "moveFrom", "del"}) {
+    const std::string element = change;
+    auto changed = Load(Zip(Package(
+        "<w:p><w:" + element + " w:id=\"1\"><w:r><w:t>x</w:t></w:r></w:" + element + "></w:p>")));
+    EXPECT_TRUE(changed->GetDroppedContent().TrackedChangesAccepted()) << change;
+  }
+  EXPECT_FALSE(
+      Load(Zip(Package(Paragraph("plain"))))->GetDroppedContent().TrackedChangesAccepted());
+}
+
+// Ruby: the base text is the paragraph's; the guide text above it has no place in the
+// document and is left out.
+TEST_F(DocxImportFixture, RubyKeepsItsBaseText) {
+  auto ruby = [](const std::string& guide, const std::string& base) {
+    return "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"distributeSpace\"/><w:hps w:val=\"10\"/>"
+           "<w:hpsRaise w:val=\"18\"/><w:hpsBaseText w:val=\"21\"/><w:lid w:val=\"ja-JP\"/>"
+           "</w:rubyPr><w:rt><w:r><w:rPr><w:sz w:val=\"10\"/></w:rPr><w:t>" +
+           guide + "</w:t></w:r></w:rt><w:rubyBase><w:r><w:rPr><w:b/></w:rPr><w:t>" + base +
+           "</w:t></w:r></w:rubyBase></w:ruby></w:r>";
+  };
+  auto model = Load(
+      Zip(Package("<w:p>" + ruby("\xE3\x81\xA8\xE3\x81\x86", "\xE6\x9D\xB1") +
+                  ruby("\xE3\x81\x8D\xE3\x82\x87\xE3\x81\x86", "\xE4\xBA\xAC") + "</w:p><w:p>" +
+                  "<w:r><w:t xml:space=\"preserve\">in </w:t></w:r>" + ruby("x", "base") +
+                  "<w:r><w:t xml:space=\"preserve\"> text</w:t></w:r></w:p>")));
+  EXPECT_EQ(Texts(*model), (Strings{"\xE6\x9D\xB1\xE4\xBA\xAC", "in base text"}));
+  EXPECT_TRUE(RunOf(*model, "base")->FontBold());
 }
 
 // What the reader skips of the user's content is counted by kind; pictures it reads and

@@ -132,6 +132,15 @@ core::StringView RtfContentExporter::RunText(const wp::PieceTable& story, int32_
   return scratch;
 }
 
+bool RtfContentExporter::StartsWithPageBreak(wp::PieceTable& story, Paragraph& paragraph) {
+  const int32_t first = paragraph.FirstRunIndex();
+  if (first >= paragraph.LastRunIndex()) return false;
+  RunBase* run = story.Runs().GetItem(first);
+  if (typeid(*run) != typeid(TextRun)) return false;
+  const core::StringView text = RunText(story, first, runText_);
+  return !text.empty() && text.front() == u'\f';
+}
+
 void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t tableNestingLevel,
                                              uint16_t conditionalTypes, int32_t tableStyleIndex) {
   RtfBuilder& builder = *rtfBuilder_;
@@ -139,12 +148,17 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   builder.WriteCommand(u"\\pard");
   builder.WriteCommand(u"\\plain");
   paragraphs_->ExportParagraphProperties(paragraph, tableNestingLevel);
+  // A page break that opens a paragraph outside tables is the paragraph's page break before:
+  // as a \page in the text right after a table, readers leave the paragraph on the page
+  // before.
+  auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
+  const bool breakBefore = tableNestingLevel == 0 && StartsWithPageBreak(*story, paragraph);
+  if (breakBefore) builder.WriteCommand(u"\\pagebb");
   if (tableStyleIndex >= 0) {
     for (size_t bit = 0; bit < std::size(kConditionalTableStyleKeywords); ++bit)
       if (conditionalTypes & (1u << bit)) builder.WriteCommand(kConditionalTableStyleKeywords[bit]);
     builder.WriteCommand(u"\\yts", tableStyleIndex);
   }
-  auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
   const int32_t lastRun = paragraph.LastRunIndex();
   const bool kerning = options_.Compatibility().Kerning();
   const bool keepCodeView =
@@ -207,6 +221,7 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     const core::StringView text = RunText(*story, r, runText_);
     const int32_t runStart = position - run->GetLength();
     int32_t from = runStart;
+    if (breakBefore && r == paragraph.FirstRunIndex() && ++from >= position) continue;
     for (;;) {
       int32_t to = position;
       if (nextBookmarkEvent_ < bookmarkEvents_.size())

@@ -91,6 +91,8 @@ class RtfContentExporter {
   bool KeepFieldCodeViewState = false;
 
  private:
+  // Whether the paragraph's first run is text that opens with a page break.
+  bool StartsWithPageBreak(wp::PieceTable& story, Paragraph& paragraph);
   // The run's text, read in place where it can be, else copied into `scratch`.
   static core::StringView RunText(const wp::PieceTable& story, int32_t runIndex,
                                   core::String& scratch);

@@ -137,13 +137,21 @@ void FontTypeKeywordHandler(RtfImporter& importer, int32_t, bool) {
 
 // Text a tracked change deleted: while the options ignore it (the reader's default), it is
 // left out of the story, the document keeping the changes' result, and counted among the
-// dropped content once per stretch. Inserted text (\revised) is read as any text.
+// dropped content once per stretch. Inserted text (\revised) is read as any text. Either
+// marks the document as read with its changes accepted, which the window tells the user.
 void DeletedKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
   const bool on = OnUnlessZero(value, hasParameter);
   RtfFormattingInfo& info = importer.Position().GetRtfFormattingInfo();
-  if (on && !info.Deleted() && importer.Options().IgnoreDeletedText())
+  if (on && !info.Deleted() && importer.Options().IgnoreDeletedText()) {
     importer.DocumentModel()->GetDroppedContent().Add(core::DroppedContentKind::TrackedDeletion);
+    importer.DocumentModel()->GetDroppedContent().SetTrackedChangesAccepted();
+  }
   info.SetDeleted(on);
+}
+
+void RevisedKeywordHandler(RtfImporter& importer, int32_t value, bool hasParameter) {
+  if (OnUnlessZero(value, hasParameter))
+    importer.DocumentModel()->GetDroppedContent().SetTrackedChangesAccepted();
 }
 
 void PlainKeywordHandler(RtfImporter& importer, int32_t, bool) {
@@ -188,6 +196,7 @@ void DestinationPieceTable::AddCommonCharacterKeywords(KeywordTranslatorTable& t
 void DestinationPieceTable::AddCharacterPropertiesKeywords(KeywordTranslatorTable& table) {
   table.Add("b", BoldKeywordHandler);
   table.Add("deleted", DeletedKeywordHandler);
+  table.Add("revised", RevisedKeywordHandler);
   table.Add("i", ItalicKeywordHandler);
   table.Add("ul", UnderlineKeywordHandler<UT::Single>);
   table.Add("uld", UnderlineKeywordHandler<UT::Dotted>);

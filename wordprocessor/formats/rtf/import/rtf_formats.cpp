@@ -8,7 +8,6 @@
 #include "wordprocessor/formats/rtf/import/rtf_keyword_tables.h"
 #include "wordprocessor/model/options/import_export_options.h"
 #include "wordprocessor/model/story/document_model.h"
-#include "wordprocessor/model/story/internal_api.h"
 
 namespace qv::wp {
 
@@ -24,7 +23,16 @@ bool RtfDocumentImporter::LoadDocument(DocumentModel& documentModel, core::Strea
                                        IImporterOptions& options) {
   auto* rtfOptions = dynamic_cast<RtfDocumentImporterOptions*>(&options);
   if (!rtfOptions) throw core::InvalidCastException(u"Invalid class typecast");
-  documentModel.InternalAPI()->LoadDocumentRtfContent(stream, *rtfOptions);
+  // A file that does not read fails its load: the caller says so and keeps no document
+  // under the file's name (content set through the API reads as empty instead).
+  documentModel.RaiseBeforeImport(RichTextDocumentFormat::Rtf, rtfOptions);
+  documentModel.BeginUpdate();
+  core::RunThenFinish(
+      [&] {
+        RtfImporter importer(&documentModel, rtfOptions);
+        importer.Import(stream);
+      },
+      [&] { documentModel.EndUpdate(); });
   return true;
 }
 

@@ -175,7 +175,12 @@ void RtfTableConverter::DropTable(const RtfTable* table) {
 }
 
 void RtfTableConverter::ConvertTable(RtfTable& table) {
-  while (!table.Rows.empty() && table.Rows.back()->Cells.empty()) table.Rows.pop_back();
+  // A row that ended before any of its cells did holds no cell: its paragraphs stay plain.
+  std::vector<RtfTableRow*>& rows = table.Rows;
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [](const RtfTableRow* row) { return row->Cells.empty(); }),
+             rows.end());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i]->Index = static_cast<int32_t>(i);
   if (table.Rows.empty()) return;
   TableCell* parentCell = nullptr;
   if (table.ParentCell) {

@@ -168,13 +168,15 @@ class RtfInTableReaderState : public RtfTableReaderState {
     reader_->RemoveTrailingEmptyRows();
     reader_->ResetState();
   }
+  // A \row inside a nested table ends the nested tables first; a \nestrow with no nested
+  // table open (a writer's stray one) ends nothing. Either way no text is lost.
   void OnEndRow() override {
-    if (reader_->currentTable_->NestingLevel() > 1) reader_->importer_->ThrowInvalidRtfFile();
+    if (reader_->currentTable_->NestingLevel() > 1) reader_->ChangeTable(1);
     reader_->EndRow();
   }
   void OnEndCell() override { reader_->EndCell(1); }
   void OnEndNestedRow() override {
-    if (reader_->currentTable_->NestingLevel() == 1) reader_->importer_->ThrowInvalidRtfFile();
+    if (reader_->currentTable_->NestingLevel() == 1) return;
     reader_->EndRow();
   }
   void OnEndNestedCell() override {
@@ -187,17 +189,19 @@ class RtfInTableReaderState : public RtfTableReaderState {
   }
 };
 
+// Row ends and nested definitions outside any table end nothing: the text around them
+// stays as it is.
 class RtfNoTableReaderState : public RtfTableReaderState {
  public:
   using RtfTableReaderState::RtfTableReaderState;
-  void OnStartNestedTableProperties() override { reader_->importer_->ThrowInvalidRtfFile(); }
+  void OnStartNestedTableProperties() override {}
   void OnEndParagraph(const RtfParagraphFormattingInfo& formatting) override {
     if (!formatting.InTableParagraph) return;
     SwitchToTable().OnEndParagraph(formatting);
   }
-  void OnEndRow() override { reader_->importer_->ThrowInvalidRtfFile(); }
+  void OnEndRow() override {}
   void OnEndCell() override { SwitchToTable().OnEndCell(); }
-  void OnEndNestedRow() override { reader_->importer_->ThrowInvalidRtfFile(); }
+  void OnEndNestedRow() override {}
   void OnEndNestedCell() override { SwitchToTable().OnEndNestedCell(); }
   void OnTableRowDefaults() override {}
 
@@ -402,8 +406,8 @@ void RtfTableReader::ApplyRowDefinitions(RtfTableRow& row) {
   table.Properties.TableStyleIndex = definitions.TableStyleIndex;
   row.Properties.CopyFrom(RowProperties());
   row.Left = RowProperties().Left;
+  if (cellPropertiesCollection_.empty()) DefineMissingCells(row);
   const size_t count = cellPropertiesCollection_.size();
-  if (count == 0) importer_->ThrowInvalidRtfFile();
   // Surplus leading cells fold into the first cell kept, in one pass; then the cells are
   // numbered again, so that horizontal merging counts the cells that remain.
   std::vector<RtfTableCell*>& cells = row.Cells;
@@ -436,8 +440,27 @@ void RtfTableReader::ApplyRowDefinitions(RtfTableRow& row) {
   }
 }
 
+// A row ended before any \cellx of its own (its definition comes later, in another story, or
+// never): the cells take the boundaries of the table's previous row of as many cells, else
+// share the width of a page's text evenly, so that the row is still a row.
+void RtfTableReader::DefineMissingCells(const RtfTableRow& row) {
+  constexpr int32_t kTextWidth = 9000;
+  const std::vector<RtfTableRow*>& rows = row.Table->Rows;
+  const auto self = std::find(rows.begin(), rows.end(), &row);
+  for (auto previous = self; previous != rows.begin();) {
+    const RtfTableRow& earlier = **--previous;
+    if (earlier.Cells.size() != row.Cells.size() || earlier.Cells.empty()) continue;
+    if (earlier.Cells.back()->Right <= 0) continue;
+    for (const RtfTableCell* cell : earlier.Cells) OnCellxProperty(cell->Right);
+    return;
+  }
+  const auto n = static_cast<int32_t>(std::max<size_t>(row.Cells.size(), 1));
+  for (int32_t k = 1; k <= n; ++k) OnCellxProperty(RowProperties().Left + kTextWidth * k / n);
+}
+
 void RtfTableReader::ChangeTable(int32_t nestingLevel) {
-  if (nestingLevel > kMaxRtfTableNestingLevel) importer_->ThrowInvalidRtfFile();
+  // Deeper levels than any document needs stay in the deepest table.
+  nestingLevel = std::min(nestingLevel, kMaxRtfTableNestingLevel);
   const int32_t difference = nestingLevel - currentTable_->NestingLevel();
   if (difference > 0) {
     for (int32_t i = 0; i < difference; ++i) {

@@ -196,6 +196,7 @@ class RtfTableReader : public ICellPropertiesOwner {
   void ChangeTable(int32_t nestingLevel);
   void PopParentTable(int32_t levels);
   void SetParagraphIndex(int32_t paragraphIndex);
+  void DefineMissingCells(const RtfTableRow& row);
   void ApplyRowDefinitions(RtfTableRow& row);
   bool IsRowUnfinished() const;
   void RemoveTrailingEmptyRows();

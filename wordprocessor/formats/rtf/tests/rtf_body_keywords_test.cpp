@@ -474,6 +474,17 @@ TEST_F(RtfReaderFixture, TrackedDeletionsAreLeftOutAndCounted) {
       "{\\deleted one\\plain  two\\deleted0  three}\\par {\\deleted gone\\par}end}");
   EXPECT_EQ(Text(), u"kept inserted after  two three|end");
   EXPECT_EQ(model->GetDroppedContent().Count(core::DroppedContentKind::TrackedDeletion), 3);
+  EXPECT_TRUE(model->GetDroppedContent().TrackedChangesAccepted());
+  // Inserted text alone marks the document as read with its changes accepted too; \revised0
+  // and a document without changes do not.
+  for (const auto& [rtf, marked] :
+       std::vector<std::pair<std::string, bool>>{{"{\\rtf1 a {\\revised b}\\par}", true},
+                                                 {"{\\rtf1 a {\\revised0 b}\\par}", false},
+                                                 {"{\\rtf1 plain\\par}", false}}) {
+    model = DocumentModel::CreateNew();
+    Read(rtf);
+    EXPECT_EQ(model->GetDroppedContent().TrackedChangesAccepted(), marked) << rtf;
+  }
 }
 
 TEST_F(RtfReaderFixture, NotesWithTheirReferences) {

@@ -415,8 +415,8 @@ TEST_F(RtfReaderFixture, RegistryEntryRatesAndLoads) {
   EXPECT_EQ(rate("{\\rtf1 x}"), 32767);
   EXPECT_EQ(rate("{\\RTF1 x}"), 0);
   EXPECT_EQ(rate("{\\rt"), 0);
-  // A load through the model: the text arrives; a broken file leaves an empty document
-  // and reports itself.
+  // A load through the model: the text arrives; a broken file fails the load with its error
+  // and leaves an empty document.
   std::vector<std::string> invalid;
   model->OnInvalidFormatException.Add(
       [&invalid](void*, RichTextInvalidFormatExceptionEventArgs& e) {
@@ -429,8 +429,14 @@ TEST_F(RtfReaderFixture, RegistryEntryRatesAndLoads) {
   EXPECT_TRUE(invalid.empty());
   bytes = "{\\rtf1 x\\bin9 ab";
   core::MemoryStream broken(bytes.data(), bytes.size());
-  model->LoadDocument(broken, RichTextDocumentFormat::Rtf, u"");
-  EXPECT_EQ(invalid, (std::vector<std::string>{"Unexpected end of file"}));
+  std::string error;
+  try {
+    model->LoadDocument(broken, RichTextDocumentFormat::Rtf, u"");
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "Unexpected end of file");
+  EXPECT_TRUE(invalid.empty());
   EXPECT_EQ(Text(), u"");
 }
 

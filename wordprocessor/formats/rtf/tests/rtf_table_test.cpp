@@ -153,30 +153,40 @@ TEST_F(RtfTableFixture, NestedTables) {
   EXPECT_EQ(TableAt(1).ParentCell(), &CellAt(0, 0, 0));
 }
 
-TEST_F(RtfTableFixture, InvalidTables) {
-  const char* const invalid[] = {
-      "\\row",
-      "{\\*\\nesttableprops\\trowd\\cellx100}",
-      // No \cellx before the row ends.
-      "\\trowd\\intbl A\\cell\\row",
-      "\\trowd\\cellx1000\\intbl A\\cell\\nestrow",
-      "\\trowd\\cellx1000\\intbl\\itap2 X\\nestcell\\row",
-      // Nesting beyond the cap (every level would be a table).
-      "\\intbl\\itap65 X\\nestcell",
-      "\\intbl\\itap2000000000 X\\nestcell",
+// Table structure a reader cannot follow keeps its text: row ends and nested definitions
+// outside a table end nothing, a row ended before any \cellx gets boundaries of its own, a
+// \row in a nested table ends the nested tables, a stray \nestrow ends nothing, and levels
+// beyond the cap stay in the deepest table (every level a table of its own).
+TEST_F(RtfTableFixture, TableFaultsKeepTheText) {
+  struct Case {
+    const char* body;
+    const char16_t* text;
+    int32_t tables;
   };
-  for (const char* body : invalid) {
-    SCOPED_TRACE(body);
-    EXPECT_EQ(ReadError(Rtf(body)), "Invalid RTF file");
+  const Case cases[] = {
+      {"A\\row B\\par", u"AB", 0},
+      {"{\\*\\nesttableprops\\trowd\\cellx100}A\\par", u"A", 0},
+      {"\\trowd\\intbl A\\cell B\\cell\\row C\\par", u"A|B|C", 1},
+      {"\\trowd\\cellx1000\\intbl A\\cell\\nestrow\\row", u"A|", 1},
+      {"\\trowd\\cellx1000\\intbl\\itap2 X\\nestcell\\row", u"X|", 1},
+      {"\\intbl\\itap65 X\\nestcell", u"X|", 63},
+      {"\\intbl\\itap2000000000 X\\nestcell", u"X|", 63},
+      // A row whose cells were never ended, followed by another row.
+      {"\\trowd\\cellx1000\\intbl A\\par\\row\\trowd\\cellx1000\\intbl B\\cell\\row", u"A|B|", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(ReadError(Rtf(c.body)), "");
+    EXPECT_EQ(core::U8(Text()), core::U8(c.text));
+    EXPECT_EQ(Main()->Tables().Count(), c.tables);
   }
-  // A row whose cells were never ended, followed by another row.
-  EXPECT_EQ(ReadError(Rtf("\\trowd\\cellx1000\\intbl A\\par\\row\\trowd\\cellx1000\\intbl B\\cell"
-                          "\\row")),
-            "'0' is not a valid value for 'row.Cells.Count'");
-  // The cap itself is read: 63 levels of one cell each (the 64th row never ends).
-  model = DocumentModel::CreateNew();
-  Read(Rtf("\\intbl\\itap64 X\\nestcell"));
-  EXPECT_EQ(TableCount(), 63);
+  // The next row of the same table takes the boundaries of the row before it.
+  ASSERT_EQ(ReadError(Rtf("\\trowd\\cellx2000\\cellx5000\\intbl A\\cell B\\cell\\row"
+                          "\\intbl C\\cell D\\cell\\row E\\par")),
+            "");
+  ASSERT_EQ(Main()->Tables().Count(), 1);
+  EXPECT_EQ(Main()->Tables().Items(0)->Rows().Count(), 2);
+  EXPECT_EQ(core::U8(Text()), "A|B|C|D|E");
 }
 
 TEST_F(RtfTableFixture, TablesDisabledOrSingleCellAsText) {
