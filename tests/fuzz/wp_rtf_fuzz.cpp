@@ -1,8 +1,9 @@
 // RTF files as the word processor opens them: the content rating, then the RTF load. Whatever
-// the bytes, the load ends with a document (the read one, or an empty one after a reported
-// error), inside no set-content bracket.
+// the bytes, the load ends with a document (the read one, or an empty one after the error it
+// passes to the caller), inside no set-content bracket.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "core/stream.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -33,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "rating moved the stream\n");
     std::abort();
   }
-  model->LoadDocument(stream, wp::RichTextDocumentFormat::Rtf, u"fuzz.rtf");
+  try {
+    model->LoadDocument(stream, wp::RichTextDocumentFormat::Rtf, u"fuzz.rtf");
+  } catch (const std::exception&) {
+    // The file's error, for the caller to show.
+  }
   if (model->IsSetContentMode() || model->MainPart()->Paragraphs().Count() < 1) {
     std::fprintf(stderr, "the load left no document\n");
     std::abort();

@@ -2,7 +2,8 @@
 // a chart shows what it holds that the window does not, a save over it asks first (and only
 // until the user said Save anyway), an encrypted DOCX is saved encrypted, one whose
 // encryption the writer cannot write asks before it is saved unprotected, and a DOCX's own
-// heading styles survive opening and saving it.
+// heading styles survive opening and saving it. Tracked changes are told once; a file that
+// does not read is named.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,6 +22,7 @@
 #include "tests/support/temp_dir.h"
 #include "wordprocessor/model/base/document_settings.h"
 #include "wordprocessor/model/story/document_model.h"
+#include "wordprocessor/model/story/internal_api.h"
 #include "wordprocessor/server/internal_document_server.h"
 
 namespace qv::apps::docs {
@@ -245,6 +247,62 @@ TEST(FormDocsDroppedContent, ADocxsOwnHeadingStylesSurviveOpenAndSave) {
   ASSERT_FALSE(heading.empty()) << "no Heading 1 in LibreOffice's text of the save";
   EXPECT_NE(heading.find("fo:font-size=\"24pt\""), std::string::npos) << heading;
   EXPECT_NE(heading.find("fo:font-weight=\"bold\""), std::string::npos) << heading;
+}
+
+// A document with tracked changes (a DOCX LibreOffice wrote from recorded insertions and
+// deletions, an RTF with \revised and \deleted text) opens with its changes accepted and one
+// notice saying so; a file that does not read says so, naming it, and leaves a new document
+// under no name, so that no save writes over it.
+TEST(FormDocsDroppedContent, TrackedChangesAreToldOnceAndAFileThatDoesNotReadIsNamed) {
+  const std::string missing = MissingProgram({"soffice"});
+  if (!missing.empty()) QV_PEER_MISSING() << missing << " is not installed";
+  FormDocsFixture fixture;
+  const String docx =
+      fixtures::MakeDocxFromFlatOdt(fixture.Dir(), "changes",
+                                    fixtures::FlatOdtText(
+                                        R"(<text:tracked-changes text:track-changes="true"
+           xmlns:dc="http://purl.org/dc/elements/1.1/">
+          <text:changed-region xml:id="ct1" text:id="ct1"><text:insertion><office:change-info>
+           <dc:creator>Ann</dc:creator><dc:date>2024-05-01T10:00:00</dc:date></office:change-info>
+          </text:insertion></text:changed-region>
+          <text:changed-region xml:id="ct2" text:id="ct2"><text:deletion><office:change-info>
+           <dc:creator>Ann</dc:creator><dc:date>2024-05-01T10:01:00</dc:date></office:change-info>
+           <text:p>removed words </text:p></text:deletion></text:changed-region>
+          </text:tracked-changes>
+          <text:p>Kept <text:change-start text:change-id="ct1"/>inserted <text:change-end
+           text:change-id="ct1"/><text:change text:change-id="ct2"/>text.</text:p>)"));
+  ASSERT_FALSE(docx.empty()) << "LibreOffice did not write the DOCX";
+  const String notice =
+      u"This document has tracked changes: QV Docs shows them accepted (inserted text kept, "
+      u"deleted text left out), and saving it keeps the accepted text.";
+  FormDocs& form = fixture.Form();
+  fixture.Open(docx);
+  EXPECT_EQ(core::U8(form.DocumentModel().InternalAPI()->Text()), "Kept inserted text.");
+  EXPECT_TRUE(fixture.dialogs.Requests.empty());
+  EXPECT_TRUE(form.DroppedContentBar.Visible());
+  EXPECT_EQ(form.DroppedContentBar.Text(), notice);
+
+  FormDocsFixture rtfFixture;
+  const String rtf = rtfFixture.Dir().Write(
+      u"changes.rtf",
+      "{\\rtf1\\ansi Kept {\\revised\\revauth1 inserted }{\\deleted\\revauthdel1 removed }"
+      "text.\\par}");
+  rtfFixture.Open(rtf);
+  EXPECT_EQ(core::U8(rtfFixture.Form().DocumentModel().InternalAPI()->Text()),
+            "Kept inserted text.");
+  EXPECT_TRUE(rtfFixture.dialogs.Requests.empty());
+  EXPECT_EQ(rtfFixture.Form().DroppedContentBar.Text(), notice);
+
+  // A cut RTF file: its error, with its name, and an empty document of no name.
+  FormDocsFixture brokenFixture;
+  const String broken = brokenFixture.Dir().Write(u"cut.rtf", "{\\rtf1 text\\bin9 ab");
+  brokenFixture.Open(broken);
+  bool named = false;
+  for (const String& message : brokenFixture.dialogs.Messages())
+    named = named || message.find(u"cut.rtf") != String::npos;
+  EXPECT_TRUE(named) << testing::PrintToString(brokenFixture.dialogs.Messages().size());
+  EXPECT_EQ(core::U8(brokenFixture.Form().DocumentModel().InternalAPI()->Text()), "");
+  EXPECT_FALSE(brokenFixture.Form().DroppedContentBar.Visible());
 }
 
 }  // namespace
