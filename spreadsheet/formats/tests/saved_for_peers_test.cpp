@@ -23,6 +23,8 @@
 #include "spreadsheet/model/table_view.h"
 #include "spreadsheet/model/workbook.h"
 #include "spreadsheet/model/workbook_options.h"
+#include "spreadsheet/styles/cell_style_handles.h"
+#include "spreadsheet/styles/style_handles.h"
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -402,6 +404,49 @@ TEST_F(SavedForPeersTest, NewerFunctionsAreStoredAsExcelStoresThem) {
   const std::string worksheet(part.begin(), part.end());
   EXPECT_NE(worksheet.find("<f>IFERROR("), std::string::npos) << worksheet;
   EXPECT_NE(worksheet.find("<f>_xlfn.IFNA("), std::string::npos) << worksheet;
+}
+
+// Colours off the XLS default palette (Office's theme colours) take the palette's entries the
+// workbook does not use, so that LibreOffice, which reads colours only from the palette,
+// shows the fill and font colours we show.
+TEST_F(SavedForPeersTest, XlsPaletteHoldsTheWorkbooksColours) {
+  CustomSpreadSheet book;
+  book.CreateNew();
+  auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+  // Engine colours are 0x00BBGGRR.
+  struct ColourCase {
+    const char* Fill;
+    Color FillColour;
+    const char* Font;
+    Color FontColour;
+  };
+  const ColourCase cases[] = {
+      {"#4472c4", 0xC47244, "#c00000", 0x0000C0},
+      {"#70ad47", 0x47AD70, "#7030a0", 0xA03070},
+      {"#ffc000", 0x00C0FF, "#ff0000", 0x0000FF},  // the font's colour is in the palette
+  };
+  for (int32_t r = 0; r < static_cast<int32_t>(std::size(cases)); ++r) {
+    SpreadSheetCell* cell = sheet->CreateCell(r, 0);
+    cell->SetAsString(u"colour");
+    cell->Style().Brush().SetBackgroundColor(cases[r].FillColour);
+    cell->Style().Font().SetColor(cases[r].FontColour);
+  }
+  const String saved = dir.File(u"colours.xls");
+  book.SaveToFile(saved);
+  const std::string fods = test::ReadFile(OfficeConversion(dir, saved, "fods", u".fods"));
+  CustomSpreadSheet again;
+  again.LoadFromFile(saved);
+  auto* read = dynamic_cast<SpreadSheetTableView*>(again.Sheets(0));
+  for (int32_t r = 0; r < static_cast<int32_t>(std::size(cases)); ++r) {
+    const ColourCase& c = cases[r];
+    SCOPED_TRACE(c.Fill);
+    EXPECT_NE(fods.find(std::string("fo:background-color=\"") + c.Fill + "\""), std::string::npos);
+    EXPECT_NE(fods.find(std::string("fo:color=\"") + c.Font + "\""), std::string::npos);
+    SpreadSheetCell* cell = read->GetCell(r, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->StyleHandle()->Brush()->BackgroundColor, c.FillColour);
+    EXPECT_EQ(cell->StyleHandle()->Font()->Color, c.FontColour);
+  }
 }
 
 }  // namespace

@@ -64,6 +64,54 @@ void SpreadSheetXLSWriter::PreparePalette() {
   for (size_t i = palette_.size(); i-- > 0;) colors_[palette_[i]] = int32_t(i);
 }
 
+void SpreadSheetXLSWriter::FitPaletteToColours() {
+  // The colours the cell formats use, in the order of first use.
+  std::vector<uint32_t> wanted;
+  std::unordered_set<uint32_t> seen;
+  const auto want = [&](Color c) {
+    if (XlsHasColor(c) && seen.insert(XlsRgbOf(c & 0xFFFFFF)).second)
+      wanted.push_back(XlsRgbOf(c & 0xFFFFFF));
+  };
+  for (SpreadSheetCellStyleHandle* style : stylesInUse_) {
+    if (const SpreadSheetFontHandle* font = style->Font()) want(font->Color);
+    if (const SpreadSheetBrushHandle* brush = style->Brush()) {
+      want(brush->BackgroundColor);
+      want(brush->ForegroundColor);
+    }
+    if (const SpreadSheetBordersHandle* b = style->Borders())
+      for (int s = 0; s < kBorderCount; ++s)
+        if (!b->BorderIsAuto[s]) want(b->BorderColor[s]);
+  }
+  // Entries that hold a wanted colour stay; each other wanted colour takes the free entry
+  // nearest to it, as Excel changes its palette, while free ones last (readers that take
+  // only the palette, LibreOffice among them, then show the colour itself).
+  std::vector<bool> taken(palette_.size(), false);
+  for (uint32_t rgb : wanted)
+    if (const auto it = colors_.find(rgb); it != colors_.end()) taken[size_t(it->second)] = true;
+  const auto distance = [](uint32_t a, uint32_t b) {
+    const int64_t dr = int64_t(a >> 16) - int64_t(b >> 16);
+    const int64_t dg = int64_t((a >> 8) & 0xFF) - int64_t((b >> 8) & 0xFF);
+    const int64_t db = int64_t(a & 0xFF) - int64_t(b & 0xFF);
+    return dr * dr + dg * dg + db * db;
+  };
+  for (uint32_t rgb : wanted) {
+    if (colors_.count(rgb)) continue;
+    size_t best = palette_.size();
+    for (size_t i = 0; i < palette_.size(); ++i)
+      if (!taken[i] &&
+          (best == palette_.size() || distance(rgb, palette_[i]) < distance(rgb, palette_[best])))
+        best = i;
+    if (best == palette_.size()) break;  // every entry holds a wanted colour
+    colors_.erase(palette_[best]);
+    palette_[best] = rgb;
+    taken[best] = true;
+    colors_[rgb] = int32_t(best);
+  }
+  // The lowest index of a repeated colour wins, as before.
+  colors_.clear();
+  for (size_t i = palette_.size(); i-- > 0;) colors_[palette_[i]] = int32_t(i);
+}
+
 uint16_t SpreadSheetXLSWriter::GetColorIndex(uint32_t color, int64_t equalRgb, int32_t noneIndex,
                                              int32_t defaultIndex) {
   if (color == clDefault) return uint16_t(defaultIndex);

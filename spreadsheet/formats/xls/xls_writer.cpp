@@ -248,6 +248,7 @@ void SpreadSheetXLSWriter::WriteData() {
   SpreadSheetInvariantFormatSettingsScope invariant(&book);
   ProgressHelper().BeginStage(int64_t(commonWriters_.size()) + book.SheetCount());
   PrepareData();
+  FitPaletteToColours();
   for (const RecordWriterInfo& info : commonWriters_) {
     ExecuteRecordWriter(info);
     ProgressHelper().NextStep();

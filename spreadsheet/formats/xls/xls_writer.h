@@ -72,6 +72,9 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
 
   // The formatting records.
   void PreparePalette();
+  // Changes the palette's entries that no cell format uses to the colours the formats use
+  // that it lacks.
+  void FitPaletteToColours();
   void WriteFontTable();
   void WriteFont(SpreadSheetFontHandle* font);
   void WriteDataFormatTable();

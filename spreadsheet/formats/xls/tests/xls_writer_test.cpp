@@ -234,23 +234,23 @@ TEST_F(XlsWriterTest, FormattingRecordsMapFontsFormatsAndStylesWithExactColours)
   ASSERT_EQ(formats.size(), 1u);
   EXPECT_EQ(formats[0]->Word(0), 164);
   EXPECT_EQ(formats[0]->Word(2), 5);  // "0.000", a two-byte length
-  // B2: built-in format 2, solid fill at the nearest palette colour, the indent cut to 4
-  // bits; its exact colour and indent in an XFEXT.
+  // B2: built-in format 2, solid fill at a palette entry that no format used, changed to
+  // its colour; the indent cut to 4 bits, its exact value in an XFEXT.
   const uint16_t xfB = writer.XFIndex(first->GetCell(1, 1)->Style().Handle());
   EXPECT_EQ(xfs[xfB]->Word(2), 2);
   EXPECT_EQ(xfs[xfB]->Data[8] & 0x0F, 4);
   EXPECT_EQ((xfs[xfB]->Int(14) >> 26) & 0x3F, 1u);
+  const uint16_t fill = xfs[xfB]->Word(18) & 0x7F;
+  ASSERT_GE(fill, 8);
+  ASSERT_LT(fill, 64);
+  EXPECT_EQ(palette.Int(2 + 4 * (fill - 8)), 0x563412u);
   const XlsTestBiffRecord* ext = nullptr;
   for (const XlsTestBiffRecord* e : extended)
     if (e->Word(14) == xfB) ext = e;
   ASSERT_NE(ext, nullptr);
-  EXPECT_EQ(ext->Word(18), 2);  // two properties
-  EXPECT_EQ(ext->Word(20), 4);  // the fill's colour ...
-  EXPECT_EQ(ext->Data[28], 0x12);
-  EXPECT_EQ(ext->Data[29], 0x34);
-  EXPECT_EQ(ext->Data[30], 0x56);
-  EXPECT_EQ(ext->Word(40), 15);  // ... and the indent
-  EXPECT_EQ(ext->Word(44), 20);
+  EXPECT_EQ(ext->Word(18), 1);  // one property, the indent
+  EXPECT_EQ(ext->Word(20), 15);
+  EXPECT_EQ(ext->Word(24), 20);
   // XFCRC counts the XFs; six built-in styles follow.
   EXPECT_EQ(file.Find(0x087C)->Word(14), xfs.size());
   int styles = 0;
