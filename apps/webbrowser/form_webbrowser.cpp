@@ -140,7 +140,8 @@ void FormWebBrowser::BuildToolBar() {
   tbMenu.SetFlat(true);
   tbMenu.SetParent(ToolBar, ui::Align::Right);
   tbMenu.SetWidth(56);
-  tbMenu.OnClick = [this] { PopupMenu.PopupAtCursor(); };
+  // The menu opens under its button, inside the window (the button is at its right edge).
+  tbMenu.OnClick = [this] { PopupMenu.PopupBelow(tbMenu); };
   const Tool right[] = {
       {tbOpenInWebBrowser, ActionOpenInDefaultWebBrowser, u"Open in Web Browser",
        [this] { ui::ShellOpen(EditAddress.Text()); }},
@@ -162,6 +163,9 @@ void FormWebBrowser::BuildToolBar() {
   // layout of fixed positions); Enter in it is Go.
   EditAddress.SetParent(ToolBar, ui::Align::Client);
   EditAddress.OnReturn = [this] { tbGo.Click(); };
+  EditAddress.OnChange = [this] {
+    if (!settingAddress_) addressEdited_ = true;
+  };
 
   // Until the web view exists the navigation controls stay disabled.
   for (ui::Action* a : {&ActionBack, &ActionForward, &ActionStop, &ActionRefresh, &ActionGo})
@@ -249,12 +253,17 @@ void FormWebBrowser::FormShow() {
   const String& root = designer_->LocalAppDataRootPath();
   if (!root.empty())
     EdgeBrowser.SetUserDataFolder(shell::BaseSettings::NormalisePath(root + u"/CustomCache"));
-  // Without a file of its own the window is a new tab: its address box has the keys.
-  focusAddress_ = designer_->FileName().empty();
+  // Without a file or page of its own the window is a new tab: its address box has the keys.
+  focusAddress_ = designer_->FileName().empty() && startAddress_.empty();
   if (focusAddress_) SetActiveControl(&EditAddress);
   if (core::Trim(designer_->HomePage()).empty())
     designer_->SetHomePage(designer_->BrowserSettings().HomePage);
-  OpenAddress(designer_->HomePage());
+  OpenAddress(startAddress_.empty() ? designer_->HomePage() : startAddress_);
+}
+
+void FormWebBrowser::StartAt(const String& address) {
+  startAddress_ = address;
+  if (showFormDone_) OpenAddress(address);
 }
 
 void FormWebBrowser::HideMenu() {
@@ -289,6 +298,8 @@ void FormWebBrowser::OpenAddress(const String& addressIn) {
 }
 
 void FormWebBrowser::ActionGoExecute() {
+  // The box shows the address opened from now on.
+  addressEdited_ = false;
   EdgeBrowser.Navigate(AddressForGo(EditAddress.Text()));
 }
 
@@ -324,6 +335,26 @@ void FormWebBrowser::ActionWindowCloseWebViewExecute() {
 }
 
 void FormWebBrowser::ActionWindowCreateNewWindowExecute() {
+  CreateNewWindow().ShowWindow();
+}
+
+void FormWebBrowser::OpenNewWindow(const String& address) {
+  // In the suite a tab of the browser's own (its first extension names no other
+  // application); the new tab starts at the address, with no blank page before it.
+  shell::BaseConnector* connector = designer_->GetBaseConnector();
+  if (connector && connector->OpenNewDocumentInTab) {
+    shell::BaseConnector* opened =
+        connector->OpenNewDocumentInTab(designer_->ApplicationInfo().Ext1);
+    if (auto* tab = opened ? dynamic_cast<FormWebBrowser*>(opened->Form()) : nullptr)
+      tab->StartAt(address);
+    return;
+  }
+  FormWebBrowser& window = CreateNewWindow();
+  window.StartAt(address);
+  window.ShowWindow();
+}
+
+FormWebBrowser& FormWebBrowser::CreateNewWindow() {
   auto window = std::make_unique<FormWebBrowser>();
   FormWebBrowser* w = window.get();
   // The new window shares this one's data root, so it uses the same profile and
@@ -335,7 +366,7 @@ void FormWebBrowser::ActionWindowCreateNewWindowExecute() {
   w->OnFreeRequested = [this, w] { CloseNewWindow(w); };
   newWindows_.push_back(std::move(window));
   w->SetState(ui::WindowState::Normal);
-  w->ShowWindow();
+  return *w;
 }
 
 void FormWebBrowser::CloseNewWindow(FormWebBrowser* window) {
@@ -471,7 +502,18 @@ void FormWebBrowser::WireBrowserEvents() {
     ActionBack.SetEnabled(EdgeBrowser.CanGoBack());
     ActionForward.SetEnabled(EdgeBrowser.CanGoForward());
   };
-  EdgeBrowser.OnSourceChanged = [this] { EditAddress.SetText(EdgeBrowser.LocationURL()); };
+  EdgeBrowser.OnSourceChanged = [this] {
+    // What the user is typing is not overwritten; otherwise the box shows the address, and
+    // while it has the keys (a new tab at its blank page) the address is selected, so that
+    // what is typed next replaces it instead of being added to "about:blank".
+    const bool typing = EditAddress.HasFocusWithin();
+    if (typing && addressEdited_) return;
+    settingAddress_ = true;
+    EditAddress.SetText(EdgeBrowser.LocationURL());
+    settingAddress_ = false;
+    addressEdited_ = false;
+    if (typing) EditAddress.SelectAll();
+  };
   EdgeBrowser.OnDocumentTitleChanged = [this] {
     SetCaption(EdgeBrowser.DocumentTitle());
     // The tab follows the page shown, not the first page's name.
@@ -544,6 +586,9 @@ void FormWebBrowser::WireBrowserEvents() {
             form_webbrowser_detail::Hex(static_cast<uint32_t>(errorCode)) + u"\nResultObject = " +
             json,
         u"Script execution");
+  };
+  EdgeBrowser.OnNewWindowRequested = [this](const web::NewWindowRequestedArgs& args) {
+    OpenNewWindow(args.Uri);
   };
   EdgeBrowser.OnWindowCloseRequested = [this] { Close(); };
 }

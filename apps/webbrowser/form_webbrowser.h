@@ -67,6 +67,12 @@ class FormWebBrowser : public platform::ui::Form {
   void ActionWindowCreateWebViewExecute();
   void ActionWindowCloseWebViewExecute();
   void ActionWindowCreateNewWindowExecute();
+  // A page asked for a new window: the address opens in a new tab of the suite, or without
+  // tabs in a new window; this window keeps its page and history.
+  void OpenNewWindow(const core::String& address);
+  // The address the window opens at its first show instead of its home page (a page's new
+  // window); opened at once when the window has been shown.
+  void StartAt(const core::String& address);
   void ActionWindowCloseWindowExecute();
   void mniViewToggleVisibilityClick();
   void ActionViewGetBoundsExecute();
@@ -90,11 +96,16 @@ class FormWebBrowser : public platform::ui::Form {
   void WireBrowserEvents();
   void LayoutWebView();
   void CloseNewWindow(FormWebBrowser* window);
+  FormWebBrowser& CreateNewWindow();
 
   std::unique_ptr<WebBrowserFormDesigner> designer_;
   bool showFormDone_ = false;
+  core::String startAddress_;
   // The address box takes the keys when the web view is ready (a new tab at the home page).
   bool focusAddress_ = false;
+  // The user has typed into the address box since it last showed the page's address.
+  bool addressEdited_ = false;
+  bool settingAddress_ = false;
   bool allowFullScreen_ = false;
   bool blockImages_ = false;
   double sizeRatio_ = 1.0;

@@ -39,6 +39,8 @@ String AddressForGo(StringView typed) {
   if (scheme && StringView(text).substr(scheme).starts_with(u"://")) return text;
   const String name = SchemeOf(text);
   if (name == u"about" || name == u"data") return text;
+  // An absolute path names a local file, not a host.
+  if (!text.empty() && text.front() == u'/') return BrowserAddressOf(text);
   return u"http://" + text;
 }
 

@@ -16,8 +16,9 @@ using core::StringView;
 String SchemeOf(StringView address);
 
 // The address Go opens for the text typed in the address box (trimmed): text that begins
-// with a scheme and "://", or with "about:" or "data:", stays as it is; anything else is
-// taken as a web address without its scheme and gets "http://".
+// with a scheme and "://", or with "about:" or "data:", stays as it is; an absolute path
+// becomes its file address; anything else is taken as a web address without its scheme
+// and gets "http://".
 String AddressForGo(StringView typed);
 
 // The lower-cased host of an address without user, port and one trailing dot; empty

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <algorithm>
+
 #include "platform/threading/fault_report.h"
 #include "platform/ui/qt_bridge.h"
 #include "platform/ui/qt_image_list.h"
@@ -111,6 +113,25 @@ void PopupMenu::ClickItem(int index) {
 void PopupMenu::Popup(int screenX, int screenY) {
   impl_->faultOwner = threading::CurrentFaultOwner();
   impl_->menu->popup(QPoint(screenX, screenY));
+}
+
+void PopupMenu::PopupBelow(const Widget& anchor) {
+  QWidget* button = NativeWidget(anchor);
+  if (!button) return PopupAtCursor();
+  impl_->faultOwner = threading::CurrentFaultOwner();
+  QMenu& menu = *impl_->menu;
+  menu.ensurePolished();
+  const QSize size = menu.sizeHint();
+  const QWidget* window = button->window();
+  const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+  int x = at.left();
+  if (x + size.width() > inside.right() + 1) x = at.right() + 1 - size.width();
+  x = std::max(x, inside.left());
+  int y = at.bottom() + 1;
+  if (y + size.height() > inside.bottom() + 1 && at.top() - size.height() >= inside.top())
+    y = at.top() - size.height();
+  menu.popup(QPoint(x, y));
 }
 
 void PopupMenu::PopupAtCursor() {

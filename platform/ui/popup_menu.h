@@ -41,6 +41,10 @@ class PopupMenu {
   // Shows the menu at a point of the screen, or at the mouse, without waiting.
   void Popup(int screenX, int screenY);
   void PopupAtCursor();
+  // Shows the menu under `anchor` (a tool button), inside the anchor's window: from its left
+  // edge, or ending at its right edge where the window has no room on the right; above it
+  // where there is none below.
+  void PopupBelow(const Widget& anchor);
 
  private:
   struct Impl;

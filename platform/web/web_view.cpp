@@ -22,6 +22,7 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -224,9 +225,10 @@ class EnginePage : public QWebEnginePage {
     return args.Accepted;
   }
 
-  // Pages that open windows get this page: the address opens here, through the same
-  // navigation filter.
-  QWebEnginePage* createWindow(WebWindowType) override { return this; }
+  // No page is made for a window a page asks for: the request comes through
+  // newWindowRequested, which knows its address (handing this page over instead would
+  // replace the page and lose its history).
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
 
  private:
   ScriptDialogOpeningArgs Raise(ScriptDialogKind kind, const QUrl& origin, const QString& msg,
@@ -377,6 +379,18 @@ void WebView::Impl::Create() {
                      Later([o] {
                        if (o->OnProcessFailed)
                          o->OnProcessFailed(ProcessFailedKind::RenderProcessExited);
+                     });
+                   });
+  QObject::connect(page, &QWebEnginePage::newWindowRequested, view,
+                   [this, o](QWebEngineNewWindowRequest& request) {
+                     NewWindowRequestedArgs args;
+                     args.Uri = ui::FromQString(request.requestedUrl().toString());
+                     args.IsUserInitiated = request.isUserInitiated();
+                     Later([o, args] {
+                       if (o->OnNewWindowRequested)
+                         o->OnNewWindowRequested(args);
+                       else
+                         o->Navigate(args.Uri);
                      });
                    });
   QObject::connect(page, &QWebEnginePage::windowCloseRequested, view, [this, o] {

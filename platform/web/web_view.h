@@ -43,6 +43,12 @@ struct NavigationStartingArgs {
   bool Cancel = false;           // set by the handler to stop the navigation
 };
 
+// A page asks for a window of its own (a link with a target of its own, window.open).
+struct NewWindowRequestedArgs {
+  String Uri;
+  bool IsUserInitiated = false;  // asked by a click or key, not by script alone
+};
+
 // A page asks for a permission; the handler sets State.
 struct PermissionRequestedArgs {
   String Uri;  // the origin that asks, e.g. "https://example.com/"
@@ -156,6 +162,10 @@ class WebView : public ui::Widget {
   std::function<void(ProcessFailedKind)> OnProcessFailed;
   std::function<void(bool success)> OnCapturePreviewCompleted;
   std::function<void(int32_t errorCode, const String& resultJson)> OnExecuteScript;
+  // A page asked for a new window (raised after the page's event, like OnProcessFailed);
+  // the view stays as it is and the handler opens the address where it wants. Unset, the
+  // address opens in this view as a navigation of its own, after the pages before it.
+  std::function<void(const NewWindowRequestedArgs&)> OnNewWindowRequested;
   // The page asked to close its window (raised after the page's event, like
   // OnProcessFailed).
   std::function<void()> OnWindowCloseRequested;

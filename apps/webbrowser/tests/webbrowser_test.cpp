@@ -3,6 +3,7 @@
 // test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -49,6 +50,9 @@ TEST(WebAddresses, GoPrefixesTextWithoutASchemeOnly) {
       {u"about:blank", u"about:blank"},
       {u"data:text/html,x", u"data:text/html,x"},
       {u"javascript:alert(1)", u"http://javascript:alert(1)"},
+      // An absolute path is a local file, its characters escaped as a file address.
+      {u"/tmp/pages/one.html", u"file:///tmp/pages/one.html"},
+      {u" /tmp/my page#1.html ", u"file:///tmp/my%20page%231.html"},
   };
   for (const Case& c : cases) EXPECT_EQ(AddressForGo(c.typed), c.opened) << core::U8(c.typed);
 }
@@ -167,6 +171,10 @@ class WebBrowserTest : public ::testing::Test {
       return page("Frames", "<iframe src='http://sub.blocked.localhost:" + Port() +
                                 "/inner'></iframe><iframe src='/open-frame'></iframe>");
     if (t == "/open-frame") return page("Frame");
+    if (t == "/links")
+      return page("Links",
+                  "<a id='blank' href='/two' target='_blank' style='display:block;width:300px;"
+                  "height:60px'>new window</a>");
     if (t == "/redirect")
       return (void)c.Send(HttpTestServer::Response(
           302, "text/html", "", "Location: http://sub.blocked.localhost:" + Port() + "/after\r\n"));
@@ -189,9 +197,12 @@ class WebBrowserTest : public ::testing::Test {
     dir.Write(u"data/apps/qvwebbrowser/data/settings.ini", "[app]\r\n" + std::string(lines));
   }
 
-  // Opens the window as the shell does, with `start` as its start address and file.
-  FormWebBrowser& Start(const String& start = {}, bool readOnly = false) {
+  // Opens the window as the shell does, with `start` as its start address and file; in
+  // `tab` (a page of a shown window) as the suite's tabs hold it.
+  FormWebBrowser& Start(const String& start = {}, bool readOnly = false,
+                        ui::Container* tab = nullptr) {
     connector = std::make_unique<WebBrowserConnector>();
+    if (tab) connector->SetFormParent(tab);
     connector->HomePage = start;
     connector->FileName = start;
     connector->RootPath = dir.File(u"program");
@@ -220,6 +231,19 @@ class WebBrowserTest : public ::testing::Test {
     WaitUntil([&] { return result->has_value(); }, timeoutMs);
     form->EdgeBrowser.OnExecuteScript = old;
     return result->value_or(u"<no result>");
+  }
+  // Clicks the page at a point of the view with the mouse, as the user does, until `done`
+  // (a page just loaded may not take input at once).
+  bool ClickPageUntil(int x, int y, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      QWidget* view = nullptr;
+      for (QWidget* w : ui::NativeWidget(form->EdgeBrowser)->findChildren<QWidget*>())
+        if (w->focusProxy()) view = w->focusProxy();
+      if (!view) return false;
+      QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(x, y));
+      if (WaitUntil(done, 3000)) return true;
+    }
+    return false;
   }
   // Waits until the page is the inline page `html`; says what it saw when it is not.
   ::testing::AssertionResult WaitForBody(StringView html) {
@@ -283,6 +307,112 @@ TEST_F(WebBrowserTest, ANewTabHasItsAddressBoxReadyForTyping) {
   ASSERT_TRUE(WaitUntil([&] { return form->EdgeBrowser.WebViewCreated(); }));
   QWidget* edit = ui::NativeWidget(form->EditAddress);
   EXPECT_TRUE(WaitUntil([&] { return edit->window()->focusWidget() == edit; }));
+}
+
+// A local page typed into a new tab opens there (its first page is blank), written as a file
+// address or as a plain absolute path.
+TEST_F(WebBrowserTest, ANewTabOpensATypedLocalAddress) {
+  const String first = dir.Write(u"home/pages/page1.html", "<title>Page one</title><p>1</p>");
+  const String second = dir.Write(u"home/pages/page2.html", "<title>Page two</title><p>2</p>");
+  ui::Form suite;
+  suite.SetSize(1000, 700);
+  ui::Container tab;
+  tab.SetParent(suite, ui::Align::Client);
+  suite.ShowWindow();
+  // The window goes before the tab that holds it.
+  struct CloseFirst {
+    std::unique_ptr<WebBrowserConnector>& Connector;
+    ~CloseFirst() {
+      Connector.reset();
+      ui::ProcessEvents();
+    }
+  } closeFirst{connector};
+  Start({}, false, &tab);
+  form->FocusActiveControl();  // as the suite does for the tab it shows
+  EXPECT_TRUE(WaitUntil([&] { return form->EdgeBrowser.LocationURL() == u"about:blank"; }));
+  // Typed key by key into the box that has the keys: the blank page's address shown there
+  // is replaced, not added to.
+  QWidget* edit = ui::NativeWidget(form->EditAddress);
+  ASSERT_TRUE(WaitUntil([&] { return edit->window()->focusWidget() == edit; }));
+  EXPECT_TRUE(WaitUntil([&] { return form->EditAddress.Text() == u"about:blank"; }));
+  QTest::keyClicks(edit, ui::ToQString(u"file://" + first));
+  EXPECT_EQ(form->EditAddress.Text(), u"file://" + first);
+  QTest::keyClick(edit, Qt::Key_Return);
+  ASSERT_TRUE(WaitForTitle(u"Page one")) << core::U8(form->EdgeBrowser.LocationURL());
+  Type(second);  // without "file://"
+  ASSERT_TRUE(WaitForTitle(u"Page two")) << core::U8(form->EdgeBrowser.LocationURL());
+  EXPECT_EQ(form->EdgeBrowser.LocationURL(), u"file://" + second);
+  EXPECT_FALSE(ServedAnyHost("home"));  // no web address was made of the path
+}
+
+// A link that asks for a new window opens a new tab of the suite; the first tab keeps its
+// page and its history, and the new tab starts at the link's page.
+TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
+  std::vector<std::unique_ptr<WebBrowserConnector>> tabs;
+  std::vector<String> asked;
+  const auto openTab = [&](const String& ext) -> shell::BaseConnector* {
+    asked.push_back(ext);
+    auto tab = std::make_unique<WebBrowserConnector>();
+    tab->RootPath = dir.File(u"program");
+    tab->LocalAppDataRootPath = DataRoot();
+    tab->ShowForm();
+    tabs.push_back(std::move(tab));
+    return tabs.back().get();
+  };
+  connector = std::make_unique<WebBrowserConnector>();
+  connector->HomePage = Url("/one");
+  connector->RootPath = dir.File(u"program");
+  connector->LocalAppDataRootPath = DataRoot();
+  connector->OpenNewDocumentInTab = openTab;
+  connector->ShowForm();
+  form = connector->Window();
+  ASSERT_TRUE(WaitForTitle(u"One"));
+  Type(Url("/links"));
+  ASSERT_TRUE(WaitForTitle(u"Links"));
+  ASSERT_TRUE(ClickPageUntil(40, 20, [&] { return !tabs.empty(); }));
+  EXPECT_EQ(asked, std::vector<String>{u".url"});
+  FormWebBrowser& tab = *tabs[0]->Window();
+  ASSERT_TRUE(WaitUntil([&] { return tab.EdgeBrowser.DocumentTitle() == u"Two"; }));
+  EXPECT_FALSE(tab.EdgeBrowser.CanGoBack());  // no blank page before it
+  WaitUntil([] { return false; }, 300);
+  EXPECT_EQ(form->EdgeBrowser.DocumentTitle(), u"Links");
+  EXPECT_TRUE(form->tbBack.Enabled());
+  form->tbBack.Click();
+  ASSERT_TRUE(WaitForTitle(u"One"));
+  EXPECT_TRUE(WaitUntil([&] { return form->tbForward.Enabled(); }));
+  for (auto& t : tabs) t.reset();
+  ui::ProcessEvents();
+}
+
+// Without tabs the link's page opens in a new window of its own.
+TEST_F(WebBrowserTest, ALinkToANewWindowOpensAWindowWithoutTabs) {
+  Start(Url("/links"));
+  ASSERT_TRUE(WaitForTitle(u"Links"));
+  ASSERT_TRUE(ClickPageUntil(40, 20, [&] { return !form->NewWindows().empty(); }));
+  EXPECT_EQ(form->NewWindows().size(), 1u);
+  FormWebBrowser& other = *form->NewWindows().front();
+  ASSERT_TRUE(WaitUntil([&] { return other.EdgeBrowser.DocumentTitle() == u"Two"; }));
+  EXPECT_EQ(form->EdgeBrowser.DocumentTitle(), u"Links");
+}
+
+// The menu opens under its button at the window's right edge, inside the window.
+TEST_F(WebBrowserTest, TheMenuOpensInsideTheWindow) {
+  Start();
+  form->SetState(ui::WindowState::Normal);
+  form->SetSize(900, 600);
+  form->ShowWindow();
+  ui::ProcessEvents();
+  form->tbMenu.Click();
+  QWidget* menu = nullptr;
+  ASSERT_TRUE(WaitUntil([&] { return (menu = QApplication::activePopupWidget()) != nullptr; }));
+  QWidget* window = ui::NativeWidget(form->tbMenu)->window();
+  const QRect inside(window->mapToGlobal(QPoint(0, 0)), window->size());
+  EXPECT_TRUE(inside.contains(menu->geometry()))
+      << menu->geometry().x() << " + " << menu->geometry().width() << " in " << inside.x() << " + "
+      << inside.width();
+  QWidget* button = ui::NativeWidget(form->tbMenu);
+  EXPECT_GE(menu->geometry().top(), button->mapToGlobal(QPoint(0, button->height())).y());
+  menu->close();
 }
 
 TEST_F(WebBrowserTest, ShortcutsAndHtmlFilesOpenAndTheRecentListHoldsTheFile) {
