@@ -978,13 +978,70 @@ void WriteTaskWBS(GanttControlTask& task, ExportContext& c) {
     TextKind::Write(c.Writer, "WBS", task.WBS());
 }
 
-void WriteTaskWork(GanttControlTask& task, ExportContext& c) {
+// The work the schedule gives a task or an assignment, in seconds; -1 where its own stands.
+int64_t ScheduledWork(GanttControlTask& task, ExportContext& c) {
   const ScheduleFacts& facts = Facts(c);
   const int32_t row = FactsRow(task, facts);
-  if (row >= 0 && facts.TaskWork[size_t(row)] >= 0)
-    c.Writer.WriteElementAscii("Work", DurationText(facts.TaskWork[size_t(row)]));
-  else if (task.IsValueAssigned(GanttTaskAssignedValue::Work))
-    DurationKind::Write(c.Writer, "Work", task.Work());
+  return row >= 0 ? facts.TaskWork[size_t(row)] : -1;
+}
+int64_t ScheduledWork(GanttControlAssignment& a, ExportContext& c) {
+  const ScheduleFacts& facts = Facts(c);
+  const auto found = facts.AssignmentWork.find(&a);
+  return found != facts.AssignmentWork.end() ? found->second : -1;
+}
+
+// The seconds of a duration field that is set, else 0.
+int64_t SecondsIfSet(bool set, const core::String& text) {
+  int64_t seconds = 0;
+  return set && DurationSeconds(text, seconds) ? seconds : 0;
+}
+
+template <class T>
+struct BitsOf;
+template <>
+struct BitsOf<GanttControlTask> {
+  using Type = GanttTaskAssignedValue;
+};
+template <>
+struct BitsOf<GanttControlAssignment> {
+  using Type = GanttAssignmentAssignedValue;
+};
+
+// "Work" of a task or an assignment as the schedule gives it, else as stored.
+template <class T>
+void WriteWork(T& o, ExportContext& c) {
+  using Bits = typename BitsOf<T>::Type;
+  const int64_t work = ScheduledWork(o, c);
+  if (work >= 0)
+    c.Writer.WriteElementAscii("Work", DurationText(work));
+  else if (o.IsValueAssigned(Bits::Work))
+    DurationKind::Write(c.Writer, "Work", o.Work());
+}
+
+// The parts of the work that follow it, where they were given: the regular work (the work
+// less its overtime) and the remaining work (the work less what was done).
+template <class T>
+void WriteWorkPart(T& o, ExportContext& c, bool remaining) {
+  using Bits = typename BitsOf<T>::Type;
+  const char* name = remaining ? "RemainingWork" : "RegularWork";
+  if (!o.IsValueAssigned(remaining ? Bits::RemainingWork : Bits::RegularWork)) return;
+  const int64_t work = ScheduledWork(o, c);
+  if (work < 0) {
+    DurationKind::Write(c.Writer, name, remaining ? o.RemainingWork() : o.RegularWork());
+    return;
+  }
+  const int64_t less = remaining
+                           ? SecondsIfSet(o.IsValueAssigned(Bits::ActualWork), o.ActualWork())
+                           : SecondsIfSet(o.IsValueAssigned(Bits::OvertimeWork), o.OvertimeWork());
+  c.Writer.WriteElementAscii(name, DurationText(std::max<int64_t>(0, work - less)));
+}
+template <class T>
+void WriteRegularWork(T& o, ExportContext& c) {
+  WriteWorkPart(o, c, false);
+}
+template <class T>
+void WriteRemainingWork(T& o, ExportContext& c) {
+  WriteWorkPart(o, c, true);
 }
 
 void WriteTaskSummary(GanttControlTask& task, ExportContext& c) {
@@ -1023,15 +1080,6 @@ void WriteAssignmentDate(GanttControlAssignment& a, ExportContext& c) {
     DateTimeKind::Write(c.Writer, name, Finish ? task->Finish() : task->Start());
   else if (a.IsValueAssigned(Finish ? A::Finish : A::Start))
     DateTimeKind::Write(c.Writer, name, Finish ? a.Finish() : a.Start());
-}
-
-void WriteAssignmentWork(GanttControlAssignment& a, ExportContext& c) {
-  const ScheduleFacts& facts = Facts(c);
-  const auto found = facts.AssignmentWork.find(&a);
-  if (found != facts.AssignmentWork.end())
-    c.Writer.WriteElementAscii("Work", DurationText(found->second));
-  else if (a.IsValueAssigned(GanttAssignmentAssignedValue::Work))
-    DurationKind::Write(c.Writer, "Work", a.Work());
 }
 
 // The project's calculated finish: the latest of its tasks' (the project's own task's
@@ -1093,7 +1141,7 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "ManualDuration", ManualDuration, DurationKind),
           QV_XML_FIELD(T, V, "DurationFormat", DurationFormat, IntegerKind),
           QV_XML_FIELD(T, V, "FreeformDurationFormat", FreeformDurationFormat, IntegerKind),
-          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteTaskWork),
+          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteWork<T>),
           QV_XML_FIELD(T, V, "Stop", Stop, DateTimeKind),
           QV_XML_FIELD(T, V, "Resume", Resume, DateTimeKind),
           QV_XML_FIELD(T, V, "ResumeValid", ResumeValid, BooleanKind),
@@ -1147,10 +1195,10 @@ const ElementTable<GanttControlTask>& TaskTable() {
           QV_XML_FIELD(T, V, "ActualWorkProtected", ActualWorkProtected, DurationKind),
           QV_XML_FIELD(T, V, "ActualOvertimeWorkProtected", ActualOvertimeWorkProtected,
                        DurationKind),
-          QV_XML_FIELD(T, V, "RegularWork", RegularWork, DurationKind),
+          QV_XML_DERIVED(T, "RegularWork", RegularWork, DurationKind, WriteRegularWork<T>),
           QV_XML_FIELD(T, V, "RemainingDuration", RemainingDuration, DurationKind),
           QV_XML_FIELD(T, V, "RemainingCost", RemainingCost, AmountKind),
-          QV_XML_FIELD(T, V, "RemainingWork", RemainingWork, DurationKind),
+          QV_XML_DERIVED(T, "RemainingWork", RemainingWork, DurationKind, WriteRemainingWork<T>),
           QV_XML_FIELD(T, V, "RemainingOvertimeCost", RemainingOvertimeCost, AmountKind),
           QV_XML_FIELD(T, V, "RemainingOvertimeWork", RemainingOvertimeWork, DurationKind),
           QV_XML_FIELD(T, V, "ACWP", ACWP, DecimalKind),
@@ -1485,11 +1533,11 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "OverAllocated", OverAllocated, BooleanKind),
           QV_XML_FIELD(T, A, "OvertimeCost", OvertimeCost, AmountKind),
           QV_XML_FIELD(T, A, "OvertimeWork", OvertimeWork, DurationKind),
-          QV_XML_FIELD(T, A, "RegularWork", RegularWork, DurationKind),
+          QV_XML_DERIVED(T, "RegularWork", RegularWork, DurationKind, WriteRegularWork<T>),
           QV_XML_FIELD(T, A, "RemainingCost", RemainingCost, AmountKind),
           QV_XML_ALWAYS(T, "RemainingOvertimeCost", RemainingOvertimeCost, AmountKind),
           QV_XML_FIELD(T, A, "RemainingOvertimeWork", RemainingOvertimeWork, DurationKind),
-          QV_XML_FIELD(T, A, "RemainingWork", RemainingWork, DurationKind),
+          QV_XML_DERIVED(T, "RemainingWork", RemainingWork, DurationKind, WriteRemainingWork<T>),
           QV_XML_FIELD(T, A, "ResponsePending", ResponsePending, BooleanKind),
           QV_XML_DERIVED(T, "Start", Start, DateTimeKind, WriteAssignmentDate<false>),
           QV_XML_FIELD(T, A, "Stop", Stop, DateTimeKind),
@@ -1500,7 +1548,7 @@ const ElementTable<GanttControlAssignment>& AssignmentTable() {
           QV_XML_FIELD(T, A, "Units", Units, AmountKind),
           QV_XML_FIELD(T, A, "UpdateNeeded", UpdateNeeded, BooleanKind),
           QV_XML_FIELD(T, A, "VAC", VAC, DecimalKind),
-          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteAssignmentWork),
+          QV_XML_DERIVED(T, "Work", Work, DurationKind, WriteWork<T>),
           QV_XML_FIELD(T, A, "WorkContour", WorkContour, IntegerKind),
           QV_XML_FIELD(T, A, "BCWS", BudgetedCostOfWorkScheduled, DecimalKind),
           QV_XML_FIELD(T, A, "BCWP", BudgetedCostOfWorkPerformed, DecimalKind),

@@ -1235,7 +1235,8 @@ constexpr std::string_view kPlanXml = R"(<?xml version="1.0" encoding="UTF-8"?>
       <Work>PT24H0M0S</Work><Summary>1</Summary><ConstraintType>0</ConstraintType></Task>
     <Task><UID>2</UID><ID>2</ID><Name>Design</Name><Type>0</Type><WBS>1.1</WBS><OutlineNumber>1.1</OutlineNumber><OutlineLevel>2</OutlineLevel>
       <Start>2027-01-04T09:00:00</Start><Finish>2027-01-05T17:00:00</Finish><Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
-      <Work>PT16H0M0S</Work><Summary>0</Summary><ConstraintType>0</ConstraintType></Task>
+      <Work>PT16H0M0S</Work><RegularWork>PT16H0M0S</RegularWork><RemainingWork>PT16H0M0S</RemainingWork>
+      <Summary>0</Summary><ConstraintType>0</ConstraintType></Task>
     <Task><UID>3</UID><ID>3</ID><Name>Code</Name><Type>0</Type><WBS>1.2</WBS><OutlineNumber>1.2</OutlineNumber><OutlineLevel>2</OutlineLevel>
       <Start>2027-01-06T09:00:00</Start><Finish>2027-01-07T17:00:00</Finish><Duration>PT16H0M0S</Duration><DurationFormat>7</DurationFormat>
       <Work>PT8H0M0S</Work><Summary>0</Summary><ConstraintType>0</ConstraintType>
@@ -1251,7 +1252,8 @@ constexpr std::string_view kPlanXml = R"(<?xml version="1.0" encoding="UTF-8"?>
   </Resources>
   <Assignments>
     <Assignment><UID>1</UID><TaskUID>2</TaskUID><ResourceUID>1</ResourceUID>
-      <Finish>2027-01-05T17:00:00</Finish><Start>2027-01-04T09:00:00</Start><Units>1</Units><Work>PT16H0M0S</Work></Assignment>
+      <Finish>2027-01-05T17:00:00</Finish><Start>2027-01-04T09:00:00</Start><Units>1</Units><Work>PT16H0M0S</Work>
+      <RegularWork>PT16H0M0S</RegularWork><RemainingWork>PT16H0M0S</RemainingWork></Assignment>
     <Assignment><UID>2</UID><TaskUID>3</TaskUID><ResourceUID>2</ResourceUID>
       <Finish>2027-01-07T17:00:00</Finish><Start>2027-01-06T09:00:00</Start><Units>0.5</Units><Work>PT8H0M0S</Work></Assignment>
   </Assignments>
@@ -1313,7 +1315,7 @@ TEST(ProjectPlanEdits, ASavedPlanSaysWhatItsScheduleSays) {
   const std::string asReadText(asReadBytes.begin(), asReadBytes.end());
   for (const char* element :
        {"<FinishDate>2027-01-08T17:00:00</FinishDate>", "<OutlineNumber>1.2</OutlineNumber>",
-        "<WBS>1.2</WBS>", "<Work>PT8H0M0S</Work>"})
+        "<WBS>1.2</WBS>", "<Work>PT8H0M0S</Work>", "<RemainingWork>PT16H0M0S</RemainingWork>"})
     EXPECT_NE(asReadText.find(element), std::string::npos) << element;
   {
     FormGantt back;
@@ -1359,8 +1361,13 @@ TEST(ProjectPlanEdits, ASavedPlanSaysWhatItsScheduleSays) {
     EXPECT_TRUE(t->IsValueAssigned(prj::GanttTaskAssignedValue::ConstraintType));
     if (c.workHours >= 0) EXPECT_EQ(Seconds(t->Work()), c.workHours * 3600);
   }
-  // Design's 24 hours on three days; Code's half-time assignment: 8 hours of its 16.
+  // Design's 24 hours on three days, all of them regular and still to do; Code's half-time
+  // assignment: 8 hours of its 16.
   EXPECT_EQ(Seconds(m.Assignments()->GetItem(0)->Work()), 24 * 3600);
+  EXPECT_EQ(Seconds(m.Assignments()->GetItem(0)->RegularWork()), 24 * 3600);
+  EXPECT_EQ(Seconds(m.Assignments()->GetItem(0)->RemainingWork()), 24 * 3600);
+  EXPECT_EQ(Seconds(m.Tasks()->GetItem(2)->RegularWork()), 24 * 3600);
+  EXPECT_FALSE(m.Tasks()->GetItem(3)->IsValueAssigned(prj::GanttTaskAssignedValue::RemainingWork));
   EXPECT_EQ(Seconds(m.Assignments()->GetItem(1)->Work()), 8 * 3600);
 }
 
