@@ -75,6 +75,7 @@ wp::DocumentLayout& PrintLink::Layout() {
   options.ShowFormattingMarks = false;
   options.ShowHiddenText = options_.PrintHiddenText;
   options.ShowFieldShading = false;
+  options.ShowBookmarks = false;
   options.ShowHeaderFooterFrames = false;
   options.Selection.clear();
   options.PaperArgb = 0xFFFFFFFF;

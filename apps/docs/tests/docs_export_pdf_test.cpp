@@ -35,6 +35,7 @@
 #include "tests/support/peers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "wordprocessor/model/options/document_options.h"
 #include "wordprocessor/model/story/document_model.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/server/format_registration.h"
@@ -477,6 +478,68 @@ TEST(DocsExportPdfPeerTest, ALibreOfficeDocxExportsAboutAsManyPagesAsLibreOffice
   EXPECT_NE(text.find("Chapter 6 of the annual review"), std::string::npos) << text;
   EXPECT_NE(text.find("Cell32"), std::string::npos) << text;
   ExpectEmbeddedSubsets(file);
+}
+
+// The words of the file with their boxes (pdftotext -bbox), in order.
+struct ExportedWord {
+  std::string Text;
+  double Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+std::vector<ExportedWord> ExportedWords(const core::String& file) {
+  const std::string html = ExportPeer({"pdftotext", "-bbox", core::U8(file), "-"});
+  std::vector<ExportedWord> words;
+  const std::regex word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">"
+      "([^<]*)</word>");
+  for (std::sregex_iterator it(html.begin(), html.end(), word), end; it != end; ++it)
+    words.push_back({(*it)[5], std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                     std::stod((*it)[4])});
+  return words;
+}
+
+// The last line of a justified paragraph before a section break is not stretched, as before a
+// paragraph mark; a note's number is raised in the note's text as at its reference; a
+// bookmarked sentence reads as it is.
+TEST(DocsExportPdfMarksTest, ScreenMarksStayOutAndLastLinesAndNoteNumbersSitAsShown) {
+  if (!HaveExportPeers()) QV_PEER_MISSING() << "qpdf or poppler-utils is not installed";
+  const std::string rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Serif;}}\\f0\\fs24 "
+      "\\pard {\\*\\bkmkstart target}Bookmarked target sentence.{\\*\\bkmkend target}"
+      " With a note{\\super\\chftn{\\footnote\\pard{\\super\\chftn} Noted words.}} here.\\par"
+      "\\pard\\qj Justified words that run on across the whole width of the page and wrap "
+      "onto a second line, which ends short of the margin.\\sect"
+      "\\pard Next section.\\par}";
+  wp::RegisterWordProcessorFormats();
+  std::unique_ptr<wp::DocumentModel> model = wp::DocumentModel::CreateNew();
+  core::MemoryStream in(std::vector<uint8_t>(rtf.begin(), rtf.end()));
+  model->LoadDocument(in, wp::RichTextDocumentFormat::Rtf, u"marks.rtf");
+  model->GetBookmarkOptions().SetVisibility(wp::RichTextBookmarkVisibility::Visible);
+  PrintLink printLink(*model);
+  DocsReportLink link(printLink);
+  tst::TempDir folder;
+  const core::String file = folder.File(u"marks.pdf");
+  core::String error;
+  ASSERT_TRUE(ExportDocsToPdfFile(link, file, error)) << core::U8(error);
+  const std::string text = ExportPeer({"pdftotext", core::U8(file), "-"});
+  EXPECT_NE(text.find("Bookmarked target sentence."), std::string::npos) << text;
+  const std::vector<ExportedWord> words = ExportedWords(file);
+  const auto find = [&](const std::string& t) {
+    for (const ExportedWord& w : words)
+      if (w.Text == t) return w;
+    ADD_FAILURE() << "no word " << t;
+    return ExportedWord{};
+  };
+  // The justified paragraph's last line: its words are one space apart.
+  const ExportedWord ends = find("ends");
+  const ExportedWord shortOf = find("short");
+  EXPECT_LT(shortOf.Left - ends.Right, 6.0) << "stretched";
+  // The note's number stands above its text's baseline, as the reference's does.
+  const ExportedWord noted = find("Noted");
+  ExportedWord number;
+  for (const ExportedWord& w : words)
+    if (w.Text == "1" && w.Top > find("here.").Bottom) number = w;
+  ASSERT_FALSE(number.Text.empty()) << text;
+  EXPECT_LT(number.Bottom, noted.Bottom - 1.0);
 }
 
 }  // namespace

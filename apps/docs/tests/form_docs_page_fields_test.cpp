@@ -217,5 +217,51 @@ TEST_F(FormDocsPageFields, EditsUnderEveryFooterLayOutWithoutFaultAndKeepTheKeys
   }
 }
 
+// The numbers a page shows for its note references (body) and note marks (note area), in
+// order, as "body|notes".
+std::string ShownNoteNumbers(const wp::DocumentLayout& layout) {
+  std::string body;
+  std::string notes;
+  const auto take = [](const wp::PageArea& area, std::string& into) {
+    for (const wp::Column* column : area.Columns())
+      for (const wp::Row* row : column->Rows())
+        for (const wp::Box* box : row->Boxes())
+          if (const auto* number = dynamic_cast<const wp::LayoutDependentTextBox*>(box))
+            into += core::U8(number->CalculatedText) + " ";
+  };
+  for (const wp::Page* page : layout.Pages) {
+    for (const wp::PageArea* area : page->Areas()) take(*area, body);
+    if (const wp::FootNotePageAreaList* list = page->InnerFootNotes())
+      for (const wp::FootNotePageArea* area : *list) take(*area, notes);
+  }
+  return body + "|" + notes;
+}
+
+TEST_F(FormDocsPageFields, NoteNumbersOnScreenFollowAnEditBetweenTwoNotes) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+      "\\pard\\plain First note here{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} One.}"
+      " and words between the notes. Second "
+      "note{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Two.}"
+      " ends it.\\par}";
+  fixture.Open(fixture.Dir().Write(u"notes.rtf", rtf));
+  Editor().SetClientSize(900, 700);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
+  const auto shown = [&] {
+    wp::RichTextViewLayoutHold hold(*Form().Adapter().View());
+    return ShownNoteNumbers(Form().Adapter().View()->DocumentLayout());
+  };
+  EXPECT_EQ(shown(), "1 2 |1 2 ");
+  const int32_t between = static_cast<int32_t>(Text().find(u"words"));
+  Model().GetSelection()->SetInterval(between, between);
+  Frame();
+  Type("new ");
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("typed between the notes"));
+  EXPECT_EQ(shown(), "1 2 |1 2 ");
+  wp::BrickDocumentPrinter printer(Model());
+  printer.Format();
+  EXPECT_EQ(ShownNoteNumbers(*printer.GetDocumentLayout()), "1 2 |1 2 ");
+}
+
 }  // namespace
 }  // namespace qv::apps::docs

@@ -536,8 +536,12 @@ class PageCanvasExporter final : public WalkingDocumentLayoutExporter,
 
   // ---- Marks of intervals ----------------------------------------------------------------
 
-  void ExportBookmarkStartBox(BookmarkStartBox& box) override { PaintBracket(box, true); }
-  void ExportBookmarkEndBox(BookmarkEndBox& box) override { PaintBracket(box, false); }
+  void ExportBookmarkStartBox(BookmarkStartBox& box) override {
+    if (options_.ShowBookmarks) PaintBracket(box, true);
+  }
+  void ExportBookmarkEndBox(BookmarkEndBox& box) override {
+    if (options_.ShowBookmarks) PaintBracket(box, false);
+  }
 
  protected:
   void ExportHighlightArea(SimpleRow& row, const HighlightArea& area) override {

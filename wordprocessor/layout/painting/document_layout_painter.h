@@ -28,6 +28,8 @@ struct LayoutPaintOptions {
   bool ShowHiddenText = true;
   // The grey behind fields.
   bool ShowFieldShading = true;
+  // The brackets around bookmarks (the model's bookmark visibility lays them out).
+  bool ShowBookmarks = true;
   // The dashed frame around the header and footer areas with their labels (while editing
   // them).
   bool ShowHeaderFooterFrames = false;

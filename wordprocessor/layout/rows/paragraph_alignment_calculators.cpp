@@ -11,8 +11,10 @@
 namespace qv::wp {
 
 namespace {
+// The mark that ends a paragraph: its own, or the section break that ends its section.
 bool IsParagraphMark(const Box& box) {
-  return box.GetBoxClass() == &ParagraphMarkBox::Create;
+  return box.GetBoxClass() == &ParagraphMarkBox::Create ||
+         box.GetBoxClass() == &SectionMarkBox::Create;
 }
 
 // Where the row's text starts: after the list number.
