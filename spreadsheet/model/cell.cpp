@@ -695,11 +695,12 @@ void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool is
     SetAsString(text);
   } else if (String formatCode;
              TryTextToCellValue(text, value, formatCode, book->GetFormatSettings())) {
-    SetAsVariant(value);
     // A number typed in a form of its own ("1,000", "0 1/2", "10:30:15 PM") is shown so
-    // unless the cell has a format already.
-    if (!formatCode.empty() && (!format || format->FormatCodeID() == 0))
-      Style().DataFormat().SetFormatCode(formatCode);
+    // unless the cell has a format already. (Setting the value may replace the handle.)
+    const bool general =
+        !format || format->FormatCodeID() == 0 || format->FormatCode() == u"General";
+    SetAsVariant(value);
+    if (!formatCode.empty() && general) Style().DataFormat().SetFormatCode(formatCode);
   } else if (formulaChecking && IsFormulaText(text)) {
     if (!book->History().InProcess() && IsFormula() && !isArray &&
         value_.Formula->SourceText() == text)

@@ -85,6 +85,37 @@ TEST_F(CellTestLocale, SetTextTriesErrorTextValueFormulaThenText) {
   EXPECT_EQ(date->StyleHandle()->DataFormat()->FormatCodeID(), 14);
 }
 
+TEST_F(CellTestLocale, TypedNumbersInTheirOwnFormsKeepTheirValueAndShowAsTyped) {
+  struct Case {
+    const char16_t* Text;
+    double Value;
+    const char16_t* Shown;
+  };
+  const Case cases[] = {
+      {u"1,000,000", 1000000, u"1,000,000"},
+      {u"(100)", -100, u"-100"},
+      {u"10:30:15 PM", (22 * 3600 + 30 * 60 + 15) / 86400.0, u"10:30:15 PM"},
+      {u"22:30:15", (22 * 3600 + 30 * 60 + 15) / 86400.0, u"22:30:15"},
+      {u"2024-03-15 10:30:15", 45366 + (10 * 3600 + 30 * 60 + 15) / 86400.0,
+       u"2024-03-15 10:30:15"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(core::U8(c.Text));
+    SpreadSheetCell* cell = Cell(u"A2");
+    cell->Style().DataFormat().SetFormatCode(u"General");
+    cell->SetText(c.Text);
+    const core::Variant v = cell->GetAsVariant();
+    const double value = v.Type() == core::VariantType::Date ? v.AsDate() : cell->GetAsFloat();
+    EXPECT_EQ(value, c.Value);  // to the second exactly, not cut to nine decimals
+    EXPECT_EQ(core::U8(cell->DisplayText()), core::U8(c.Shown));
+  }
+  // A cell with a format of its own keeps it.
+  SpreadSheetCell* kept = Cell(u"A3");
+  kept->Style().DataFormat().SetFormatCode(u"0.00");
+  kept->SetText(u"1,000");
+  EXPECT_EQ(core::U8(kept->DisplayText()), "1000.00");
+}
+
 TEST_F(CellTestLocale, ArrayAreaRefusesTypingIntoPart) {
   Cell(u"A1")->SetText(u"=1+1");
   SpreadSheetFormula* formula = Cell(u"A1")->GetAsFormula();
