@@ -24,7 +24,8 @@ constexpr int kTabOverlap = 0;
 constexpr int kCloseSize = 16;
 // While the tabs do not fit: the width of each tab shown (its caption stays readable) and of
 // each of the arrows and the list button.
-constexpr int kScrolledTabWidth = 120;
+constexpr int kScrolledTabWidth = 140;
+constexpr int kShrunkTabWidth = 100;
 constexpr int kNavButtonWidth = 22;
 }  // namespace
 
@@ -139,6 +140,9 @@ class TabStripWidget : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override {
     if (!owner_) return e->ignore();
     const QPoint pt = e->position().toPoint();
+    // Quick clicks on an arrow each scroll.
+    if (owner_->ScrollLeftRect().Contains(pt.x(), pt.y())) return owner_->UserScrollTabs(-1);
+    if (owner_->ScrollRightRect().Contains(pt.x(), pt.y())) return owner_->UserScrollTabs(1);
     if (TabAt(pt) >= 0 || ButtonAt(pt) != kHoverNone) return;
     e->ignore();
   }
@@ -179,8 +183,8 @@ class TabStripWidget : public QWidget {
       p.drawLine(c + QPointF(-4, -2), c + QPointF(0, 2));
       p.drawLine(c + QPointF(0, 2), c + QPointF(4, -2));
     } else {
-      p.drawLine(c + QPointF(2.0 * dir, -4), c + QPointF(-2.0 * dir, 0));
-      p.drawLine(c + QPointF(-2.0 * dir, 0), c + QPointF(2.0 * dir, 4));
+      p.drawLine(c + QPointF(-2.0 * dir, -4), c + QPointF(2.0 * dir, 0));
+      p.drawLine(c + QPointF(2.0 * dir, 0), c + QPointF(-2.0 * dir, 4));
     }
   }
 
@@ -396,7 +400,10 @@ TabStrip::Layout TabStrip::ComputeLayout() const {
   const int n = Count();
   const int available = std::max(0, Width() - kAddButtonWidth - 8);
   const int w = std::clamp(n > 0 ? available / n : kMaxTabWidth, kMinTabWidth, kMaxTabWidth);
-  const int fit = std::max(2, available / std::max(1, w - kTabOverlap));
+  // The tabs narrow down to a width that still shows some of their captions; past it the
+  // strip scrolls.
+  const int least = std::min(kShrunkTabWidth, std::max(kMinTabWidth, available / 2));
+  const int fit = std::max(2, available / std::max(1, least - kTabOverlap));
   if (n <= fit) return {w, 0};
   // Too many to show: the arrows and the list button take their room, and the first tab and
   // a run of others are shown at a width that keeps their captions readable.

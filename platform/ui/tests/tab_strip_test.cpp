@@ -159,6 +159,19 @@ TEST_F(StripFixture, ArrowsAndTheListReachEveryTabThatDoesNotFit) {
   }
   EXPECT_LT(clicks, 40);
   EXPECT_TRUE(inside(strip.TabRect(30)));
+  // Two quick clicks each scroll: the second comes as a double click.
+  const auto firstShown = [this] {
+    for (int i = 1; i < strip.Count(); ++i)
+      if (strip.TabRect(i).Width > 0) return i;
+    return -1;
+  };
+  const int last = firstShown();
+  QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.ScrollLeftRect()));
+  QTest::mouseDClick(w, Qt::LeftButton, {}, center(strip.ScrollLeftRect()));
+  EXPECT_EQ(firstShown(), last - 2);
+  QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.ScrollRightRect()));
+  QTest::mouseDClick(w, Qt::LeftButton, {}, center(strip.ScrollRightRect()));
+  EXPECT_EQ(firstShown(), last);
   EXPECT_EQ(strip.TabRect(1).Width, 0);  // scrolled out of view, still the active one
   EXPECT_EQ(strip.ActiveTabIndex(), 1);
   QTest::mouseClick(w, Qt::LeftButton, {}, center(strip.TabRect(30)));
