@@ -12,6 +12,7 @@
 #include "spreadsheet/model/print_options.h"
 #include "spreadsheet/model/table_items.h"
 #include "spreadsheet/model/table_view.h"
+#include "spreadsheet/model/workbook.h"
 #include "spreadsheet/values/value_utils.h"
 
 namespace qv::sheet {
@@ -252,6 +253,35 @@ void SpreadSheetPrintAreasHelper::ImportPrintTitles(SpreadSheetDefinedName* name
     throw;
   }
   delete name;
+}
+
+// ---- Autofilter ranges ------------------------------------------------------------------------
+
+bool SpreadSheetAutoFilterHelper::IsAutoFilterName(StringView caption) {
+  return core::AsciiEqualsIgnoreCase(caption, kName);
+}
+
+bool SpreadSheetAutoFilterHelper::Find(SpreadSheetTableView& sheet, Area& area) {
+  SpreadSheetDefinedNames& names = sheet.SpreadSheet()->DefinedNames();
+  for (int32_t i = 0; i < names.Count(); ++i) {
+    SpreadSheetDefinedName* name = names.GetName(i);
+    if (name->Scope() != &sheet || !IsAutoFilterName(name->Caption())) continue;
+    LinkedObject* target = nullptr;
+    const std::vector<Area> areas = SpreadSheetDefinedNameHelper::GetUsedAreas(*name, target);
+    if (areas.size() != 1 || target != &sheet) return false;
+    area = NormalizeArea(areas.front());
+    return area.Left >= 0 && area.Top >= 0;
+  }
+  return false;
+}
+
+void SpreadSheetAutoFilterHelper::Set(SpreadSheetTableView& sheet, const Area& area) {
+  try {
+    sheet.SpreadSheet()->DefinedNames().AddOrSet(
+        kName, SpreadSheetDefinedNameHelper::BuildReference(&sheet, NormalizeArea(area)), &sheet);
+  } catch (const core::Exception&) {
+    // The range is a view setting; the workbook stands without it.
+  }
 }
 
 // ---- Textures -------------------------------------------------------------------------------

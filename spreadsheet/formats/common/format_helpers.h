@@ -75,6 +75,19 @@ class SpreadSheetPrintAreasHelper {
   static void ImportPrintTitles(SpreadSheetDefinedName* name);
 };
 
+// A sheet's autofilter range, kept as the name the formats give it (scoped to the sheet), so
+// that edits move it as they move any name's reference; the window shows no buttons for it.
+class SpreadSheetAutoFilterHelper {
+ public:
+  static constexpr core::StringView kName = u"_xlnm._FilterDatabase";
+  static bool IsAutoFilterName(core::StringView caption);
+  // The range on the sheet; false when the sheet has none (or its name's reference is no
+  // area of the sheet).
+  static bool Find(SpreadSheetTableView& sheet, Area& area);
+  // Sets the sheet's range; a range the model refuses is left out.
+  static void Set(SpreadSheetTableView& sheet, const Area& area);
+};
+
 // The brush becomes a texture: words whose lowest byte is not 0 take the first colour, the
 // others the second (ARGB).
 void SetTwoColorTexture(platform::graphics::GPBrush& brush, int32_t width, int32_t height,

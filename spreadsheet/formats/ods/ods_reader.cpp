@@ -1607,6 +1607,37 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     }
   }
 
+  // The autofilter range of the sheet an address ("Sheet1.A1:Sheet1.C9") names.
+  void SetAutoFilter(const core::String& address, const core::String& reference) {
+    core::String sheetName;
+    bool quoted = false;
+    for (size_t i = address.starts_with(u"$") ? 1 : 0; i < address.size(); ++i) {
+      const char16_t c = address[i];
+      if (c == u'\'' && quoted && i + 1 < address.size() && address[i + 1] == u'\'') {
+        sheetName += c;
+        ++i;
+      } else if (c == u'\'') {
+        quoted = !quoted;
+      } else if (c == u'.' && !quoted) {
+        break;
+      } else {
+        sheetName += c;
+      }
+    }
+    auto* sheet =
+        dynamic_cast<SpreadSheetTableView*>(owner.SpreadSheet()->GetSheetByName(sheetName));
+    if (!sheet) return;
+    try {
+      SpreadSheetDefinedName* name = owner.SpreadSheet()->DefinedNames().AddOrSet(
+          SpreadSheetAutoFilterHelper::kName, reference, sheet);
+      Area area;
+      if (name && !SpreadSheetAutoFilterHelper::Find(*sheet, area)) delete name;
+    } catch (const SpreadSheetReaderError&) {
+      throw;
+    } catch (const core::Exception&) {
+      // The range is a view setting; the workbook stands without it.
+    }
+  }
   // Named ranges, named expressions and database ranges, as the workbook's names in the
   // scope.
   void ReadNames(SpreadSheetCustomView* scope) {
@@ -1626,6 +1657,9 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
       core::String name, address;
       if (Attr(kTableNs, "name")) name = core::U16(attribute);
       if (Attr(kTableNs, addressName)) address = core::U16(attribute);
+      // A database range with filter buttons is its sheet's autofilter range.
+      const bool autoFilter = !expression && addressName == "target-range-address" &&
+                              Attr(kTableNs, "display-filter-buttons") && attribute == "true";
       core::String reference;
       if (expression && !address.empty()) {
         if (!address.starts_with(u"of:") && !address.starts_with(u"oooc:")) {
@@ -1643,6 +1677,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         reference = RemoveFormulaPrefix(
             SpreadSheetODSFormula::Convert(owner.SpreadSheet(), u"of:=[" + address + u"]"));
       }
+      if (autoFilter && !reference.empty()) SetAutoFilter(address, reference);
       try {
         owner.SpreadSheet()->DefinedNames().Add(name, reference, scope);
       } catch (const SpreadSheetReaderError&) {

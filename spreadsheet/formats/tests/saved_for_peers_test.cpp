@@ -14,6 +14,7 @@
 #include "platform/storage/compound_file.h"
 #include "platform/storage/zip_archive.h"
 #include "platform/text/locale_format.h"
+#include "spreadsheet/formats/common/format_helpers.h"
 #include "spreadsheet/formats/register_formats.h"
 #include "spreadsheet/formats/tests/office_conversions.h"
 #include "spreadsheet/model/cell.h"
@@ -446,6 +447,58 @@ TEST_F(SavedForPeersTest, XlsPaletteHoldsTheWorkbooksColours) {
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->StyleHandle()->Brush()->BackgroundColor, c.FillColour);
     EXPECT_EQ(cell->StyleHandle()->Font()->Color, c.FontColour);
+  }
+}
+
+// A sheet with an autofilter on A1:C4, as LibreOffice writes it.
+constexpr const char kSavedAutoFilterFods[] = R"FODS(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Data">
+ <table:table-row><table:table-cell office:value-type="string"><text:p>Item</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Kind</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>Price</text:p></table:table-cell></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>Gizmo</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>a</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="3"/></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>Widget</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>b</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="5"/></table:table-row>
+ <table:table-row><table:table-cell office:value-type="string"><text:p>Doohickey</text:p></table:table-cell><table:table-cell office:value-type="string"><text:p>a</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="7"/></table:table-row>
+</table:table>
+<table:database-ranges><table:database-range table:name="__Anonymous_Sheet_DB__0"
+ table:target-range-address="Data.A1:Data.C4" table:display-filter-buttons="true"/>
+</table:database-ranges></office:spreadsheet></office:body></office:document>
+)FODS";
+
+// The autofilter range of LibreOffice's XLSX, XLS and ODS of a sheet is kept through our XLSX
+// and XLS saves (though the window shows no buttons): LibreOffice reads the range back.
+TEST_F(SavedForPeersTest, AutoFilterRangesAreKept) {
+  const String source = dir.Write(u"filter.fods", kSavedAutoFilterFods);
+  for (const char* format : {"xlsx", "xls", "ods"}) {
+    const String file = OfficeConversion(dir, source, format, u"." + core::U16(format));
+    CustomSpreadSheet book;
+    book.LoadFromFile(file);
+    auto* sheet = dynamic_cast<SpreadSheetTableView*>(book.Sheets(0));
+    ASSERT_NE(sheet, nullptr);
+    Area area;
+    ASSERT_TRUE(SpreadSheetAutoFilterHelper::Find(*sheet, area)) << format;
+    EXPECT_EQ(area, (Area{0, 0, 2, 3})) << format;
+    for (const char16_t* extension : {u".xlsx", u".xls"}) {
+      SCOPED_TRACE(std::string(format) + " saved as " + core::U8(extension));
+      const String saved = SaveAndCompare(
+          book, u"filter-" + core::U16(format) + u"-saved" + String(extension), 4, 3);
+      const std::string fods = test::ReadFile(OfficeConversion(dir, saved, "fods", u".fods"));
+      const size_t range = fods.find("<table:database-range ");
+      ASSERT_NE(range, std::string::npos);
+      const std::string element = fods.substr(range, fods.find('>', range) - range);
+      EXPECT_NE(element.find("table:target-range-address=\"Data.A1:Data.C4\""), std::string::npos)
+          << element;
+      EXPECT_NE(element.find("table:display-filter-buttons=\"true\""), std::string::npos)
+          << element;
+      CustomSpreadSheet again;
+      again.LoadFromFile(saved);
+      Area read;
+      ASSERT_TRUE(SpreadSheetAutoFilterHelper::Find(
+          *dynamic_cast<SpreadSheetTableView*>(again.Sheets(0)), read));
+      EXPECT_EQ(read, (Area{0, 0, 2, 3}));
+    }
   }
 }
 

@@ -105,6 +105,17 @@ void SpreadSheetXLSReader::ReadName() {
       else
         SpreadSheetPrintAreasHelper::ImportPrintTitles(print);
     }
+    if (code == u'\x0D' && table && size > 0) {
+      // The filter database: the sheet's autofilter range, a name of the sheet.
+      try {
+        entry.Defined = names.Add(core::String(SpreadSheetAutoFilterHelper::kName), {}, scope);
+      } catch (const SpreadSheetError&) {
+        entry.Defined = nullptr;
+      }
+      if (entry.Defined)
+        nameFormulas_.push_back(
+            {entry.Defined, std::vector<uint8_t>(formula.begin(), formula.end())});
+    }
     names_.push_back(std::move(entry));
     return;
   }

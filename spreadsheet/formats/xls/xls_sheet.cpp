@@ -133,6 +133,15 @@ void SpreadSheetXLSWriter::WriteRefMode() {
   writer_.WriteWord(SpreadSheet()->OptionsView().R1C1Reference() ? 0 : 1);
 }
 
+// The autofilter's columns (its range is the filter database name's).
+void SpreadSheetXLSWriter::WriteAutoFilterInfo() {
+  Area area;
+  if (!SpreadSheetAutoFilterHelper::Find(*currentSheet_, area) || area.Left > kXlsLastColumn ||
+      area.Top > kXlsLastRow)
+    return record_.Cancel();
+  writer_.WriteWord(uint16_t(std::min(area.Right, kXlsLastColumn) - area.Left + 1));
+}
+
 void SpreadSheetXLSWriter::WriteIteration() {
   writer_.WriteWord(SpreadSheet()->FileCalculation.Iterate ? 1 : 0);
 }

@@ -127,6 +127,7 @@ void SpreadSheetXLSWriter::RegisterRecordWriters() {
                   {xls::kHCenter, &W::WriteHCenter},
                   {xls::kVCenter, &W::WriteVCenter},
                   {xls::kWsBool, &W::WriteWsBool},
+                  {xls::kAutoFilterInfo, &W::WriteAutoFilterInfo},
                   {xls::kDimensions, &W::WriteDimensions},
                   {xls::kWindow2, &W::WriteWindow2},
                   {xls::kScl, &W::WriteScl},
@@ -564,9 +565,12 @@ uint16_t SpreadSheetXLSWriter::UserFunctionName(const core::String& name) {
 
 void SpreadSheetXLSWriter::WriteName(SpreadSheetDefinedName& name, bool builtIn) {
   record_.BeginWrite(xls::kName);
-  const core::String& caption = name.Caption();
+  // The autofilter's range is the built-in, hidden filter database name.
+  const bool autoFilter = SpreadSheetAutoFilterHelper::IsAutoFilterName(name.Caption());
+  const core::String caption = autoFilter ? core::String(1, u'\x0D') : name.Caption();
+  builtIn = builtIn || autoFilter;
   const size_t length = std::min<size_t>(caption.size(), 255);
-  writer_.WriteWord(builtIn ? 0x0020 : 0);
+  writer_.WriteWord(uint16_t((builtIn ? 0x0020 : 0) | (autoFilter ? 0x0001 : 0)));
   writer_.WriteByte(0);
   writer_.WriteByte(uint8_t(length));
   const size_t sizeField = writer_.Position();

@@ -115,6 +115,7 @@ class SpreadSheetXLSWriter : public SpreadSheetCustomWriter, public IXLSFormulaW
   void WriteRefMode();
   void WriteIteration();
   void WriteDelta();
+  void WriteAutoFilterInfo();
   void WriteStandardWidth();
   void WriteDefaultRowHeight();
   void WriteSetup();

@@ -2030,6 +2030,7 @@ struct SpreadSheetXLSXReader::Impl::WorksheetReading {
   void Columns();
   void SheetData();
   void MergeCells();
+  void AutoFilter();
   void Hyperlinks();
   void ConditionalFormatting() { conditionalFormatting.ReadConditionalFormatting(w, false); }
   void ExtensionList() { conditionalFormatting.ReadExtensionList(w); }
@@ -2046,6 +2047,7 @@ const SpreadSheetXLSXReader::Impl::WorksheetReading::Element
         {"cols", &WorksheetReading::Columns},
         {"sheetData", &WorksheetReading::SheetData},
         {"mergeCells", &WorksheetReading::MergeCells},
+        {"autoFilter", &WorksheetReading::AutoFilter},
         {"hyperlinks", &WorksheetReading::Hyperlinks},
         {"conditionalFormatting", &WorksheetReading::ConditionalFormatting},
         {"extLst", &WorksheetReading::ExtensionList},
@@ -2406,6 +2408,13 @@ void SpreadSheetXLSXReader::Impl::WorksheetReading::MergeCells() {
     if (area.Left >= 0 && area.Top >= 0 && area.Right >= 0 && area.Bottom >= 0)
       sheet.MergedCells().Add(area);
   });
+}
+
+// The autofilter's range (its filters are not read: every row stays shown).
+void SpreadSheetXLSXReader::Impl::WorksheetReading::AutoFilter() {
+  const Area area = ParseArea(w.Attr("ref"));
+  if (area.Left >= 0 && area.Top >= 0 && area.Right >= 0 && area.Bottom >= 0)
+    SpreadSheetAutoFilterHelper::Set(sheet, area);
 }
 
 void SpreadSheetXLSXReader::Impl::WorksheetReading::Hyperlinks() {

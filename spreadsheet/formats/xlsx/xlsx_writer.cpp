@@ -196,6 +196,7 @@ struct SpreadSheetXLSXWriter::Impl {
   void WriteSheetColumns(SheetWriting& s);
   void WriteSheetData(SheetWriting& s);
   void WriteSheetProtection(SheetWriting& s);
+  void WriteSheetAutoFilter(SheetWriting& s);
   void WriteSheetMergedCells(SheetWriting& s);
   void WriteSheetConditionalFormatting(SheetWriting& s);
   void WriteSheetHyperlinks(SheetWriting& s);
@@ -424,6 +425,8 @@ void SpreadSheetXLSXWriter::Impl::WriteWorkbook(XLSXRelationships& packageRels) 
             w.StartElement("definedName");
             w.WriteAttribute("name", caption);
             if (scope) w.WriteAttributeInt("localSheetId", scope->Index());
+            if (SpreadSheetAutoFilterHelper::IsAutoFilterName(caption))
+              w.WriteAttributeAscii("hidden", "1");
             if (!comment.empty()) w.WriteAttribute("comment", comment);
             w.WriteText(XmlConvert::EncodeEscapes(XlsxWithoutEquals(String(reference))));
             w.EndElement();
@@ -631,6 +634,7 @@ const SpreadSheetXLSXWriter::Impl::SheetElement SpreadSheetXLSXWriter::Impl::kSh
     {"cols", &Impl::WriteSheetColumns},
     {"sheetData", &Impl::WriteSheetData},
     {"sheetProtection", &Impl::WriteSheetProtection},
+    {"autoFilter", &Impl::WriteSheetAutoFilter},
     {"mergeCells", &Impl::WriteSheetMergedCells},
     {"conditionalFormatting", &Impl::WriteSheetConditionalFormatting},
     {"hyperlinks", &Impl::WriteSheetHyperlinks},
@@ -978,6 +982,15 @@ void SpreadSheetXLSXWriter::Impl::WriteSheetData(SheetWriting& s) {
 
 void SpreadSheetXLSXWriter::Impl::WriteSheetProtection(SheetWriting& s) {
   XlsxWriteSheetProtection(s.w, s.sheet);
+}
+
+// The autofilter's range (the filter database name goes with the workbook's names).
+void SpreadSheetXLSXWriter::Impl::WriteSheetAutoFilter(SheetWriting& s) {
+  Area area;
+  if (!SpreadSheetAutoFilterHelper::Find(s.sheet, area)) return;
+  s.w.StartElement("autoFilter");
+  s.w.WriteAttribute("ref", XlsxAreaText(area));
+  s.w.EndElement();
 }
 
 void SpreadSheetXLSXWriter::Impl::WriteSheetMergedCells(SheetWriting& s) {
