@@ -843,7 +843,7 @@ void BuildScheduleFacts(GanttControlDataModel& model, ScheduleFacts& facts) {
     if (task->Blank()) continue;
     const size_t level = size_t(OutlineLevelOf(*task, i));
     if (level == 0) {
-      facts.OutlineNumbers[size_t(i)] = u"0";
+      facts.OutlineNumbers[size_t(i)].push_back(u'0');  // the project's own task
       continue;
     }
     counters.resize(level, 0);
