@@ -36,6 +36,8 @@ double FirstDayOfWeekOnOrBefore(double date, int firstDayOfWeek) {
 
 SchedulerPrintSource::SchedulerPrintSource(cal::SchedulerStorage& storage)
     : storage_(storage), gantt_(std::make_unique<CalendarGanttAdapter>(storage, ganttView_)) {
+  // The adapter's columns; the resources' column is the last.
+  ganttColumns_ = ganttView_.Columns();
   view_.DayHeaderText = [this](double day) {
     if (DayHeaderText) return DayHeaderText(view_, day);
     int32_t y, m, d;
@@ -203,13 +205,22 @@ void SchedulerPrintSource::PaginateGantt(const ui::PageSetupOptions& options, do
   if (GanttTimeScale > 0) ganttView_.SetTimeScale(GanttTimeScale);
   gantt_->SetCollapsed(GanttCollapsed);
   gantt_->SetGrouping(GanttGrouping);
+  // A column no row fills (the resources, when no event has one) is left out: it would only
+  // push the chart onto pages of its own.
+  std::vector<ui::GanttViewColumn> columns = ganttColumns_;
   gantt_->Show(first, last);
+  const std::vector<CalendarGanttAdapter::Row>& rows = gantt_->Rows();
+  if (std::none_of(rows.begin(), rows.end(),
+                   [](const CalendarGanttAdapter::Row& r) { return !r.Resources.empty(); }) &&
+      columns.size() > 1)
+    columns.pop_back();
+  ganttView_.SetColumns(std::move(columns));
   // The chart covers the events' span, not every date of the range: from the whole hour
   // (or day, where the scale's cells are days) before the first start, as the screen shows
   // it, to one cell after the last finish.
   double start = first, end = last + 1;
   bool any = false;
-  for (const CalendarGanttAdapter::Row& row : gantt_->Rows()) {
+  for (const CalendarGanttAdapter::Row& row : rows) {
     if (row.Group) continue;
     start = any ? std::min(start, row.Start) : row.Start;
     end = any ? std::max(end, row.Finish) : row.Finish;

@@ -72,6 +72,8 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   const std::vector<double>& PageDays(int32_t index) const;
   // The Gantt view's pages, as its printing view was last cut.
   const platform::ui::GanttPageCutter& GanttPages() const { return ganttPages_; }
+  // The printing view, as it was last cut.
+  const platform::ui::GanttView& GanttPrintView() const { return ganttView_; }
   // The moments the printed chart starts and ends at.
   double GanttChartStart() const { return ganttStart_; }
   double GanttChartEnd() const { return ganttEnd_; }
@@ -96,6 +98,7 @@ class SchedulerPrintSource : public platform::ui::PrintPageSource {
   bool ganttPaged_ = false;  // the pages are the Gantt view's
   std::vector<double> ganttDays_;
   double ganttStart_ = 0, ganttEnd_ = 0;
+  std::vector<platform::ui::GanttViewColumn> ganttColumns_;
   std::vector<Page> pages_;
   int width_ = 1, height_ = 1;
 };

@@ -279,8 +279,9 @@ TEST_F(SchedulerPrinting, TheGanttViewPrintsAtTheTimeScaleItShows) {
   EXPECT_GT(source.GanttPages().PagesAcross(), 3 * byDays);
 }
 
-// One one-hour event at the 60-minute scale prints on a page or two: the chart runs from the
-// event's hour to an hour after it, not over the month shown (70 pages of hours).
+// One one-hour event at the 60-minute scale prints on one page: the chart runs from the
+// event's hour to an hour after it, not over the month shown (70 pages of hours), and the
+// resources' column, empty, is left out.
 TEST(SchedulerGanttPrinting, OneEventPrintsItsSpanInTheChosenScale) {
   test::TempDir dir;
   test::ScopedEnv cfg{"XDG_CONFIG_HOME", core::U8(dir.File(u"cfg")).c_str()};
@@ -299,9 +300,9 @@ TEST(SchedulerGanttPrinting, OneEventPrintsItsSpanInTheChosenScale) {
   const int32_t pages = form->Printing().Paginate();
   SchedulerPrintSource& source = form->PrintSource();
   ASSERT_TRUE(source.Gantt);
-  // The sheet's columns and the chart's two hours: at most two pages across, one down.
-  EXPECT_LE(source.GanttPages().PagesAcross(), 2);
-  EXPECT_EQ(pages, source.GanttPages().PagesAcross());
+  // The sheet's columns (but the empty one of the resources) and the chart's two hours.
+  EXPECT_EQ(source.GanttPages().PagesAcross(), 1);
+  EXPECT_EQ(pages, 1);
   EXPECT_EQ(source.PageDays(0), std::vector<double>{day});
   // The printing view's chart starts at the event's hour and is two hours wide.
   EXPECT_NEAR(source.GanttChartStart(), day + 3.0 / 24, 1e-9);
@@ -312,6 +313,14 @@ TEST(SchedulerGanttPrinting, OneEventPrintsItsSpanInTheChosenScale) {
   form->Printing().Paginate();
   EXPECT_NEAR(source.GanttChartStart(), day, 1e-9);
   EXPECT_NEAR(source.GanttChartEnd(), day + 2, 1e-9);
+  EXPECT_EQ(source.GanttPrintView().Columns().size(), 3u);
+  // With a resource the column is printed.
+  cal::StorageResourceItem* anna = s.Resources().Items().Add();
+  anna->SetName(u"Anna");
+  anna->SetResourceID(core::Variant(int32_t(1)));
+  e->ShareWithResource(anna);
+  form->Printing().Paginate();
+  EXPECT_EQ(source.GanttPrintView().Columns().size(), 4u);
   form->Designer().SetModified(false);
   form.reset();
   ui::ProcessEvents();
