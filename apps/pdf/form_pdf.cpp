@@ -396,8 +396,16 @@ bool FormPDF::SaveToPath(const String& path) {
   return true;
 }
 
+bool FormPDF::IsFileUnchanged() const {
+  const String& name = designer_->FileName();
+  return !name.empty() && !designer_->Modified() && !Viewer().GetDocument().Modified() &&
+         core::FileExists(name);
+}
+
 bool FormPDF::SaveCurrent() {
   if (designer_->ReadOnlyMode() || !Viewer().IsDocumentLoaded()) return false;
+  // A file nothing was changed in stays as it is, byte for byte.
+  if (IsFileUnchanged()) return true;
   if (!designer_->FileName().empty()) return SaveToPath(designer_->FileName());
   return ActionSaveAsExecute();
 }
@@ -431,6 +439,16 @@ bool FormPDF::ActionSaveAsExecute() {
 }
 
 void FormPDF::ActionUploadExecute() {
+  if (designer_->ReadOnlyMode() || !Viewer().IsDocumentLoaded()) return;
+  if (IsFileUnchanged() && !designer_->ConnectedToServer()) {
+    // Nothing was saved: the no-server notice would say the file was.
+    shell::LanguageLoader& l = designer_->GetLanguageLoader();
+    const String ok[] = {l.GetText(u"TXT_OK")};
+    l.MessageDlgLang(core::Format(l.GetText(u"MESSAGE_FILE_UNCHANGED_NOT_UPLOADED"),
+                                  {core::ExtractFileName(designer_->FileName())}),
+                     ui::MsgDlgType::Information, ok, {ui::MsgDlgBtn::OK});
+    return;
+  }
   if (SaveCurrent()) designer_->DoFileUploadToServer();
 }
 

@@ -76,6 +76,9 @@ class FormPDF : public platform::ui::Form {
   // `own`: the file the window was made for, whose failure is the connector's to tell.
   bool LoadFile(const core::String& path, bool own = false);
   bool SaveCurrent();
+  // The document has a file, nothing was changed since it was read or saved, and the file
+  // is still there: a save leaves it as it is.
+  bool IsFileUnchanged() const;
   // Writes the document to the path; false after the messages when it failed.
   // Writes the document (the old file kept until the new one is complete); a failure is
   // shown and gives false.

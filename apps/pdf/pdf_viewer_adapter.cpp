@@ -149,7 +149,13 @@ PdfViewerAdapter::~PdfViewerAdapter() {
 void PdfViewerAdapter::WireHooks() {
   qp::PDFViewerHostHooks& h = viewer_->Hooks;
   h.ShowPasswordDialog = [this](String& password) {
-    return ui::PasswordQuery(MessageCaption, u"Password:", password);
+    // Asked again, the password given was wrong: said at once, with the question.
+    const bool again = viewer_->PasswordRequestCount() > 1;
+    return ui::PasswordQuery(
+        MessageCaption,
+        again ? u"The password you supplied is not correct. Type it again.\nPassword:"
+              : u"Password:",
+        password);
   };
   h.ShowFindPanel = [this] { view_.ShowFindPanel(); };
   h.FocusFindPanel = [this] { view_.ShowFindPanel(); };

@@ -34,17 +34,34 @@ void PDFDocumentInformation::ReadDictionary(PDFDictionary& dictionary) {
 }
 
 void PDFDocumentInformation::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
-  creationDate_ = modificationDate_ = core::DateTimeNow();
+  // What the file says about itself stays as read: only the time of this change and the
+  // program that made it are new. A document that was not read from a file is created now.
+  modificationDate_ = core::DateTimeNow();
+  if (creationDate_ == kNotSetDate && !dictionary_) creationDate_ = modificationDate_;
+  producer_ = kDocumentInformationProducer;
   const std::pair<const char16_t*, const core::String*> texts[] = {
       {u"Author", &author_},     {u"Creator", &application_}, {u"Keywords", &keywords_},
       {u"Producer", &producer_}, {u"Subject", &subject_},     {u"Title", &title_}};
-  for (const auto& [key, text] : texts)
-    if (!text->empty()) dictionary.Add(key, core::StringView(*text));
-  dictionary.AddDate(u"CreationDate", creationDate_);
+  // An entry the file held empty is written empty again.
+  for (const auto& [key, text] : texts) {
+    if (!text->empty())
+      dictionary.Add(key, core::StringView(*text));
+    else if (dictionary_ && dictionary_->Contains(key))
+      dictionary.Add(key, new PDFString(core::String()));
+  }
+  // A creation date read goes back byte for byte, below, with the keys the model does not
+  // read.
+  const bool creationAsRead = dictionary_ && dictionary_->Contains(u"CreationDate");
+  if (!creationAsRead) dictionary.AddDate(u"CreationDate", creationDate_);
   dictionary.AddDate(u"ModDate", modificationDate_);
   // Keys of the file's dictionary the model does not read ("Trapped", custom keys).
   auto* repository = dynamic_cast<PDFDocumentRepository*>(GetRepository());
-  if (dictionary_ && repository)
+  if (!dictionary_ || !repository) return;
+  if (creationAsRead)
+    PDFFileValueObject::AddOtherValuesAsRead(
+        helper, *repository, *dictionary_, dictionary,
+        {u"Author", u"Creator", u"Keywords", u"Producer", u"Subject", u"Title", u"ModDate"});
+  else
     PDFFileValueObject::AddOtherValuesAsRead(helper, *repository, *dictionary_, dictionary,
                                              {u"Author", u"Creator", u"Keywords", u"Producer",
                                               u"Subject", u"Title", u"CreationDate", u"ModDate"});

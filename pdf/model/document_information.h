@@ -17,6 +17,9 @@ namespace qv::pdf {
 
 class PDFStream;
 
+// The producer a saved document names.
+inline constexpr char16_t kDocumentInformationProducer[] = u"QV Office";
+
 class PDFDocumentInformation : public PDFObject {
  public:
   using PDFObject::PDFObject;
@@ -45,7 +48,9 @@ class PDFDocumentInformation : public PDFObject {
   PDFVersion Version() const { return version_; }
   void SetVersion(PDFVersion value) { version_ = value; }
 
-  // Both dates become the time of this save; texts are written when not empty, and no
+  // The modification date becomes the time of this save and the producer this program;
+  // the creation date stays as read (a document not read from a file gets the save's
+  // time). Texts are written when not empty or when the file held them (empty), and no
   // "Type".
   void Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) override;
   using PDFObject::Write;

@@ -155,6 +155,7 @@ bool PDFCustomViewer::IsDocumentLoaded() const {
 }
 
 bool PDFCustomViewer::RequestPassword(core::String& password) {
+  ++passwordRequestCount_;
   if (OnGetPassword) return OnGetPassword(*this, password);
   password.clear();
   return Hooks.ShowPasswordDialog ? Hooks.ShowPasswordDialog(password) : false;
@@ -175,6 +176,7 @@ void PDFCustomViewer::LoadDocument(const std::function<void()>& load) {
   CancelUpdate();
   RunHook(Hooks.BeginLockedStatePainting);
   document_->SetPasswordAttemptsLimit(passwordAttemptsLimit_);
+  passwordRequestCount_ = 0;
   BeginUpdate();
   if (Hooks.SetBusyCursor) Hooks.SetBusyCursor(true);
   const auto finish = [this] {

@@ -107,6 +107,9 @@ class PDFCustomViewer : public PDFDocumentCustomViewer, public IPDFInteractivity
   bool IsDocumentLoading() const { return isDocumentLoading_; }
   bool IsDocumentClearing() const { return isDocumentClearing_; }
   int32_t PasswordAttemptsLimit() const { return passwordAttemptsLimit_; }
+  // How often the load under way asked for a password: from the second time on, the
+  // password given before was wrong.
+  int32_t PasswordRequestCount() const { return passwordRequestCount_; }
   void SetPasswordAttemptsLimit(int32_t limit) { passwordAttemptsLimit_ = limit; }
 
   // Pages and navigation.
@@ -250,6 +253,7 @@ class PDFCustomViewer : public PDFDocumentCustomViewer, public IPDFInteractivity
   int32_t zoomProcessCount_ = 0;
   int32_t resizeProcessCount_ = 0;
   int32_t passwordAttemptsLimit_ = 3;
+  int32_t passwordRequestCount_ = 0;
   int32_t zoomStep_ = 10;
   bool isDocumentLoading_ = false;
   bool isDocumentClearing_ = false;

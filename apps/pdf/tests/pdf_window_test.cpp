@@ -407,6 +407,30 @@ TEST_F(PdfWindow, RotatedPagesMarkTheDocumentModifiedUntilSaved) {
   EXPECT_FALSE(D().Modified());
 }
 
+TEST_F(PdfWindow, SavingAnUntouchedFileLeavesItsBytes) {
+  const String path = Fixture(3);
+  ASSERT_TRUE(form->LoadFile(path));
+  // Paged through and drawn (the first page's links get appearances to draw them).
+  for (int i = 0; i < 3; ++i) V().GoToNextPage();
+  const std::string before = test::ReadFile(path);
+  const auto stamp = std::filesystem::last_write_time(core::U8(path));
+  EXPECT_TRUE(form->SaveCurrent());
+  EXPECT_EQ(test::ReadFile(path), before);
+  EXPECT_EQ(std::filesystem::last_write_time(core::U8(path)), stamp);
+  EXPECT_TRUE(dialogs.Requests.empty());
+  // Upload without a server: nothing saved, and the message says so.
+  form->ActionUploadExecute();
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  EXPECT_EQ(dialogs.Requests[0].message,
+            u"\"doc.pdf\" is unchanged: the file on this computer stays as it was. It was not "
+            u"uploaded: no server is set up for QV Office.");
+  EXPECT_EQ(test::ReadFile(path), before);
+  // A change is saved.
+  V().GetDocument().Pages().GetPage(0)->Rotate(90);
+  EXPECT_TRUE(form->SaveCurrent());
+  EXPECT_NE(test::ReadFile(path), before);
+}
+
 TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
   if (test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
   const String plain = Fixture(2, u"plain.pdf");
@@ -419,8 +443,11 @@ TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
       << log;
   dialogs.InputTexts = {u"wrong", u"secret"};
   ASSERT_TRUE(form->LoadFile(locked));
-  EXPECT_EQ(dialogs.Inputs.size(), 2u);
+  ASSERT_EQ(dialogs.Inputs.size(), 2u);
   EXPECT_TRUE(dialogs.Inputs[0].password);
+  // The second question says at once that the first answer was wrong.
+  EXPECT_EQ(dialogs.Inputs[0].prompt, u"Password:");
+  EXPECT_NE(dialogs.Inputs[1].prompt.find(u"not correct"), String::npos);
   EXPECT_EQ(V().PageCount(), 2);
   // Three wrong answers: the load fails with one message, the translated line and why.
   dialogs.Inputs.clear();

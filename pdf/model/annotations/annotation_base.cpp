@@ -493,6 +493,25 @@ PDFAnnotationBorder* PDFCustomAnnotation::Border() {
   return border_.get();
 }
 
+namespace {
+
+// Whether every form of appearances the file did not hold is empty, as those built to draw a
+// link without a border are: written, they would only grow the file.
+bool AppearancesDrawNothing(PDFAnnotationAppearances& appearances) {
+  const auto empty = [](PDFXForm* form) { return !form || form->Commands().Count() == 0; };
+  if (!empty(appearances.Form())) return false;
+  for (PDFAnnotationAppearance* appearance :
+       {appearances.Normal(), appearances.Rollover(), appearances.Down()}) {
+    if (!appearance) continue;
+    if (!empty(appearance->DefaultForm())) return false;
+    for (const auto& named : appearance->Forms())
+      if (!empty(named.second.get())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PDFCustomAnnotation::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   EnsureResolved();
   WriteProperties(helper, dictionary);
@@ -530,7 +549,8 @@ void PDFCustomAnnotation::WriteProperties(PDFWriterHelper&, PDFWriterDictionary&
   dictionary.AddDate(u"M", modified_);
   if (flags_ != 0 || (dictionary_ && Had(u"F"))) dictionary.Add(u"F", static_cast<int32_t>(flags_));
   dictionary.AddName(u"AS", appearanceName_);
-  if (PDFAnnotationAppearances* appearances = Appearance())
+  if (PDFAnnotationAppearances* appearances = Appearance();
+      appearances && (appearanceRawObject_ || !AppearancesDrawNothing(*appearances)))
     dictionary.AddInline(u"AP", appearances);
   if (border_ && (!border_->IsDefault() || (dictionary_ && Had(u"Border"))))
     dictionary.AddInline(u"Border", border_.get());

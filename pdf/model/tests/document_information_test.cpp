@@ -93,9 +93,11 @@ TEST(DocumentInformation, PacketsKeptAndWrittenBackAsRead) {
     const PDFDocumentInformation& info = again.DocumentInformation();
     EXPECT_EQ(info.Title(), u"Only a title");
     EXPECT_TRUE(info.Application().empty());
-    // Both dates are the time of the last save, to the second.
-    EXPECT_GE(info.CreationDate(), before - 1.0 / 86400);
-    EXPECT_EQ(info.CreationDate(), info.ModificationDate());
+    // The creation date stays as the file gave it; the modification date is the save's
+    // and the producer this program.
+    EXPECT_NE(saved.find("/CreationDate (D:20240102030405+01'00')"), std::string::npos);
+    EXPECT_GE(info.ModificationDate(), before - 1.0 / 86400);
+    EXPECT_EQ(info.Producer(), u"QV Office");
     EXPECT_EQ(saved.find("/Creator"), std::string::npos);
   }
 }

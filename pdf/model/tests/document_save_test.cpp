@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/date_time.h"
 #include "core/exception.h"
 #include "core/stream.h"
 #include "pdf/model/catalog.h"
@@ -313,6 +314,66 @@ TEST(DocumentSave, PeerCopiesReadAsTheOriginals) {
     EXPECT_FALSE(field(theirs, "R = ").empty()) << theirs;
     EXPECT_EQ(field(ours, "R = "), field(theirs, "R = "));
     EXPECT_EQ(field(ours, "P = "), field(theirs, "P = "));
+  }
+}
+
+// What pdfinfo says about a file, line by line, without the lines a save may change.
+std::vector<std::string> InformationLines(const std::string& file, std::string* modified,
+                                          std::string* producer) {
+  std::string out;
+  qv::test::RunProgram({"pdfinfo", "-isodates", file}, out);
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("ModDate:", 0) == 0) {
+      *modified = line;
+    } else if (line.rfind("Producer:", 0) == 0) {
+      *producer = line;
+    } else if (line.rfind("File size:", 0) != 0 && line.rfind("Optimized:", 0) != 0) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+TEST(DocumentSave, TheDocumentInformationStaysAsReadButForTheModificationDate) {
+  if (qv::test::FindProgram("pdfinfo").empty()) QV_PEER_MISSING() << "pdfinfo not installed";
+  qv::test::TempDir dir;
+  // LibreOffice's own file, and one whose texts are empty, as TeX writes them.
+  const std::string emptyEntries = test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+       {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"},
+       {4,
+        "<< /Title () /Author () /Subject () /Keywords () /Creator (LaTeX with hyperref) "
+        "/Producer (pdfTeX-1.40.22) /CreationDate (D:20220429120000+02'00') /Trapped /False >>"}});
+  std::string withInfo = emptyEntries;
+  withInfo.replace(withInfo.find("/Root 1 0 R"), 11, "/Root 1 0 R /Info 4 0 R");
+  for (const std::string& bytes : {test::LibreOfficeFixture(), withInfo}) {
+    const std::string original = core::U8(dir.Write(u"in.pdf", bytes));
+    const std::string saved = core::U8(dir.File(u"out.pdf"));
+    PDFDocument document;
+    test::LoadBytes(document, bytes);
+    document.Pages().GetPage(0)->Rotate(90);
+    const double before = core::DateTimeNow();
+    document.SaveToFile(core::U16(saved));
+    std::string modified, producer, ignored;
+    std::vector<std::string> theirs = InformationLines(original, &ignored, &ignored);
+    std::vector<std::string> ours = InformationLines(saved, &modified, &producer);
+    // The page turned is the change made.
+    for (auto* lines : {&theirs, &ours})
+      std::erase_if(*lines, [](const std::string& l) { return l.rfind("Page rot:", 0) == 0; });
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(producer, "Producer:        QV Office");
+    EXPECT_FALSE(modified.empty());
+    PDFDocument again;
+    test::LoadBytes(again, qv::test::ReadFile(core::U16(saved)));
+    EXPECT_GE(again.DocumentInformation().ModificationDate(), before - 1.0 / 86400);
+    if (bytes != withInfo) continue;
+    const std::string written = qv::test::ReadFile(core::U16(saved));
+    for (const char* entry : {"/Title ()", "/Author ()", "/Subject ()", "/Keywords ()",
+                              "/CreationDate (D:20220429120000+02'00')", "/Trapped /False"})
+      EXPECT_NE(written.find(entry), std::string::npos) << entry;
   }
 }
 
