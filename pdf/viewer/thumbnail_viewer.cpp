@@ -161,6 +161,37 @@ std::unique_ptr<PDFDocumentViewerCustomRenderer> PDFDocumentPageThumbnailViewer:
   return std::make_unique<TRenderer>(this);
 }
 
+namespace {
+
+// The cells form a grid centred across the pane and starting at its top however few
+// they are: a one-page document's thumbnail stands where a longer list has its first, not
+// in the middle of the pane, and a short last row starts at the grid's left edge.
+class ThumbnailLayoutCalculator : public PreviewLayoutCalculator {
+ public:
+  using PreviewLayoutCalculator::PreviewLayoutCalculator;
+  void Calculate() override {
+    ArrangeRows();
+    Preview& preview = Owner();
+    if (preview.PageCount() == 0) return;
+    const core::Rect area = PageArea();
+    const int32_t cell = preview.Page(0)->ContentBounds().Width();
+    const int32_t spacing = preview.PageSpacing();
+    const int32_t columns = std::max(1, (area.Width() + spacing) / std::max(1, cell + spacing));
+    const int32_t dx = std::max(0, (area.Width() - (columns * cell + (columns - 1) * spacing)) / 2);
+    for (int32_t i = 0; i < preview.PageCount(); ++i) {
+      PreviewPage& page = *preview.Page(i);
+      const core::Rect b = page.ContentBounds();
+      page.SetContentBounds({b.Left + dx, b.Top, b.Right + dx, b.Bottom});
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<PreviewLayoutCalculator> PDFDocumentPageThumbnailViewer::CreateLayoutCalculator() {
+  return std::make_unique<ThumbnailLayoutCalculator>(*this);
+}
+
 std::unique_ptr<PreviewPage> PDFDocumentPageThumbnailViewer::CreatePage(int32_t index) {
   auto page = std::make_unique<TPage>(*this, index);
   if (Document() && index < Document()->Pages().Count())

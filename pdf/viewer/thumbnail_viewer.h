@@ -102,6 +102,7 @@ class PDFDocumentPageThumbnailViewer : public PDFDocumentCustomViewer {
 
  protected:
   std::unique_ptr<PreviewPage> CreatePage(int32_t index) override;
+  std::unique_ptr<PreviewLayoutCalculator> CreateLayoutCalculator() override;
   std::unique_ptr<PDFDocumentViewerCustomRenderer> CreateRenderer() override;
   void DoLayoutChanged() override { RecreatePages(true); }
   void DoSelectedPageChanged() override;

@@ -160,6 +160,15 @@ TEST(ThumbnailViewer, CaptionCellLayoutAndRenderFactor) {
   EXPECT_FLOAT_EQ(t.GetRenderFactor(0), float(turned.ImageBounds().Height()));
 }
 
+// A one-page document's thumbnail stands where a longer list has its first one.
+TEST(ThumbnailViewer, AOnePageThumbnailStandsWhereAListStartsIt) {
+  ThumbnailBench one(UniformFixturePdf(1, 612, 792));
+  ThumbnailBench three(UniformFixturePdf(3, 612, 792));
+  const core::Rect alone = one.Thumbnails.Page(0)->Bounds();
+  EXPECT_EQ(alone, three.Thumbnails.Page(0)->Bounds());
+  EXPECT_LT(alone.Top, 20);
+}
+
 // The page the viewer shows is framed in its thumbnail, and only that one.
 TEST(ThumbnailViewer, TheShownPageIsFramed) {
   ThumbnailBench bench(UniformFixturePdf(4, 612, 792));
