@@ -374,7 +374,23 @@ bool FormPDF::LoadFile(const String& path, bool own) {
   return true;
 }
 
+bool FormPDF::ChooseWritableEncryption() {
+  qv::pdf::PDFDocument& document = Viewer().GetDocument();
+  if (document.CanWriteItsEncryption()) return true;
+  shell::LanguageLoader& l = designer_->GetLanguageLoader();
+  const String captions[] = {l.GetText(u"TXT_KEEP_PASSWORD"), l.GetText(u"TXT_NO_PASSWORD"),
+                             l.GetText(u"TXT_CANCEL")};
+  const int answer =
+      l.MessageDlgLang(l.GetText(u"MESSAGE_ENCRYPTION_NOT_WRITABLE"), ui::MsgDlgType::Warning,
+                       captions, {ui::MsgDlgBtn::Yes, ui::MsgDlgBtn::No, ui::MsgDlgBtn::Cancel});
+  if (answer != ui::ModalResult::Yes && answer != ui::ModalResult::No) return false;
+  document.ReplaceUnwritableEncryption(answer == ui::ModalResult::Yes);
+  return true;
+}
+
 bool FormPDF::WriteDocument(const String& path, bool resetModified) {
+  // A file whose encryption no save writes is saved as the user chooses, or not at all.
+  if (!ChooseWritableEncryption()) return false;
   try {
     Viewer().GetDocument().SaveToFile(path, false, resetModified);
   } catch (const std::exception& e) {

@@ -82,6 +82,9 @@ class FormPDF : public platform::ui::Form {
   // Writes the document to the path; false after the messages when it failed.
   // Writes the document (the old file kept until the new one is complete); a failure is
   // shown and gives false.
+  // For a file read with an encryption no save writes (AES): asks whether the copy keeps a
+  // password with RC4 or goes without one; false when the user cancels.
+  bool ChooseWritableEncryption();
   bool WriteDocument(const core::String& path, bool resetModified);
   bool SaveToPath(const core::String& path);
   void ActionOpenExecute();

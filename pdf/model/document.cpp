@@ -2,6 +2,7 @@
 #include "pdf/model/document.h"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "core/exception.h"
@@ -21,6 +22,7 @@
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/resource_strings.h"
 #include "pdf/objects/utils.h"
+#include "platform/crypto/random.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::pdf {
@@ -578,6 +580,36 @@ void PDFDocument::ReadDocument(bool rebuilt) {
     securityOptions_.Algorithm = handler->GetType();
     securityOptions_.Permissions = handler->Permissions();
   }
+}
+
+bool PDFDocument::CanWriteItsEncryption() const {
+  return !securityOptions_.Enabled || securityOptions_.Algorithm != PDFEncryptionAlgorithmType::AES;
+}
+
+void PDFDocument::ReplaceUnwritableEncryption(bool keepPassword) {
+  if (CanWriteItsEncryption()) return;
+  if (!keepPassword) {
+    securityOptions_.Enabled = false;
+    return;
+  }
+  securityOptions_.Algorithm = PDFEncryptionAlgorithmType::RC128Bit;
+  const PDFEncryptionInfo* handler = Repository().SecurityHandler();
+  const core::String password = handler ? handler->AcceptedPassword() : core::String();
+  securityOptions_.UserPassword = password;
+  if (!password.empty()) {
+    securityOptions_.OwnerPassword = password;
+    return;
+  }
+  // Opened without a password: the permissions keep an owner password of their own.
+  std::array<uint8_t, 16> random{};
+  platform::crypto::RandomBytes(random);
+  static constexpr char16_t kDigits[] = u"0123456789abcdef";
+  core::String owner;
+  for (uint8_t b : random) {
+    owner += kDigits[b >> 4];
+    owner += kDigits[b & 15];
+  }
+  securityOptions_.OwnerPassword = owner;
 }
 
 std::vector<int32_t> PDFGetPageIndexes(const PDFDocument& document,

@@ -105,6 +105,13 @@ class PDFDocument {
   void SetPasswordAttemptsLimit(int32_t limit) { passwordAttemptsLimit_ = limit; }
   const PDFSecurityOptions& SecurityOptions() const { return securityOptions_; }
   void SetSecurityOptions(const PDFSecurityOptions& options) { securityOptions_ = options; }
+  // Whether a save can encrypt the document as its file is: false for a file read with
+  // a handler no save writes (AES; saves encrypt with RC4 only).
+  bool CanWriteItsEncryption() const;
+  // For such a file: the next saves encrypt with RC4 of 128 bits, keeping the permissions
+  // and protected by the password that opened the document (an owner password nobody
+  // knows when it opened without one), or, without `keepPassword`, are not encrypted.
+  void ReplaceUnwritableEncryption(bool keepPassword);
   PDFSignatureOptions& SignatureOptions() { return signatureOptions_; }
   const core::String& FileName() const { return fileName_; }
   int64_t FileSize() const;

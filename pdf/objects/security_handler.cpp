@@ -502,7 +502,10 @@ bool PDFEncryptionInfo::CheckPassword(int32_t attemptsLimit,
     if (!onGetPassword) return false;
     core::String password;
     if (!onGetPassword(algorithm_.get(), password)) return false;
-    if (algorithm_->TryPassword(password)) return true;
+    if (algorithm_->TryPassword(password)) {
+      acceptedPassword_ = std::move(password);
+      return true;
+    }
   }
   return false;
 }

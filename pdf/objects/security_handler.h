@@ -246,6 +246,9 @@ class PDFEncryptionInfo : public IPDFEncryptionInfo {
   // The empty password first, then the event while attempts remain (0 allows any
   // number, a negative limit none); true when a password was accepted.
   bool CheckPassword(int32_t attemptsLimit, const PDFGetPasswordEvent& onGetPassword);
+  // The password the event gave that opened the document (empty when none was asked
+  // for); kept in memory only, so that a save can protect a copy with it.
+  const core::String& AcceptedPassword() const { return acceptedPassword_; }
 
   PDFBytesArray Decrypt(std::span<const uint8_t> data, int32_t number, int32_t generation) override;
   PDFBytesArray DecryptString(std::span<const uint8_t> data, int32_t number,
@@ -264,6 +267,7 @@ class PDFEncryptionInfo : public IPDFEncryptionInfo {
 
  private:
   std::unique_ptr<PDFCustomEncryptionAlgorithm> algorithm_;
+  core::String acceptedPassword_;
 };
 
 }  // namespace qv::pdf

@@ -431,6 +431,46 @@ TEST_F(PdfWindow, SavingAnUntouchedFileLeavesItsBytes) {
   EXPECT_NE(test::ReadFile(path), before);
 }
 
+TEST_F(PdfWindow, AnAesFileIsSavedWithRc4OrWithoutAPasswordAsTheUserChooses) {
+  if (test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
+  const String plain = Fixture(2, u"plain.pdf");
+  const String locked = dir.File(u"locked.pdf");
+  std::string log;
+  ASSERT_EQ(test::RunProgram({"qpdf", "--encrypt", "secret", "owner", "256", "--", core::U8(plain),
+                              core::U8(locked)},
+                             log),
+            0)
+      << log;
+  dialogs.InputTexts = {u"secret"};
+  ASSERT_TRUE(form->LoadFile(locked));
+  dialogs.Requests.clear();
+  // Cancel: nothing is written and nothing else is said.
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Cancel; };
+  files.answers.push_back(dir.File(u"copy.pdf"));
+  EXPECT_FALSE(form->ActionSaveAsExecute());
+  ASSERT_EQ(dialogs.Requests.size(), 1u);
+  const ui::MessageDialogRequest question = dialogs.Requests[0];
+  EXPECT_NE(question.message.find(u"encrypted with AES"), String::npos);
+  EXPECT_NE(question.message.find(u"RC4"), String::npos);
+  ASSERT_EQ(question.buttons.size(), 3u);
+  EXPECT_EQ(question.buttons[0].caption, u"Keep password");
+  EXPECT_EQ(question.buttons[1].caption, u"No password");
+  EXPECT_FALSE(core::FileExists(dir.File(u"copy.pdf")));
+  // Keep password: the copy opens with the password it was opened with.
+  dialogs.Answer = [](const ui::MessageDialogRequest&) { return ui::ModalResult::Yes; };
+  files.answers.push_back(dir.File(u"copy.pdf"));
+  EXPECT_TRUE(form->ActionSaveAsExecute());
+  const std::string copy = core::U8(dir.File(u"copy.pdf"));
+  EXPECT_EQ(test::RunProgram({"qpdf", "--password=secret", "--check", copy}, log), 0) << log;
+  EXPECT_NE(test::RunProgram({"qpdf", "--check", copy}, log), 0);
+  EXPECT_EQ(D().FileName(), dir.File(u"copy.pdf"));
+  // The choice holds for the document: the next save asks nothing.
+  dialogs.Requests.clear();
+  V().GetDocument().Pages().GetPage(0)->Rotate(90);
+  EXPECT_TRUE(form->SaveCurrent());
+  EXPECT_TRUE(dialogs.Requests.empty());
+}
+
 TEST_F(PdfWindow, ThePasswordBoxIsAskedUpToTheAttemptsLimit) {
   if (test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf is not installed";
   const String plain = Fixture(2, u"plain.pdf");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_utils.h"
 #include "core/stream.h"
 #include "pdf/model/document.h"
 #include "pdf/model/document_repository.h"
@@ -144,6 +145,76 @@ TEST(ProtectedSaves, CopiesIntoPlainAndEncryptedTargetsReadBack) {
     const PDFBytesArray data = contents->UncompressedData();
     const std::string text(data.begin(), data.end());
     EXPECT_NE(text.find("(Copied text) Tj"), std::string::npos) << encrypted << " " << text;
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// AES files (128 and 256 bits, one opened with its user password, one that opens without
+// a password but restricts printing) saved with RC4 and the password they were opened
+// with, and without encryption: each opens in qpdf and here, with its text.
+TEST(ProtectedSaves, AesFilesAreSavedWithRc4OrWithoutAPassword) {
+  for (const char* tool : {"qpdf", "pdftotext"})
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
+  qv::test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> encrypt;
+    std::string password;
+  };
+  const Case cases[] = {
+      {"aes128.pdf", {"--encrypt", "user", "owner", "128", "--use-aes=y", "--"}, "user"},
+      {"aes256.pdf", {"--encrypt", "user", "owner", "256", "--"}, "user"},
+      {"aes256-open.pdf", {"--encrypt", "", "owner", "256", "--print=none", "--"}, ""},
+  };
+  std::string plainText;
+  const std::string plain = core::U8(dir.Write(u"plain.pdf", test::LibreOfficeFixture()));
+  ASSERT_EQ(qv::test::RunProgram({"pdftotext", plain, "-"}, plainText), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string aes = test::QpdfVariant(dir, c.name, c.encrypt);
+    ASSERT_FALSE(aes.empty());
+    for (const bool keep : {true, false}) {
+      SCOPED_TRACE(keep ? "password kept" : "no password");
+      PDFDocument document;
+      test::LoadBytes(document, aes, c.password);
+      ASSERT_FALSE(document.CanWriteItsEncryption());
+      const std::string saved = core::U8(dir.File(keep ? u"kept.pdf" : u"open.pdf"));
+      core::DeleteFileAt(core::U16(saved));
+      // As read, the file cannot be written: the save says so and writes nothing.
+      EXPECT_THROW(document.SaveToFile(core::U16(saved)), PDFEncryptionException);
+      EXPECT_FALSE(core::FileExists(core::U16(saved)));
+      document.ReplaceUnwritableEncryption(keep);
+      ASSERT_TRUE(document.CanWriteItsEncryption());
+      document.SaveToFile(core::U16(saved));
+      std::string log, encryption, text;
+      const std::string password = "--password=" + c.password;
+      EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
+      qv::test::RunProgram({"qpdf", password, "--show-encryption", saved}, encryption);
+      ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", c.password, saved, "-"}, text), 0);
+      EXPECT_EQ(text, plainText);
+      PDFDocument again;
+      test::LoadBytes(again, qv::test::ReadFile(core::U16(saved)), c.password);
+      EXPECT_EQ(again.PageCount(), document.PageCount());
+      if (!keep) {
+        EXPECT_NE(encryption.find("File is not encrypted"), std::string::npos) << encryption;
+        continue;
+      }
+      EXPECT_NE(encryption.find("R = 3"), std::string::npos) << encryption;
+      EXPECT_TRUE(again.SecurityOptions().Enabled);
+      if (!c.password.empty()) {
+        // Without the password the copy does not open.
+        EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", saved}, log), 0);
+      } else {
+        // It opens as before, and still may not be printed.
+        EXPECT_NE(encryption.find("print low resolution: not allowed"), std::string::npos)
+            << encryption;
+      }
+    }
   }
 }
 
