@@ -57,6 +57,20 @@ void RunHook(const std::function<void()>& hook) {
 
 }  // namespace
 
+core::String PDFTextWithPlatformLineEnds(core::StringView text) {
+  // The recognized text ends its lines with CR LF; this platform's programs expect LF.
+  core::String result;
+  result.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u'\r') {
+      result += text[i];
+    } else if (i + 1 >= text.size() || text[i + 1] != u'\n') {
+      result += u'\n';
+    }
+  }
+  return result;
+}
+
 // ---- Page ----------------------------------------------------------------------------
 
 void PDFViewerPage::RecalculateSize() {
@@ -112,7 +126,7 @@ PDFCustomViewer::PDFCustomViewer(ViewerTimerFactory timers)
   selectionController_->ContentExtractionAllowed = [this] { return CanCopy(); };
   selectionController_->ViewRotation = [this] { return RotationAngle(); };
   selectionController_->SetClipboardText = [this](const core::String& text) {
-    if (Hooks.SetClipboardText) Hooks.SetClipboardText(text);
+    if (Hooks.SetClipboardText) Hooks.SetClipboardText(PDFTextWithPlatformLineEnds(text));
   };
   selectionController_->SetClipboardBitmap = [this](const platform::imaging::Bitmap& picture) {
     if (Hooks.SetClipboardBitmap) Hooks.SetClipboardBitmap(picture);

@@ -81,6 +81,9 @@ struct PDFViewerHostHooks {
   std::function<void(const platform::imaging::Bitmap& picture)> SetClipboardBitmap;
 };
 
+// Text with its line ends as this platform's programs expect them (LF).
+core::String PDFTextWithPlatformLineEnds(core::StringView text);
+
 class PDFViewerPage : public PDFDocumentCustomViewerPage {
  public:
   using PDFDocumentCustomViewerPage::PDFDocumentCustomViewerPage;

@@ -522,6 +522,9 @@ TEST_F(PdfWindow, ADragOverTheTextSelectsItForCopying) {
   view.UserShortcut(ui::PdfViewerView::Shortcut::SelectAll);
   view.UserShortcut(ui::PdfViewerView::Shortcut::Copy);
   EXPECT_NE(copied.find(u"Page 2 fox"), String::npos) << core::U8(copied);
+  // Lines end as this platform's programs expect: LF, no CR.
+  EXPECT_NE(copied.find(u"fox\nPage 2"), String::npos) << core::U8(copied);
+  EXPECT_EQ(copied.find(u'\r'), String::npos);
 }
 
 TEST_F(PdfWindow, PrintingARangeToAFileGivesThosePages) {

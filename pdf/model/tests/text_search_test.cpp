@@ -132,12 +132,12 @@ TEST(TextSearch, MatchesOfWordsAndWholeWords) {
     const char* result;
   } cases[] = {
       {u"word", true, false, "not found"},  // the comma stays with the word
-      {u"word", false, false, "0:2-2/5"},
+      {u"word", false, false, "0:2-2/4"},   // a match ends where its letters end
       {u"word,", true, false, "0:2-2/5"},
       {u"WORD", false, true, "not found"},
-      {u"or", false, false, "0:2-2/5"},
+      {u"or", false, false, "0:2-2/3"},
       {u"or", true, false, "not found"},
-      {u"ick brown f", false, false, "0:4-6/3"},
+      {u"ick brown f", false, false, "0:4-6/1"},
       {u"ick brown f", true, false, "not found"},
       {u"quick brown fox", true, false, "0:4-6/3"},
       {u"brown quick", false, false, "not found"},

@@ -70,6 +70,21 @@ core::String Normalized(core::StringView text, bool caseSensitive) {
   return caseSensitive ? core::String(text) : platform::text::ToUpper(text);
 }
 
+// The page word's characters, normalised, one code unit each; empty when a character
+// takes more or less (a ligature, a letter whose capital is two), as offsets in the word's
+// characters then cannot be told from the text.
+core::String NormalizedWordCharacters(const PDFTextWord& word, bool caseSensitive) {
+  core::String text;
+  for (const auto& part : word.WordPartList())
+    for (const PDFTextCharacter& character : part->Characters()) {
+      if (character.Text.size() != 1) return {};
+      text += ArabicDigitReplacement(character.Text[0]);
+    }
+  core::String normalized = Normalized(text, caseSensitive);
+  if (normalized.size() != text.size()) return {};
+  return normalized;
+}
+
 // Stands for a page word that splits into no words.
 constexpr core::StringView kNoWord(u"\0", 1);
 
@@ -285,8 +300,19 @@ bool PDFDocumentSequentialTextSearch::TestAt(int32_t wordIndex) {
     const core::String* a = SingleWordKey(wordIndex);
     if (!a) return false;
     const bool match = options_.WholeWords ? *a == b : a->find(b) != core::String::npos;
-    if (match) foundFirst_ = foundLast_ = wordIndex;
-    return match;
+    if (!match) return false;
+    foundFirst_ = foundLast_ = wordIndex;
+    foundStartOffset_ = foundEndOffset_ = -1;
+    // A match within a longer word covers its own characters only.
+    if (!options_.WholeWords) {
+      const core::String characters = NormalizedWordCharacters(
+          *(*pageWords_)[static_cast<size_t>(wordIndex)], options_.CaseSensitive);
+      if (const size_t at = characters.find(b); at != core::String::npos) {
+        foundStartOffset_ = static_cast<int32_t>(at);
+        foundEndOffset_ = static_cast<int32_t>(at + b.size());
+      }
+    }
+    return true;
   }
   const std::vector<core::String> words = SplitWords(PageText(wordIndex, n));
   if (words.empty()) return false;
@@ -305,6 +331,19 @@ bool PDFDocumentSequentialTextSearch::TestAt(int32_t wordIndex) {
   }
   foundFirst_ = wordIndex;
   foundLast_ = wordIndex + n - 1;
+  foundStartOffset_ = foundEndOffset_ = -1;
+  if (!options_.WholeWords) {
+    // The match starts within its first word and ends within its last.
+    const core::String first = NormalizedWordCharacters(
+        *(*pageWords_)[static_cast<size_t>(foundFirst_)], options_.CaseSensitive);
+    if (!first.empty() && core::EndsWith(first, b))
+      foundStartOffset_ = static_cast<int32_t>(first.size() - b.size());
+    const core::String query = Normalize(searchWords_.back());
+    const core::String last = NormalizedWordCharacters(
+        *(*pageWords_)[static_cast<size_t>(foundLast_)], options_.CaseSensitive);
+    if (!last.empty() && core::StartsWith(last, query))
+      foundEndOffset_ = static_cast<int32_t>(query.size());
+  }
   return true;
 }
 
@@ -337,9 +376,11 @@ bool PDFDocumentSequentialTextSearch::FindNext() {
     const PDFTextWordPart& part = *last.WordPartList().back();
     lastLength = part.WrapOffset() + part.Length();
   }
+  if (foundEndOffset_ >= 0) lastLength = foundEndOffset_;
   PDFDocumentTextSearchResult result;
-  result.Range = PDFPageTextRange::Create(pageIndex_, PDFPageTextPosition::Create(first.Index(), 0),
-                                          PDFPageTextPosition::Create(last.Index(), lastLength));
+  result.Range = PDFPageTextRange::Create(
+      pageIndex_, PDFPageTextPosition::Create(first.Index(), std::max(0, foundStartOffset_)),
+      PDFPageTextPosition::Create(last.Index(), lastLength));
   result.Status = PDFDocumentTextSearchStatus::tssFound;
   SetResult(result);
   return true;

@@ -113,6 +113,10 @@ class PDFDocumentSequentialTextSearch {
   int32_t processedCount_ = 0;
   int32_t foundFirst_ = -1;
   int32_t foundLast_ = -1;
+  // Where the match starts in the first word and ends in the last, in the words'
+  // characters; -1 for the whole word.
+  int32_t foundStartOffset_ = -1;
+  int32_t foundEndOffset_ = -1;
   PDFDocumentTextSearchOptions options_;
   core::String searchString_;
   std::vector<core::String> searchWords_;

@@ -84,6 +84,34 @@ TEST(ViewerTextSearch, HighlightsEveryMatchOnce) {
   EXPECT_EQ(run.messages.size(), 1u);  // the closing record
 }
 
+// A match within a longer word covers its own letters: the selection and the highlight,
+// the first match as the others.
+TEST(ViewerTextSearch, AMatchWithinAWordCoversItsLettersOnly) {
+  SearchViewer run({{"zebraword39 and zebraword", "the xzebrawordy"}});
+  PDFViewerOptionsFindPanel panel;
+  panel.HighlightSearchResults = true;
+  run.viewer.SetOptionsFindPanel(panel);
+  run.viewer.TextSearch().Find(u"zebraword", {});
+  const auto& selected = run.viewer.SelectionController().Range();
+  ASSERT_TRUE(selected);
+  EXPECT_EQ(selected->StartPosition.Offset, 0);
+  EXPECT_EQ(selected->EndPosition.Offset, 9);
+  ASSERT_EQ(run.viewer.Highlights().Items().size(), 1u);
+  PDFTextHighlight& found = *run.viewer.Highlights().Items()[0];
+  ASSERT_EQ(found.Ranges().size(), 3u);
+  const std::pair<int32_t, int32_t> offsets[] = {{0, 9}, {0, 9}, {1, 10}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(found.Ranges()[i].StartPosition.Offset, offsets[i].first) << i;
+    EXPECT_EQ(found.Ranges()[i].EndPosition.Offset, offsets[i].second) << i;
+  }
+  // The three rectangles are as wide as the word alone.
+  const std::vector<core::RectF>* rects = found.Rects(0);
+  ASSERT_NE(rects, nullptr);
+  ASSERT_EQ(rects->size(), 3u);
+  for (const core::RectF& r : *rects)
+    EXPECT_NEAR(r.Right - r.Left, (*rects)[1].Right - (*rects)[1].Left, 0.5);
+}
+
 // While matches are highlighted, a change of what the panel searches for, or switching the
 // highlighting on, makes the next search collect (and highlight) the matches anew.
 TEST(ViewerTextSearch, FindPanelChangesResetTheSearch) {
