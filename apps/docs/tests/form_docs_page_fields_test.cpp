@@ -18,6 +18,7 @@
 #include "wordprocessor/commands/view/rich_text_views.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/layout/tree/layout_dump.h"
 #include "wordprocessor/model/base/document_layout_hold.h"
@@ -261,6 +262,37 @@ TEST_F(FormDocsPageFields, NoteNumbersOnScreenFollowAnEditBetweenTwoNotes) {
   wp::BrickDocumentPrinter printer(Model());
   printer.Format();
   EXPECT_EQ(ShownNoteNumbers(*printer.GetDocumentLayout()), "1 2 |1 2 ");
+}
+
+// Typing into a table's cell above a page's notes: the view's pages are those of a fresh
+// print layout, the table ending above the notes.
+TEST_F(FormDocsPageFields, ATableGrowingIntoTheNotesMovesOnAsInPrint) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n"
+      "\\pard\\plain Text with a note{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn}"
+      " Note line one\\line two\\line three\\line four\\line five.}\\par\n";
+  for (int row = 1; row <= 60; ++row)
+    rtf += "\\trowd\\cellx4000\\cellx8000\\pard\\plain\\intbl Row " + std::to_string(row) +
+           "\\cell b\\cell\\row\n";
+  rtf += "\\pard\\plain After.\\par}";
+  fixture.Open(fixture.Dir().Write(u"table_notes.rtf", rtf));
+  Editor().SetClientSize(900, 700);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
+  const int32_t cell = static_cast<int32_t>(Text().find(u"Row 30")) - 30;
+  Model().GetSelection()->SetInterval(cell, cell);
+  Frame();
+  for (int i = 0; i < 6; ++i) {
+    Editor().UserKey(0x0D, ui::ShiftBits::Shift);
+    Type("x");
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("typed into the cell"));
+  wp::RichTextViewLayoutHold hold(*Form().Adapter().View());
+  const wp::Page& page = *Form().Adapter().View()->DocumentLayout().Pages[0];
+  ASSERT_NE(page.InnerFootNotes(), nullptr);
+  wp::Column& body = *page.Areas()[0]->Columns()[0];
+  for (int32_t t = 0; t < body.Tables().Count(); ++t)
+    EXPECT_LE(body.Tables()[t]->GetTableBottom(), page.InnerFootNotes()->Items(0)->Bounds.Top);
+  EXPECT_LE(page.InnerFootNotes()->Items(0)->Bounds.Bottom, body.Bounds.Bottom);
 }
 
 }  // namespace

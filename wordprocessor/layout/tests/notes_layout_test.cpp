@@ -11,6 +11,7 @@
 
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
+#include "wordprocessor/layout/tables/table_view_infos.h"
 #include "wordprocessor/layout/tree/document_layout.h"
 #include "wordprocessor/model/fields/page_fields.h"
 #include "wordprocessor/model/formatting/frame_formatting.h"
@@ -23,6 +24,7 @@
 #include "wordprocessor/model/story/paragraph.h"
 #include "wordprocessor/model/story/piece_table.h"
 #include "wordprocessor/model/story/runs.h"
+#include "wordprocessor/model/tables/table.h"
 
 namespace qv::wp {
 namespace {
@@ -374,6 +376,36 @@ TEST_F(NotesLayoutFixture, TheExportCopyKeepsTheNotesMarksAndFormatting) {
   ASSERT_EQ(page.InnerFootNotes()->Count(), 2);
   EXPECT_EQ(Shown(*page.InnerFootNotes()->Items(0)->Columns()[0]), std::vector<core::String>{u"1"});
   EXPECT_EQ(Shown(*page.InnerFootNotes()->Items(1)->Columns()[0]), std::vector<core::String>{u"2"});
+}
+
+// A table after text whose notes stand at the page's foot ends above them: the rows that no
+// longer fit there go to the next page, also once a cell has grown.
+TEST_F(NotesLayoutFixture, TableRowsEndAboveTheNotesOfTheirPage) {
+  story->InsertPlainText(0, u"Text with a long note\rAfter the table");
+  AddNote(false, story->Paragraphs().GetItem(0)->EndLogPosition(),
+          u"note line 1\u000Bline 2\u000Bline 3\u000Bline 4\u000Bline 5\u000Bline 6");
+  Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 40, 2);
+  ASSERT_NE(table, nullptr);
+  const auto expectRowsAboveNotes = [&](const char* what) {
+    SCOPED_TRACE(what);
+    DocumentLayout& layout = Print();
+    ASSERT_GT(layout.Pages.Count(), 1);
+    const Page& page = *layout.Pages[0];
+    const FootNotePageAreaList* notes = page.InnerFootNotes();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_EQ(notes->Count(), 1);
+    Column& body = *page.Areas()[0]->Columns()[0];
+    ASSERT_GT(body.Tables().Count(), 0);
+    EXPECT_LE(notes->Items(0)->Bounds.Bottom, body.Bounds.Bottom);
+    for (int32_t t = 0; t < body.Tables().Count(); ++t)
+      EXPECT_LE(body.Tables()[t]->GetTableBottom(), notes->Items(0)->Bounds.Top);
+  };
+  expectRowsAboveNotes("as made");
+  // A cell on the first page grows by ten lines.
+  const TableCell* cell = table->Rows().Items(20)->Cells().Items(0);
+  const int32_t grown = story->Paragraphs().GetItem(cell->StartParagraphIndex())->LogPosition();
+  story->InsertText(grown, u"a\u000Bb\u000Bc\u000Bd\u000Be\u000Bf\u000Bg\u000Bh\u000Bi\u000Bj");
+  expectRowsAboveNotes("a cell grown");
 }
 
 }  // namespace
