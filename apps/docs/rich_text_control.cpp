@@ -448,6 +448,13 @@ bool RichTextControl::InsideSelection(int32_t logPosition) const {
   return false;
 }
 
+void RichTextControl::DropOtherSelectionItems() {
+  wp::Selection& selection = *model_.GetSelection();
+  if (selection.Items().Count() <= 1) return;
+  ModelUpdateScope update(model_);
+  selection.ClearMultiSelection(0);
+}
+
 void RichTextControl::EndMouseState() {
   mouseState_ = RichTextMouseState::None;
   dragCommand_.reset();
@@ -707,6 +714,7 @@ void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
       command = std::make_unique<wp::ExtendSelectionByParagraphsCommand>(this);
       mouseState_ = RichTextMouseState::SelectingParagraphs;
     }
+    DropOtherSelectionItems();
     wp::PlaceCaretToPhysicalPointCommand place(this);
     place.PhysicalPoint = event.Point;
     RunCommand(place, wp::CommandSourceType::Mouse);
@@ -751,6 +759,7 @@ void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
     extend.PhysicalPoint = event.Point;
     RunCommand(extend, wp::CommandSourceType::Mouse);
   } else {
+    DropOtherSelectionItems();
     wp::PlaceCaretToPhysicalPointCommand place(this);
     place.PhysicalPoint = event.Point;
     RunCommand(place, wp::CommandSourceType::Mouse);
@@ -787,6 +796,7 @@ void RichTextControl::MouseUp(const RichTextMouseEvent& event) {
     case RichTextMouseState::DragTextWait: {
       // A press in the selection that did not drag places the caret.
       EndMouseState();
+      DropOtherSelectionItems();
       wp::PlaceCaretToPhysicalPointCommand place(this);
       place.PhysicalPoint = event.Point;
       RunCommand(place, wp::CommandSourceType::Mouse);

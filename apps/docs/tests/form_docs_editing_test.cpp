@@ -349,3 +349,53 @@ TEST_F(FormDocsEditingFixture, TheFontBoxNamesACjkFaceAsTheFontListWritesIt) {
 
 }  // namespace
 }  // namespace qv::apps::docs
+
+namespace qv::apps::docs {
+namespace {
+
+// A drag over cells of two rows, then a click in the paragraph above the table: the caret is
+// there, and the letter typed goes there, the cells as they were.
+TEST_F(FormDocsEditingFixture, AClickAfterADragOverCellsPlacesTheCaretWhereItLands) {
+  std::string rtf =
+      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+      "\\pard\\plain\\fs24 A one-page report above its table.\\par\n";
+  for (int r = 1; r <= 3; ++r) {
+    const std::string n = std::to_string(r);
+    rtf += "\\trowd\\trgaph108\\cellx3000\\cellx6000\\cellx9000\\pard\\plain\\intbl\\fs24 Cell " +
+           n + "a\\cell Cell " + n + "b\\cell Cell " + n + "c\\cell\\row\n";
+  }
+  rtf += "\\pard\\plain\\fs24 Last paragraph.\\par}";
+  ASSERT_NO_FATAL_FAILURE(OpenAndShow(fixture.Dir().Write(u"cells.rtf", rtf)));
+  const core::String text = Story().GetPlainText(
+      wp::DocumentModelPosition::FromLogPosition(&Story(), 0),
+      wp::DocumentModelPosition::FromLogPosition(&Story(), Story().DocumentEndLogPosition()));
+  const auto pointAt = [&](int32_t at) {
+    CaretAt(at);
+    return CaretPoint();
+  };
+  const QPoint from = pointAt(static_cast<int32_t>(text.find(u"Cell 1a")) + 1);
+  const QPoint to = pointAt(static_cast<int32_t>(text.find(u"Cell 2b")) + 2);
+  const QPoint above = pointAt(6);
+  CaretAt(0);
+  QTest::mousePress(area->viewport(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(area->viewport(), (from + to) / 2);
+  QTest::mouseMove(area->viewport(), to);
+  QTest::mouseRelease(area->viewport(), Qt::LeftButton, {}, to);
+  FormDocsFixture::Spin(100);
+  ASSERT_TRUE(Sel().IsWholeSelectionInOneTable());
+  ASSERT_GT(Sel().Items().Count(), 1);
+  QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+  Click(above);
+  FormDocsFixture::Spin(100);
+  EXPECT_EQ(Sel().Items().Count(), 1);
+  EXPECT_EQ(Sel().Length(), 0);
+  EXPECT_EQ(Story().FindParagraphIndex(Sel().Start()), 0);
+  QTest::keyClicks(area, "W");
+  EXPECT_NE(TextOf(0).find(u'W'), core::String::npos) << core::U8(TextOf(0));
+  for (int32_t p = 1; p <= 4; ++p) EXPECT_EQ(TextOf(p).find(u'W'), core::String::npos);
+  EXPECT_EQ(TextOf(1), u"Cell 1a");
+  EXPECT_EQ(TextOf(2), u"Cell 1b");
+}
+
+}  // namespace
+}  // namespace qv::apps::docs
