@@ -421,5 +421,101 @@ d.save(sys.argv[1])
   EXPECT_EQ(table.GetTableStyle()->StyleName(), u"Table Grid");
 }
 
+// Word's markup-compatibility blocks in a numbering level and in run properties, Japanese
+// ruby, an HTML alternative-format chunk and tracked insertions, deletions and moves: each
+// package reads as the lines of LibreOffice's text of it, but that LibreOffice shows the
+// deleted and moved-away text which the accepted view here leaves out.
+TEST_F(DocxPeerFixture, CompatibilityBlocksRubyChunksAndTrackedChanges) {
+  const auto write = [this](const char16_t* name, std::vector<docx_test::Part> parts) {
+    parts[0].Content =
+        "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+        "content-types\"><Default Extension=\"rels\" ContentType=\"application/"
+        "vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/><Default Extension=\"htm\" "
+        "ContentType=\"application/xhtml+xml\"/><Override PartName=\"/word/document.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
+        "document.main+xml\"/><Override PartName=\"/word/numbering.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml."
+        "numbering+xml\"/></Types>";
+    const std::vector<uint8_t> bytes = docx_test::Zip(parts);
+    return dir_.Write(name, std::string(bytes.begin(), bytes.end()));
+  };
+  const auto block = [](const std::string& choice, const std::string& fallback) {
+    return "<mc:AlternateContent xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/"
+           "wordml\"><mc:Choice Requires=\"w14\">" +
+           choice + "</mc:Choice><mc:Fallback>" + fallback + "</mc:Fallback></mc:AlternateContent>";
+  };
+  const auto item = [](const std::string& text) {
+    return "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+           "<w:r><w:t>" +
+           text + "</w:t></w:r></w:p>";
+  };
+  const std::string numbering =
+      "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/>" +
+      block("<w:numFmt w:val=\"custom\" w:format=\"\xCE\xB1, \xCE\xB2, \xCE\xB3, ...\"/>",
+            "<w:numFmt w:val=\"decimal\"/>") +
+      "<w:lvlText w:val=\"%1.\"/><w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" "
+      "w:hanging=\"360\"/></w:pPr></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
+      "w:val=\"0\"/></w:num>";
+  const core::String blocks =
+      write(u"blocks.docx",
+            docx_test::Package(docx_test::Paragraph("Compatibility blocks") + item("First item") +
+                                   item("Second item") + "<w:p><w:r><w:rPr>" +
+                                   block("<w14:glow w14:rad=\"63500\"/>", "<w:b/>") +
+                                   "</w:rPr><w:t>Bold by the fallback</w:t></w:r></w:p>",
+                               {{"rId3", "numbering", "numbering.xml"}},
+                               {{"word/numbering.xml", docx_test::Root("numbering", numbering)}}));
+  const auto ruby = [](const std::string& guide, const std::string& base) {
+    return "<w:r><w:ruby><w:rubyPr><w:rubyAlign w:val=\"distributeSpace\"/><w:hps "
+           "w:val=\"10\"/><w:hpsRaise w:val=\"18\"/><w:hpsBaseText w:val=\"21\"/><w:lid "
+           "w:val=\"ja-JP\"/></w:rubyPr><w:rt><w:r><w:t>" +
+           guide + "</w:t></w:r></w:rt><w:rubyBase><w:r><w:t>" + base +
+           "</w:t></w:r></w:rubyBase></w:ruby></w:r>";
+  };
+  const core::String rubyDocx =
+      write(u"ruby.docx",
+            docx_test::Package(docx_test::Paragraph("Ruby below") + "<w:p>" +
+                               ruby("\xE3\x81\xA8\xE3\x81\x86", "\xE6\x9D\xB1") +
+                               ruby("\xE3\x81\x8D\xE3\x82\x87\xE3\x81\x86", "\xE4\xBA\xAC") +
+                               "</w:p>" + docx_test::Paragraph("After the ruby")));
+  const core::String chunk = write(
+      u"chunk.docx",
+      docx_test::Package(docx_test::Paragraph("Before the chunk") + "<w:altChunk r:id=\"rIdA\"/>" +
+                             docx_test::Paragraph("After the chunk"),
+                         {{"rIdA", "aFChunk", "afchunk.htm"}},
+                         {{"word/afchunk.htm", "<html><body><p>Chunk in HTML</p></body></html>"}}));
+  for (const core::String& file : {blocks, rubyDocx, chunk}) {
+    const Strings expected = LibreOfficeLines(file);
+    ASSERT_FALSE(expected.empty()) << core::U8(file);
+    auto model = docx_test::Load(Bytes(file));
+    EXPECT_EQ(OurLines(*model), expected) << core::U8(file);
+  }
+  auto chunked = docx_test::Load(Bytes(chunk));
+  ASSERT_EQ(chunked->GetDroppedContent().Parts().size(), 1u);
+  EXPECT_EQ(chunked->GetDroppedContent().Parts()[0], u"word/afchunk.htm");
+
+  const core::String tracked =
+      write(u"tracked.docx",
+            docx_test::Package(
+                "<w:p><w:r><w:t xml:space=\"preserve\">Kept </w:t></w:r><w:ins w:id=\"1\" "
+                "w:author=\"Ann\" w:date=\"2024-05-01T10:00:00Z\"><w:r><w:t xml:space=\"preserve\">"
+                "inserted </w:t></w:r></w:ins><w:del w:id=\"2\" w:author=\"Ann\" "
+                "w:date=\"2024-05-01T10:00:00Z\"><w:r><w:delText xml:space=\"preserve\">deleted "
+                "</w:delText></w:r></w:del><w:r><w:t>text.</w:t></w:r></w:p><w:p>"
+                "<w:moveFromRangeStart w:id=\"3\" w:author=\"Ann\" w:name=\"move1\"/><w:moveFrom "
+                "w:id=\"4\" w:author=\"Ann\"><w:r><w:t>Moved sentence.</w:t></w:r></w:moveFrom>"
+                "<w:moveFromRangeEnd w:id=\"3\"/></w:p>" +
+                docx_test::Paragraph("Middle paragraph") +
+                "<w:p><w:moveToRangeStart w:id=\"5\" w:author=\"Ann\" w:name=\"move1\"/><w:moveTo "
+                "w:id=\"6\" w:author=\"Ann\"><w:r><w:t>Moved sentence.</w:t></w:r></w:moveTo>"
+                "<w:moveToRangeEnd w:id=\"5\"/></w:p>"));
+  EXPECT_EQ(LibreOfficeLines(tracked), (Strings{"Kept inserted deleted text.", "Moved sentence.",
+                                                "Middle paragraph", "Moved sentence."}));
+  auto model = docx_test::Load(Bytes(tracked));
+  EXPECT_EQ(OurLines(*model),
+            (Strings{"Kept inserted text.", "Middle paragraph", "Moved sentence."}));
+  EXPECT_TRUE(model->GetDroppedContent().TrackedChangesAccepted());
+}
+
 }  // namespace
 }  // namespace qv::wp
