@@ -159,8 +159,9 @@ Qt::DayOfWeek QtDay(int day) {
   return day == 0 ? Qt::Sunday : static_cast<Qt::DayOfWeek>(day);
 }
 
-// The time box's text: a click selects the field under it (the hour, the minutes, the day
-// period), so a digit typed there replaces that field.
+// The text of the time and date boxes: a click selects the field under it (the hour, the
+// minutes, the day period; the day, the month, the year), so digits typed there replace that
+// field rather than going in among its digits.
 class TimeBoxEdit : public QLineEdit {
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override {
@@ -297,7 +298,9 @@ TimeBox* T(const Widget& w) {
 // which is read when it is taken (Return, leaving the box, OK) or when the date is read.
 class DateBox : public QDateTimeEdit {
  public:
-  using QDateTimeEdit::QDateTimeEdit;
+  explicit DateBox(const QDateTime& value) : QDateTimeEdit(value) {
+    setLineEdit(new TimeBoxEdit);
+  }
 
   // Typing over the whole text, and what was typed.
   bool Typing() const { return typing_ && lineEdit()->text() == typed_; }

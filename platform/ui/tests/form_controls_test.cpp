@@ -298,6 +298,46 @@ TEST(FormDates, TypedValuesAreReadWithoutLeavingTheBox) {
   EXPECT_EQ(dateBox->text(), feb2);
 }
 
+// A click into a date box selects the field under it, so that digits typed there replace
+// the field (the box alone put the caret among its digits: "15" typed into the day gave 5,
+// and a year typed over the year did nothing).
+TEST(FormDates, DigitsTypedIntoAClickedFieldReplaceIt) {
+  Form form;
+  DateEdit date;
+  PlaceControl(date, form, 8, 8, 200);
+  form.SetSize(300, 100);
+  form.Show();
+  auto* box = qobject_cast<QDateTimeEdit*>(NativeWidget(date));
+  ASSERT_TRUE(box);
+  box->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+  QLineEdit* edit = box->findChild<QLineEdit*>();
+  ASSERT_TRUE(edit);
+  const double jan1 = 46388;  // 2027-01-01, shown 1/1/2027
+  const struct {
+    const char* field;
+    int at;  // a character of the field in "1/1/2027"
+    QString typed;
+    double after;
+  } cases[] = {
+      {"month", 0, QStringLiteral("3"), jan1 + 59},
+      {"day", 2, QStringLiteral("15"), jan1 + 14},
+      {"year", 5, QStringLiteral("2030"), jan1 + 3 * 365 + 1},
+  };
+  box->setFocus();
+  for (const auto& c : cases) {
+    date.SetDate(jan1);
+    ASSERT_EQ(edit->text(), QStringLiteral("1/1/2027"));
+    edit->setCursorPosition(c.at);
+    const QPoint left = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    edit->setCursorPosition(c.at + 1);
+    const QPoint right = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint((left.x() + right.x()) / 2, left.y()));
+    QTest::keyClicks(box, c.typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(date.Date(), c.after) << c.field << " " << edit->text().toStdString();
+  }
+}
+
 TEST(FormDates, TheDateBoxFollowsTheLocalesShortDate) {
   const struct {
     const char16_t* pattern;
