@@ -298,9 +298,7 @@ TimeBox* T(const Widget& w) {
 // which is read when it is taken (Return, leaving the box, OK) or when the date is read.
 class DateBox : public QDateTimeEdit {
  public:
-  explicit DateBox(const QDateTime& value) : QDateTimeEdit(value) {
-    setLineEdit(new TimeBoxEdit);
-  }
+  explicit DateBox(const QDateTime& value) : QDateTimeEdit(value) { setLineEdit(new TimeBoxEdit); }
 
   // Typing over the whole text, and what was typed.
   bool Typing() const { return typing_ && lineEdit()->text() == typed_; }
