@@ -40,8 +40,13 @@ void CurrentHorizontalPositionController::SetCurrentRowInitialHorizontalPosition
 
 CanFitCurrentRowToColumnResult CurrentHorizontalPositionController::CanFitCurrentRowToColumn(
     int32_t newRowHeight) {
-  return rowsController_.TablesController().CanFitRowToColumn(
-      rowsController_.CurrentRow()->Bounds.Top + newRowHeight, *rowsController_.CurrentColumn());
+  int32_t bottom = rowsController_.CurrentRow()->Bounds.Top + newRowHeight;
+  // A table's rows end above the footnotes already at the column's foot, as text rows do: a
+  // row that would reach into them moves to the next page, or splits where it may.
+  if (rowsController_.TablesController().IsInsideTable())
+    bottom += rowsController_.PlacedFootNotesReserve();
+  return rowsController_.TablesController().CanFitRowToColumn(bottom,
+                                                              *rowsController_.CurrentColumn());
 }
 
 bool CurrentHorizontalPositionController::CanFitBoxToCurrentRow(core::Size boxSize) const {

@@ -256,6 +256,9 @@ class RowsController {
   // The height the notes at the column's foot take with those the current row and the new
   // box reference, the separator included; 0 without notes.
   int32_t FootNotesReserve(const BoxInfo* newBoxInfo);
+  // The height the notes already at the foot of the page's last column take, the separator
+  // included; 0 without any. A table's rows end above it.
+  int32_t PlacedFootNotesReserve() const;
   // A row laid out: its notes go to the foot of its column.
   void PlaceFootNotesOfRow(const Row& row);
   // Rows taken back from the position on: their notes leave the page.

@@ -96,6 +96,22 @@ int32_t RowsController::FootNotesReserve(const BoxInfo* newBoxInfo) {
   return any ? total + FootNoteSeparatorHeight() : 0;
 }
 
+int32_t RowsController::PlacedFootNotesReserve() const {
+  if (!PlacesFootNotes()) return 0;
+  Page* page = LastPage();
+  const Column* column = page ? page->GetLastColumn() : nullptr;
+  const FootNotePageAreaList* notes = page ? page->InnerFootNotes() : nullptr;
+  if (!column || !notes) return 0;
+  int32_t total = 0;
+  bool any = false;
+  for (const FootNotePageArea* area : *notes)
+    if (area->ReferenceColumn() == column) {
+      total += area->Bounds.Height();
+      any = true;
+    }
+  return any ? total + FootNoteSeparatorHeight() : 0;
+}
+
 CanFitCurrentRowToColumnResult RowsController::CheckFootNotesFit(
     CanFitCurrentRowToColumnResult fits, int32_t newRowHeight, const BoxInfo* newBoxInfo) {
   if (fits != CanFitCurrentRowToColumnResult::RowFitted || !PlacesFootNotes() ||
