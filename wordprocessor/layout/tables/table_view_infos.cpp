@@ -562,6 +562,7 @@ TableViewInfo::TableViewInfo(Table* table, Column* topLevelColumn, Column* colum
     : table_(table),
       topLevelColumn_(topLevelColumn),
       column_(column),
+      columnLeft_(column ? column->Bounds.Left : 0),
       topRowIndex_(topRowIndex),
       verticalBorderPositions_(std::move(verticalBorderPositions)),
       parentTableCellViewInfo_(parentTableCellViewInfo),
@@ -578,7 +579,10 @@ const DocumentModelUnitToLayoutUnitConverter& TableViewInfo::UnitConverter() con
 }
 
 int32_t TableViewInfo::GetAlignedPosition(int32_t horizontalPositionIndex) const {
-  const int32_t columnLeft = column_ ? column_->Bounds.Left : 0;
+  // A top-level table's column lives with its page and may be placed anew; a nested
+  // table's cell column may be gone by the time the table is drawn.
+  const int32_t columnLeft =
+      column_ && column_ == topLevelColumn_ ? column_->Bounds.Left : columnLeft_;
   if (!verticalBorderPositions_) return columnLeft;
   const std::vector<int32_t>& positions = verticalBorderPositions_->AlignedPosition();
   if (positions.empty()) return columnLeft;

@@ -365,6 +365,10 @@ class TableViewInfo : public ReferencedObject {
   int32_t textAreaLeft_ = 0;
   Column* topLevelColumn_;
   Column* column_;
+  // The column's left edge when the view info was made. A nested table's column is a cell
+  // column of the enclosing table, which its controller drops once that table is laid out
+  // (the page keeps only its own column), and whose bounds never change after it is made.
+  int32_t columnLeft_;
   TableCellVerticalAnchorCollection anchors_;
   int32_t topRowIndex_;
   std::unique_ptr<VerticalBorderPositions> verticalBorderPositions_;

@@ -261,6 +261,33 @@ TEST_F(TablesLayoutFixture, ThreeLevelsOfNestingOpenOuterFirstAndGrowTheirCells)
   EXPECT_EQ(innerInfo->Rows().Count(), 3);
 }
 
+// Tables nested four deep, each after a paragraph of its cell (as Word and LibreOffice
+// write them): a nested table is drawn from its cell after the enclosing table's cell
+// columns are gone (it read the freed column), and lies inside its cell.
+TEST_F(TablesLayoutFixture, FourLevelsOfNestingAfterTextLieInsideTheirCells) {
+  const auto nestIn = [&](TableCell* cell, const char16_t* text) {
+    const SimpleParagraph* first = ParagraphAt(cell->StartParagraphIndex());
+    story->InsertPlainText(first->LogPosition(), core::String(text) + u"\r");
+    return story->InsertTable(ParagraphAt(cell->StartParagraphIndex() + 1)->LogPosition(), 1, 2);
+  };
+  Table* outer = AddTable(1, 1, 2);
+  Table* second = nestIn(CellAt(outer, 0, 0), u"outer a");
+  Table* third = nestIn(CellAt(second, 0, 0), u"second a");
+  Table* fourth = nestIn(CellAt(third, 0, 0), u"third a");
+  ASSERT_EQ(fourth->NestedLevel(), 3);
+  LayOut();
+  Column& column = ColumnOf(0);
+  ASSERT_EQ(column.Tables().Count(), 4);
+  for (int32_t i = 0; i < column.Tables().Count(); ++i) {
+    const TableViewInfo& info = *column.Tables()[i];
+    const TableCellViewInfo* parent = info.ParentTableCellViewInfo();
+    if (!parent) continue;
+    const int32_t left = info.GetAlignedPosition(0);
+    EXPECT_GE(left, parent->Left()) << i;
+    EXPECT_LT(left, parent->Left() + parent->Width()) << i;
+  }
+}
+
 TEST_F(TablesLayoutFixture, ARowSplitOverTwoColumnsContinuesInTheSecond) {
   SmallPages();
   Section& section = FirstSection();
