@@ -727,15 +727,7 @@ void FormSheets::MergeOrSplitSelection() {
   RunOnSelection([](sheet::SpreadSheetTableView& v) {
     if (!v.CanMergeSelected()) return;
     if (v.IsSelectionMerged()) {
-      sheet::SpreadSheetHistory& history = v.SpreadSheet()->History();
-      history.BeginAction(&sheet::SpreadSheetHistoryMergeCellsAction::Create);
-      try {
-        v.SplitSelected();
-      } catch (...) {
-        history.EndAction();
-        throw;
-      }
-      history.EndAction();
+      v.SplitSelected();
       return;
     }
     if (v.MergeSelectedDiscardsValues() &&

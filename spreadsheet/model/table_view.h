@@ -306,6 +306,7 @@ class SpreadSheetTableView : public SpreadSheetCustomView,
   bool MergeSelectedDiscardsValues() const;
   // Whether every selected area is exactly one merged area (the Merge command splits it).
   bool IsSelectionMerged() const;
+  // The merges inside the selected areas are undone, in one step.
   void SplitSelected();
   bool CanEditComment() const;
   // The focused comment, else the focused cell's (a new one, dropped again when the dialog

@@ -315,15 +315,10 @@ bool SpreadSheetTableView::IsSelectionMerged() const {
 
 void SpreadSheetTableView::SplitSelected() {
   if (!CanSplitSelected()) return;
-  BeginUpdate();
-  try {
+  InSheetAction(*this, &SpreadSheetHistoryMergeCellsAction::Create, [&] {
     for (const Area& area : Selection().ToRectList())
       MergedCells().DeleteItemsInArea(NormalizeArea(area), false);
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 // ---- Comments and hyperlinks ----------------------------------------------------------------
