@@ -11,6 +11,7 @@
 #include "spreadsheet/model/cell.h"
 #include "spreadsheet/model/cells_modification.h"
 #include "spreadsheet/model/containers.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/selection.h"
 #include "spreadsheet/model/table_view.h"
@@ -42,26 +43,28 @@ void CollectReferenceTokens(SpreadSheetFormulaToken* token,
   }
 }
 
-// The text of the cell's formula after the move: references to cells inside the block
-// point at their new place, and a formula of the block itself (moving with it) keeps
-// pointing at the cells it read. Empty when nothing changes.
-String MovedFormulaText(SpreadSheetCell* cell, const CutMove& move) {
-  SpreadSheetFormula* current = cell->GetAsFormula();
+// The text of a formula after the move: references to cells inside the block point at
+// their new place, and a formula of the block itself (moving with it) keeps pointing at the
+// cells it read. The formula is a cell's, or a defined name's (no cell: its references name
+// their sheets). Empty when nothing changes.
+String MovedFormulaText(SpreadSheetFormula* current, SpreadSheetCell* cell, const CutMove& move) {
   if (!current || current->IsArrayFormula()) return String();
-  SpreadSheetTableView* own = cell->View();
-  const bool moves =
-      own == move.From && AreaContainsCell(move.Block, cell->RowIndex(), cell->ColumnIndex());
+  SpreadSheetTableView* own = cell ? cell->View() : nullptr;
+  const bool moves = cell && own == move.From &&
+                     AreaContainsCell(move.Block, cell->RowIndex(), cell->ColumnIndex());
   const String text = current->AsText();
-  SpreadSheetFormulaParser parser(own->SpreadSheet());
+  SpreadSheetFormulaParser parser(move.From->SpreadSheet());
   auto formula = std::make_unique<SpreadSheetFormula>(nullptr);
-  formula->SetAnchor(cell->RowIndex(), cell->ColumnIndex());
-  formula->AttachForParsing(cell);
+  if (cell) {
+    formula->SetAnchor(cell->RowIndex(), cell->ColumnIndex());
+    formula->AttachForParsing(cell);
+  }
   const bool parsed = parser.ParseFormula(text, formula.get()) &&
                       parser.ErrorCode() == SpreadSheetFormulaParserErrorCode::pecNone;
   std::vector<SpreadSheetFormulaReferenceToken*> references;
   if (parsed) CollectReferenceTokens(formula->Tokens(), references);
-  const int32_t anchorRow = cell->RowIndex() + (moves ? move.Dy : 0);
-  const int32_t anchorColumn = cell->ColumnIndex() + (moves ? move.Dx : 0);
+  const int32_t anchorRow = formula->AnchorRow() + (moves ? move.Dy : 0);
+  const int32_t anchorColumn = formula->AnchorColumn() + (moves ? move.Dx : 0);
   LinkedObject* newOwn = moves ? move.To : own;
   struct Replacement {
     int32_t Start, Finish;
@@ -108,7 +111,7 @@ String MovedFormulaText(SpreadSheetCell* cell, const CutMove& move) {
     // Source ranges count from 1 and end on the token's last character.
     replacements.push_back({r->SourceStart() - 1, r->SourceFinish(), std::move(reference)});
   }
-  formula->AttachForParsing(nullptr);
+  if (cell) formula->AttachForParsing(nullptr);
   if (replacements.empty()) return String();
   std::sort(replacements.begin(), replacements.end(),
             [](const Replacement& a, const Replacement& b) { return a.Start > b.Start; });
@@ -131,10 +134,21 @@ struct MovedFormula {
   bool Moves;  // one of the block's own, at its new place
 };
 
-std::vector<MovedFormula> CollectMovedFormulas(const CutMove& move) {
+// A defined name whose reference lies wholly in the block, with its new reference.
+struct MovedName {
+  SpreadSheetDefinedName* Name;
+  String Text;
+};
+
+std::vector<MovedFormula> CollectMovedFormulas(const CutMove& move, std::vector<MovedName>& names) {
   std::vector<MovedFormula> out;
   SpreadSheetFormulaController& controller = move.From->SpreadSheet()->FormulaController();
   for (int32_t i = 0; i < controller.Count(); ++i) {
+    if (auto* nameFormula = dynamic_cast<SpreadSheetDefinedNameFormula*>(controller.GetItem(i))) {
+      String text = MovedFormulaText(nameFormula, nullptr, move);
+      if (!text.empty()) names.push_back({nameFormula->Owner(), std::move(text)});
+      continue;
+    }
     SpreadSheetFormula* formula = controller.GetItemAsCellFormula(i);
     SpreadSheetCell* cell = formula ? formula->Cell() : nullptr;
     if (!cell) continue;
@@ -151,7 +165,7 @@ std::vector<MovedFormula> CollectMovedFormulas(const CutMove& move) {
           false);
       if (!reads) continue;
     }
-    String text = MovedFormulaText(cell, move);
+    String text = MovedFormulaText(formula, cell, move);
     if (text.empty()) continue;
     if (moves)
       out.push_back({move.To, cell->RowIndex() + move.Dy, cell->ColumnIndex() + move.Dx,
@@ -385,10 +399,12 @@ void SpreadSheetTableViewClipboardHelper::Paste(SpreadSheetTableView& view,
     return;
   }
   std::vector<MovedFormula> moved;
+  std::vector<MovedName> movedNames;
   if (move && !points.empty())
     moved =
         CollectMovedFormulas(CutMove{sourceSheet, original, &view, points.front().X - original.Left,
-                                     points.front().Y - original.Top});
+                                     points.front().Y - original.Top},
+                             movedNames);
 
   bool failed = false;
   Area lastPasted = kInvalidArea;
@@ -436,6 +452,7 @@ void SpreadSheetTableViewClipboardHelper::Paste(SpreadSheetTableView& view,
     if (!f.Moves && f.Sheet == &view && AreaContainsCell(lastPasted, f.Row, f.Column)) continue;
     if (SpreadSheetCell* cell = f.Sheet->GetCell(f.Row, f.Column)) cell->SetText(f.Text);
   }
+  for (const MovedName& n : movedNames) n.Name->SetReference(n.Text);
   // A cut pastes once.
   book->ClipboardArea().Reset();
   platform::ui::ClearClipboard();

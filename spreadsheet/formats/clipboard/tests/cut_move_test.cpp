@@ -1,6 +1,6 @@
 // A cut pasted once is a move: the formulas that read the cut cells follow them to the paste
 // place, on the same sheet and on another, and the block's own formulas keep reading what
-// they read; one undo step puts everything back.
+// they read, and so do the defined names over them; one undo step puts everything back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "spreadsheet/formats/clipboard/clipboard_formats.h"
 #include "spreadsheet/formulas/formulas.h"
 #include "spreadsheet/model/cell.h"
+#include "spreadsheet/model/defined_names.h"
 #include "spreadsheet/model/formula_controller.h"
 #include "spreadsheet/model/history.h"
 #include "spreadsheet/model/selection.h"
@@ -44,6 +45,11 @@ class CutMoveTest : public ::testing::Test {
     Set(sheet1, u"E2", u"=$C$14");
     Set(sheet1, u"E3", u"=SUM(B14:B15)");
     Set(sheet2, u"A1", u"=Sheet1!C14*2");
+    // Names over the block, over part of it, and one of the sheet's own.
+    book->DefinedNames().Add(u"Block", u"=Sheet1!$B$14:$D$14");
+    book->DefinedNames().Add(u"Across", u"=Sheet1!$B$14:$B$15");
+    book->DefinedNames().Add(u"First", u"=Sheet1!$B$14", sheet1);
+    Set(sheet1, u"E4", u"=SUM(Block)");
     book->FormulaController().Calculate();
     book->History().Clear();
   }
@@ -132,14 +138,31 @@ TEST_F(CutMoveTest, FormulasFollowTheCutCellsAndOneUndoPutsThemBack) {
         {false, u"E3", "=SUM(B14:B15) -> 30"},
         {true, u"A1", "=Sheet2!C2*2 -> 40"}}},
   };
+  const auto reference = [&](StringView caption, SpreadSheetCustomView* scope = nullptr) {
+    SpreadSheetDefinedName* name = book->DefinedNames().GetItemByName(caption, scope);
+    return name ? core::U8(name->Reference()) : std::string("(none)");
+  };
+  const char* const blockAfter[] = {"=Sheet1!$B$21:$D$21", "=Sheet1!$C$14:$E$14",
+                                    "=Sheet2!$B$2:$D$2"};
+  const char* const firstAfter[] = {"=Sheet1!$B$21", "=Sheet1!$C$14", "=Sheet2!$B$2"};
+  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     Cut(sheet1, u"B14:D14", c.toSheet2 ? sheet2 : sheet1, c.at);
     for (const Expect& e : c.expected)
       EXPECT_EQ(Shown(e.onSheet2 ? sheet2 : sheet1, e.ref), e.shown) << core::U8(e.ref);
+    // Names over the block follow it; one reaching outside it stays.
+    EXPECT_EQ(reference(u"Block"), blockAfter[index]);
+    EXPECT_EQ(reference(u"First", sheet1), firstAfter[index]);
+    EXPECT_EQ(reference(u"Across"), "=Sheet1!$B$14:$B$15");
+    EXPECT_EQ(Shown(sheet1, u"E4"), "=SUM(Block) -> 60");
+    ++index;
     EXPECT_EQ(book->History().UndoActionCount(), 1);
     book->History().Undo();
+    EXPECT_EQ(reference(u"Block"), "=Sheet1!$B$14:$D$14");
+    EXPECT_EQ(reference(u"First", sheet1), "=Sheet1!$B$14");
+    EXPECT_EQ(Shown(sheet1, u"E4"), "=SUM(Block) -> 60");
     EXPECT_EQ(Shown(sheet1, u"B14"), "10");
     EXPECT_EQ(Shown(sheet1, u"D14"), "=B14+C14 -> 30");
     EXPECT_EQ(Shown(sheet1, u"B15"), "=IFERROR(D14,-1) -> 30");
