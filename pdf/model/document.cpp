@@ -303,6 +303,7 @@ void PDFDocument::Clear() {
   version_ = PDFVersion::v1_7;
   securityOptions_.Reset();
   signatureOptions_.EmbeddedSignatures.clear();
+  usesObjectStreams_ = false;
   RecreateRepository({});
   changes_ = 0;
   needLoadedNotification_ = false;
@@ -520,6 +521,9 @@ void PDFDocument::ReadDocument(bool rebuilt) {
   PDFScannedStreamObjects streamObjects;
   if (rebuilt)
     streamObjects = repository.EnterObjectStreamElements(Parser().RebuildScan().ObjectStreams);
+  // Read before any object of a stream is loaded, while the entries still say where each
+  // one lies.
+  usesObjectStreams_ = repository.HoldsStreamElements();
   Ref<PDFDictionary> root;
   if (IsIntegerValid(rootObjectNumber_)) {
     try {

@@ -113,6 +113,11 @@ class PDFDocument {
   // knows when it opened without one), or, without `keepPassword`, are not encrypted.
   void ReplaceUnwritableEncryption(bool keepPassword);
   PDFSignatureOptions& SignatureOptions() { return signatureOptions_; }
+  // Whether saves pack objects into compressed object streams, with a cross-reference
+  // stream: set on loading a file that has object streams, off for other files (their
+  // readers may predate PDF 1.5) and for a new document. A signing save writes none.
+  bool UsesObjectStreams() const { return usesObjectStreams_; }
+  void SetUsesObjectStreams(bool value) { usesObjectStreams_ = value; }
   const core::String& FileName() const { return fileName_; }
   int64_t FileSize() const;
 
@@ -235,6 +240,7 @@ class PDFDocument {
   bool OnForeignThread() const;
   void AddForeignChanges(PDFDocumentChanges changes);
   bool modified_ = false;
+  bool usesObjectStreams_ = false;
   bool needLoadedNotification_ = false;
   bool needClearedNotification_ = false;
 

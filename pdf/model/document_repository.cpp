@@ -569,6 +569,14 @@ bool PDFDocumentRepository::CheckPassword(int32_t attemptsLimit,
   return securityHandler_ && securityHandler_->CheckPassword(attemptsLimit, onGetPassword);
 }
 
+bool PDFDocumentRepository::HoldsStreamElements() {
+  for (const int32_t number : References().Keys()) {
+    const auto* entry = dynamic_cast<const PDFBase*>(Entry(number));
+    if (entry && entry->ObjectType() == PDFBaseType::StreamElement) return true;
+  }
+  return false;
+}
+
 void PDFDocumentRepository::AddStreamElement(int32_t number, PDFReferencedObject* element) {
   std::lock_guard lock(lock_);
   Add(number, element, false);

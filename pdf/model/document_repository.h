@@ -97,6 +97,8 @@ class PDFDocumentRepository : public PDFCustomRepository {
   bool CheckPassword(int32_t attemptsLimit, const PDFGetPasswordEvent& onGetPassword);
   // Files an object-stream element unless the number has an entry already.
   void AddStreamElement(int32_t number, PDFReferencedObject* element);
+  // Whether an entry not loaded yet names an object in an object stream.
+  bool HoldsStreamElements();
   // Drops every entry but the object-stream elements, before a rebuild.
   void RemoveCorruptedObjects();
   // After the rebuild scan: every object stream it found whose number still names it

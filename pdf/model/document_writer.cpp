@@ -2,7 +2,9 @@
 #include "pdf/model/document_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string>
 
 #include "core/exception.h"
 
@@ -62,6 +64,119 @@ int32_t PDFDocumentCustomWriter::RegisterObject(PDFObject* object) {
   return helper_->RegisterIndirectObject(object);
 }
 
+namespace {
+
+// Objects per object stream, and the data after which one is closed early: enough for
+// the stream to compress well, little enough that a reader parses little to reach one.
+constexpr int32_t kObjectsPerStream = 100;
+constexpr int64_t kObjectStreamBytes = 1 << 20;
+
+// Holds a number in the write list for an object the writer writes itself (an object
+// stream, the cross-reference stream); its own turn in the list writes nothing.
+class PDFWriterReservedObject : public PDFObject {
+ public:
+  Ref<PDFBase> CreateValue(PDFWriterHelper&) override { return nullptr; }
+};
+
+// Streams stay top-level objects; values that write nothing (or only bytes that are
+// patched afterwards) are left to the plain path too.
+bool CanGoInObjectStream(const PDFBase& value) {
+  switch (value.ObjectType()) {
+    case PDFBaseType::Dictionary:
+      return !static_cast<const PDFDictionary&>(value).WritesStreamData();
+    case PDFBaseType::Array:
+    case PDFBaseType::Boolean:
+    case PDFBaseType::Integer:
+    case PDFBaseType::Double:
+    case PDFBaseType::String:
+    case PDFBaseType::Name:
+    case PDFBaseType::IndirectReference:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// Collects the objects of the open object stream and the cross-reference entries of a
+// save with object streams, indexed by object number.
+class PDFDocumentCustomWriter::ObjectStreamPacker {
+ public:
+  explicit ObjectStreamPacker(PDFDocumentCustomWriter& owner) : owner_(owner) {}
+
+  bool IsReserved(const PDFObject* object) const { return reserved_.contains(object); }
+  int32_t Reserve() {
+    auto object = MakeRef<PDFWriterReservedObject>();
+    reserved_.insert(object.get());
+    return owner_.RegisterObject(object.get());
+  }
+  void SetEntry(int32_t number, cross_reference::StreamEntry entry) {
+    if (number < 0) return;
+    if (static_cast<size_t>(number) >= entries_.size())
+      entries_.resize(static_cast<size_t>(number) + 1);
+    entries_[static_cast<size_t>(number)] = entry;
+  }
+  std::vector<cross_reference::StreamEntry>& Entries() { return entries_; }
+
+  // The value goes after the stream's earlier objects, unencrypted.
+  void Add(int32_t number, PDFBase& value) {
+    if (!body_) {
+      streamNumber_ = Reserve();
+      body_ = std::make_unique<PDFWriter>(new PDFMemoryStream(), true);
+      body_->SetLayout(owner_.Layout());
+      offsets_.clear();
+      count_ = 0;
+    }
+    offsets_ += std::to_string(number);
+    offsets_ += ' ';
+    offsets_ += std::to_string(body_->Stream().Position());
+    offsets_ += ' ';
+    body_->SetCurrentObjectNumber(number);
+    value.Write(*body_);
+    body_->WriteLineFeed();
+    SetEntry(number, {2, static_cast<uint64_t>(streamNumber_), static_cast<uint64_t>(count_)});
+    if (++count_ == kObjectsPerStream || body_->Stream().Position() >= kObjectStreamBytes) Flush();
+  }
+
+  // Writes the open stream, if any, as an object of the file.
+  void Flush() {
+    if (!body_) return;
+    std::vector<uint8_t> data(offsets_.begin(), offsets_.end());
+    const std::vector<uint8_t>& objects = static_cast<PDFMemoryStream&>(body_->Stream()).Data();
+    data.insert(data.end(), objects.begin(), objects.end());
+    Ref<PDFWriterDictionary> dictionary = owner_.Helper().CreateDictionary();
+    dictionary->AddName(u"Type", u"ObjStm");
+    dictionary->Add(u"N", count_);
+    dictionary->Add(u"First", static_cast<int32_t>(offsets_.size()));
+    dictionary->SetStreamData(data);
+    body_ = nullptr;
+    owner_.WritePlainObject(streamNumber_, dictionary.get(), this);
+  }
+
+ private:
+  PDFDocumentCustomWriter& owner_;
+  std::unordered_set<const PDFObject*> reserved_;
+  std::vector<cross_reference::StreamEntry> entries_;
+  std::unique_ptr<PDFWriter> body_;
+  std::string offsets_;
+  int32_t streamNumber_ = 0;
+  int32_t count_ = 0;
+};
+
+void PDFDocumentCustomWriter::WritePlainObject(int32_t number, PDFBase* value,
+                                               ObjectStreamPacker* packer) {
+  const int64_t offset = Stream().Position();
+  if (packer)
+    packer->SetEntry(number, {1, static_cast<uint64_t>(offset), 0});
+  else
+    objectsOffsets_.AddNext(offset);
+  BeginWriteObject(number);
+  if (value) value->Write(*this);
+  EndWriteObject();
+  WriteLineFeed();
+}
+
 void PDFDocumentCustomWriter::Write() {
   WriteHeader();
   objectsOffsets_.Clear();
@@ -73,19 +188,34 @@ void PDFDocumentCustomWriter::Write() {
     encryption_ = MakeRef<PDFWriterDataObject>(dictionary.get());
     RegisterObject(encryption_.get());
   }
+  std::unique_ptr<ObjectStreamPacker> packer;
+  if (usesObjectStreams_) packer = std::make_unique<ObjectStreamPacker>(*this);
   // The list grows while objects are written: writing one registers those it refers to.
   for (int32_t i = 0; i < writeObjectList_.Count(); ++i) {
     PDFObject* object = writeObjectList_.Items(i);
+    if (packer && packer->IsReserved(object)) {
+      Progress(i + 1);
+      continue;
+    }
     BeforeWriteObject(i);
     Ref<PDFBase> value = object->CreateValue(*helper_);
-    objectsOffsets_.AddNext(Stream().Position());
-    BeginWriteObject(object->Number());
-    if (value) value->Write(*this);
-    EndWriteObject();
+    if (packer && value && object != encryption_.get() && CanGoInObjectStream(*value))
+      packer->Add(object->Number(), *value);
+    else
+      WritePlainObject(object->Number(), value.get(), packer.get());
     value = nullptr;
-    WriteLineFeed();
     Progress(i + 1);
   }
+  if (packer) {
+    packer->Flush();
+    WriteCrossReferenceStream(*packer);
+  } else {
+    WriteCrossReferenceTable();
+  }
+  Stream().Flush();
+}
+
+void PDFDocumentCustomWriter::WriteCrossReferenceTable() {
   const int64_t crossReferenceOffset = Stream().Position();
   {
     // Objects are numbered in writing order, so the numbers are unique.
@@ -106,7 +236,38 @@ void PDFDocumentCustomWriter::Write() {
   std::string end;
   cross_reference::AppendStartXRef(end, crossReferenceOffset);
   WriteAscii(end);
-  Stream().Flush();
+}
+
+void PDFDocumentCustomWriter::WriteCrossReferenceStream(ObjectStreamPacker& packer) {
+  // Numbered last, so "Size" as the trailer gives it covers the stream itself.
+  const int32_t number = packer.Reserve();
+  const int64_t offset = Stream().Position();
+  packer.SetEntry(0, {0, 0, 65535});
+  packer.SetEntry(number, {1, static_cast<uint64_t>(offset), 0});
+  std::vector<cross_reference::StreamEntry>& entries = packer.Entries();
+  Ref<PDFWriterDictionary> dictionary = helper_->CreateDictionary();
+  dictionary->AddName(u"Type", u"XRef");
+  FillTrailer(*dictionary);
+  if (encryption_) dictionary->AddReference(u"Encrypt", encryption_.get());
+  // Numbers run from 0 without a gap: one subsection.
+  const auto size = static_cast<int32_t>(entries.size());
+  dictionary->Add(u"Size", size);
+  auto index = MakeRef<PDFArray>();
+  index->Add(int32_t{0});
+  index->Add(size);
+  dictionary->Add(u"Index", index.get());
+  const std::array<int, 3> widths = cross_reference::StreamEntryWidths(entries);
+  auto w = MakeRef<PDFArray>();
+  for (const int width : widths) w->Add(int32_t{width});
+  dictionary->Add(u"W", w.get());
+  // Never encrypted: a reader needs it to find the objects before it has a key.
+  dictionary->SetStreamData(cross_reference::EncodeStreamEntries(entries, widths), true, false);
+  BeginWriteObject(number);
+  dictionary->Write(*this);
+  EndWriteObject();
+  std::string end;
+  cross_reference::AppendStartXRef(end, offset);
+  WriteAscii(end);
 }
 
 // --- Document writer -----------------------------------------------------------------------
@@ -132,7 +293,9 @@ PDFDocumentWriter::PDFDocumentWriter(PDFDocument& document, core::Stream* stream
       onProgress_(std::move(onProgress)) {}
 
 void PDFDocumentWriter::WriteHeader() {
-  WriteStandardHeader(PDFUtils::ConvertToStr(document_.DocumentInformation().Version()));
+  PDFVersion version = document_.DocumentInformation().Version();
+  if (UsesObjectStreams()) version = std::max(version, PDFVersion::v1_5);
+  WriteStandardHeader(PDFUtils::ConvertToStr(version));
 }
 
 void PDFDocumentWriter::RegisterRootObjects() {
@@ -353,6 +516,8 @@ void PDFDocument::WriteDocument(core::Stream& stream, core::Stream& readBack,
     }
     {
       PDFDocumentWriter writer(*this, &stream, OnSaveProgress);
+      // A signature's placeholders are patched in the file: they stay outside streams.
+      writer.SetUsesObjectStreams(usesObjectStreams_ && !signing);
       writer.Write();
     }
     flush();

@@ -46,6 +46,13 @@ class PDFWriteObjectList {
 // and fills the trailer; Write does the rest. Only one object's written form exists at
 // a time. A standard security handler given as the encryption also writes its "Encrypt"
 // dictionary, as the last root object, and the trailer's reference to it.
+//
+// With object streams, every object but streams, the encryption dictionary and objects
+// without a written form goes into compressed object streams of up to 100 objects, each
+// numbered when its first object is put in and written when full; a cross-reference
+// stream, with the trailer's entries in its dictionary, replaces the table and the
+// trailer. Strings inside an object stream are not encrypted on their own: the stream's
+// data is, as a whole, with the stream's number; the cross-reference stream is not.
 class PDFDocumentCustomWriter : public PDFWriter {
  public:
   // Writes to the stream (not owned); the encryption interface, when given, encrypts
@@ -56,11 +63,16 @@ class PDFDocumentCustomWriter : public PDFWriter {
   PDFWriteObjectList& WriteObjectList() { return writeObjectList_; }
   PDFWriterHelper& Helper() { return *helper_; }
   PDFDocumentWritingContext& Context() { return *context_; }
-  // The offset of each object written, in writing order.
+  // The offset of each object written, in writing order (a save without object streams).
   const PDFCrossReferenceTable& ObjectsOffsets() const { return objectsOffsets_; }
 
-  // The whole file: header, objects, cross-reference table, trailer, "%%EOF".
+  // The whole file: header, objects, cross-reference table and trailer (or the
+  // cross-reference stream), "%%EOF".
   virtual void Write();
+  // Whether Write packs objects into object streams (off unless set; the file then needs
+  // PDF 1.5).
+  bool UsesObjectStreams() const { return usesObjectStreams_; }
+  void SetUsesObjectStreams(bool value) { usesObjectStreams_ = value; }
 
  protected:
   virtual void WriteHeader() = 0;
@@ -78,12 +90,19 @@ class PDFDocumentCustomWriter : public PDFWriter {
   int32_t RegisterObject(PDFObject* object);
 
  private:
+  class ObjectStreamPacker;
+  // "n 0 obj", the value, "endobj"; its offset goes to the cross-reference data.
+  void WritePlainObject(int32_t number, PDFBase* value, ObjectStreamPacker* packer);
+  void WriteCrossReferenceTable();
+  void WriteCrossReferenceStream(ObjectStreamPacker& packer);
+
   std::shared_ptr<PDFEncryptionInfo> securityHandler_;
   Ref<PDFObject> encryption_;
   std::unique_ptr<PDFDocumentWritingContext> context_;
   std::unique_ptr<PDFWriterHelper> helper_;
   PDFCrossReferenceTable objectsOffsets_;
   PDFWriteObjectList writeObjectList_;
+  bool usesObjectStreams_ = false;
 };
 
 // Told of a save's progress in percent; never less than the report before.

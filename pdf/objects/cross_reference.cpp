@@ -85,6 +85,36 @@ void AppendStartXRef(std::string& out, int64_t tableOffset, std::string_view sep
   out += end;
 }
 
+std::array<int, 3> StreamEntryWidths(std::span<const StreamEntry> entries) {
+  uint64_t second = 0, third = 0;
+  for (const StreamEntry& entry : entries) {
+    second = std::max(second, entry.Second);
+    third = std::max(third, entry.Third);
+  }
+  const auto bytes = [](uint64_t value) {
+    int count = 1;
+    while (value >>= 8) ++count;
+    return count;
+  };
+  return {1, bytes(second), bytes(third)};
+}
+
+std::vector<uint8_t> EncodeStreamEntries(std::span<const StreamEntry> entries,
+                                         const std::array<int, 3>& widths) {
+  std::vector<uint8_t> out;
+  out.reserve(entries.size() * static_cast<size_t>(widths[0] + widths[1] + widths[2]));
+  const auto put = [&](uint64_t value, int width) {
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+      out.push_back(static_cast<uint8_t>(value >> shift));
+  };
+  for (const StreamEntry& entry : entries) {
+    put(entry.Type, widths[0]);
+    put(entry.Second, widths[1]);
+    put(entry.Third, widths[2]);
+  }
+  return out;
+}
+
 }  // namespace qv::pdf::cross_reference
 
 namespace qv::pdf {

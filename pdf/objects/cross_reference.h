@@ -4,7 +4,9 @@
 // numbers) and the trailer with "startxref".
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +51,21 @@ void AppendTrailer(std::string& out, const TrailerEntries& entries);
 // "startxref", `separator`, the table's offset, CR LF and "%%EOF", then `end`.
 void AppendStartXRef(std::string& out, int64_t tableOffset, std::string_view separator = "\r\n",
                      std::string_view end = {});
+
+// One entry of a cross-reference stream: type 0 (free: the next free number and the
+// generation to use again), 1 (in use: the byte offset and the generation) or 2 (in an
+// object stream: that stream's number and the object's index in it).
+struct StreamEntry {
+  uint8_t Type = 0;
+  uint64_t Second = 0;
+  uint64_t Third = 0;
+};
+// The stream's "W": one byte for the type, then as many bytes as the largest second and
+// third fields need (at least one each).
+std::array<int, 3> StreamEntryWidths(std::span<const StreamEntry> entries);
+// The entries one after another, each field big-endian in its width.
+std::vector<uint8_t> EncodeStreamEntries(std::span<const StreamEntry> entries,
+                                         const std::array<int, 3>& widths);
 
 }  // namespace qv::pdf::cross_reference
 

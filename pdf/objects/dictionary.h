@@ -74,6 +74,8 @@ class PDFDictionary : public PDFBase {
   virtual void ResolveArray(PDFArray* array);
   // Called after the closing ">>": writes the data of the stream StreamRef names.
   virtual void WriteStreamData(PDFWriter& writer);
+  // Whether Write writes a stream part after the dictionary.
+  virtual bool WritesStreamData() const { return streamRef_ != nullptr; }
   // Files the bytes as a new stream object under a reference; only dictionaries of the
   // document writer can, this one raises PDFException.
   virtual void AddReference(core::StringView key, std::span<const uint8_t> data, bool skipIfNull);

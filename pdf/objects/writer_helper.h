@@ -87,6 +87,7 @@ class PDFWriterDictionary : public PDFDictionary {
   void Write(PDFWriter& writer) override;
   // The stream part, only for stream data that is not empty.
   void WriteStreamData(PDFWriter& writer) override;
+  bool WritesStreamData() const override { return !streamData_.empty(); }
 
  private:
   PDFWriterHelper* helper_;

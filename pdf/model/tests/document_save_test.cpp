@@ -583,3 +583,168 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
 
 }  // namespace
 }  // namespace qv::pdf
+
+namespace qv::pdf {
+namespace {
+
+// The value of a pdfinfo line ("CreationDate:", "Producer:"), or empty.
+std::string InformationValue(const std::string& info, const std::string& key) {
+  const std::string lines = "\n" + info;
+  const size_t at = lines.find("\n" + key);
+  if (at == std::string::npos) return {};
+  const size_t begin = lines.find_first_not_of(' ', at + 1 + key.size());
+  return lines.substr(begin, lines.find('\n', begin) - begin);
+}
+
+// A file of 120 pages read with a table, saved with object streams asked for: 244
+// objects to pack (each page and its resources among them) make three streams of at most
+// 100, and the header says 1.5 at least; an
+// RC4 copy, its pages prepared on workers, opens in qpdf and here with its text and title.
+TEST(DocumentSave, ManyObjectsFillSeveralObjectStreams) {
+  for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
+  std::map<int, std::string> objects;
+  std::string kids;
+  const int pages = 120;
+  for (int i = 0; i < pages; ++i) {
+    const int page = 10 + 2 * i;
+    kids += std::to_string(page) + " 0 R ";
+    objects[page] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents " +
+                    std::to_string(page + 1) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>";
+    objects[page + 1] =
+        test::StreamBody("", "BT /F1 12 Tf 10 50 Td (page " + std::to_string(i) + ") Tj ET");
+  }
+  objects[1] = "<< /Type /Catalog /Pages 2 0 R >>";
+  objects[2] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+  objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  objects[4] = "<< /Title (Packed pages) /CreationDate (D:20220429120000Z) >>";
+  std::string file = test::ObjectsFile(objects);
+  file.replace(0, 8, "%PDF-1.4");
+  file.replace(file.find("/Root 1 0 R"), 11, "/Root 1 0 R /Info 4 0 R");
+  const auto save = [&](bool threads, const core::String& password) {
+    platform::threading::SetMultithreadingAllowed(threads);
+    PDFDocument document;
+    test::LoadBytes(document, file);
+    EXPECT_FALSE(document.UsesObjectStreams());
+    document.SetUsesObjectStreams(true);
+    if (!password.empty()) {
+      PDFSecurityOptions security;
+      security.Enabled = true;
+      security.UserPassword = password;
+      security.OwnerPassword = u"owner";
+      document.SetSecurityOptions(security);
+    }
+    const std::string bytes = SavedBytes(document);
+    platform::threading::SetMultithreadingAllowed(true);
+    return bytes;
+  };
+  const std::string plain = save(false, {});
+  EXPECT_EQ(plain.rfind("%PDF-1.5\r\n", 0), 0u);
+  EXPECT_EQ(CountOf(plain, "/Type /ObjStm"), 3u);
+  EXPECT_EQ(CountOf(plain, "/N 100 "), 2u);
+  EXPECT_EQ(CountOf(plain, "/N 44 "), 1u);
+  // Plain: the page contents, the object streams and the cross-reference stream.
+  EXPECT_EQ(CountOf(plain, " 0 obj\r\n"), pages + 3u + 1u);
+
+  qv::test::TempDir dir;
+  const std::string saved = core::U8(dir.Write(u"rc4.pdf", save(true, u"user")));
+  std::string log, text, info;
+  EXPECT_EQ(qv::test::RunProgram({"qpdf", "--password=user", "--check", saved}, log), 0) << log;
+  ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", "user", "-f", "120", saved, "-"}, text), 0);
+  EXPECT_EQ(text, "page 119\n\n\f");
+  qv::test::RunProgram({"pdfinfo", "-upw", "user", saved}, info);
+  EXPECT_EQ(InformationValue(info, "Title:"), "Packed pages");
+  PDFDocument again;
+  test::LoadBytes(again, qv::test::ReadFile(core::U16(saved)), "user");
+  EXPECT_EQ(again.PageCount(), pages);
+  EXPECT_TRUE(again.UsesObjectStreams());
+  EXPECT_EQ(again.DocumentInformation().Title(), u"Packed pages");
+}
+
+// qpdf's copies of LibreOffice's file with their objects packed into object streams, plain,
+// RC4-encrypted and AES-encrypted (saved with RC4 and without a password), and the file
+// itself: loaded, a page rotated, saved. Packed files stay packed (a cross-reference stream,
+// no table), no more than a little larger; qpdf finds them sound, pdftotext and pdfinfo read
+// what they read before (the information dictionary lies in an object stream, so its dates
+// show that strings there are decrypted once). The unpacked file keeps its table.
+TEST(DocumentSave, FilesWithObjectStreamsAreSavedWithThem) {
+  for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
+    if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
+  qv::test::TempDir dir;
+  enum class Encryption { AsRead, Rc4, None };
+  struct Case {
+    const char* name;
+    std::vector<std::string> qpdf;
+    std::string password;
+    Encryption encryption;
+  };
+  const std::vector<std::string> pack = {"--object-streams=generate"};
+  const auto packed = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), pack.begin(), pack.end());
+    return more;
+  };
+  const Case cases[] = {
+      {"packed", pack, "", Encryption::AsRead},
+      {"packed rc4",
+       packed({"--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--use-aes=n", "--"}),
+       "user", Encryption::AsRead},
+      {"packed aes, saved with rc4",
+       packed({"--encrypt", "user", "owner", "128", "--use-aes=y", "--"}), "user", Encryption::Rc4},
+      {"packed aes, saved without a password",
+       packed({"--encrypt", "user", "owner", "128", "--use-aes=y", "--"}), "user",
+       Encryption::None},
+      {"not packed", {}, "", Encryption::AsRead},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes =
+        c.qpdf.empty() ? test::LibreOfficeFixture() : test::QpdfVariant(dir, "in.pdf", c.qpdf);
+    ASSERT_FALSE(bytes.empty());
+    const bool hasStreams = !c.qpdf.empty();
+    ASSERT_EQ(bytes.find("/ObjStm") != std::string::npos, hasStreams);
+    const std::string original = core::U8(dir.Write(u"in.pdf", bytes));
+    const std::string saved = core::U8(dir.File(u"out.pdf"));
+    PDFDocument document;
+    test::LoadBytes(document, bytes, c.password);
+    EXPECT_EQ(document.UsesObjectStreams(), hasStreams);
+    if (c.encryption != Encryption::AsRead)
+      document.ReplaceUnwritableEncryption(c.encryption == Encryption::Rc4);
+    document.Pages().GetPage(0)->Rotate(90);
+    document.SaveToFile(core::U16(saved));
+    const std::string written = qv::test::ReadFile(core::U16(saved));
+    EXPECT_EQ(written.find("/Type /ObjStm") != std::string::npos, hasStreams);
+    EXPECT_EQ(written.find("/Type /XRef") != std::string::npos, hasStreams);
+    EXPECT_EQ(written.find("\r\ntrailer\r\n") == std::string::npos, hasStreams);
+    if (hasStreams) {
+      EXPECT_EQ(written.rfind("%PDF-1.", 0), 0u);
+      EXPECT_GE(written[7], '5');
+      EXPECT_LE(written.size(), bytes.size() * 115 / 100);
+    }
+    std::string log;
+    const std::string password = "--password=" + c.password;
+    EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
+    if (c.encryption != Encryption::None && !c.password.empty())
+      EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", saved}, log), 0);
+    std::string textBefore, textAfter, infoBefore, infoAfter;
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", c.password, original, "-"}, textBefore),
+              0);
+    ASSERT_EQ(qv::test::RunProgram({"pdftotext", "-upw", c.password, saved, "-"}, textAfter), 0);
+    EXPECT_EQ(textAfter, textBefore);
+    qv::test::RunProgram({"pdfinfo", "-upw", c.password, original}, infoBefore);
+    qv::test::RunProgram({"pdfinfo", "-upw", c.password, saved}, infoAfter);
+    EXPECT_FALSE(InformationValue(infoBefore, "CreationDate:").empty()) << infoBefore;
+    EXPECT_EQ(InformationValue(infoAfter, "CreationDate:"),
+              InformationValue(infoBefore, "CreationDate:"));
+    EXPECT_EQ(InformationValue(infoAfter, "Producer:"), "QV Office");
+    PDFDocument again;
+    test::LoadBytes(again, written, c.password);
+    EXPECT_EQ(again.PageCount(), document.PageCount());
+    EXPECT_EQ(again.Pages().GetPage(0)->RotationAngle(), 90);
+    EXPECT_EQ(again.UsesObjectStreams(), hasStreams);
+    EXPECT_EQ(again.SecurityOptions().Enabled,
+              c.encryption != Encryption::None && !c.password.empty());
+  }
+}
+
+}  // namespace
+}  // namespace qv::pdf

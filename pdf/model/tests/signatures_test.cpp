@@ -264,6 +264,9 @@ TEST(SignatureTest, SignedSavesVerifyInPeers) {
     PDFDocument document;
     test::LoadBytes(document, OnePageFile());
     EnableSigning(document, certificate.pkcs12, u"pw");
+    // As for a file read with object streams: the signed save writes none, since the
+    // signature's ranges and contents are filled in the file afterwards.
+    document.SetUsesObjectStreams(true);
     if (encrypted) {
       PDFSecurityOptions security;
       security.Enabled = true;
@@ -275,6 +278,7 @@ TEST(SignatureTest, SignedSavesVerifyInPeers) {
     EXPECT_EQ(document.Catalog()->Form().Fields().Count(), 0);
     EXPECT_EQ(document.Pages().GetPage(0)->GetPageData()->Annotations().size(), 0u);
     const std::string file = qv::test::ReadFile(target);
+    EXPECT_EQ(file.find("/ObjStm"), std::string::npos);
 
     const std::vector<int64_t> range = ByteRangeOf(file);
     ASSERT_EQ(range.size(), 4u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -355,6 +356,26 @@ TEST(CrossReference, HeaderTrailerAndStartXRef) {
   cross_reference::AppendStartXRef(sameLine, 567, " ");
   EXPECT_EQ(own, "startxref\r\n567\r\n%%EOF\r\n");
   EXPECT_EQ(sameLine, "startxref 567\r\n%%EOF");
+}
+
+// Cross-reference stream entries: the widths follow the largest values (the free head's
+// generation 65535 needs two bytes, an offset past 16 MiB four), fields big-endian.
+TEST(CrossReference, StreamEntriesTakeTheWidthsTheirValuesNeed) {
+  const std::vector<cross_reference::StreamEntry> small = {{0, 0, 0}, {1, 15, 0}, {2, 1, 99}};
+  EXPECT_EQ(cross_reference::StreamEntryWidths(small), (std::array<int, 3>{1, 1, 1}));
+  EXPECT_EQ(cross_reference::EncodeStreamEntries(small, {1, 1, 1}),
+            (std::vector<uint8_t>{0, 0, 0, 1, 15, 0, 2, 1, 99}));
+  const std::vector<cross_reference::StreamEntry> large = {
+      {0, 0, 65535}, {1, 0x1234567, 0}, {2, 300, 7}};
+  const std::array<int, 3> widths = cross_reference::StreamEntryWidths(large);
+  EXPECT_EQ(widths, (std::array<int, 3>{1, 4, 2}));
+  const std::vector<uint8_t> free = {0, 0, 0, 0, 0, 0xFF, 0xFF};
+  const std::vector<uint8_t> used = {1, 0x01, 0x23, 0x45, 0x67, 0, 0};
+  const std::vector<uint8_t> packed = {2, 0, 0, 0x01, 0x2C, 0, 7};
+  std::vector<uint8_t> expected = free;
+  expected.insert(expected.end(), used.begin(), used.end());
+  expected.insert(expected.end(), packed.begin(), packed.end());
+  EXPECT_EQ(cross_reference::EncodeStreamEntries(large, widths), expected);
 }
 
 // Literal strings, hexadecimal strings and names as every writer escapes them.
