@@ -392,8 +392,8 @@ core::Rect RichTextEditorViewAdapter::SelectionEndBounds() {
   wp::RichTextViewBase* view = ShownView();
   if (!view) return {};
   wp::RichTextViewLayoutHold hold(*view);
-  // A layout stopped on an error has no caret to show; asking would raise that error again,
-  // which the window already shows.
+  // A layout stopped on an error may not reach the caret: none is shown until the next
+  // change lays the text out again (the window shows the error).
   if (const wp::BackgroundFormatter* formatter = view->Formatter())
     if (formatter->WorkerError()) return {};
   core::Rect caret = view->GetCaretBounds();

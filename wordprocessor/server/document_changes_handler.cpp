@@ -58,8 +58,16 @@ DocumentModelPosition DocumentChangesHandler::NotifyDocumentChanged(
     changes.SetChangeParagraphEnd(pieceTable.Paragraphs().Count() - 1);
   }
   ProcessSelectionChanges(changes.ChangeActions());
+  // A layout that stopped on an error starts again no later than the paragraph it stopped
+  // in, however far after it the change is.
+  const DocumentModelPosition& stopped = formatter_.CurrentPosition();
+  const int32_t stoppedParagraph =
+      resetType == DocumentLayoutResetType::PrimaryLayoutFormPosition &&
+              stopped.PieceTable == &pieceTable && formatter_.WorkerError()
+          ? stopped.ParagraphIndex
+          : -1;
   DocumentModelPosition from =
-      CalculateResetFromPosition(controller_, pieceTable, changes, resetType);
+      CalculateResetFromPosition(controller_, pieceTable, changes, resetType, stoppedParagraph);
   DocumentModelPosition to = changes.ChangeEnd();
   if (to.LogPosition < from.LogPosition) to = from;
   ResetSpellCheck(changes.ChangeActions());
@@ -96,10 +104,12 @@ DocumentModelPosition DocumentChangesHandler::NotifyDocumentChanged(
 
 DocumentModelPosition DocumentChangesHandler::CalculateResetFromPosition(
     DocumentFormattingController& controller, PieceTable& pieceTable,
-    const DocumentModelDeferredChanges& changes, DocumentLayoutResetType resetType) {
+    const DocumentModelDeferredChanges& changes, DocumentLayoutResetType resetType,
+    int32_t stoppedParagraph) {
   if (resetType != DocumentLayoutResetType::PrimaryLayoutFormPosition) return changes.ChangeStart();
   const auto& paragraphs = pieceTable.Paragraphs();
   int32_t index = std::min(changes.ChangeStart().ParagraphIndex, paragraphs.Count() - 1);
+  if (stoppedParagraph >= 0) index = std::min(index, stoppedParagraph);
   // The spacing between two paragraphs with contextual spacing depends on both.
   if (index > 0 && paragraphs.GetItem(index)->ContextualSpacing()) --index;
   // A layout that stopped inside a table starts that table again.

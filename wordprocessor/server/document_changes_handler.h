@@ -35,13 +35,15 @@ class DocumentChangesHandler {
                                                       bool suppressControllerReset,
                                                       DocumentLayoutResetType resetType);
 
-  // The batch's start, or for a reset from a position the start of its paragraph (the one
+  // The batch's start, or for a reset from a position the start of its paragraph (at most
+  // `stoppedParagraph` when that is given: where a layout stopped on an error; the one
   // before when it has contextual spacing, the first of the table being laid out when the
   // layout stopped inside one), moved off hidden text, off an empty section-break paragraph
   // and out to the top level.
   static DocumentModelPosition CalculateResetFromPosition(
       DocumentFormattingController& controller, PieceTable& pieceTable,
-      const DocumentModelDeferredChanges& changes, DocumentLayoutResetType resetType);
+      const DocumentModelDeferredChanges& changes, DocumentLayoutResetType resetType,
+      int32_t stoppedParagraph = -1);
   // Back over the paragraphs before it whose last run the visible-text filter hides.
   static DocumentModelPosition EnsurePositionVisibleWhenHiddenTextNotShown(
       const DocumentModelPosition& position);

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,9 +16,11 @@
 #include "apps/docs/rich_text_control.h"
 #include "apps/docs/rich_text_editor_adapter.h"
 #include "apps/docs/tests/form_docs_fixture.h"
+#include "platform/threading/fault_report.h"
 #include "platform/ui/input_events.h"
 #include "platform/ui/views/rich_text_editor.h"
 #include "wordprocessor/commands/view/rich_text_views.h"
+#include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/boxes/boxes.h"
 #include "wordprocessor/layout/printing/document_printer.h"
 #include "wordprocessor/layout/tables/table_view_infos.h"
@@ -216,6 +221,87 @@ TEST_F(FormDocsPageFields, EditsUnderEveryFooterLayOutWithoutFaultAndKeepTheKeys
       if (HasFatalFailure() || FaultText().size()) return;
     }
   }
+}
+
+// The pixels of the editor dark enough to be text: a page drawn white has none.
+int DarkPixels(const ui::Snapshot& shot) {
+  int dark = 0;
+  for (const uint32_t pixel : shot.Pixels)
+    dark += ((pixel >> 16) & 0xFF) < 96 && ((pixel >> 8) & 0xFF) < 96 && (pixel & 0xFF) < 96;
+  return dark;
+}
+
+// A layout that faults after an edit: the fault is shown once however many keys follow,
+// the page keeps showing what was laid out, the keys typed meanwhile are edits in the text,
+// and the next change (Undo) lays the document out again and draws it.
+TEST_F(FormDocsPageFields, AfterALayoutFaultTheKeysAreKeptAndTheNextChangeDrawsThePages) {
+  fixture.Open(fixture.Dir().Write(u"fault.rtf", DocumentRtf(0, 2)));
+  Editor().SetClientSize(900, 700);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
+  Frame();
+  const int drawn = DarkPixels(Editor().Grab());
+  ASSERT_GT(drawn, 100);
+  // The faults reported, counted on their way to the window.
+  int reports = 0;
+  platform::threading::FaultHandler shown = platform::threading::SetFaultHandler(nullptr);
+  platform::threading::SetFaultHandler(shown);
+  const platform::threading::ScopedFaultHandler counting(
+      [&](const void* owner, std::exception_ptr error) {
+        ++reports;
+        if (shown) shown(owner, std::move(error));
+      });
+  // While armed, every page the layout finishes fails.
+  wp::RichTextViewBase& view = *Form().Adapter().View();
+  struct Injection {
+    wp::RichTextViewBase& view;
+    std::atomic<bool> failing{false};
+    uint64_t token = 0;
+    explicit Injection(wp::RichTextViewBase& v) : view(v) {
+      wp::RichTextViewLayoutHold hold(view);
+      token = view.Formatter()->PageFormattingComplete.Add([this](wp::Page*, bool) {
+        if (failing) throw std::runtime_error("injected layout fault");
+      });
+    }
+    ~Injection() {
+      wp::RichTextViewLayoutHold hold(view);
+      view.Formatter()->PageFormattingComplete.Remove(token);
+    }
+  } injection(view);
+  std::atomic<bool>& failing = injection.failing;
+  // The keys as the event dispatch delivers them: their faults are the window's.
+  const platform::threading::FaultScope scope(Form().FaultOwner());
+  Editor().UserKey(0x23, ui::ShiftBits::Ctrl);
+  Frame();
+  failing = true;
+  Type("abc");
+  FormDocsFixture::Spin(200);
+  Frame();
+  EXPECT_EQ(reports, 1);
+  EXPECT_NE(FaultText().find(u"injected layout fault"), String::npos) << core::U8(FaultText());
+  EXPECT_NE(Text().find(u"Last paragraph.abc"), String::npos) << core::U8(Text());
+  EXPECT_GT(DarkPixels(Editor().Grab()), drawn / 2) << "the page went white";
+  // The next change lays the text out again.
+  failing = false;
+  Editor().UserKey('Z', ui::ShiftBits::Ctrl);
+  ASSERT_TRUE(fixture.WaitForLayout(60000));
+  Frame();
+  ASSERT_TRUE(fixture.WaitForLayout(60000));
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(view.Formatter()->WorkerError(), nullptr);
+  EXPECT_GT(DarkPixels(Editor().Grab()), drawn / 2) << "the page stayed white";
+  {
+    wp::RichTextViewLayoutHold hold(view);
+    wp::BrickDocumentPrinter printer(Model());
+    printer.Format();
+    EXPECT_EQ(wp::DumpPageBreaks(view.DocumentLayout(), &Story()),
+              wp::DumpPageBreaks(*printer.GetDocumentLayout(), &Story()));
+  }
+  // Typing goes on as before.
+  const int32_t end = Story().DocumentEndLogPosition();
+  Type("d");
+  ASSERT_TRUE(fixture.WaitForLayout(60000));
+  EXPECT_EQ(Story().DocumentEndLogPosition(), end + 1);
+  EXPECT_EQ(reports, 1);
 }
 
 // The numbers a page shows for its note references (body) and note marks (note area), in

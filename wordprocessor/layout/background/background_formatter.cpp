@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/threading/fault_report.h"
 #include "platform/threading/ui_thread.h"
@@ -34,6 +35,9 @@ struct BackgroundFormatter::Events {
   bool commands[4] = {false, false, false, false};
   bool terminate = false;
   std::exception_ptr error;
+  // The text of the last fault reported, until a layout runs to the end: the same fault met
+  // again after each change (a key typed at a place that always fails) is reported once.
+  std::string reportedFault;
 };
 
 namespace {
@@ -96,10 +100,6 @@ std::exception_ptr BackgroundFormatter::WorkerError() const {
   return events_->error;
 }
 
-void BackgroundFormatter::RethrowWorkerError() const {
-  if (std::exception_ptr error = WorkerError()) std::rethrow_exception(error);
-}
-
 void BackgroundFormatter::Start() {
   if (worker_.joinable()) return;
   // The worker's faults are those of the window whose work started it.
@@ -110,11 +110,6 @@ void BackgroundFormatter::SetCommand(Command command) {
   std::lock_guard lock(events_->mutex);
   events_->commands[CommandIndex(command)] = true;
   events_->changed.notify_all();
-}
-
-void BackgroundFormatter::ResetCommand(Command command) {
-  std::lock_guard lock(events_->mutex);
-  events_->commands[CommandIndex(command)] = false;
 }
 
 // The worker.
@@ -182,20 +177,32 @@ bool BackgroundFormatter::ExecuteStep() {
 }
 
 void BackgroundFormatter::StopOnError(const std::exception_ptr& error) {
-  // The unit failed: layout stops, whoever waits for it learns why, and the window whose
-  // document it is says so (once).
+  // The unit failed: layout stops where it is until the next change, the waits end, and the
+  // window whose document it is says so, once for each fault.
   Events& e = *events_;
-  bool first = false;
+  std::string text = platform::threading::FaultText(error);
+  bool report = false;
   {
     std::lock_guard guard(e.mutex);
-    first = !e.error;
-    if (first) e.error = error;
+    if (!e.error) {
+      e.error = error;
+      report = text != e.reportedFault;
+      e.reportedFault = std::move(text);
+    }
     e.commands[CommandIndex(Command::PerformPrimaryLayout)] = false;
     e.commands[CommandIndex(Command::PerformSecondaryLayout)] = false;
     e.secondaryLayoutComplete = true;
     primaryLayoutComplete_ = true;
+    e.changed.notify_all();
   }
-  if (first) platform::threading::ReportFault(platform::threading::CurrentFaultOwner(), error);
+  if (report) platform::threading::ReportFault(platform::threading::CurrentFaultOwner(), error);
+}
+
+bool BackgroundFormatter::ClearError() {
+  std::lock_guard guard(events_->mutex);
+  if (!events_->error) return false;
+  events_->error = nullptr;
+  return true;
 }
 
 // Suspension and brackets.
@@ -244,8 +251,7 @@ void BackgroundFormatter::WaitForSecondaryLayoutComplete() {
         try {
           PerformSecondaryLayout();
         } catch (...) {
-          ResumeWorkThread();
-          throw;
+          StopOnError(std::current_exception());
         }
       }
       ResumeWorkThread();
@@ -315,7 +321,12 @@ void BackgroundFormatter::PerformPrimaryLayoutCore() {
   bool finished = false;
   FormatNextRowAndUpdateCurrentPosition(finished);
   if (!finished) return;
-  ResetCommand(Command::PerformPrimaryLayout);
+  {
+    // Laid out to the end: a fault met again later is news.
+    std::lock_guard lock(events_->mutex);
+    events_->commands[CommandIndex(Command::PerformPrimaryLayout)] = false;
+    events_->reportedFault.clear();
+  }
   primaryLayoutComplete_ = true;
   if (Page* last = controller_.PageController().Pages().Last())
     secondaryLayoutEnd_ = last->GetLastPosition(&controller_.GetPieceTable());
@@ -427,16 +438,21 @@ void BackgroundFormatter::NotifyDocumentChanged(const DocumentModelPosition& fro
       ResetSecondaryLayout();
       return;
     case LayoutResetKind::AllPrimaryLayout:
+      ClearError();
       ResetSecondaryLayout();
       ResetPrimaryLayout();
       return;
-    case LayoutResetKind::PrimaryLayoutFromPosition:
+    case LayoutResetKind::PrimaryLayoutFromPosition: {
+      // A layout that stopped on an error starts again from the change, which the caller
+      // put no later than where it stopped: the unit that failed left its state unsound.
+      const bool stopped = ClearError();
       ResetSecondaryLayout();
-      if (!(currentPosition_.LogPosition < from.LogPosition &&
-            currentPosition_.LogPosition < to.LogPosition))
+      if (stopped || !(currentPosition_.LogPosition < from.LogPosition &&
+                       currentPosition_.LogPosition < to.LogPosition))
         ResetPrimaryLayout(from);
       secondaryFormatter_->ResetCalculators();
       return;
+    }
   }
   RaiseInternalError();
 }
@@ -459,12 +475,10 @@ template <typename Condition>
 void BackgroundFormatter::WaitForPrimaryLayout(Condition condition) {
   BeginDocumentUpdate();
   try {
-    RethrowWorkerError();
+    // A layout stopped on an error counts as complete: the wait ends at once.
     while (!condition() && !primaryLayoutComplete_) PerformPrimaryLayoutCore();
   } catch (...) {
-    EndDocumentUpdate();
     StopOnError(std::current_exception());
-    throw;
   }
   EndDocumentUpdate();
 }
@@ -506,7 +520,6 @@ void BackgroundFormatter::WaitForSecondaryLayoutReachesPosition(
   UpdateSecondaryPositions(start, end);
   NotifyDocumentChanged(start, end, LayoutResetKind::SecondaryLayout);
   EndDocumentRendering();
-  RethrowWorkerError();
 }
 
 }  // namespace qv::wp

@@ -56,9 +56,12 @@ class BackgroundFormatter {
   const DocumentModelPosition& SecondaryLayoutStart() const { return secondaryLayoutStart_; }
   const DocumentModelPosition& SecondaryLayoutEnd() const { return secondaryLayoutEnd_; }
   bool AlreadySuspended() const { return threadSuspendCount_ > 1; }
-  // The first error a unit of layout raised, on the worker or on a thread waiting for the
-  // layout; layout stopped there, and the error went to the fault owner of the thread it
-  // came on (platform/threading/fault_report.h).
+  // The error a unit of layout raised, on the worker or on a thread waiting for the layout,
+  // until the next change that resets primary layout. Layout stopped there (CurrentPosition
+  // is where) and counts as complete meanwhile, the pages laid out so far stay, and the
+  // error went to the fault owner of the thread it came on (platform/threading/
+  // fault_report.h), unless it is the fault last reported, met again with no layout run to
+  // the end since.
   std::exception_ptr WorkerError() const;
 
   // Runs the worker; once, after creation.
@@ -73,6 +76,9 @@ class BackgroundFormatter {
   void BeginDocumentRendering(PositionPredicate performPrimaryLayoutUntil = nullptr);
   void EndDocumentRendering();
 
+  // A change that resets primary layout also clears the error layout stopped on and starts
+  // it again from `from`, which the caller puts no later than the paragraph of
+  // CurrentPosition then.
   void NotifyDocumentChanged(const DocumentModelPosition& from, const DocumentModelPosition& to,
                              LayoutResetKind kind);
   void UpdateSecondaryPositions(const DocumentModelPosition& from, const DocumentModelPosition& to);
@@ -80,9 +86,8 @@ class BackgroundFormatter {
   void PerformPageSecondaryFormatting(Page& page);
 
   // On the user-interface thread: primary layout on the calling thread until the condition
-  // holds outside a table (or the document ends). They raise the error the layout stopped
-  // on (a worker's, or one of their own units'), which has already gone to the fault owner
-  // (WorkerError): a caller that catches it reports nothing more.
+  // holds outside a table (or the document ends, or the layout stops on an error, which
+  // they do not raise: WorkerError). So the edits that follow a fault still reach the model.
   void WaitForPagePrimaryLayoutComplete(Page& page);
   void WaitForPrimaryLayoutComplete();
   void WaitForPrimaryLayoutReachesLogPosition(int32_t logPosition);
@@ -96,7 +101,6 @@ class BackgroundFormatter {
   void WorkerLoop();
   bool ExecuteStep();
   void SetCommand(Command command);
-  void ResetCommand(Command command);
   void PerformPrimaryLayout();
   void PerformPrimaryLayoutCore();
   void PerformSecondaryLayout();
@@ -109,8 +113,9 @@ class BackgroundFormatter {
   bool IsOutsideTable() const;
   template <typename Condition>
   void WaitForPrimaryLayout(Condition condition);
-  void RethrowWorkerError() const;
   void StopOnError(const std::exception_ptr& error);
+  // Drops the error layout stopped on; whether there was one.
+  bool ClearError();
   DocumentModelPosition StoryStart() const;
 
   DocumentFormattingController& controller_;

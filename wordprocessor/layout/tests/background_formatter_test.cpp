@@ -4,6 +4,7 @@
 // paints finish pages; waits lay rows out on the calling thread; shutdown while working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -372,14 +373,14 @@ TEST_F(BackgroundFormatterFixture, RenderingBracketsAndPagesMarkedForTheirFinalP
   EXPECT_FALSE(layout->Pages[2]->SecondaryFormattingComplete);
 }
 
-TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaitsAndItsWindow) {
+TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerStopsTheLayoutAndReachesItsWindow) {
   std::atomic<int> completed{0};
   formatter->PageFormattingComplete.Add([&](Page*, bool) {
     if (++completed == 2) throw std::runtime_error("page handler failed");
   });
   std::vector<std::pair<const void*, std::string>> faults;
-  const auto previous =
-      platform::threading::SetFaultHandler([&](const void* owner, std::exception_ptr error) {
+  const platform::threading::ScopedFaultHandler handler(
+      [&](const void* owner, std::exception_ptr error) {
         faults.emplace_back(owner, platform::threading::FaultText(error));
       });
   const int window = 0;
@@ -393,27 +394,100 @@ TEST_F(BackgroundFormatterFixture, AFailingUnitOnTheWorkerReachesTheWaitsAndItsW
   // The window whose work started the worker hears of it once, on this thread.
   for (int i = 0; i < 1000 && faults.empty(); ++i)
     platform::threading::PumpUiThread(std::chrono::milliseconds(10));
-  // A wait that meets the stopped layout raises its error on to the event dispatch, which
-  // reports what escapes: it is not reported again.
-  try {
-    formatter->WaitForPrimaryLayoutComplete();
-  } catch (...) {
-    platform::threading::ReportFault(&window, std::current_exception());
-  }
+  // The waits neither block nor raise it: the layout stands where it stopped, with the pages
+  // laid out before, and counts as complete.
+  const int32_t pages = layout->Pages.Count();
+  EXPECT_NO_THROW(formatter->WaitForPrimaryLayoutComplete());
+  EXPECT_NO_THROW(formatter->WaitForSecondaryLayoutReachesPosition(
+      DocumentModelPosition::FromParagraphStart(story, 30)));
+  EXPECT_TRUE(formatter->PrimaryLayoutComplete());
+  EXPECT_EQ(layout->Pages.Count(), pages);
+  EXPECT_GE(pages, 2);
+  EXPECT_FALSE(formatter->AlreadySuspended());
   platform::threading::PumpUiThread(std::chrono::milliseconds(10));
-  platform::threading::SetFaultHandler(previous);
   ASSERT_EQ(faults.size(), 1u);
   EXPECT_EQ(faults[0].first, &window);
   EXPECT_EQ(faults[0].second, "page handler failed");
-  // Neither wait blocks; both raise what the worker met.
-  EXPECT_THROW(formatter->WaitForPrimaryLayoutComplete(), std::runtime_error);
-  EXPECT_THROW(formatter->WaitForSecondaryLayoutReachesPosition(
-                   DocumentModelPosition::FromParagraphStart(story, 30)),
-               std::runtime_error);
-  EXPECT_FALSE(formatter->AlreadySuspended());
   // The worker still takes part in suspension and shuts down.
   EXPECT_TRUE(formatter->SuspendWorkThread());
   formatter->ResumeWorkThread();
+}
+
+// After a fault the next change lays the text out again, from where the layout stopped or
+// the change, whichever comes first (as the changes handler asks): the same fault met
+// after each change is reported once, one met again after a layout that ran to the end is
+// reported again, and a layout that no longer fails ends as the printer's.
+TEST_F(BackgroundFormatterFixture, TheNextChangeAfterAFaultLaysTheTextOutAgain) {
+  std::atomic<int> failures{0};  // pages still to fail
+  formatter->PageFormattingComplete.Add([&](Page* page, bool) {
+    if (page && page->PageIndex == 2 && failures > 0) {
+      --failures;
+      throw std::runtime_error("page 3 failed");
+    }
+  });
+  std::vector<std::string> faults;
+  const platform::threading::ScopedFaultHandler handler([&](const void*, std::exception_ptr error) {
+    faults.push_back(platform::threading::FaultText(error));
+  });
+  const auto pump = [] { platform::threading::PumpUiThread(std::chrono::milliseconds(20)); };
+  const auto waitForFault = [&] {
+    for (int i = 0; i < 1000 && !formatter->WorkerError(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  };
+  // An edit as the changes handler makes it: from the edit's paragraph, or from the one
+  // layout stopped in when that comes first.
+  bool cleared = false;  // by the last change, before the worker went on
+  const auto edit = [&](int32_t index) {
+    formatter->BeginDocumentUpdate();
+    story->InsertText(story->Paragraphs().GetItem(index)->LogPosition(), u"edit ");
+    story->ResetParagraphs(index, index);
+    if (formatter->WorkerError())
+      index = std::min(index, formatter->CurrentPosition().ParagraphIndex);
+    DocumentModelPosition from = DocumentModelPosition::FromParagraphStart(story, index);
+    controller->ResetFrom(from, false);
+    formatter->NotifyDocumentChanged(from, from, LayoutResetKind::PrimaryLayoutFromPosition);
+    cleared = !formatter->WorkerError() && !formatter->PrimaryLayoutComplete();
+    formatter->EndDocumentUpdate();
+  };
+  failures = 100;
+  formatter->Start();
+  waitForFault();
+  ASSERT_TRUE(formatter->WorkerError());
+  // Changes after the place that fails, on the worker and on this thread's waits: each lays
+  // out again and fails again, reported once in all.
+  for (int round = 0; round < 3; ++round) {
+    edit(55);
+    EXPECT_TRUE(cleared);
+    if (round == 1) formatter->WaitForPrimaryLayoutComplete();
+    waitForFault();
+    EXPECT_TRUE(formatter->WorkerError()) << round;
+    pump();
+  }
+  EXPECT_EQ(faults, std::vector<std::string>{"page 3 failed"});
+  // The next change after the cause is gone: laid out to the end without the error.
+  failures = 0;
+  edit(58);
+  formatter->WaitForPrimaryLayoutComplete();
+  EXPECT_FALSE(formatter->WorkerError());
+  EXPECT_TRUE(formatter->PrimaryLayoutComplete());
+  formatter->SuspendWorkThread();
+  EXPECT_EQ(Dump(), PrintedDump());
+  formatter->ResumeWorkThread();
+  // A fault after that is news, reported again; and recovered from by the next change.
+  failures = 1;
+  edit(0);
+  formatter->WaitForPrimaryLayoutComplete();
+  ASSERT_TRUE(formatter->WorkerError());
+  pump();
+  EXPECT_EQ(faults, (std::vector<std::string>{"page 3 failed", "page 3 failed"}));
+  edit(1);
+  formatter->WaitForPrimaryLayoutComplete();
+  EXPECT_FALSE(formatter->WorkerError());
+  formatter->SuspendWorkThread();
+  EXPECT_EQ(Dump(), PrintedDump());
+  formatter->ResumeWorkThread();
+  pump();
+  EXPECT_EQ(faults.size(), 2u);
 }
 
 // What the model fills on read is filled by the end of each batch: after an edit that moves

@@ -5,6 +5,7 @@
 // control's changes handler asks of its view.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/stream.h"
+#include "platform/threading/fault_report.h"
 #include "wordprocessor/layout/background/background_formatter.h"
 #include "wordprocessor/layout/formatter/document_formatting_controller.h"
 #include "wordprocessor/layout/measuring/box_measurer.h"
@@ -355,6 +357,36 @@ TEST_F(ServerLayoutFixture, EditsInAutomaticModeEndInThePrintedLayout) {
     if (index % 2 == 0) LaidOutDump();  // some edits against a finished layout
   }
   EXPECT_EQ(LaidOutDump(), PrintedDump());
+}
+
+// A layout that stopped on an error starts again no later than the paragraph it stopped in,
+// however far after it the next change is, and ends in the printed layout.
+TEST_F(ServerLayoutFixture, AfterAFaultTheNextChangeRestartsWhereTheLayoutStopped) {
+  BuildLandmarkDocument();
+  const platform::threading::ScopedFaultHandler quiet([](const void*, std::exception_ptr) {});
+  server.SetLayoutCalculationMode(CalculationModeType::Automatic);
+  BackgroundFormatter& formatter = *server.BackgroundFormatter();
+  std::atomic<bool> failing{true};
+  formatter.SuspendWorkThread();
+  const uint64_t token = formatter.PageFormattingComplete.Add([&](Page* page, bool) {
+    if (failing && page && page->PageIndex == 1) throw std::runtime_error("page 2 failed");
+  });
+  formatter.ResumeWorkThread();
+  Batch({A::ResetAllPrimaryLayout}, 0);
+  formatter.WaitForPrimaryLayoutComplete();
+  ASSERT_TRUE(formatter.WorkerError());
+  const int32_t stopped = formatter.CurrentPosition().ParagraphIndex;
+  const int32_t last = story->Paragraphs().Count() - 1;
+  ASSERT_LT(stopped, last - 5);
+  failing = false;
+  Batch({A::ResetPrimaryLayout}, last);
+  EXPECT_EQ(server.From.ParagraphIndex, last);
+  EXPECT_LE(server.Restart.LogPosition, StartOf(stopped));
+  EXPECT_EQ(LaidOutDump(), PrintedDump());
+  EXPECT_FALSE(formatter.WorkerError());
+  formatter.SuspendWorkThread();
+  formatter.PageFormattingComplete.Remove(token);
+  formatter.ResumeWorkThread();
 }
 
 // Random steps (typing, Enter, deletions over paragraph marks, bold, and steps of two edits
