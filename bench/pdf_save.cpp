@@ -1,5 +1,6 @@
 // Saving: a 3,500-page text PDF that LibreOffice writes, loaded, one page rotated and the
-// whole document written to a file, beside qpdf copying the same file in the same run;
+// whole document written to a file, also from qpdf's copy packed into object streams,
+// beside qpdf copying the same file in the same run;
 // reading 10,000 bookmarks and 100,000 named destinations; deleting 1,000 pages that
 // bookmarks point at.
 #include <benchmark/benchmark.h>
@@ -40,6 +41,30 @@ void BM_RotateOnePageAndSaveA3500PageFile(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(test::ReadFile(output).size());
 }
 BENCHMARK(BM_RotateOnePageAndSaveA3500PageFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same file as qpdf packs it into object streams, saved the same way.
+void BM_RotateOnePageAndSaveA3500PageFileWithObjectStreams(benchmark::State& state) {
+  const std::string qpdf = bench::PeerProgram(state, "qpdf", "qpdf");
+  if (qpdf.empty()) return;
+  const std::string path = bench::LibreOfficeDocumentPath(bench::Scaled32(3500, 10));
+  if (path.empty()) return state.SkipWithError("LibreOffice is not installed");
+  test::TempDir dir;
+  const std::string packed = core::U8(dir.File(u"packed.pdf"));
+  std::string log;
+  test::RunProgram({qpdf, "--object-streams=generate", path, packed}, log);
+  const core::String output = dir.File(u"saved.pdf");
+  for (auto _ : state) {
+    PDFDocument document;
+    document.LoadFromFile(core::U16(packed));
+    document.Pages().GetPage(0)->Rotate(90);
+    document.SaveToFile(output);
+  }
+  state.counters["read bytes"] = static_cast<double>(test::ReadFile(core::U16(packed)).size());
+  state.counters["bytes"] = static_cast<double>(test::ReadFile(output).size());
+}
+BENCHMARK(BM_RotateOnePageAndSaveA3500PageFileWithObjectStreams)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The peer: qpdf reading and writing the same file.
 void BM_QpdfCopyOfTheSameFile(benchmark::State& state) {
