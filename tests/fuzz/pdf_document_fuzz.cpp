@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   document.Catalog()->Metadata().Update(document.DocumentInformation());
   std::string saved;
   try {
-    saved = qv::pdf::test::SaveModel(document);
+    // Packed into object streams as the file was, and for half the other inputs too, so
+    // that the reload below reads that output as well.
+    saved = qv::pdf::test::SaveModel(document, document.UsesObjectStreams() || (size & 1) != 0);
   } catch (const qv::core::Exception&) {
     return 0;  // a value that cannot be written ends the save with an error
   }

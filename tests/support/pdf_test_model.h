@@ -192,11 +192,13 @@ class TestModelWriter : public PDFDocumentCustomWriter {
   PDFDocument& document_;
 };
 
-// The saved file of a loaded document's model.
-inline std::string SaveModel(PDFDocument& document) {
+// The saved file of a loaded document's model, its objects packed into object streams
+// when asked.
+inline std::string SaveModel(PDFDocument& document, bool objectStreams = false) {
   core::MemoryStream stream;
   {
     TestModelWriter writer(&stream, document);
+    writer.SetUsesObjectStreams(objectStreams);
     writer.Write();
   }
   return std::string(stream.Data().begin(), stream.Data().end());

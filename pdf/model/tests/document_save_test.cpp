@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/date_time.h"
@@ -459,9 +460,10 @@ std::string PeerLines(const std::vector<std::string>& argv,
 }
 
 // LibreOffice's tagged HTML page with headings and links, qpdf's copies with an attachment
-// and with RC4 encryption, and a form written as object syntax: loaded, a page rotated,
-// saved. qpdf finds the copies sound and reads the same outline and catalog keys and
-// encryption; pdftotext, pdfinfo -dests and pdfdetach read what they read before.
+// and with RC4 encryption, and a form written as object syntax, the last two also packed
+// into object streams: loaded, a page rotated, saved. qpdf finds the copies sound and
+// reads the same outline and catalog keys and encryption; pdftotext, pdfinfo -dests and
+// pdfdetach read what they read before.
 TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
   for (const char* tool : {"soffice", "qpdf", "pdftotext", "pdfinfo", "pdfdetach"})
     if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
@@ -514,15 +516,31 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
            {7,
             "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
             "/WinAnsiEncoding >>"}})));
+  // The RC4 file and the form with their objects packed into object streams, which the
+  // saves keep.
+  const std::string lockedPacked = core::U8(dir.File(u"locked-packed.pdf"));
+  const std::string formPacked = core::U8(dir.File(u"form-packed.pdf"));
+  ASSERT_EQ(
+      qv::test::RunProgram({"qpdf", "--object-streams=generate", "--allow-weak-crypto", "--encrypt",
+                            "user", "owner", "128", "--use-aes=n", "--", attached, lockedPacked},
+                           log),
+      0)
+      << log;
+  ASSERT_EQ(qv::test::RunProgram({"qpdf", "--object-streams=generate", form, formPacked}, log), 0)
+      << log;
   struct Case {
     const char* name;
     std::string file;
     std::string password;
+    bool isForm = false;
+    bool hasAttachment = false;
   };
   const Case cases[] = {{"tagged page", html, ""},
-                        {"attachment", attached, ""},
-                        {"RC4", locked, "user"},
-                        {"form", form, ""}};
+                        {"attachment", attached, "", false, true},
+                        {"RC4", locked, "user", false, true},
+                        {"RC4 packed", lockedPacked, "user", false, true},
+                        {"form", form, "", true},
+                        {"form packed", formPacked, "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string saved = core::U8(dir.File(u"saved.pdf"));
@@ -530,8 +548,10 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
     test::LoadBytes(document, qv::test::ReadFile(core::U16(c.file)), c.password);
     document.Pages().GetPage(0)->Rotate(90);
     // The form's fields then write themselves from the model.
-    if (c.file == form) document.Catalog()->Form().Fields().Items(0)->SetExportEditValue(u"Bob");
+    if (c.isForm) document.Catalog()->Form().Fields().Items(0)->SetExportEditValue(u"Bob");
     document.SaveToFile(core::U16(saved));
+    EXPECT_EQ(qv::test::ReadFile(core::U16(saved)).find("/Type /ObjStm") != std::string::npos,
+              std::string_view(c.name).ends_with("packed"));
     const std::string password = "--password=" + c.password;
     EXPECT_EQ(qv::test::RunProgram({"qpdf", password, "--check", saved}, log), 0) << log;
     for (const std::vector<std::string>& argv : std::vector<std::vector<std::string>>{
@@ -553,8 +573,7 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
       };
       // The field's new value is drawn into its appearance.
       std::string expected = text(before);
-      if (c.file == form && argv[0] == "pdftotext")
-        expected.replace(expected.find("Ada"), 3, "Bob");
+      if (c.isForm && argv[0] == "pdftotext") expected.replace(expected.find("Ada"), 3, "Bob");
       EXPECT_EQ(text(after), expected);
     }
     EXPECT_EQ(PeerLines({"qpdf", password, "--json", "--json-key=outlines", saved},
@@ -562,7 +581,7 @@ TEST(DocumentSave, FullSavesKeepWhatPeersRead) {
               PeerLines({"qpdf", password, "--json", "--json-key=outlines", c.file},
                         {"\"title\"", "destpageposfrom1", "\"open\""}));
     EXPECT_EQ(CatalogKeys(saved, c.password), CatalogKeys(c.file, c.password));
-    if (c.file == attached || c.file == locked) {
+    if (c.hasAttachment) {
       const std::string out = core::U8(dir.File(u"detached"));
       std::filesystem::create_directories(out);
       ASSERT_EQ(qv::test::RunProgram(
@@ -598,8 +617,8 @@ std::string InformationValue(const std::string& info, const std::string& key) {
 
 // A file of 120 pages read with a table, saved with object streams asked for: 244
 // objects to pack (each page and its resources among them) make three streams of at most
-// 100, and the header says 1.5 at least; an
-// RC4 copy, its pages prepared on workers, opens in qpdf and here with its text and title.
+// 100, and the header says 1.5 at least; an RC4 copy, its pages prepared on workers,
+// opens in qpdf and here with its text and title.
 TEST(DocumentSave, ManyObjectsFillSeveralObjectStreams) {
   for (const char* tool : {"qpdf", "pdftotext", "pdfinfo"})
     if (qv::test::FindProgram(tool).empty()) QV_PEER_MISSING() << tool << " not installed";
