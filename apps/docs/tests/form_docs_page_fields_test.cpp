@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -280,6 +281,9 @@ TEST_F(FormDocsPageFields, AfterALayoutFaultTheKeysAreKeptAndTheNextChangeDrawsT
   EXPECT_NE(FaultText().find(u"injected layout fault"), String::npos) << core::U8(FaultText());
   EXPECT_NE(Text().find(u"Last paragraph.abc"), String::npos) << core::U8(Text());
   EXPECT_GT(DarkPixels(Editor().Grab()), drawn / 2) << "the page went white";
+  // A path prefix to keep the window's pictures under (to look at them).
+  const char* keep = std::getenv("QV_DOCS_FAULT_SHOTS");
+  if (keep) Form().Grab().SavePng(core::U16(std::string(keep) + ".faulted.png"));
   // The next change lays the text out again.
   failing = false;
   Editor().UserKey('Z', ui::ShiftBits::Ctrl);
@@ -289,6 +293,7 @@ TEST_F(FormDocsPageFields, AfterALayoutFaultTheKeysAreKeptAndTheNextChangeDrawsT
   EXPECT_EQ(reports, 1);
   EXPECT_EQ(view.Formatter()->WorkerError(), nullptr);
   EXPECT_GT(DarkPixels(Editor().Grab()), drawn / 2) << "the page stayed white";
+  if (keep) Form().Grab().SavePng(core::U16(std::string(keep) + ".recovered.png"));
   {
     wp::RichTextViewLayoutHold hold(view);
     wp::BrickDocumentPrinter printer(Model());
