@@ -92,6 +92,7 @@ class PDFCloningContext : public PDFWritingContext {
   core::String GetPatternName(core::StringView name) override;
   core::String GetShadingName(core::StringView name) override;
   core::String GetXObjectName(core::StringView name) override;
+  bool KeepsResourceNames() const override { return false; }
 
  private:
   PDFStringStringDictionary& MapOf(PDFResourceKind kind);

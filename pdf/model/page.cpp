@@ -138,16 +138,24 @@ bool ContainsInlineImage(const PDFCommandList& commands, int32_t depth) {
 
 }  // namespace
 
+PDFBytesArray PDFPageContents::BytesToWrite(IPDFWriterContext* context) const {
+  // Where names stay as they are, the bytes as read (or as set anew) are written: the
+  // commands keep their operands in single precision, and written back they would move
+  // text by the rounding (enough for a peer to read lines in another order). A context
+  // that maps names writes the commands, when they were parsed whole.
+  if ((!context || !context->KeepsResourceNames()) && parsed_ && commands_->Complete())
+    return commands_->ToByteArray(context, resources_.get());
+  PDFBytesArray data = Data();
+  // The space that keeps streams apart is not written after the last one.
+  if (!data.empty()) data.pop_back();
+  return data;
+}
+
 void PDFPageContents::PrepareValue(IPDFWriterContext* context) {
-  PDFBytesArray data;
-  if (parsed_ && commands_->Complete()) {
-    if (ContainsInlineImage(*commands_, 0)) return;
-    data = commands_->ToByteArray(context, resources_.get());
-  } else {
-    data = Data();
-    if (!data.empty()) data.pop_back();
-  }
-  preparedData_ = PDFWriterDictionary::DeflateStreamData(data);
+  if (!(context && context->KeepsResourceNames()) && parsed_ && commands_->Complete() &&
+      ContainsInlineImage(*commands_, 0))
+    return;
+  preparedData_ = PDFWriterDictionary::DeflateStreamData(BytesToWrite(context));
   prepared_ = true;
 }
 
@@ -159,14 +167,7 @@ Ref<PDFBase> PDFPageContents::CreateValue(PDFWriterHelper& helper) {
     preparedData_.clear();
     return dictionary;
   }
-  if (parsed_ && commands_->Complete()) {
-    dictionary->SetStreamData(commands_->ToByteArray(helper.Context(), resources_.get()));
-    return dictionary;
-  }
-  PDFBytesArray data = Data();
-  // The space that keeps streams apart is not written after the last one.
-  if (!data.empty()) data.pop_back();
-  dictionary->SetStreamData(data);
+  dictionary->SetStreamData(BytesToWrite(helper.Context()));
   return dictionary;
 }
 
@@ -211,7 +212,7 @@ PDFAnnotationList& PDFPageData::Annotations() {
 }
 
 void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
-  // What is written is the parsed commands.
+  // Parsed before writing: a context that maps resource names writes the commands.
   Commands();
   dictionary.AddName(u"Type", u"Page");
   dictionary.AddReference(u"Contents", contents_.get());

@@ -43,9 +43,10 @@ class PDFPageContents : public PDFObject {
   PDFCommandList& Commands(PDFResources* resources);
   bool CommandsParsed() const { return parsed_; }
   void ClearCommands();
-  // One stream: the commands written back when they were parsed whole, else the data as
-  // read, so a list the parser could not finish never replaces its stream. Uses the
-  // bytes PrepareValue made, once.
+  // One stream: the data as read (or as set by Replace) where the context keeps resource
+  // names; in a context that maps them, the commands written back when they were parsed
+  // whole, else the data as read, so a list the parser could not finish never replaces
+  // its stream. Uses the bytes PrepareValue made, once.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
   // Makes the compressed stream data CreateValue would write, so a save can do it on a
   // worker thread ahead of the write position. The commands must be parsed already.
@@ -56,6 +57,7 @@ class PDFPageContents : public PDFObject {
 
  private:
   void AddValue(PDFBase* value, int32_t depth);
+  PDFBytesArray BytesToWrite(IPDFWriterContext* context) const;
 
   std::vector<Ref<PDFStream>> streams_;
   PDFBytesArray replacedData_;

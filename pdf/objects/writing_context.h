@@ -47,6 +47,9 @@ class IPDFWriterContext {
   virtual core::String GetPatternName(core::StringView name) = 0;
   virtual core::String GetShadingName(core::StringView name) = 0;
   virtual core::String GetXObjectName(core::StringView name) = 0;
+  // Whether every resource name is written as it is (no Get...Name above maps one), so
+  // content read from a file may be written back as its bytes.
+  virtual bool KeepsResourceNames() const = 0;
 };
 
 // The neutral context: objects keep their numbers, names stay as they are.
@@ -69,6 +72,7 @@ class PDFWritingContext : public IPDFWriterContext {
   core::String GetPatternName(core::StringView name) override;
   core::String GetShadingName(core::StringView name) override;
   core::String GetXObjectName(core::StringView name) override;
+  bool KeepsResourceNames() const override { return true; }
 };
 
 }  // namespace qv::pdf

@@ -210,8 +210,11 @@ void PDFXForm::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
   dictionary.AddName(u"Type", u"XObject");
   dictionary.AddName(u"Subtype", GetTypeName());
   PDFCommandList& commands = Commands();
-  // A list the parser could not finish is not written over its stream.
-  if (commands.Complete())
+  // Where names stay as they are, the data is written as it stands: the commands hold
+  // their operands in single precision. A list the parser could not finish is not
+  // written over its stream.
+  const IPDFWriterContext* context = helper.Context();
+  if (commands.Complete() && !(context && context->KeepsResourceNames()))
     dictionary.SetStreamData(commands.ToByteArray(helper.Context(), resources_.load()));
   else
     dictionary.SetStreamData(StreamData());

@@ -469,9 +469,12 @@ void PDFTilingPattern::Write(PDFWriterHelper& helper, PDFWriterDictionary& dicti
   dictionary.Add(u"XStep", xStep_);
   dictionary.Add(u"YStep", yStep_);
   dictionary.AddReference(u"Resources", static_cast<PDFObject*>(resources_.get()));
-  // A list the parser could not finish is not written over the tile's data.
+  // Where names stay as they are, the tile's data is written as it stands (the commands
+  // hold their operands in single precision); a list the parser could not finish is not
+  // written over it.
   PDFCommandList& commands = Commands();
-  if (commands.Complete())
+  const IPDFWriterContext* context = helper.Context();
+  if (commands.Complete() && !(context && context->KeepsResourceNames()))
     dictionary.SetStreamData(commands.ToByteArray(helper.Context(), resources_.get()));
   else
     dictionary.SetStreamData(data_);

@@ -105,6 +105,63 @@ TEST(DocumentSave, PagesPreparedOnWorkersWriteTheSameBytes) {
   EXPECT_EQ(copy.PageCount(), pages);
 }
 
+TEST(DocumentSave, ContentIsWrittenAsRead) {
+  // Operands with more digits than single precision keeps: written back through the
+  // parsed commands, 640.199 became 640.198975 and text moved against its neighbours.
+  const std::string page =
+      "q 1 0 0 1 129.514 663.313 cm 0 0 m 409.263 0 l S Q\n"
+      "BT /F1 9.9626 Tf 129.514 640.199 Td [(tree)37(match)]TJ 50.909 0 Td"
+      " (x) Tj -50.909 -12.951 Td (next) Tj ET /X1 Do /P1 scn";
+  const std::string form = "0.1234 0.5678 0.9 rg 12.3456 78.9012 m 1234.567 0 l f";
+  const std::string tile = "1 0 0 1 3.14159 2.71828 cm 0 0 1.41421 1.73205 re f";
+  const std::string file = test::ObjectsFile(
+      {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+       {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>"},
+       {3,
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Resources "
+        "<< /Font << /F1 7 0 R >> /XObject << /X1 8 0 R >> /Pattern << /P1 9 0 R >> >> >>"},
+       {4, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 6 0 R >>"},
+       {5, test::StreamBody("", page)},
+       {6, test::StreamBody("", "0 0 m 100.001 200.002 l S")},
+       {7, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"},
+       {8, test::StreamBody("/Type /XObject /Subtype /Form /BBox [0 0 10 10]", form)},
+       {9, test::StreamBody("/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] "
+                            "/XStep 4 /YStep 4 /Resources << >>",
+                            tile)}});
+  PDFDocument document;
+  test::LoadBytes(document, file);
+  // A change elsewhere, so the save writes every object anew.
+  document.Pages().GetPage(1)->Rotate(90);
+  const std::string saved = SavedBytes(document);
+  PDFDocument copy;
+  test::LoadBytes(copy, saved);
+  const auto text = [](const PDFBytesArray& bytes) {
+    std::string out(bytes.begin(), bytes.end());
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  };
+  EXPECT_EQ(text(copy.Pages().GetPage(0)->GetPageData()->Contents().Data()), page);
+  EXPECT_EQ(text(copy.Pages().GetPage(1)->GetPageData()->Contents().Data()),
+            "0 0 m 100.001 200.002 l S");
+  EXPECT_NE(saved.find("/Rotate 90"), std::string::npos);
+  // The form and the tile keep their bytes too: nothing in the file has the rounded
+  // operands (qpdf writes the streams uncompressed).
+  if (qv::test::FindProgram("qpdf").empty()) QV_PEER_MISSING() << "qpdf not installed";
+  qv::test::TempDir dir;
+  std::string log;
+  const std::string plain = core::U8(dir.Path()) + "/plain.pdf";
+  ASSERT_EQ(qv::test::RunProgram({"qpdf", "--qdf", "--object-streams=disable",
+                                  core::U8(dir.Write(u"saved.pdf", saved)), plain},
+                                 log),
+            0)
+      << log;
+  const std::string inflated = qv::test::ReadFile(core::U16(plain));
+  EXPECT_NE(inflated.find(form), std::string::npos);
+  EXPECT_NE(inflated.find(tile), std::string::npos);
+  for (const char* rounded : {"640.198", "129.514008", "0.123399", "3.141589"})
+    EXPECT_EQ(inflated.find(rounded), std::string::npos) << rounded;
+}
+
 TEST(DocumentSave, LayoutSharedAndUnreferencedObjects) {
   PDFDocument document;
   test::LoadBytes(document, SaveFixture());
