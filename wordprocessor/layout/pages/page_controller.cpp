@@ -217,6 +217,19 @@ void PageController::ClearFloatingObjectsLayout() {
   FloatingObjectsLayoutChanged.Invoke();
 }
 
+void PageController::RestoreFloatingObjectsLayout(Page& page) {
+  floatingObjectsLayout_->Clear();
+  const PieceTable* story = GetPieceTable();
+  for (FloatingObjectBoxList* list :
+       {page.InnerFloatingObjects(), page.InnerForegroundFloatingObjects(),
+        page.InnerBackgroundFloatingObjects()})
+    if (list)
+      for (FloatingObjectBox* box : *list)
+        if (box->AnchorRun && box->AnchorRun->PieceTable() == story)
+          floatingObjectsLayout_->Add(box->AnchorRun, box);
+  FloatingObjectsLayoutChanged.Invoke();
+}
+
 void PageController::ClearParagraphFramesLayout() {
   paragraphFramesLayout_->Clear();
   ParagraphFramesLayoutChanged.Invoke();
@@ -397,12 +410,17 @@ ClearInvalidatedContentResult PageController::ClearInvalidatedContent(FormatterP
     if (!pages.Empty() && pages.Last()->IsEmpty()) CorrectLastPageOrdinal(paragraphIndex, index);
     return ClearInvalidatedContentResult::NoRestart;
   }
+  // A page the layout had finished holds the objects placed on it, and the layout those of
+  // a later page (or none).
+  const bool finished = index < pages.Count() &&
+                        (index + 1 < pages.Count() || pages[index]->PrimaryFormattingComplete);
   if (index + 1 < pages.Count()) {
     pages.DeleteFrom(index + 1);
     PageCountChanged.Invoke();
   }
   PieceTable* pieceTable = GetPieceTable();
   if (index < pages.Count()) pages[index]->ClearInvalidatedContent(position.RunIndex, pieceTable);
+  if (finished && !keepFloatingObjects) RestoreFloatingObjectsLayout(*pages[index]);
   if (!pieceTable) return ClearInvalidatedContentResult::Restart;
   int32_t sectionIndex = pieceTable->LookupSectionIndexByParagraphIndex(paragraphIndex);
   if (sectionIndex > CurrentSectionIndex()) {
