@@ -3,7 +3,8 @@
 // 35 pages, typed into at the end and at the start, a list item promoted and a page's worth
 // deleted. The layout ends without a fault in the pages a fresh print layout makes, with the
 // page count shown in the fields, and every key typed is in the text. Also: a layout fault
-// followed by keys and Undo, notes, a table above the notes and a wrapped shape typed below.
+// followed by keys and Undo, notes, a table above the notes, and typing below a wrapped shape
+// or frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,44 +311,64 @@ TEST_F(FormDocsPageFields, AfterALayoutFaultTheKeysAreKeptAndTheNextChangeDrawsT
   EXPECT_EQ(reports, 1);
 }
 
-// Typing after a shape that text wraps around, on a page the layout had finished: the rows
-// laid out again still wrap around it and the page still shows it, as in print.
-TEST_F(FormDocsPageFields, TypingBelowAWrappedShapeOnALaterPageLaysOutAsInPrint) {
-  std::string rtf =
-      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n\\sectd\\pgwsxn11906"
-      "\\pghsxn16838\\marglsxn1440\\margrsxn1440\\margtsxn1440\\margbsxn1440\n";
-  for (int i = 1; i <= 80; ++i) {
-    rtf += "\\pard\\plain\\f0\\fs22 ";
-    if (i == 30)
-      rtf +=
-          "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2600\\shpbottom1200\\shpwr2"
-          "{\\shptxt\\pard Box with its own text\\par}}}";
-    rtf += "Paragraph " + std::to_string(i) +
-           " of the document, with words enough to wrap across the width of the page at least "
-           "once.\\par\n";
-  }
-  fixture.Open(fixture.Dir().Write(u"shape.rtf", rtf + "}"));
-  Editor().SetClientSize(900, 700);
-  ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
-  const auto shapes = [&] {
-    wp::RichTextViewLayoutHold hold(*Form().Adapter().View());
-    int32_t count = 0;
-    for (const wp::Page* page : Form().Adapter().View()->DocumentLayout().Pages)
-      if (const wp::FloatingObjectBoxList* list = page->InnerFloatingObjects())
-        count += list->Count();
-    return count;
+// Typing after a shape or a framed paragraph that text wraps around, on a page the layout
+// had finished: the rows laid out again still wrap around it and the page still shows it, as
+// in print.
+TEST_F(FormDocsPageFields, TypingBelowAWrappedObjectOnALaterPageLaysOutAsInPrint) {
+  struct Case {
+    const char* Name;
+    const char* Before30;  // a paragraph of its own before the 30th
+    const char* Inside30;  // at the 30th paragraph's start
   };
-  ASSERT_EQ(shapes(), 1);
-  // The shape's paragraph and the two after it, each one's end replaced by a word.
-  for (int32_t p = 29; p <= 31; ++p) {
-    const auto& paragraph = *Story().Paragraphs().GetItem(p);
-    const int32_t end = paragraph.LogPosition() + paragraph.Length() - 1;
-    Model().GetSelection()->SetInterval(end - 43, end);
-    Frame();
-    Type("typed ");
-    ASSERT_NO_FATAL_FAILURE(
-        ExpectTheLayoutOfTheText(("typed in paragraph " + std::to_string(p)).c_str()));
-    EXPECT_EQ(shapes(), 1);
+  const Case cases[] = {
+      {"a wrapped shape", "",
+       "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright2600\\shpbottom1200\\shpwr2"
+       "{\\shptxt\\pard Box with its own text\\par}}}"},
+      {"a framed paragraph",
+       "\\pard\\plain\\f0\\fs22\\absw2600\\absh1200\\pvpara\\phmrg\\posx0\\posy0"
+       "\\wraparound Framed text of its own.\\par\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string rtf =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\n\\sectd"
+        "\\pgwsxn11906\\pghsxn16838\\marglsxn1440\\margrsxn1440\\margtsxn1440"
+        "\\margbsxn1440\n";
+    for (int i = 1; i <= 80; ++i) {
+      if (i == 30) rtf += c.Before30;
+      rtf += "\\pard\\plain\\f0\\fs22 " + std::string(i == 30 ? c.Inside30 : "") + "Paragraph " +
+             std::to_string(i) +
+             " of the document, with words enough to wrap across the width of the page at "
+             "least once.\\par\n";
+    }
+    fixture.Open(fixture.Dir().Write(u"wrapped.rtf", rtf + "}"));
+    Editor().SetClientSize(900, 700);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLayoutOfTheText("opened"));
+    const auto placed = [&] {
+      wp::RichTextViewLayoutHold hold(*Form().Adapter().View());
+      int32_t count = 0;
+      for (const wp::Page* page : Form().Adapter().View()->DocumentLayout().Pages) {
+        if (const wp::FloatingObjectBoxList* list = page->InnerFloatingObjects())
+          count += list->Count();
+        if (const wp::ParagraphFrameBoxList* list = page->InnerParagraphFrames())
+          count += list->Count();
+      }
+      return count;
+    };
+    ASSERT_EQ(placed(), 1);
+    // The object's paragraph and the ones after it, each one's end replaced by a word.
+    const int32_t first = *c.Before30 ? 30 : 29;
+    for (int32_t p = first; p <= first + 2; ++p) {
+      const auto& paragraph = *Story().Paragraphs().GetItem(p);
+      const int32_t end = paragraph.LogPosition() + paragraph.Length() - 1;
+      Model().GetSelection()->SetInterval(end - 43, end);
+      Frame();
+      Type("typed ");
+      ASSERT_NO_FATAL_FAILURE(
+          ExpectTheLayoutOfTheText(("typed in paragraph " + std::to_string(p)).c_str()));
+      EXPECT_EQ(placed(), 1);
+    }
   }
 }
 

@@ -217,7 +217,7 @@ void PageController::ClearFloatingObjectsLayout() {
   FloatingObjectsLayoutChanged.Invoke();
 }
 
-void PageController::RestoreFloatingObjectsLayout(Page& page) {
+void PageController::RestoreFloatingLayouts(Page& page) {
   floatingObjectsLayout_->Clear();
   const PieceTable* story = GetPieceTable();
   for (FloatingObjectBoxList* list :
@@ -228,6 +228,11 @@ void PageController::RestoreFloatingObjectsLayout(Page& page) {
         if (box->AnchorRun && box->AnchorRun->PieceTable() == story)
           floatingObjectsLayout_->Add(box->AnchorRun, box);
   FloatingObjectsLayoutChanged.Invoke();
+  paragraphFramesLayout_->Clear();
+  if (ParagraphFrameBoxList* frames = page.InnerParagraphFrames())
+    for (ParagraphFrameBox* frame : *frames)
+      if (frame->PieceTable() == story) paragraphFramesLayout_->AddParagraphFrameBox(frame);
+  ParagraphFramesLayoutChanged.Invoke();
 }
 
 void PageController::ClearParagraphFramesLayout() {
@@ -420,7 +425,7 @@ ClearInvalidatedContentResult PageController::ClearInvalidatedContent(FormatterP
   }
   PieceTable* pieceTable = GetPieceTable();
   if (index < pages.Count()) pages[index]->ClearInvalidatedContent(position.RunIndex, pieceTable);
-  if (finished && !keepFloatingObjects) RestoreFloatingObjectsLayout(*pages[index]);
+  if (finished && !keepFloatingObjects) RestoreFloatingLayouts(*pages[index]);
   if (!pieceTable) return ClearInvalidatedContentResult::Restart;
   int32_t sectionIndex = pieceTable->LookupSectionIndexByParagraphIndex(paragraphIndex);
   if (sectionIndex > CurrentSectionIndex()) {

@@ -121,10 +121,11 @@ class PageController {
   int32_t FindPageIndex(FormatterPosition position) const;
 
   virtual void ClearFloatingObjectsLayout();
-  // For a restart on a page the layout had finished: the objects of this story the page
-  // placed before the restart point are the layout's again, as while the page was laid out,
-  // so that the rows laid out again wrap around them and the page shows them when it ends.
-  void RestoreFloatingObjectsLayout(Page& page);
+  // For a restart on a page the layout had finished: the floating objects and paragraph
+  // frames of this story the page placed before the restart point are the layouts' again, as
+  // while the page was laid out, so that the rows laid out again wrap around them and the
+  // page shows them when it ends.
+  void RestoreFloatingLayouts(Page& page);
   virtual void ClearParagraphFramesLayout();
   // The calculator that hit-tests this controller's pages into the result (which the
   // caller keeps); the rows controller finds with it where a floating object lies.
