@@ -124,6 +124,15 @@ void PDFPageContents::Replace(PDFBytesArray data) {
 
 namespace {
 
+// Where the context keeps resource names, contents are written with the bytes they were
+// read with (or set to): the commands keep their operands in single precision, and written
+// back they would move text by the rounding (enough for a peer to read lines in another
+// order). A context that maps names writes the commands, when they were parsed whole, and
+// has them parsed before it writes.
+bool WritesCommands(const IPDFWriterContext* context) {
+  return !context || !context->KeepsResourceNames();
+}
+
 // Inline images may write their colour space through the save's context, which only the
 // writer's thread may use.
 bool ContainsInlineImage(const PDFCommandList& commands, int32_t depth) {
@@ -139,11 +148,7 @@ bool ContainsInlineImage(const PDFCommandList& commands, int32_t depth) {
 }  // namespace
 
 PDFBytesArray PDFPageContents::BytesToWrite(IPDFWriterContext* context) const {
-  // Where names stay as they are, the bytes as read (or as set anew) are written: the
-  // commands keep their operands in single precision, and written back they would move
-  // text by the rounding (enough for a peer to read lines in another order). A context
-  // that maps names writes the commands, when they were parsed whole.
-  if ((!context || !context->KeepsResourceNames()) && parsed_ && commands_->Complete())
+  if (WritesCommands(context) && parsed_ && commands_->Complete())
     return commands_->ToByteArray(context, resources_.get());
   PDFBytesArray data = Data();
   // The space that keeps streams apart is not written after the last one.
@@ -152,7 +157,7 @@ PDFBytesArray PDFPageContents::BytesToWrite(IPDFWriterContext* context) const {
 }
 
 void PDFPageContents::PrepareValue(IPDFWriterContext* context) {
-  if (!(context && context->KeepsResourceNames()) && parsed_ && commands_->Complete() &&
+  if (WritesCommands(context) && parsed_ && commands_->Complete() &&
       ContainsInlineImage(*commands_, 0))
     return;
   preparedData_ = PDFWriterDictionary::DeflateStreamData(BytesToWrite(context));
@@ -212,8 +217,7 @@ PDFAnnotationList& PDFPageData::Annotations() {
 }
 
 void PDFPageData::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
-  // Parsed before writing: a context that maps resource names writes the commands.
-  Commands();
+  if (WritesCommands(helper.Context())) Commands();
   dictionary.AddName(u"Type", u"Page");
   dictionary.AddReference(u"Contents", contents_.get());
   PDFDocumentRepository* repository = pgd::DocumentRepositoryOf(*this);
@@ -506,7 +510,7 @@ void PDFPage::Write(PDFWriterHelper& helper, PDFWriterDictionary& dictionary) {
 void PDFPage::PrepareForWriting(IPDFWriterContext* context) {
   PDFPageData* data = GetPageData();
   if (!data) return;
-  data->Commands();
+  if (WritesCommands(context)) data->Commands();
   data->Contents().PrepareValue(context);
 }
 

@@ -49,7 +49,8 @@ class PDFPageContents : public PDFObject {
   // its stream. Uses the bytes PrepareValue made, once.
   Ref<PDFBase> CreateValue(PDFWriterHelper& helper) override;
   // Makes the compressed stream data CreateValue would write, so a save can do it on a
-  // worker thread ahead of the write position. The commands must be parsed already.
+  // worker thread ahead of the write position. Where the context writes the commands, they
+  // must be parsed already.
   void PrepareValue(IPDFWriterContext* context);
 
  protected:
