@@ -277,6 +277,8 @@ TEST_F(FormDocsPageFields, AfterALayoutFaultTheKeysAreKeptAndTheNextChangeDrawsT
   Frame();
   failing = true;
   Type("abc");
+  // A report from the worker reaches this thread through its queue: under load, late.
+  for (int i = 0; i < 100 && reports == 0; ++i) FormDocsFixture::Spin(100);
   FormDocsFixture::Spin(200);
   Frame();
   EXPECT_EQ(reports, 1);

@@ -430,8 +430,12 @@ TEST_F(BackgroundFormatterFixture, TheNextChangeAfterAFaultLaysTheTextOutAgain) 
     faults.push_back(platform::threading::FaultText(error));
   });
   const auto pump = [] { platform::threading::PumpUiThread(std::chrono::milliseconds(20)); };
+  // The worker posts its report after it stores the error: under load it may come late.
+  const auto pumpUntilReports = [&](size_t count) {
+    for (int i = 0; i < 1500 && faults.size() < count; ++i) pump();
+  };
   const auto waitForFault = [&] {
-    for (int i = 0; i < 1000 && !formatter->WorkerError(); ++i)
+    for (int i = 0; i < 6000 && !formatter->WorkerError(); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
   };
   // An edit as the changes handler makes it: from the edit's paragraph, or from the one
@@ -463,6 +467,7 @@ TEST_F(BackgroundFormatterFixture, TheNextChangeAfterAFaultLaysTheTextOutAgain) 
     EXPECT_TRUE(formatter->WorkerError()) << round;
     pump();
   }
+  pumpUntilReports(1);
   EXPECT_EQ(faults, std::vector<std::string>{"page 3 failed"});
   // The next change after the cause is gone: laid out to the end without the error.
   failures = 0;
@@ -478,7 +483,7 @@ TEST_F(BackgroundFormatterFixture, TheNextChangeAfterAFaultLaysTheTextOutAgain) 
   edit(0);
   formatter->WaitForPrimaryLayoutComplete();
   ASSERT_TRUE(formatter->WorkerError());
-  pump();
+  pumpUntilReports(2);
   EXPECT_EQ(faults, (std::vector<std::string>{"page 3 failed", "page 3 failed"}));
   edit(1);
   formatter->WaitForPrimaryLayoutComplete();
