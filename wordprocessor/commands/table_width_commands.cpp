@@ -264,7 +264,7 @@ void ChangeTableVirtualColumnRightCommand::PerformModifyModel() {
   if (view->TextAreaOffset() != 0)
     for (int32_t& position : positions) position -= view->TextAreaOffset();
   if (positions.empty()) return;
-  const int32_t d = value_ - (view->GetColumn() ? view->GetColumn()->Bounds.Left : 0);
+  const int32_t d = value_ - view->ColumnLeft();
   TableRow& row = *pairs.GetItem(0).Element()->Row();
   const std::vector<int32_t>& aligned = borders.AlignedPosition();
   const int32_t gridBefore = std::min<int32_t>(row.GridBefore(), positions.size() - 1);

@@ -56,8 +56,8 @@ class TableWidthFixture : public ::testing::Test {
   }
   // The page position that lands the border of the first row at `target`.
   int32_t PageValue(TableViewInfo& info, int32_t target) {
-    return target + info.GetColumn()->Bounds.Left +
-           info.GetVerticalBorderPositions()->AlignedPosition()[0] - Boundary(info, 0);
+    return target + info.ColumnLeft() + info.GetVerticalBorderPositions()->AlignedPosition()[0] -
+           Boundary(info, 0);
   }
   // A virtual column of each row's element made by `make`.
   template <typename Make>
@@ -179,6 +179,32 @@ TEST_F(TableWidthFixture, TheLastBorderAndTheLeftEdgeChangeTheOuterColumnsAndThe
   EXPECT_EQ(table->GetTableIndent().Value(),
             Units().ToModelUnits(Boundary(again, 0) - shift) - again.ModelRelativeIndent());
   EXPECT_EQ(control.Model().History()->Count(), 2);
+}
+
+TEST_F(TableWidthFixture, ANestedTablesBorderMovesFromItsCellColumnsLeftEdge) {
+  // The nested table's cell column is freed once the enclosing table is laid out: the drag
+  // works from the left edge its view info kept.
+  Table* nested = story->InsertTable(
+      story->Paragraphs().GetItem(Cell(0, 1)->StartParagraphIndex())->LogPosition(), 1, 2);
+  control.Model().History()->Clear();
+  Print();
+  Page& page = *control.View().DocumentLayout().Pages.Items(0);
+  TableViewInfoCollection& tables = *page.Areas().Items(0)->Columns().Items(0)->InnerTables();
+  TableViewInfo* info = nullptr;
+  for (int32_t i = 0; i < tables.Count(); ++i)
+    if (tables[i]->GetTable() == nested) info = tables[i];
+  ASSERT_NE(info, nullptr);
+  ASSERT_TRUE(info->IsNested());
+  const int32_t p0 = Boundary(*info, 0), p1 = Boundary(*info, 1);
+  const int32_t target = p1 - (p1 - p0) / 3;
+  VirtualTableColumn column;
+  column.Elements().push_back(
+      std::make_unique<TableCellAccessor>(nested->Rows().Items(0)->Cells().Items(0)));
+  column.SetTableViewInfo(info);
+  Drag(column, PageValue(*info, target));
+  EXPECT_NEAR(Width(nested->Rows().Items(0)->Cells().Items(0)), Units().ToModelUnits(target - p0),
+              1);
+  EXPECT_EQ(control.Model().History()->Count(), 1);
 }
 
 TEST_F(TableWidthFixture, ACellNarrowerThanItsWordMakesTheTableFixed) {

@@ -579,10 +579,7 @@ const DocumentModelUnitToLayoutUnitConverter& TableViewInfo::UnitConverter() con
 }
 
 int32_t TableViewInfo::GetAlignedPosition(int32_t horizontalPositionIndex) const {
-  // A top-level table's column lives with its page and may be placed anew; a nested
-  // table's cell column may be gone by the time the table is drawn.
-  const int32_t columnLeft =
-      column_ && column_ == topLevelColumn_ ? column_->Bounds.Left : columnLeft_;
+  const int32_t columnLeft = ColumnLeft();
   if (!verticalBorderPositions_) return columnLeft;
   const std::vector<int32_t>& positions = verticalBorderPositions_->AlignedPosition();
   if (positions.empty()) return columnLeft;

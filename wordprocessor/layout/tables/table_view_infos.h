@@ -295,7 +295,14 @@ class TableViewInfo : public ReferencedObject {
   int32_t TextAreaOffset() const { return textAreaLeft_; }
   void SetTextAreaOffset(int32_t value) { textAreaLeft_ = value; }
   Column* TopLevelColumn() const { return topLevelColumn_; }
+  // A nested table's column (a cell column of the enclosing table) is freed once that table
+  // is laid out: after layout, read its left edge from ColumnLeft().
   Column* GetColumn() const { return column_; }
+  // The column's left edge: a top-level table's page column may be placed anew, a nested
+  // table's is the one kept when the view info was made.
+  int32_t ColumnLeft() const {
+    return column_ && column_ == topLevelColumn_ ? column_->Bounds.Left : columnLeft_;
+  }
   TableCellVerticalAnchorCollection& Anchors() { return anchors_; }
   const TableCellVerticalAnchorCollection& Anchors() const { return anchors_; }
   int32_t TopRowIndex() const { return topRowIndex_; }
