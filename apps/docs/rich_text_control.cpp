@@ -448,11 +448,15 @@ bool RichTextControl::InsideSelection(int32_t logPosition) const {
   return false;
 }
 
-void RichTextControl::DropOtherSelectionItems() {
+void RichTextControl::PlaceCaretAt(core::Point point) {
   wp::Selection& selection = *model_.GetSelection();
-  if (selection.Items().Count() <= 1) return;
-  ModelUpdateScope update(model_);
-  selection.ClearMultiSelection(0);
+  if (selection.Items().Count() > 1) {
+    ModelUpdateScope update(model_);
+    selection.ClearMultiSelection(0);
+  }
+  wp::PlaceCaretToPhysicalPointCommand place(this);
+  place.PhysicalPoint = point;
+  RunCommand(place, wp::CommandSourceType::Mouse);
 }
 
 void RichTextControl::EndMouseState() {
@@ -517,9 +521,7 @@ bool RichTextControl::EnterNewHeaderFooterAt(const RichTextMouseEvent& event,
   const bool bottom = hit.LogicalPoint.Y >= body.Bottom && !page.Footer();
   if (!top && !bottom) return false;
   // The caret goes to the page first: the command makes the header or footer of its section.
-  wp::PlaceCaretToPhysicalPointCommand place(this);
-  place.PhysicalPoint = event.Point;
-  RunCommand(place, wp::CommandSourceType::Mouse);
+  PlaceCaretAt(event.Point);
   const RichTextCommandId id =
       top ? RichTextCommandId::EditPageHeader : RichTextCommandId::EditPageFooter;
   std::unique_ptr<wp::RichTextCommand> edit = CreateCommand(id);
@@ -559,9 +561,7 @@ void RichTextControl::PressInActiveStory(const RichTextMouseEvent& event) {
     if (hit->IsValid(Level::Character) &&
         InsideSelection(hit->Character->GetFirstPosition(hit->GetPieceTable()).LogPosition))
       return;
-    wp::PlaceCaretToPhysicalPointCommand place(this);
-    place.PhysicalPoint = event.Point;
-    RunCommand(place, wp::CommandSourceType::Mouse);
+    PlaceCaretAt(event.Point);
     return;
   }
   if (event.Button != platform::ui::MouseButton::Left) return;
@@ -714,10 +714,7 @@ void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
       command = std::make_unique<wp::ExtendSelectionByParagraphsCommand>(this);
       mouseState_ = RichTextMouseState::SelectingParagraphs;
     }
-    DropOtherSelectionItems();
-    wp::PlaceCaretToPhysicalPointCommand place(this);
-    place.PhysicalPoint = event.Point;
-    RunCommand(place, wp::CommandSourceType::Mouse);
+    PlaceCaretAt(event.Point);
     if (inRowZone) {
       // The point lies left of the text: the row's first box stands for it.
       std::unique_ptr<wp::RichTextHitTestResultCore> again = HitTestAt(event.Point, false);
@@ -759,10 +756,7 @@ void RichTextControl::BeginTextSelection(const RichTextMouseEvent& event,
     extend.PhysicalPoint = event.Point;
     RunCommand(extend, wp::CommandSourceType::Mouse);
   } else {
-    DropOtherSelectionItems();
-    wp::PlaceCaretToPhysicalPointCommand place(this);
-    place.PhysicalPoint = event.Point;
-    RunCommand(place, wp::CommandSourceType::Mouse);
+    PlaceCaretAt(event.Point);
   }
   dragCommand_ = std::make_unique<wp::ExtendSelectionToPhysicalPointCommand>(this);
   mouseState_ = RichTextMouseState::SelectingCharacters;
@@ -796,10 +790,7 @@ void RichTextControl::MouseUp(const RichTextMouseEvent& event) {
     case RichTextMouseState::DragTextWait: {
       // A press in the selection that did not drag places the caret.
       EndMouseState();
-      DropOtherSelectionItems();
-      wp::PlaceCaretToPhysicalPointCommand place(this);
-      place.PhysicalPoint = event.Point;
-      RunCommand(place, wp::CommandSourceType::Mouse);
+      PlaceCaretAt(event.Point);
       return;
     }
     case RichTextMouseState::DraggingText:

@@ -272,9 +272,10 @@ class RichTextControl : public wp::IRichTextControl,
   void FinishFloatingObjectDrag(const RichTextMouseEvent& event);
   void FinishTableBorderDrag(const RichTextMouseEvent& event);
   bool InsideSelection(int32_t logPosition) const;
-  // A press that places the caret starts a selection of its own: the items of an earlier one
-  // (the rows of a cell selection) are dropped, which the caret placement alone keeps.
-  void DropOtherSelectionItems();
+  // Places the caret at the physical point as a press does. The press starts a selection of
+  // its own: the items of an earlier one (the rows of a cell selection), which the caret
+  // placement alone keeps, are dropped first.
+  void PlaceCaretAt(core::Point point);
   // The physical rectangle of the floating object's box and the corner (0 top-left, 1
   // top-right, 2 bottom-right, 3 bottom-left) whose handle holds the point, or -1.
   int32_t HandleAt(const wp::RichTextHitTestResultCore& hit, core::Point point,

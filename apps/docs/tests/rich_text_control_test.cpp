@@ -460,6 +460,48 @@ TEST_F(RichTextControlFixture, ARightClickSelectsAFloatingObjectForItsMenu) {
   EXPECT_TRUE(bringToFront);
 }
 
+TEST_F(RichTextControlFixture, ARightClickOutsideACellSelectionDropsItsRows) {
+  Build(u"intro\routro");
+  wp::Table* table = story->InsertTable(story->Paragraphs().GetItem(1)->LogPosition(), 2, 2);
+  for (int32_t r = 1; r >= 0; --r)
+    for (int32_t c = 1; c >= 0; --c)
+      story->InsertPlainText(
+          story->Paragraphs()
+              .GetItem(table->Rows().Items(r)->Cells().Items(c)->StartParagraphIndex())
+              ->LogPosition(),
+          u"cell");
+  model->History()->Clear();
+  View().Print();
+  const auto cellText = [&](int32_t row, int32_t cell) {
+    return story->Paragraphs()
+               .GetItem(table->Rows().Items(row)->Cells().Items(cell)->StartParagraphIndex())
+               ->LogPosition() +
+           1;
+  };
+  // A right-click in the selected cells keeps them for the menu; one outside them is the
+  // caret at the click alone, as a left click is.
+  const struct {
+    const char* Name;
+    int32_t At;
+    bool KeepsCells;
+  } cases[] = {{"outside", 1, false}, {"inside", cellText(1, 0), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Select(0, 0);
+    Drag(At(cellText(0, 0)), At(cellText(1, 1)));
+    ASSERT_GT(Sel().Items().Count(), 1);
+    control.MouseDown({At(c.At), platform::ui::MouseButton::Right, 0, 1});
+    control.MouseUp({At(c.At), platform::ui::MouseButton::Right, 0, 1});
+    if (c.KeepsCells) {
+      EXPECT_GT(Sel().Items().Count(), 1);
+    } else {
+      EXPECT_EQ(Sel().Items().Count(), 1);
+      EXPECT_EQ(Sel().Start(), c.At);
+      EXPECT_EQ(Sel().Length(), 0);
+    }
+  }
+}
+
 TEST_F(RichTextControlFixture, AHyperlinkShowsItsTooltipAndFollowsOnCtrlClick) {
   Build(u"go to the site now");
   wp::HyperlinkInfo info;
