@@ -130,9 +130,16 @@ SpreadSheetFormulaToken* XLSFormulaReader::PopArguments(int32_t count) {
 
 bool XLSFormulaReader::PushFunction(uint16_t id, int32_t count, bool fixed) {
   SpreadSheetFunctionInfo* info = SpreadSheetFunctionsRepository::Instance().GetInfoByID(id);
-  // A number the repository does not know has no name to show: the formula is unreadable.
-  if (!info) return false;
-  if (fixed) {
+  // A function of the format's own the engine does not calculate reads as a call of an
+  // unknown function of its name (and is saved again by its number); any other number the
+  // repository does not know has no name to show: the formula is unreadable.
+  core::StringView builtIn;
+  if (!info) {
+    int32_t arguments = 0;
+    builtIn = xls::BuiltInFunctionNameOf(id, arguments);
+    if (builtIn.empty()) return false;
+    if (fixed) count = arguments;
+  } else if (fixed) {
     count = 0;
     if (info->ParamInfo) {
       SpreadSheetFunctionParamKindInfo kinds;
@@ -142,6 +149,13 @@ bool XLSFormulaReader::PushFunction(uint16_t id, int32_t count, bool fixed) {
   if (count < 0 || chains_.size() < size_t(count)) return false;
   const int32_t depth = Depth(size_t(count)) + 2;
   if (depth > kXlsMaxFormulaNesting) return false;
+  if (!info) {
+    auto* call = new SpreadSheetFormulaUnknownFunctionToken(core::String(builtIn), nullptr);
+    SpreadSheetFormulaToken::AddChild(call, PopArguments(count));
+    call->SetOwner(formula_);
+    Push(call, depth);
+    return true;
+  }
   auto* call = new SpreadSheetFormulaFunctionToken(info);
   SpreadSheetFormulaToken::AddChild(call, PopArguments(count));
   call->SetOwner(formula_);

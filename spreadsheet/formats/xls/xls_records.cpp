@@ -21,8 +21,30 @@ int32_t CommandNumberOf(core::StringView name) {
   return number < kFunctionCommand ? number : -1;
 }
 
+namespace {
+
+struct BuiltInFunction {
+  core::StringView Name;
+  uint16_t Number;
+  int32_t Arguments;
+};
+constexpr BuiltInFunction kBuiltInFunctions[] = {{u"DATEDIF", 351, 3}};
+
+}  // namespace
+
 int32_t BuiltInFunctionNumberOf(core::StringView name) {
-  return core::AsciiEqualsIgnoreCase(name, u"DATEDIF") ? 351 : -1;
+  for (const BuiltInFunction& f : kBuiltInFunctions)
+    if (core::AsciiEqualsIgnoreCase(name, f.Name)) return f.Number;
+  return -1;
+}
+
+core::StringView BuiltInFunctionNameOf(uint16_t number, int32_t& arguments) {
+  for (const BuiltInFunction& f : kBuiltInFunctions)
+    if (f.Number == number) {
+      arguments = f.Arguments;
+      return f.Name;
+    }
+  return {};
 }
 
 core::String StoredFunctionName(const SpreadSheetFunctionInfo& info) {

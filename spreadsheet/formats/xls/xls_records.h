@@ -78,6 +78,9 @@ int32_t CommandNumberOf(core::StringView name);
 // The function table number of a function the format has that the engine does not
 // calculate (DATEDIF), by its name; -1 for any other name.
 int32_t BuiltInFunctionNumberOf(core::StringView name);
+// The name of such a function by its number, with the count of its fixed arguments in
+// `arguments`; empty for any other number.
+core::StringView BuiltInFunctionNameOf(uint16_t number, int32_t& arguments);
 // The name the format stores for a function without a number of its own: the functions
 // newer than the format under "_xlfn." (those Excel 2007 added to the calculation engine,
 // and the later ones), the add-in functions (the Analysis ToolPak's) by their names.

@@ -224,6 +224,11 @@ TEST_F(XlsFormulaReaderTest, TokensAndTheFormulasTheyGive) {
        0,
        u"=COMMAND.163(1)"},
       {"not the function of that number", {0x1E, 1, 0, 0x42, 1, 0xA3, 0x00}, 0, u"=MDETERM(1)"},
+      // DATEDIF, which the engine does not calculate, by its number in either form.
+      {"DATEDIF with fixed arguments", XlsJoin({a1, a1, {0x17}, XlsShort("d"), {0x41, 0x5F, 0x01}}),
+       0, u"=DATEDIF(A1,A1,\"d\")"},
+      {"DATEDIF with a count", XlsJoin({a1, a1, {0x17}, XlsShort("m"), {0x42, 3, 0x5F, 0x01}}), 0,
+       u"=DATEDIF(A1,A1,\"m\")"},
   };
   std::vector<std::pair<uint16_t, XlsBytes>> records;
   for (size_t i = 0; i < std::size(cases); ++i)
@@ -617,6 +622,7 @@ TEST_F(XlsFormulaReaderTest, WhatOurWriterSavesReadsBack) {
       u"=IFERROR(1/0,\"none\")",
       u"=COUNT(A:A)",
       u"=-A1^2&\"x\"",
+      u"=DATEDIF(A1,A3,\"d\")",
   };
   for (size_t i = 0; i < std::size(formulas); ++i)
     t.CreateCell(int32_t(i), 3)->SetText(formulas[i]);
