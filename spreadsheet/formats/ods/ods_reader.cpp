@@ -2003,6 +2003,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
     // The cells written without content or a style of their own whose columns' default cell
     // style differs from the row's format.
     int64_t columnCells = 0;
+    bool columnsStyled = false;
     if (!columnStyles.empty() || rowCellStyle) {
       columnCells = UnlikeRowCells(cells, rowCellStyle);
       if (columnCells > 0 && repeat > kOdsColumnStyledRows && objectCells == 0) {
@@ -2010,6 +2011,7 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         // end) styles the columns instead.
         StyleColumnsToTheEnd(table, cells);
         columnCells = 0;
+        columnsStyled = true;
       } else if (columnCells > 0 && !rowCellStyle) {
         // An empty run to the row's end (a producer's whole-row format over its columns'
         // default styles) gives the row the style most of its columns have, when that makes
@@ -2037,9 +2039,18 @@ struct SpreadSheetODSReader::Impl : OdsCellReading {
         repeat > kOdsColumnStyledRows && row + repeat > kMaxRowIndex && !table.RowWithoutFormat &&
         std::all_of(cells.begin(), cells.end(),
                     [](const ODSCellRecord& c) { return c.Drawings.empty(); })) {
+      // The columns just given the default cell style of the empty cells the rows write keep
+      // it; the others, and those of the run that is the row's format, take the format.
       SpreadSheetTableColumns& columns = sheet->Columns();
-      for (int32_t c = 0; c <= kMaxColumnIndex; ++c)
-        columns.CreateColumn(c)->Style().SetHandle(rowCellStyle);
+      int64_t c = 0;
+      for (const ODSCellRecord& record : cells) {
+        const int64_t end = std::min<int64_t>(c + record.Repeat, int64_t{kMaxColumnIndex} + 1);
+        for (; c < end; ++c)
+          if (!columnsStyled || record.RowFormat || !ColumnStyle(c))
+            columns.CreateColumn(static_cast<int32_t>(c))->Style().SetHandle(rowCellStyle);
+      }
+      for (; c <= kMaxColumnIndex; ++c)
+        columns.CreateColumn(static_cast<int32_t>(c))->Style().SetHandle(rowCellStyle);
       rowCellStyle = nullptr;
     }
     if (!rowCellStyle) table.RowWithoutFormat = true;

@@ -550,6 +550,25 @@ TEST(OdsStyles, RunsToTheRowsEndAreTheRowsFormat) {
   for (int32_t r : {499, 500, kMaxRowIndex})
     for (int32_t col : {1, kMaxColumnIndex})
       EXPECT_EQ(sheet.GetCellStyleHandle(r, col)->Brush()->BackgroundColor, 0x00FFFFu) << r;
+  // The same rows writing an empty cell of their own in a bold column: that column stays
+  // bold, the others take the rows' format.
+  CustomSpreadSheet boldColumn;
+  LoadStyledOds(
+      boldColumn,
+      StyledOdsPackage("", automatic,
+                       "<table:table table:name=\"S\">" + columns("ceBold", "") +
+                           rows(500, value + run(16383, "ceFill")) +
+                           rows(1, run(1, "") + run(16383, "ceFill"), kMaxRowIndex + 1 - 500) +
+                           "</table:table>"));
+  SpreadSheetTableView& styled = *StyledSheet(boldColumn);
+  EXPECT_LE(styled.Rows().Count(), 500);
+  for (int32_t r : {500, 9000, kMaxRowIndex}) {
+    SpreadSheetCellStyleHandle* first = styled.GetCellStyleHandle(r, 0);
+    EXPECT_TRUE(HasStyle(first->Font()->Style, FontStyle::fsBold)) << r;
+    EXPECT_NE(first->Brush()->BackgroundColor, 0x00FFFFu) << r;
+    for (int32_t col : {1, kMaxColumnIndex})
+      EXPECT_EQ(styled.GetCellStyleHandle(r, col)->Brush()->BackgroundColor, 0x00FFFFu) << r;
+  }
 }
 
 // A fitted row keeps the height its program measured, unless its text clearly needs more.
