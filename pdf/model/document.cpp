@@ -2,7 +2,6 @@
 #include "pdf/model/document.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_set>
 
 #include "core/exception.h"
@@ -22,7 +21,6 @@
 #include "pdf/objects/file_parser.h"
 #include "pdf/objects/resource_strings.h"
 #include "pdf/objects/utils.h"
-#include "platform/crypto/random.h"
 #include "platform/threading/ui_thread.h"
 
 namespace qv::pdf {
@@ -604,16 +602,9 @@ void PDFDocument::ReplaceUnwritableEncryption(bool keepPassword) {
     securityOptions_.OwnerPassword = password;
     return;
   }
-  // Opened without a password: the permissions keep an owner password of their own.
-  std::array<uint8_t, 16> random{};
-  platform::crypto::RandomBytes(random);
-  static constexpr char16_t kDigits[] = u"0123456789abcdef";
-  core::String owner;
-  for (uint8_t b : random) {
-    owner += kDigits[b >> 4];
-    owner += kDigits[b & 15];
-  }
-  securityOptions_.OwnerPassword = owner;
+  // Opened without a password: the permissions keep an owner password of their own, drawn
+  // from the system's strong random source.
+  securityOptions_.OwnerPassword = PDFUtils::GenerateGUID();
 }
 
 std::vector<int32_t> PDFGetPageIndexes(const PDFDocument& document,

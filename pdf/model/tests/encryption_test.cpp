@@ -210,9 +210,11 @@ TEST(ProtectedSaves, AesFilesAreSavedWithRc4OrWithoutAPassword) {
         // Without the password the copy does not open.
         EXPECT_NE(qv::test::RunProgram({"qpdf", "--check", saved}, log), 0);
       } else {
-        // It opens as before, and still may not be printed.
+        // It opens as before, and still may not be printed: the permissions have a random
+        // owner password of their own.
         EXPECT_NE(encryption.find("print low resolution: not allowed"), std::string::npos)
             << encryption;
+        EXPECT_FALSE(document.SecurityOptions().OwnerPassword.empty());
       }
     }
   }
