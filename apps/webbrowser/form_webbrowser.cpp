@@ -588,7 +588,9 @@ void FormWebBrowser::WireBrowserEvents() {
         u"Script execution");
   };
   EdgeBrowser.OnNewWindowRequested = [this](const web::NewWindowRequestedArgs& args) {
-    OpenNewWindow(args.Uri);
+    // Only a click or key opens a tab or window: a page's script alone (window.open as it
+    // loads) opens nothing, as browsers block such pop-ups.
+    if (args.IsUserInitiated) OpenNewWindow(args.Uri);
   };
   EdgeBrowser.OnWindowCloseRequested = [this] { Close(); };
 }

@@ -171,8 +171,10 @@ class WebBrowserTest : public ::testing::Test {
       return page("Frames", "<iframe src='http://sub.blocked.localhost:" + Port() +
                                 "/inner'></iframe><iframe src='/open-frame'></iframe>");
     if (t == "/open-frame") return page("Frame");
+    // A pop-up its script opens as it loads, before the link can be clicked.
     if (t == "/links")
       return page("Links",
+                  "<script>window.open('/popup')</script>"
                   "<a id='blank' href='/two' target='_blank' style='display:block;width:300px;"
                   "height:60px'>new window</a>");
     if (t == "/redirect")
@@ -346,7 +348,8 @@ TEST_F(WebBrowserTest, ANewTabOpensATypedLocalAddress) {
 }
 
 // A link that asks for a new window opens a new tab of the suite; the first tab keeps its
-// page and its history, and the new tab starts at the link's page.
+// page and its history, and the new tab starts at the link's page. The pop-up the page's
+// script opened before the click opened nothing.
 TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
   std::vector<std::unique_ptr<WebBrowserConnector>> tabs;
   std::vector<String> asked;
@@ -384,7 +387,7 @@ TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
   ui::ProcessEvents();
 }
 
-// Without tabs the link's page opens in a new window of its own.
+// Without tabs the link's page opens in a new window of its own; the script's pop-up does not.
 TEST_F(WebBrowserTest, ALinkToANewWindowOpensAWindowWithoutTabs) {
   Start(Url("/links"));
   ASSERT_TRUE(WaitForTitle(u"Links"));
