@@ -150,9 +150,10 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
   paragraphs_->ExportParagraphProperties(paragraph, tableNestingLevel);
   // A page break that opens a paragraph outside tables is the paragraph's page break before:
   // as a \page in the text right after a table, readers leave the paragraph on the page
-  // before.
+  // before. A paragraph that breaks before already keeps the break as its own \page.
   auto* story = static_cast<wp::PieceTable*>(paragraph.PieceTable());
-  const bool breakBefore = tableNestingLevel == 0 && StartsWithPageBreak(*story, paragraph);
+  const bool breakBefore = tableNestingLevel == 0 && StartsWithPageBreak(*story, paragraph) &&
+                           !paragraph.PageBreakBefore();
   if (breakBefore) builder.WriteCommand(u"\\pagebb");
   if (tableStyleIndex >= 0) {
     for (size_t bit = 0; bit < std::size(kConditionalTableStyleKeywords); ++bit)

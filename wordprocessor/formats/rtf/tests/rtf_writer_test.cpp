@@ -3,6 +3,7 @@
 // by LibreOffice.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,41 @@ TEST_F(RtfWriterFixture, BookmarksReadBackAtTheirPlaces) {
   EXPECT_EQ(whole->NormalizedEnd(), 18);
   EXPECT_EQ(empty->NormalizedStart(), 8);
   EXPECT_EQ(empty->NormalizedEnd(), 8);
+}
+
+// A page break opening a paragraph is written as its page break before, once; in a paragraph
+// that breaks before already it stays a break of its own.
+TEST_F(RtfWriterFixture, APageBreakOpeningAParagraphIsWrittenOnce) {
+  const auto count = [](const std::string& rtf, const std::string& keyword) {
+    int n = 0;
+    for (size_t at = rtf.find(keyword); at != std::string::npos; at = rtf.find(keyword, at + 1))
+      if (at + keyword.size() >= rtf.size() || !std::isalpha(rtf[at + keyword.size()])) ++n;
+    return n;
+  };
+  const struct {
+    const char* Name;
+    const char* Rtf;
+    bool BreakInText;
+  } cases[] = {
+      {"a break alone",
+       "{\\rtf1\\pard one\\par\\pard \\page{\\*\\bkmkstart B}two{\\*\\bkmkend B}\\par}", false},
+      {"a break in a paragraph breaking before",
+       "{\\rtf1\\pard one\\par\\pard\\pagebb \\page{\\*\\bkmkstart B}two{\\*\\bkmkend B}\\par}",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    model = DocumentModel::CreateNew();
+    Read(c.Rtf);
+    ASSERT_EQ(Paragraphs()[1], u"\ftwo");
+    const std::string rtf = Write();
+    EXPECT_EQ(count(rtf, "\\pagebb"), 1) << rtf;
+    EXPECT_EQ(count(rtf, "\\page"), c.BreakInText ? 1 : 0) << rtf;
+    model = DocumentModel::CreateNew();
+    Read(rtf);
+    EXPECT_TRUE(ParagraphAt(1)->PageBreakBefore());
+    EXPECT_EQ(Paragraphs()[1], c.BreakInText ? u"\ftwo" : u"two") << rtf;
+  }
 }
 
 TEST_F(RtfWriterFixture, RangePermissionsAndProtectionReadBack) {
