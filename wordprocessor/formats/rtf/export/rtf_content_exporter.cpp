@@ -222,7 +222,12 @@ void RtfContentExporter::ExportParagraphCore(Paragraph& paragraph, int32_t table
     const core::StringView text = RunText(*story, r, runText_);
     const int32_t runStart = position - run->GetLength();
     int32_t from = runStart;
-    if (breakBefore && r == paragraph.FirstRunIndex() && ++from >= position) continue;
+    if (breakBefore && r == paragraph.FirstRunIndex()) {
+      // The break is the paragraph's \pagebb: what begins or ends right after it is written
+      // before the text.
+      if (++from >= position) continue;
+      ExportBookmarksBefore(from);
+    }
     for (;;) {
       int32_t to = position;
       if (nextBookmarkEvent_ < bookmarkEvents_.size())

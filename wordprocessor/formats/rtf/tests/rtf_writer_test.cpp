@@ -217,8 +217,9 @@ TEST_F(RtfWriterFixture, BookmarksReadBackAtTheirPlaces) {
 }
 
 // A page break opening a paragraph is written as its page break before, once; in a paragraph
-// that breaks before already it stays a break of its own.
-TEST_F(RtfWriterFixture, APageBreakOpeningAParagraphIsWrittenOnce) {
+// that breaks before already it stays a break of its own. A bookmark right after the break
+// keeps its place.
+TEST_F(RtfWriterFixture, APageBreakOpeningAParagraphIsWrittenOnceWithTheBookmarkAfterIt) {
   const auto count = [](const std::string& rtf, const std::string& keyword) {
     int n = 0;
     for (size_t at = rtf.find(keyword); at != std::string::npos; at = rtf.find(keyword, at + 1))
@@ -248,6 +249,10 @@ TEST_F(RtfWriterFixture, APageBreakOpeningAParagraphIsWrittenOnce) {
     Read(rtf);
     EXPECT_TRUE(ParagraphAt(1)->PageBreakBefore());
     EXPECT_EQ(Paragraphs()[1], c.BreakInText ? u"\ftwo" : u"two") << rtf;
+    Bookmark* bookmark = Main()->Bookmarks().FindByName(u"B");
+    ASSERT_NE(bookmark, nullptr);
+    EXPECT_EQ(bookmark->NormalizedStart(), static_cast<int32_t>(Text().find(u"two"))) << rtf;
+    EXPECT_EQ(bookmark->NormalizedEnd(), static_cast<int32_t>(Text().find(u"two")) + 3);
   }
 }
 
