@@ -65,7 +65,8 @@ bool IsLockedCell(sheet::SpreadSheetTableView& sheet, int32_t column, int32_t ro
 }
 
 // Whether a selected cell is locked on a protected sheet (cells without a style of their
-// own take the sheet's default one).
+// own take the sheet's default one). Each cell's own style handle is read as the walk meets
+// it; once a locked cell is found the rest of the walk does nothing.
 bool IsLockedSelection(sheet::SpreadSheetTableView& sheet,
                        const ui::SheetGridSelection& selection) {
   if (!sheet.Options().Protected()) return false;
@@ -73,7 +74,9 @@ bool IsLockedSelection(sheet::SpreadSheetTableView& sheet,
     bool locked = false;
     sheet.Rows().ForEachCell(
         sheet::Area{r.Left, r.Top, r.Right, r.Bottom}, [&](sheet::SpreadSheetCell* cell) {
-          if (!locked) locked = IsLockedCell(sheet, cell->ColumnIndex(), cell->RowIndex());
+          if (locked) return;
+          const sheet::SpreadSheetCellStyleHandle* style = cell->StyleHandle();
+          locked = style && sheet::HasState(style->States(), sheet::SpreadSheetCellState::csLocked);
         });
     if (locked) return true;
   }
