@@ -664,6 +664,15 @@ void SpreadSheetCell::ExchangeValues(SpreadSheetCell& other) {
 // ---- Typing -------------------------------------------------------------------------------
 
 void SpreadSheetCell::SetText(StringView text, bool formulaChecking) {
+  SetTextChecked(text, formulaChecking, false);
+}
+
+void SpreadSheetCell::SetFormulaText(StringView text) {
+  SetTextChecked(text, true, true);
+}
+
+void SpreadSheetCell::SetTextChecked(StringView text, bool formulaChecking,
+                                     bool formulaInTextFormat) {
   SpreadSheetFormulaController& controller = SpreadSheet()->FormulaController();
   if (!controller.UpdatingSlaveCells()) {
     Area area;
@@ -676,7 +685,7 @@ void SpreadSheetCell::SetText(StringView text, bool formulaChecking) {
   SpreadSheetTableView* view = View();
   view->BeginUpdate();
   try {
-    SetTextCore(text, formulaChecking, isArray);
+    SetTextCore(text, formulaChecking, isArray, formulaInTextFormat);
   } catch (...) {
     view->EndUpdate();
     throw;
@@ -684,14 +693,16 @@ void SpreadSheetCell::SetText(StringView text, bool formulaChecking) {
   view->EndUpdate();
 }
 
-void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool isArray) {
+void SpreadSheetCell::SetTextCore(StringView text, bool formulaChecking, bool isArray,
+                                  bool formulaInTextFormat) {
   CustomSpreadSheet* book = SpreadSheet();
   SpreadSheetFormulaErrorCode code;
   core::Variant value;
   const SpreadSheetFormatHandle* format = FormatHandle();
   if (TryTextToErrorCode(text, code) && code != SpreadSheetFormulaErrorCode::ecNone) {
     SetAsError(code);
-  } else if (format && format->IsText() && !text.empty()) {
+  } else if (format && format->IsText() && !text.empty() &&
+             !(formulaInTextFormat && IsFormulaText(text))) {
     SetAsString(text);
   } else if (String formatCode;
              TryTextToCellValue(text, value, formatCode, book->GetFormatSettings())) {

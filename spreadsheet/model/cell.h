@@ -106,6 +106,9 @@ class SpreadSheetCell final : public DynamicListItem,
   void SetAsVariant(const core::Variant& v);
   // Typed text: an error literal, text for a text format, a value, a formula, else text.
   void SetText(StringView text, bool formulaChecking = true);
+  // A formula's text (one rewritten for moved cells) as a formula whatever the cell's number
+  // format; any other text as SetText takes it.
+  void SetFormulaText(StringView text);
   void Clear();
   // Value (a formula as a clone) and style handle of another cell.
   void Assign(const SpreadSheetCell& source);
@@ -238,7 +241,8 @@ class SpreadSheetCell final : public DynamicListItem,
                         SpreadSheetNumberFormatResult& result);
   // The kind of the shown value before its format's text flag counts.
   SpreadSheetCellDataType ShownValueType() const;
-  void SetTextCore(StringView text, bool formulaChecking, bool isArray);
+  void SetTextChecked(StringView text, bool formulaChecking, bool formulaInTextFormat);
+  void SetTextCore(StringView text, bool formulaChecking, bool isArray, bool formulaInTextFormat);
   void CheckDataFormat();
   const SpreadSheetFormatHandle* FormatHandle() const;
   bool IsDateTimeFormat() const;

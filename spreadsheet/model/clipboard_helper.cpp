@@ -446,11 +446,11 @@ void SpreadSheetTableViewClipboardHelper::Paste(SpreadSheetTableView& view,
       sheet->ClearCells(original, kCutClear);
     }
   }
-  // The moved block's formulas and those reading it take their new texts.
-  // (A formula that the paste overwrote is gone.)
+  // The moved block's formulas and those reading it take their new texts, as formulas even
+  // in cells formatted as text. (A formula that the paste overwrote is gone.)
   for (const MovedFormula& f : moved) {
     if (!f.Moves && f.Sheet == &view && AreaContainsCell(lastPasted, f.Row, f.Column)) continue;
-    if (SpreadSheetCell* cell = f.Sheet->GetCell(f.Row, f.Column)) cell->SetText(f.Text);
+    if (SpreadSheetCell* cell = f.Sheet->GetCell(f.Row, f.Column)) cell->SetFormulaText(f.Text);
   }
   for (const MovedName& n : movedNames) n.Name->SetReference(n.Text);
   // A cut pastes once.

@@ -172,6 +172,22 @@ TEST_F(CutMoveTest, FormulasFollowTheCutCellsAndOneUndoPutsThemBack) {
   }
 }
 
+// Formulas in cells formatted as text ("@"), the moved one and one reading it, take their
+// rewritten texts as formulas, not as strings.
+TEST_F(CutMoveTest, FormulasInTextFormattedCellsStayFormulas) {
+  for (const char16_t* ref : {u"C14", u"E2"})
+    Cell(sheet1, ref)->Style().DataFormat().SetFormatCode(u"@");
+  Cut(sheet1, u"B14:D14", sheet2, u"B2");
+  for (auto [sheet, ref, text] :
+       {std::tuple{sheet2, u"C2", "=Sheet1!F1*4"}, std::tuple{sheet1, u"E2", "=Sheet2!$C$2"}}) {
+    SpreadSheetCell* cell = Cell(sheet, ref);
+    ASSERT_TRUE(cell && cell->IsFormula()) << core::U8(ref);
+    EXPECT_EQ(core::U8(cell->GetAsFormula()->AsText()), text);
+  }
+  book->FormulaController().Calculate();
+  EXPECT_EQ(Cell(sheet1, u"E2")->GetAsFloat(), 20);
+}
+
 TEST_F(CutMoveTest, ACopyStillPastesACopy) {
   book->SetActiveSheet(sheet1);
   sheet1->Selection().Add(u"B14:D14", SpreadSheetShiftState::None);
