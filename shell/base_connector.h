@@ -241,8 +241,11 @@ class BaseConnector {
   BaseDownloadUploadHandlerFunc DownloadFunc;
   BaseDownloadUploadHandlerFunc UploadFunc;
   // Set by a host of tabs: opens a new document of the application of `ext` (".docx") in a
-  // tab of its own and answers its connector; null when none opened. Unset without tabs.
-  std::function<BaseConnector*(const String& ext)> OpenNewDocumentInTab;
+  // tab of its own and answers its connector; null when none opened. `prepare`, when set,
+  // configures the new connector before its window shows. Unset without tabs.
+  using PrepareConnectorProc = std::function<void(BaseConnector& opened)>;
+  std::function<BaseConnector*(const String& ext, const PrepareConnectorProc& prepare)>
+      OpenNewDocumentInTab;
   // Set by a host of tabs: the window's document took a title of its own (a web page's),
   // which its tab shows. Unset without tabs.
   std::function<void(const String& title)> OnDocumentTitleChanged;

@@ -157,11 +157,13 @@ OfficeTagObject* OfficeFormDesignerHelper::TagOfFile(const String& path,
   return nullptr;
 }
 
-void OfficeFormDesignerHelper::NewFile(const String& ext) {
-  OpenFileInTab(ext);
+void OfficeFormDesignerHelper::NewFile(const String& ext,
+                                       const BaseConnector::PrepareConnectorProc& prepare) {
+  OpenFileInTab(ext, prepare);
 }
 
-void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
+void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn,
+                                             const BaseConnector::PrepareConnectorProc& prepare) {
   if (!ChromeTabs || !PageControl) return;
   String path = pathIn;
   const String lowerPath = platform::text::ToLower(path);
@@ -236,9 +238,11 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
     if (OfficeTagObject* other = TagOfFile(file, tag); other && other->ChromeTab)
       ChromeTabs->SetActiveTabIndex(ChromeTabs->IndexOf(other->ChromeTab));
   };
-  c.OpenNewDocumentInTab = [this](const String& ext) -> BaseConnector* {
+  c.OpenNewDocumentInTab =
+      [this](const String& ext,
+             const BaseConnector::PrepareConnectorProc& prepare) -> BaseConnector* {
     const size_t before = tags_.size();
-    NewFile(ext);
+    NewFile(ext, prepare);
     return tags_.size() > before ? tags_.back()->Connector.get() : nullptr;
   };
   c.OpenFileInTab = [this](const String& file) {
@@ -258,6 +262,7 @@ void OfficeFormDesignerHelper::OpenFileInTab(const String& pathIn) {
       platform::threading::PostToUiThread(tag, [this, tag] { CloseFailedTag(tag); });
   };
   c.ReadOnlyMode = false;
+  if (prepare) prepare(c);
   try {
     tag->ShowingForm = true;
     c.ShowForm();

@@ -113,8 +113,9 @@ class OfficeFormDesignerHelper {
   void OpenFile(const String& path);
   // A new document of the application of `ext` (".scanner" for the Scanner), or of the
   // active Home application when it is empty.
-  void NewFile(const String& ext);
-  void OpenFileInTab(const String& path);
+  // `prepare`, when set, configures the new tab's connector before its window shows.
+  void NewFile(const String& ext, const BaseConnector::PrepareConnectorProc& prepare = {});
+  void OpenFileInTab(const String& path, const BaseConnector::PrepareConnectorProc& prepare = {});
   // Shows the application modally in a window of its own with a new document; the Web
   // Browser opens in a new tab instead.
   void LanchApp(int32_t code);

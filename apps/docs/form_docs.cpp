@@ -686,7 +686,7 @@ void FormDocs::ActionPrintPreviewExecute() {
 wp::DocumentModel* FormDocs::OpenMergeTarget() {
   shell::BaseConnector* connector = designer_->GetBaseConnector();
   if (!connector || !connector->OpenNewDocumentInTab) return nullptr;
-  shell::BaseConnector* opened = connector->OpenNewDocumentInTab(kDocsDefaultExt);
+  shell::BaseConnector* opened = connector->OpenNewDocumentInTab(kDocsDefaultExt, {});
   auto* form = opened ? dynamic_cast<FormDocs*>(opened->Form()) : nullptr;
   return form ? &form->DocumentModel() : nullptr;
 }

@@ -340,13 +340,15 @@ void FormWebBrowser::ActionWindowCreateNewWindowExecute() {
 
 void FormWebBrowser::OpenNewWindow(const String& address) {
   // In the suite a tab of the browser's own (its first extension names no other
-  // application); the new tab starts at the address, with no blank page before it.
+  // application); the new tab has the address before it shows, so it opens that page
+  // alone, with no home page before it.
   shell::BaseConnector* connector = designer_->GetBaseConnector();
   if (connector && connector->OpenNewDocumentInTab) {
-    shell::BaseConnector* opened =
-        connector->OpenNewDocumentInTab(designer_->ApplicationInfo().Ext1);
-    if (auto* tab = opened ? dynamic_cast<FormWebBrowser*>(opened->Form()) : nullptr)
-      tab->StartAt(address);
+    connector->OpenNewDocumentInTab(designer_->ApplicationInfo().Ext1,
+                                    [&address](shell::BaseConnector& opened) {
+                                      if (auto* tab = dynamic_cast<FormWebBrowser*>(opened.Form()))
+                                        tab->StartAt(address);
+                                    });
     return;
   }
   FormWebBrowser& window = CreateNewWindow();

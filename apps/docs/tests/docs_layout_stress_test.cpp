@@ -137,7 +137,9 @@ class DocsLayoutStress {
     bigFile_ = fixture_.Dir().Write(u"stress.rtf", rtf);
     fixture_.Dir().Write(u"saved.rtf", rtf);
     smallFile_ = fixture_.Dir().Write(u"small.txt", "A small document\nof two lines\n");
-    source_.OpenNewDocumentInTab = [this](const String&) -> shell::BaseConnector* {
+    source_.OpenNewDocumentInTab =
+        [this](const String&,
+               const shell::BaseConnector::PrepareConnectorProc&) -> shell::BaseConnector* {
       tabs_.push_back(std::make_unique<DocsConnector>());
       tabs_.back()->ShowForm();
       return tabs_.back().get();

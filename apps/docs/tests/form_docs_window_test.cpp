@@ -421,7 +421,9 @@ TEST(FormDocsWindow, AMergeIntoANewDocumentGoesToANewTabWhereTheWindowHasTabs) {
   FormDocsFixture fixture;  // the data root and the dialogs
   DocsConnector source, target;
   std::vector<String> asked;
-  source.OpenNewDocumentInTab = [&](const String& ext) -> shell::BaseConnector* {
+  source.OpenNewDocumentInTab =
+      [&](const String& ext,
+          const shell::BaseConnector::PrepareConnectorProc&) -> shell::BaseConnector* {
     asked.push_back(ext);
     target.ShowForm();
     return &target;
@@ -434,7 +436,8 @@ TEST(FormDocsWindow, AMergeIntoANewDocumentGoesToANewTabWhereTheWindowHasTabs) {
   EXPECT_EQ(control.OnMergeToNewDocument(), &target.Window()->DocumentModel());
   EXPECT_EQ(asked, (std::vector<String>{u".docx"}));
   // A host that opened no tab: nothing to merge into.
-  source.OpenNewDocumentInTab = [](const String&) -> shell::BaseConnector* { return nullptr; };
+  source.OpenNewDocumentInTab = [](const String&, const shell::BaseConnector::PrepareConnectorProc&)
+      -> shell::BaseConnector* { return nullptr; };
   EXPECT_EQ(control.OnMergeToNewDocument(), nullptr);
 
   // A window without tabs merges into a file instead.

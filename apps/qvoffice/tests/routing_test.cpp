@@ -188,6 +188,30 @@ TEST_F(ShellTest, NewDocumentsAreNumberedPerApplication) {
   EXPECT_EQ(form->PageControl.ActivePageIndex(), 0);
 }
 
+// A window that opens a new document in a tab may configure its connector: after the host
+// has, before its window shows (a browser tab is given the page it opens first).
+TEST_F(ShellTest, ANewDocumentInATabIsPreparedBeforeItsWindowShows) {
+  Start();
+  Host().NewFile(u".docx");
+  ASSERT_EQ(Tabs().Count(), 2);
+  shell::BaseConnector& docs = *Host().TagOf(1)->Connector;
+  ASSERT_TRUE(docs.OpenNewDocumentInTab);
+  shell::BaseConnector* prepared = nullptr;
+  bool shownWhenPrepared = true;
+  String rootWhenPrepared;
+  shell::BaseConnector* opened = docs.OpenNewDocumentInTab(u".xlsx", [&](shell::BaseConnector& c) {
+    prepared = &c;
+    shownWhenPrepared = c.Form()->Visible();
+    rootWhenPrepared = c.RootPath;
+  });
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(prepared, opened);
+  EXPECT_FALSE(shownWhenPrepared);
+  EXPECT_FALSE(rootWhenPrepared.empty());
+  EXPECT_EQ(Tabs().Count(), 3);
+  EXPECT_EQ(Caption(2), u"Sheets 1");
+}
+
 TEST_F(ShellTest, TabsActivateDragAndCloseAndTheHomeTabStaysFirst) {
   Start();
   Host().NewFile(u".xlsx");

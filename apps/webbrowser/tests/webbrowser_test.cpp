@@ -353,11 +353,16 @@ TEST_F(WebBrowserTest, ANewTabOpensATypedLocalAddress) {
 TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
   std::vector<std::unique_ptr<WebBrowserConnector>> tabs;
   std::vector<String> asked;
-  const auto openTab = [&](const String& ext) -> shell::BaseConnector* {
+  // The new tab's own home page, which it does not open.
+  WriteSettings("HomePage=" + core::U8(Url("/start-page")) + "\r\n");
+  const auto openTab =
+      [&](const String& ext,
+          const shell::BaseConnector::PrepareConnectorProc& prepare) -> shell::BaseConnector* {
     asked.push_back(ext);
     auto tab = std::make_unique<WebBrowserConnector>();
     tab->RootPath = dir.File(u"program");
     tab->LocalAppDataRootPath = DataRoot();
+    if (prepare) prepare(*tab);
     tab->ShowForm();
     tabs.push_back(std::move(tab));
     return tabs.back().get();
@@ -375,8 +380,11 @@ TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
   ASSERT_TRUE(ClickPageUntil(40, 20, [&] { return !tabs.empty(); }));
   EXPECT_EQ(asked, std::vector<String>{u".url"});
   FormWebBrowser& tab = *tabs[0]->Window();
+  // It had the link's address before it showed: its address box does not wait for typing.
+  EXPECT_NE(tab.ActiveControl(), &tab.EditAddress);
   ASSERT_TRUE(WaitUntil([&] { return tab.EdgeBrowser.DocumentTitle() == u"Two"; }));
-  EXPECT_FALSE(tab.EdgeBrowser.CanGoBack());  // no blank page before it
+  EXPECT_FALSE(tab.EdgeBrowser.CanGoBack());  // no home page before it
+  EXPECT_FALSE(WasServed("", "/start-page"));
   WaitUntil([] { return false; }, 300);
   EXPECT_EQ(form->EdgeBrowser.DocumentTitle(), u"Links");
   EXPECT_TRUE(form->tbBack.Enabled());
