@@ -385,9 +385,8 @@ TEST_F(WebBrowserTest, ALinkToANewWindowOpensATabAndKeepsTheHistory) {
   ASSERT_TRUE(WaitUntil([&] { return tab.EdgeBrowser.DocumentTitle() == u"Two"; }));
   EXPECT_FALSE(tab.EdgeBrowser.CanGoBack());  // no home page before it
   EXPECT_FALSE(WasServed("", "/start-page"));
-  WaitUntil([] { return false; }, 300);
   EXPECT_EQ(form->EdgeBrowser.DocumentTitle(), u"Links");
-  EXPECT_TRUE(form->tbBack.Enabled());
+  EXPECT_TRUE(WaitUntil([&] { return form->tbBack.Enabled(); }));
   form->tbBack.Click();
   ASSERT_TRUE(WaitForTitle(u"One"));
   EXPECT_TRUE(WaitUntil([&] { return form->tbForward.Enabled(); }));
